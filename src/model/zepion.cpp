@@ -1,0 +1,177 @@
+#include "zepion.h"
+
+#include "pi.h"
+
+#include <cmath>
+
+namespace vorlan {
+
+namespace {
+constexpr int kSlots = 32;
+}
+
+zepion::zepion() = default;
+
+zepion::zepion(const zepion& other)
+    : Posx_(other.Posx_), Posy_(other.Posy_), Angle_(other.Angle_), w_(other.w_), h_(other.h_),
+      Notes_(other.Notes_), fichier_(other.fichier_), glissade1_(other.glissade1_),
+      glissade2_(other.glissade2_), glissade3_(other.glissade3_), glissade4_(other.glissade4_),
+      curseur_historique_(other.curseur_historique_), debut_historique_(other.debut_historique_),
+      fin_historique_(other.fin_historique_),
+      r_(other.r_ ? std::make_unique<vorlan::r>(*other.r_) : nullptr),
+      is_touchable_(other.is_touchable_), sommet_(other.sommet_)
+{
+}
+
+zepion& zepion::operator=(const zepion& other)
+{
+    if (this != &other) {
+        zepion copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+void zepion::set_Angle(double v)
+{
+    // Same loops and constants as the stored files were written with; a
+    // bound itself is kept as it is.
+    while (v > PI)
+        v -= DEUX_PI;
+    while (v < -PI)
+        v += DEUX_PI;
+    Angle_ = v;
+}
+
+vorlan::r& zepion::r()
+{
+    if (!r_)
+        r_ = std::make_unique<vorlan::r>();
+    return *r_;
+}
+
+void zepion::set_r(const vorlan::r& history)
+{
+    r_ = std::make_unique<vorlan::r>(history);
+}
+
+void zepion::memo_position()
+{
+    vorlan::r& ring = r();
+    if (curseur_historique_ > ring.Count() && ring.Count() < kSlots) {
+        ring.Add(Posx_, Posy_, Angle_);
+    } else {
+        position& p = ring.Item(curseur_historique_);
+        p.a = Angle_;
+        p.x = Posx_;
+        p.y = Posy_;
+    }
+    if (++curseur_historique_ > kSlots)
+        curseur_historique_ = 1;
+    if (debut_historique_ == curseur_historique_) {
+        if (++debut_historique_ > kSlots)
+            debut_historique_ = 1;
+    }
+    fin_historique_ = curseur_historique_;
+    sommet_.reset();
+}
+
+void zepion::undo()
+{
+    if (curseur_historique_ == debut_historique_)
+        return;
+    if (curseur_historique_ == fin_historique_)
+        sommet_ = position{Angle_, Posy_, Posx_};
+    if (--curseur_historique_ < 1)
+        curseur_historique_ = kSlots;
+    restore(r().Item(curseur_historique_));
+}
+
+void zepion::redo()
+{
+    if (curseur_historique_ == fin_historique_)
+        return;
+    if (++curseur_historique_ > kSlots)
+        curseur_historique_ = 1;
+    if (curseur_historique_ == fin_historique_) {
+        // The head of the series has no slot of its own: the pose recorded
+        // at the first undo stands for it.
+        if (sommet_)
+            restore(*sommet_);
+        return;
+    }
+    restore(r().Item(curseur_historique_));
+}
+
+void zepion::restore(const position& p)
+{
+    Angle_ = p.a; // written directly: it was recorded from a normalised heading
+    Posx_ = p.x;
+    Posy_ = p.y;
+}
+
+double zepion::posxARG() const
+{
+    return Posx_ - (std::sin(Angle_) * w_ + std::cos(Angle_) * h_) / 2;
+}
+double zepion::posyARG() const
+{
+    return Posy_ - (std::sin(Angle_) * h_ - std::cos(Angle_) * w_) / 2;
+}
+double zepion::posxARD() const
+{
+    return Posx_ - (std::cos(Angle_) * h_ - std::sin(Angle_) * w_) / 2;
+}
+double zepion::posyARD() const
+{
+    return Posy_ - (std::cos(Angle_) * w_ + std::sin(Angle_) * h_) / 2;
+}
+double zepion::posxAVG() const
+{
+    return Posx_ + (std::cos(Angle_) * h_ - std::sin(Angle_) * w_) / 2;
+}
+double zepion::posyAVG() const
+{
+    return Posy_ + (std::cos(Angle_) * w_ + std::sin(Angle_) * h_) / 2;
+}
+double zepion::posxAVD() const
+{
+    return Posx_ + (std::sin(Angle_) * w_ + std::cos(Angle_) * h_) / 2;
+}
+double zepion::posyAVD() const
+{
+    return Posy_ + (std::sin(Angle_) * h_ - std::cos(Angle_) * w_) / 2;
+}
+
+void zepion::avance(double distance)
+{
+    Posx_ += distance * std::cos(Angle_);
+    Posy_ += distance * std::sin(Angle_);
+}
+
+void zepion::decale(double distance)
+{
+    Posx_ += distance * std::sin(Angle_);
+    Posy_ -= distance * std::cos(Angle_);
+}
+
+void zepion::turn_about(double px, double py, double z)
+{
+    const double x = Posx_;
+    const double y = Posy_;
+    Posx_ = px + (x - px) * std::cos(z) - (y - py) * std::sin(z);
+    Posy_ = py + (x - px) * std::sin(z) + (y - py) * std::cos(z);
+    set_Angle(Angle_ + z);
+}
+
+void zepion::tourne_droite(double zangle)
+{
+    turn_about(posxARD(), posyARD(), -zangle);
+}
+
+void zepion::tourne_gauche(double zangle)
+{
+    turn_about(posxARG(), posyARG(), zangle);
+}
+
+} // namespace vorlan

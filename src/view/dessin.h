@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/collection.h"
+#include "view/picture_box.h"
+
+#include <QImage>
+
+namespace vorlan {
+
+// The grid of b horizontal and a vertical lines, RGB(10, 10, 10), none along
+// the top and left edges.
+void dessiner_grille(picture_box& cible, int a, int b);
+
+// The full straight line through board point (x, y) inches with direction
+// `angle` radians, across the whole target; a and b are the board size in
+// whole inches.
+void tracer_ligne(picture_box& cible, int a, int b, double x, double y, double angle,
+                  QRgb couleur = qRgb(0, 255, 0));
+
+// A rotated picture and its box size in twips.
+struct image_tournee {
+    QImage image; // RGB32
+    float width = 0;  // twips
+    float height = 0; // twips
+};
+
+// Rotates `src` (its box being Ws x Hs twips, its pixels src.width() x
+// src.height()) by theta radians counter-clockwise on screen about its
+// centre: forward mapping at half-pixel steps, white where no sample lands.
+image_tournee tourner_image(const QImage& src, float Ws, float Hs, double theta);
+
+// Outline of a piece: front edge in `colo`, the other three edges inverting.
+// m and h are the board width and height in inches.
+void draw(const zepion& piece, picture_box& im, double m, double h, QRgb colo);
+// The piece's name in red, 12 points, just below its lowest corner.
+void writename(const zepion& piece, picture_box& im, double m, double h, QRgb colo);
+
+// The collections' dispatch: every piece in index order, the one at `current`
+// in the selected colour (red for vehicles, white for scenery), the others
+// cyan (vehicles) or black (scenery). h is the board width, m its height, as
+// the callers pass them.
+void draw(const voitures& pieces, picture_box& im, double h, double m, int current);
+void writename(const voitures& pieces, picture_box& im, double h, double m, int current);
+void draw(const decors& pieces, picture_box& im, double h, double m, int current);
+
+} // namespace vorlan
