@@ -1,19 +1,11 @@
 #pragma once
 
+#include "view/fond.h"
 #include "view/plateau.h"
 
 #include <functional>
 
 namespace vorlan {
-
-// Paints the board picture into Map stretched to W x H, its top-left corner
-// at (-origine_x * W / largeur_plateau, origine_y * H / hauteur_plateau).
-void peindre_fond(plateau& p);
-
-// Colour of the bare board at a Map point (twips), read from the decoded
-// picture with the same nearest-pixel mapping as peindre_fond: Map's
-// background where the picture does not reach, -1 outside Map.
-QRgb couleur_fond(const plateau& p, double x, double y);
 
 // Render vehicle i's picture for the current zoom and heading into
 // imgcars(i), then place it (and the same for scenery object i; nothing when
