@@ -1,0 +1,77 @@
+#include "app/map_widget.h"
+
+#include "tools/outil.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace vorlan {
+
+map_widget::map_widget(picture_box& surface, QWidget* parent) : QWidget(parent), surface_(surface)
+{
+    setObjectName(QStringLiteral("Map"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+}
+
+void map_widget::paintEvent(QPaintEvent* event)
+{
+    // Replay the surface's layers over the exposed rectangles only, so that
+    // the cost follows the viewport and not the board at the current zoom.
+    QPainter painter(this);
+    for (const QRect& r : event->region()) {
+        QImage part(r.size(), QImage::Format_RGB32);
+        part.fill(surface_.background());
+        surface_.render(part, r.topLeft());
+        painter.drawImage(r.topLeft(), part);
+    }
+}
+
+void map_widget::keyPressEvent(QKeyEvent* event)
+{
+    emit touche(event);
+}
+
+int bits_boutons(Qt::MouseButtons buttons)
+{
+    int b = 0;
+    if (buttons & Qt::LeftButton)
+        b |= bouton_gauche;
+    if (buttons & Qt::RightButton)
+        b |= bouton_droit;
+    if (buttons & Qt::MiddleButton)
+        b |= bouton_milieu;
+    return b;
+}
+
+int bits_touches(Qt::KeyboardModifiers modifiers)
+{
+    int s = 0;
+    if (modifiers & Qt::ShiftModifier)
+        s |= touche_shift;
+    if (modifiers & Qt::ControlModifier)
+        s |= touche_ctrl;
+    if (modifiers & Qt::AltModifier)
+        s |= touche_alt;
+    return s;
+}
+
+void map_widget::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    const QPointF p = event->position();
+    emit souris_bas(bits_boutons(event->button()), bits_touches(event->modifiers()),
+                    static_cast<float>(p.x() * 15), static_cast<float>(p.y() * 15));
+}
+
+void map_widget::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF p = event->position();
+    emit souris_deplacee(bits_boutons(event->buttons()), bits_touches(event->modifiers()),
+                         static_cast<float>(p.x() * 15), static_cast<float>(p.y() * 15));
+}
+
+} // namespace vorlan

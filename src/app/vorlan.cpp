@@ -1,0 +1,594 @@
+#include "app/vorlan.h"
+
+#include "app/map_widget.h"
+#include "dialogs/Encore.h"
+#include "dialogs/alea.h"
+#include "dialogs/frmAbout.h"
+#include "dialogs/frmWait.h"
+#include "dialogs/frmhelp.h"
+#include "export/visibles.h"
+#include "files/config.h"
+#include "files/nombre.h"
+#include "files/pieces.h"
+#include "manoeuvres/manoeuvres.h"
+#include "tools/tirs_outil.h"
+#include "view/dessin.h"
+#include "view/disposition.h"
+#include "view/export_bmp.h"
+#include "view/fond.h"
+#include "view/rendu.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace vorlan {
+
+namespace {
+constexpr int kBarThickness = 255; // twips, both scroll bars
+
+int px(double twips)
+{
+    return static_cast<int>(nint(twips / 15.0));
+}
+} // namespace
+
+Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent), separateur_(separateur_systeme())
+{
+    setObjectName(QStringLiteral("Vorlan"));
+    setWindowTitle(QStringLiteral("Vorlan"));
+
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client_);
+    Background = new QWidget(client_);
+    Background->setObjectName(QStringLiteral("Background"));
+    Map = new map_widget(plateau_.Map, Background);
+    HSmap = new QScrollBar(Qt::Horizontal, client_);
+    HSmap->setObjectName(QStringLiteral("HSmap"));
+    VSmap = new QScrollBar(Qt::Vertical, client_);
+    VSmap->setObjectName(QStringLiteral("VSmap"));
+    HSmap->hide();
+    VSmap->hide();
+    HSmap->installEventFilter(this);
+    VSmap->installEventFilter(this);
+    client_->installEventFilter(this);
+
+    redessiner = new QTimer(this);
+    redessiner->setObjectName(QStringLiteral("redessiner"));
+    redessiner->setInterval(1500);
+    connect(redessiner, &QTimer::timeout, this, [this] { rafraichir_plateau(); });
+
+    plateau_.Map.set_on_change([this](const QRect& r) { Map->update(r); });
+    plateau_.renommer = [this](const QString& t) { attente(t); };
+    plateau_.fermer_attente = [this] { fin_attente(); };
+
+    connect(Map, &map_widget::touche, this, [this](QKeyEvent* e) { on_key(e); });
+    connect(Map, &map_widget::souris_bas, this, [this](int b, int s, float x, float y) {
+        mouse_down(plateau_, souris_, *this, b, s, x, y);
+    });
+    connect(Map, &map_widget::souris_deplacee, this, [this](int b, int s, float x, float y) {
+        mouse_move(plateau_, souris_, *this, b, s, x, y);
+    });
+    connect(HSmap, &QScrollBar::valueChanged, this, [this](int v) { on_scroll_h(v); });
+    connect(VSmap, &QScrollBar::valueChanged, this, [this](int v) { on_scroll_v(v); });
+
+    build_menus();
+    // Initial outer size 12015 x 8400 twips.
+    resize(801, 560);
+}
+
+Vorlan::~Vorlan() = default;
+
+QAction* Vorlan::action(const QString& objectName) const
+{
+    auto it = actions_.find(objectName);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+// ---------------------------------------------------------------- start-up
+
+bool Vorlan::demarrer(const QString& ligne_commande, QString* erreur)
+{
+    // 1. The generator was seeded from the clock when it was made.
+    // 2. Split the command line at its first blank.
+    QString texte = ligne_commande.isEmpty() ? QStringLiteral("cars.txt decors.txt") : ligne_commande;
+    const int blank = texte.indexOf(QLatin1Char(' '));
+    if (blank < 0) {
+        // A single name: the vehicle file, with the default scenery.
+        fichier_voitures_ = texte;
+        fichier_decors_ = QStringLiteral("decors.txt");
+    } else {
+        fichier_voitures_ = texte.left(blank);
+        fichier_decors_ = texte.mid(blank + 1);
+    }
+    // 3.
+    map_left_ = map_top_ = 0;
+    souris_.outil = 0;
+    // 4-5.
+    config c;
+    if (!lire_config(QStringLiteral("config.txt"), c, erreur))
+        return false;
+    plateau_.largeur_plateau = c.largeur_plateau;
+    plateau_.hauteur_plateau = c.hauteur_plateau;
+    plateau_.origine_x = c.origine_x;
+    plateau_.origine_y = c.origine_y;
+    // 6-8.
+    if (!c.image.isEmpty()) {
+        attente(QStringLiteral("Patientez le temps de charger l'image ") + c.image);
+        QImageReader reader(c.image);
+        QImage image = reader.read();
+        fin_attente();
+        if (image.isNull()) {
+            if (erreur)
+                *erreur = QStringLiteral("Impossible de lire l'image du plateau « %1 » (config.txt, champ 5) : %2")
+                              .arg(c.image, reader.errorString());
+            return false;
+        }
+        plateau_.Lefond = std::make_shared<const QImage>(image.convertToFormat(QImage::Format_RGB32));
+    }
+    // 9-11.
+    plateau_.largeur_carte = 1695;
+    plateau_.hauteur_carte = static_cast<float>(plateau_.largeur_carte * plateau_.hauteur_plateau /
+                                                plateau_.largeur_plateau);
+    plateau_.zoom = width() * 15.0 / plateau_.largeur_carte;
+    plateau_.zoom_initial = plateau_.zoom;
+    plateau_.zoom_rendu = 0;
+    plateau_.difficulte = 1;
+    // 12-13.
+    lire_voitures(fichier_voitures_, true, erreur);
+    if (erreur && !erreur->isEmpty())
+        return false;
+    lire_decors(fichier_decors_);
+    // 14.
+    plateau_.ecrire_noms = false;
+    plateau_.afficher_tirs = false;
+    action(QStringLiteral("mnu_writename"))->setChecked(false);
+    action(QStringLiteral("mnu_show_fire"))->setChecked(false);
+    return true;
+}
+
+void Vorlan::lire_voitures(const QString& nom, bool au_demarrage, QString* erreur)
+{
+    // Read into a new list and replace the vehicles only on success, so that
+    // a failed reload keeps the board as it was.
+    voitures lues;
+    if (!lire_fichier_voitures(nom, lues)) {
+        const QString message =
+            QStringLiteral("Impossible d'ouvrir le fichier des véhicules « %1 » ni « cars.txt ».")
+                .arg(nom);
+        if (au_demarrage) {
+            if (erreur)
+                *erreur = message;
+        } else {
+            this->erreur(message + QStringLiteral(" Les véhicules restent tels quels."));
+        }
+        return;
+    }
+    plateau_.voitures = std::move(lues);
+    rebuild_select_menu(mnu_select_cars, QStringLiteral("mnu_select_car"), QStringLiteral("cars"),
+                        plateau_.voitures, true);
+    attente(QStringLiteral("Patientez le temps de redessiner les pions"));
+    for (int i = 1; i <= plateau_.voitures.Count(); ++i)
+        dessiner_voiture(plateau_, i);
+    fin_attente();
+    plateau_.voiture_courante = 1;
+}
+
+void Vorlan::lire_decors(const QString& nom)
+{
+    if (!lire_fichier_decors(nom, plateau_.decors)) {
+        plateau_.objet_courant = 0;
+        return;
+    }
+    rebuild_select_menu(mnu_select_objs, QStringLiteral("mnu_select_obj"), QStringLiteral("obj"),
+                        plateau_.decors, false);
+    // An empty scenery file leaves no object to select.
+    plateau_.objet_courant = plateau_.decors.Count() > 0 ? 1 : 0;
+}
+
+void Vorlan::rebuild_select_menu(QMenu* menu, const QString& prefix, const QString& placeholder,
+                                 const collection& pieces, bool cars)
+{
+    for (QAction* a : menu->actions()) {
+        actions_.erase(a->objectName());
+        menu->removeAction(a);
+        a->deleteLater();
+    }
+    const int n = pieces.Count();
+    if (n == 0) {
+        // The placeholder entry stays, doing nothing.
+        QAction* a = add_action(menu, prefix + QStringLiteral("(1)"), placeholder);
+        a->setEnabled(false);
+        return;
+    }
+    for (int i = 1; i <= n; ++i) {
+        const QString caption = QString::fromStdString(pieces.Item(i).Notes());
+        QAction* a = add_action(menu, QStringLiteral("%1(%2)").arg(prefix).arg(i), caption);
+        // Names are shown as they are: "&" is not a mnemonic here.
+        a->setText(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        connect(a, &QAction::triggered, this, [this, i, cars] {
+            if (cars)
+                plateau_.voiture_courante = i;
+            else
+                plateau_.objet_courant = i;
+            rafraichir_plateau();
+        });
+    }
+}
+
+// ---------------------------------------------------------------- drawing
+
+void Vorlan::rafraichir_plateau()
+{
+    vorlan::rafraichir_plateau(plateau_);
+    redessiner->stop();
+}
+
+void Vorlan::activer_minuterie()
+{
+    redessiner->start();
+}
+
+void Vorlan::arreter_minuterie()
+{
+    redessiner->stop();
+}
+
+void Vorlan::set_caption(const QString& texte)
+{
+    setWindowTitle(texte);
+}
+
+bool Vorlan::question(const QString& prompt, const QString& titre)
+{
+    if (repondre)
+        return repondre(prompt, titre);
+    QMessageBox box(QMessageBox::Question, titre, prompt, QMessageBox::NoButton, this);
+    QPushButton* oui = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
+    box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+    box.setDefaultButton(oui);
+    box.exec();
+    return box.clickedButton() == oui;
+}
+
+void Vorlan::erreur(const QString& message)
+{
+    if (signaler) {
+        signaler(message);
+        return;
+    }
+    QMessageBox::warning(this, QStringLiteral("Vorlan"), message);
+}
+
+void Vorlan::attente(const QString& texte)
+{
+    if (!wait_)
+        wait_ = new frmWait(this);
+    wait_->renommer(texte);
+}
+
+void Vorlan::fin_attente()
+{
+    if (wait_)
+        wait_->hide();
+}
+
+// ---------------------------------------------------------------- layout
+
+void Vorlan::Resize()
+{
+    if (in_resize_)
+        return;
+    in_resize_ = true;
+    plateau& p = plateau_;
+    // 1. Size the board.
+    const float W = static_cast<float>(p.zoom * p.largeur_carte);
+    const float H = static_cast<float>(p.hauteur_carte * p.zoom);
+    p.Map.set_size(W, H);
+    Map->resize(p.Map.pixel_width(), p.Map.pixel_height());
+
+    // 2. Layout, unless the client area is empty.
+    const double Wc = client_->width() * 15.0;
+    const double Hc = client_->height() * 15.0;
+    const disposition d = calculer_disposition(Wc, Hc, W, H, kBarThickness, kBarThickness);
+    if (!d.vide) {
+        Background->setGeometry(0, 0, px(d.background_width), px(d.background_height));
+        const barre& hb = d.horizontale;
+        if (!hb.visible) {
+            HSmap->hide();
+            map_left_ = 0;
+        } else {
+            HSmap->setMaximum(hb.max);
+            HSmap->setPageStep(hb.large_change);
+            HSmap->setSingleStep(hb.small_change);
+            HSmap->setGeometry(px(hb.left), px(hb.top), px(hb.length), px(kBarThickness));
+            HSmap->show();
+        }
+        const barre& vb = d.verticale;
+        if (!vb.visible) {
+            VSmap->hide();
+            map_top_ = 0;
+        } else {
+            VSmap->setMaximum(vb.max);
+            VSmap->setPageStep(vb.large_change);
+            VSmap->setSingleStep(vb.small_change);
+            VSmap->setGeometry(px(vb.left), px(vb.top), px(kBarThickness), px(vb.length));
+            VSmap->show();
+        }
+        apply_map_position();
+    }
+    in_resize_ = false;
+
+    // 3. Rebuild the persistent layer when the zoom changed.
+    reconstruire_si_zoom(p, [this] { relire_tirs(plateau_, *this); });
+    // 4.
+    rafraichir_plateau();
+}
+
+void Vorlan::apply_map_position()
+{
+    Map->move(px(map_left_), px(map_top_));
+}
+
+void Vorlan::on_scroll_h(int value)
+{
+    const double D = plateau_.W() - Background->width() * 15.0;
+    map_left_ = static_cast<float>(decalage(D, value, HSmap->maximum()));
+    apply_map_position();
+    if (!in_resize_)
+        rafraichir_plateau();
+}
+
+void Vorlan::on_scroll_v(int value)
+{
+    const double D = plateau_.H() - Background->height() * 15.0;
+    map_top_ = static_cast<float>(decalage(D, value, VSmap->maximum()));
+    apply_map_position();
+    if (!in_resize_)
+        rafraichir_plateau();
+}
+
+void Vorlan::centrer()
+{
+    if (!has_vehicle())
+        return;
+    const zepion& v = plateau_.voitures.Item(plateau_.voiture_courante);
+    const plateau& p = plateau_;
+    // A vehicle off the board gives a position outside the bar's range: the
+    // bar keeps it within 0..Max.
+    HSmap->setValue(static_cast<int>(nint(HSmap->maximum() * v.Posx() / p.largeur_plateau)));
+    VSmap->setValue(static_cast<int>(
+        nint((p.hauteur_plateau - v.Posy()) / p.hauteur_plateau * VSmap->maximum())));
+    map_left_ = static_cast<float>(
+        decalage(p.W() - Background->width() * 15.0, HSmap->value(), HSmap->maximum()));
+    map_top_ = static_cast<float>(
+        decalage(p.H() - Background->height() * 15.0, VSmap->value(), VSmap->maximum()));
+    apply_map_position();
+    rafraichir_plateau();
+}
+
+void Vorlan::set_zoom(double z)
+{
+    plateau_.zoom = z;
+    Resize();
+}
+
+// ---------------------------------------------------------------- commands
+
+bool Vorlan::has_vehicle() const
+{
+    return plateau_.voiture_courante >= 1 && plateau_.voiture_courante <= plateau_.voitures.Count();
+}
+
+void Vorlan::jouer(const QString& commande, int index)
+{
+    if (!has_vehicle())
+        return;
+    const int i = plateau_.voiture_courante;
+    zepion& v = plateau_.voitures.Item(i);
+    const auto maj = executer(commande.toStdString(), index, v, plateau_.difficulte,
+                              generateur_.tirage());
+    if (!maj)
+        return;
+    if (*maj == maj_image::dessiner)
+        dessiner_voiture(plateau_, i);
+    else
+        placer_voiture(plateau_, i);
+    rafraichir_plateau();
+}
+
+void Vorlan::sauver_voitures()
+{
+    const resultat_ecriture r = ecrire_voitures(QStringLiteral("cars_cur.txt"), plateau_.voitures, separateur_);
+    if (!r.ok)
+        erreur(r.message);
+}
+
+void Vorlan::sauver_decors()
+{
+    const resultat_ecriture r = ecrire_decors(QStringLiteral("decors.txt"), plateau_.decors, separateur_);
+    if (!r.ok)
+        erreur(r.message);
+}
+
+void Vorlan::charger()
+{
+    lire_voitures(QStringLiteral("cars_cur.txt"), false, nullptr);
+    rafraichir_plateau();
+}
+
+void Vorlan::sauver_image()
+{
+    plateau& p = plateau_;
+    p.Map.set_memoire(true);
+    vorlan::rafraichir_plateau(p);
+    attente(QStringLiteral("Patientez le temps de sauver l'image"));
+    QString message;
+    const bool ok = enregistrer_bmp(p.Map, QStringLiteral("img.bmp"), &message);
+    fin_attente();
+    p.Map.set_memoire(false);
+    repeindre_fond_nu(p, QStringLiteral("Patientez le temps de redessiner l'image"));
+    rafraichir_plateau();
+    if (!ok)
+        erreur(message);
+}
+
+void Vorlan::imprimer()
+{
+    // The image of the client area: the viewport with the visible part of
+    // the board and the scroll bars.
+    const QPixmap image = client_->grab();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    const QString pdf = qEnvironmentVariable("VORLAN_PRINT_TO");
+    if (!pdf.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    } else if (QPrinterInfo::availablePrinters().isEmpty()) {
+        erreur(QStringLiteral("Aucune imprimante n'est disponible : le plateau n'a pas été imprimé."));
+        return;
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        erreur(QStringLiteral("L'impression a échoué : l'imprimante n'a pas pu être ouverte."));
+        return;
+    }
+    const QRect page = painter.viewport();
+    QSize size = image.size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    painter.setViewport(page.x(), page.y(), size.width(), size.height());
+    painter.setWindow(image.rect());
+    painter.drawPixmap(0, 0, image);
+    if (!painter.end())
+        erreur(QStringLiteral("L'impression a échoué."));
+}
+
+void Vorlan::sauver_visibles()
+{
+    const QStringList problemes = vorlan::sauver_visibles(
+        plateau_, separateur_, [this](const QString& t) { set_caption(t); });
+    rafraichir_plateau();
+    if (!problemes.isEmpty())
+        erreur(problemes.join(QLatin1Char('\n')));
+}
+
+// ---------------------------------------------------------------- keys
+
+namespace {
+// The character code a typed key stands for: its Windows-1252 byte where it
+// has one, its Unicode code point otherwise.
+int code_caractere(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    static const ushort specials[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    for (int i = 0; i < 32; ++i)
+        if (specials[i] == u)
+            return 0x80 + i;
+    return u;
+}
+} // namespace
+
+void Vorlan::on_key(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers held =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    fleche f;
+    bool arrow = true;
+    switch (event->key()) {
+    case Qt::Key_Left: f = fleche::gauche; break;
+    case Qt::Key_Up: f = fleche::haut; break;
+    case Qt::Key_Right: f = fleche::droite; break;
+    case Qt::Key_Down: f = fleche::bas; break;
+    default: arrow = false; break;
+    }
+    if (arrow) {
+        if (held == Qt::NoModifier)
+            KeyPress(code_fleche(f));
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        KeyPress(27);
+        return;
+    }
+    const QString text = event->text();
+    if (text.isEmpty())
+        return; // no character: Shift alone, F5, Home...
+    KeyPress(code_caractere(text.at(0)));
+}
+
+void Vorlan::keyPressEvent(QKeyEvent* event)
+{
+    on_key(event);
+}
+
+void Vorlan::KeyPress(int code)
+{
+    const action_touche a = touche(code);
+    switch (a.type) {
+    case action_touche::genre::minimiser:
+        showMinimized();
+        break;
+    case action_touche::genre::difficulte:
+        plateau_.difficulte = a.valeur;
+        set_caption(QStringLiteral("difficulté = %1").arg(a.valeur));
+        break;
+    case action_touche::genre::commande:
+        jouer(QString::fromLatin1(a.commande.data(), static_cast<int>(a.commande.size())), a.index);
+        break;
+    case action_touche::genre::lignes_de_tir:
+        if (has_vehicle()) {
+            tracer_lignes_de_tir(plateau_);
+            activer_minuterie();
+        }
+        break;
+    case action_touche::genre::code:
+        set_caption(QString::number(code));
+        break;
+    }
+}
+
+bool Vorlan::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == client_ && event->type() == QEvent::Resize) {
+        if (plateau_.largeur_plateau > 0 && isVisible())
+            Resize();
+        return false;
+    }
+    if ((watched == HSmap || watched == VSmap) && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Typed characters act as on the board; the bars keep their own
+        // arrow and page keys.
+        if (!key->text().isEmpty() && key->key() != Qt::Key_Escape) {
+            KeyPress(code_caractere(key->text().at(0)));
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            KeyPress(27);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Vorlan::closeEvent(QCloseEvent* event)
+{
+    frmhelp::fermer();
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace vorlan

@@ -1,0 +1,212 @@
+// The main window's menu bar, built from the system's own names and captions.
+#include "app/vorlan.h"
+
+#include "dialogs/Encore.h"
+#include "dialogs/alea.h"
+#include "dialogs/frmAbout.h"
+#include "dialogs/frmhelp.h"
+#include "manoeuvres/manoeuvres.h"
+#include "tools/tirs_outil.h"
+#include "view/rendu.h"
+
+#include <QMenuBar>
+
+namespace vorlan {
+
+QAction* Vorlan::add_action(QMenu* menu, const QString& name, const QString& caption,
+                            const QKeySequence& shortcut)
+{
+    QAction* a = menu ? menu->addAction(caption) : menuBar()->addAction(caption);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty()) {
+        a->setShortcut(shortcut);
+        // The board keeps the shortcut wherever the focus is in the window.
+        a->setShortcutContext(Qt::WindowShortcut);
+    }
+    actions_[name] = a;
+    return a;
+}
+
+namespace {
+QAction* separator(QMenu* menu, const char* name)
+{
+    QAction* a = menu->addSeparator();
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+QString u8(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+} // namespace
+
+void Vorlan::build_menus()
+{
+    QMenuBar* bar = menuBar();
+
+    // &File
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File_Menu"));
+    connect(add_action(file, QStringLiteral("mnu_scenario_Load"), QStringLiteral("&Load")),
+            &QAction::triggered, this, [this] { charger(); });
+    connect(add_action(file, QStringLiteral("mnu_scenario_Save"), QStringLiteral("&Save")),
+            &QAction::triggered, this, [this] { sauver_voitures(); });
+    separator(file, "mnu_sep001");
+    connect(add_action(file, QStringLiteral("mnu_save_objects"), QStringLiteral("Save Objects")),
+            &QAction::triggered, this, [this] { sauver_decors(); });
+    connect(add_action(file, QStringLiteral("mnu_save_visible"), QStringLiteral("Save visible")),
+            &QAction::triggered, this, [this] { sauver_visibles(); });
+    separator(file, "mnu_sep002");
+    connect(add_action(file, QStringLiteral("mnu_print"), QStringLiteral("&Print")),
+            &QAction::triggered, this, [this] { imprimer(); });
+    connect(add_action(file, QStringLiteral("mnu_saveimage"), QStringLiteral("save &image to img.bmp")),
+            &QAction::triggered, this, [this] { sauver_image(); });
+    separator(file, "mnu_sep003");
+    connect(add_action(file, QStringLiteral("Quit"), QStringLiteral("&Quit")), &QAction::triggered,
+            this, [this] { close(); });
+
+    // &Zoom
+    QMenu* zoom = bar->addMenu(QStringLiteral("&Zoom"));
+    zoom->setObjectName(QStringLiteral("mnu_zoom"));
+    connect(add_action(zoom, QStringLiteral("mnu_zoom_moins"), QStringLiteral("moins"), QKeySequence(Qt::Key_F12)),
+            &QAction::triggered, this, [this] {
+                const double z = plateau_.zoom;
+                set_zoom(z >= 1 ? z - 1 : z / 2);
+            });
+    connect(add_action(zoom, QStringLiteral("mnu_zoom_plus"), QStringLiteral("plus"), QKeySequence(Qt::Key_F11)),
+            &QAction::triggered, this, [this] {
+                const double z = plateau_.zoom;
+                set_zoom(z >= 1 ? z + 1 : z * 2);
+            });
+    connect(add_action(zoom, QStringLiteral("mnu_zoom1x(2)"), QStringLiteral("x1/2")), &QAction::triggered,
+            this, [this] { set_zoom(plateau_.zoom_initial / 2); });
+    for (int k : {1, 2, 3, 4, 5, 10, 20}) {
+        connect(add_action(zoom, QStringLiteral("mnu_zoomx(%1)").arg(k), QStringLiteral("x%1").arg(k)),
+                &QAction::triggered, this, [this, k] { set_zoom(k * plateau_.zoom_initial); });
+    }
+    separator(zoom, "mnu_sep011");
+    connect(add_action(zoom, QStringLiteral("mnu_car_center"),
+                       QStringLiteral("&Centrer sur véhicule séléctionné")),
+            &QAction::triggered, this, [this] { centrer(); });
+    QAction* names = add_action(zoom, QStringLiteral("mnu_writename"),
+                                QStringLiteral("&Ecrire les noms des véhicules"));
+    names->setCheckable(true);
+    connect(names, &QAction::triggered, this, [this](bool on) {
+        plateau_.ecrire_noms = on;
+        rafraichir_plateau();
+    });
+    QAction* ghosts = add_action(zoom, QStringLiteral("mnu_ghosts"),
+                                 QStringLiteral("&Garder le fantôme des véhicules"));
+    ghosts->setCheckable(true);
+    ghosts->setChecked(true);
+    connect(ghosts, &QAction::triggered, this, [this](bool on) {
+        plateau_.fantomes = on;
+        rafraichir_plateau();
+    });
+    QAction* grid = add_action(zoom, QStringLiteral("mnu_grille"), QStringLiteral("Visualiser la grille"));
+    grid->setCheckable(true);
+    grid->setChecked(true);
+    connect(grid, &QAction::triggered, this, [this](bool on) {
+        plateau_.grille = !on; // basculer_grille inverts the mark itself
+        basculer_grille(plateau_);
+        arreter_minuterie();
+    });
+
+    // &Select car
+    mnu_select_cars = bar->addMenu(QStringLiteral("&Select car"));
+    mnu_select_cars->setObjectName(QStringLiteral("mnu_select_cars"));
+    add_action(mnu_select_cars, QStringLiteral("mnu_select_car(1)"), QStringLiteral("cars"))->setEnabled(false);
+
+    // &move
+    QMenu* move = bar->addMenu(QStringLiteral("&move"));
+    move->setObjectName(QStringLiteral("move_car"));
+    connect(add_action(move, QStringLiteral("mnu_undo"), QStringLiteral("&undo"),
+                       QKeySequence(Qt::ALT | Qt::Key_Backspace)),
+            &QAction::triggered, this, [this] {
+                if (!has_vehicle())
+                    return;
+                plateau_.voitures.Item(plateau_.voiture_courante).undo();
+                Resize();
+            });
+    connect(add_action(move, QStringLiteral("mnu_redo"), QStringLiteral("&redo")), &QAction::triggered,
+            this, [this] {
+                if (!has_vehicle())
+                    return;
+                plateau_.voitures.Item(plateau_.voiture_courante).redo();
+                Resize();
+            });
+    struct sub {
+        const char* name;
+        const char* caption;
+        const std::vector<commande_menu>& items;
+    };
+    const sub subs[] = {
+        {"mnu_predef", "&Predefinis", commandes_predefinies()},
+        {"mnu_hazard", "Hazards de check", commandes_hazard()},
+        {"mnu_basique", "&Basiques", commandes_basiques()},
+    };
+    for (const sub& s : subs) {
+        QMenu* m = move->addMenu(QString::fromUtf8(s.caption));
+        m->setObjectName(QString::fromLatin1(s.name));
+        m->menuAction()->setObjectName(QString::fromLatin1(s.name));
+        for (const commande_menu& c : s.items) {
+            if (c.separateur) {
+                separator(m, std::string(c.nom).c_str());
+                continue;
+            }
+            const QString name = c.index > 0 ? QStringLiteral("%1(%2)").arg(u8(c.nom)).arg(c.index) : u8(c.nom);
+            QAction* a = add_action(m, name, u8(c.caption), QKeySequence(u8(c.raccourci)));
+            const QString command = u8(c.nom);
+            const int index = c.index;
+            connect(a, &QAction::triggered, this, [this, command, index] { jouer(command, index); });
+        }
+    }
+
+    // Select décor
+    mnu_select_objs = bar->addMenu(QStringLiteral("Select décor"));
+    mnu_select_objs->setObjectName(QStringLiteral("mnu_select_objs"));
+    add_action(mnu_select_objs, QStringLiteral("mnu_select_obj(1)"), QStringLiteral("obj"))->setEnabled(false);
+
+    // Tirs
+    QMenu* tirs = bar->addMenu(QStringLiteral("Tirs"));
+    tirs->setObjectName(QStringLiteral("mnu_tirs"));
+    QAction* show = add_action(tirs, QStringLiteral("mnu_show_fire"), QStringLiteral("afficher les tirs"));
+    show->setCheckable(true);
+    connect(show, &QAction::triggered, this, [this, show] {
+        afficher_tirs(plateau_, *this);
+        show->setChecked(plateau_.afficher_tirs);
+    });
+    connect(add_action(tirs, QStringLiteral("mnu_clear_tirs"), QStringLiteral("effacer le fichier de tir")),
+            &QAction::triggered, this, [this] { effacer_tirs(*this); });
+    connect(add_action(tirs, QStringLiteral("mnu_mesure"), QStringLiteral("mesurer une distance")),
+            &QAction::triggered, this, [this] { souris_.outil = 4; });
+    connect(add_action(tirs, QStringLiteral("mnu_ajoute_tir"), QStringLiteral("ajouter tir")),
+            &QAction::triggered, this, [this] { souris_.outil = 1; });
+
+    // tirer les dès: a command on the menu bar itself.
+    connect(add_action(nullptr, QStringLiteral("mnu_des"), QStringLiteral("tirer les dès")),
+            &QAction::triggered, this, [this] { alea::ouvrir(generateur_, this); });
+
+    // Help
+    QMenu* help = bar->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("mnu_help0"));
+    connect(add_action(help, QStringLiteral("mnu_help_rapide"), QStringLiteral("Aide rapide")),
+            &QAction::triggered, this, [this] { frmhelp::ouvrir(this); });
+    connect(add_action(help, QStringLiteral("mnu_version"),
+                       QStringLiteral("Versions : ce qui va être fait, ce qui est fait")),
+            &QAction::triggered, this, [this] {
+                Encore versions(this);
+                versions.exec();
+            });
+    connect(add_action(help, QStringLiteral("mnu_help"), QStringLiteral("About")), &QAction::triggered,
+            this, [this] {
+                frmAbout about(this);
+                about.exec();
+            });
+
+    for (QMenu* m : {file, zoom, mnu_select_cars, move, mnu_select_objs, tirs, help})
+        m->menuAction()->setObjectName(m->objectName());
+}
+
+} // namespace vorlan

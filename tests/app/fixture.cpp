@@ -1,0 +1,75 @@
+#include "fixture.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+namespace vorlan::test {
+
+QString jeu::default_cars()
+{
+    return QStringLiteral("10;16;1.570796326794895;2;4;Noire;noire.png;0;0;0;0\r\n"
+                          "30;16;1.570796326794895;2;4;Blanche;blanche.png;0;0;0;0\r\n");
+}
+
+QString jeu::default_decors()
+{
+    return QStringLiteral("24;8;0;2;1;Caisse;noire.png\r\n");
+}
+
+jeu::jeu(const QString& cars, const QString& decors) : previous_(QDir::currentPath())
+{
+    QImage board(48, 32, QImage::Format_RGB32);
+    board.fill(sand());
+    {
+        QPainter painter(&board);
+        painter.fillRect(0, 20, 48, 2, qRgb(110, 110, 115)); // a road
+    }
+    board.save(dir_.filePath(QStringLiteral("board.png")));
+    QImage black(8, 16, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    black.save(dir_.filePath(QStringLiteral("noire.png")));
+    QImage white(8, 16, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    white.save(dir_.filePath(QStringLiteral("blanche.png")));
+    write(QStringLiteral("config.txt"), "48;32;0;0;board.png\r\n");
+    write(QStringLiteral("cars.txt"), cars.toLatin1());
+    if (!decors.isNull())
+        write(QStringLiteral("decors.txt"), decors.toLatin1());
+    QDir::setCurrent(dir_.path());
+}
+
+jeu::~jeu()
+{
+    QDir::setCurrent(previous_);
+}
+
+void jeu::write(const QString& name, const QByteArray& bytes) const
+{
+    QFile f(dir_.filePath(name));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+}
+
+QByteArray jeu::read(const QString& name) const
+{
+    QFile f(dir_.filePath(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+std::unique_ptr<Vorlan> jeu::start(const QString& ligne) const
+{
+    auto w = std::make_unique<Vorlan>();
+    w->set_separateur(QLatin1Char('.'));
+    w->signaler = [](const QString&) {};
+    QString erreur;
+    if (!w->demarrer(ligne, &erreur))
+        return nullptr;
+    w->show();
+    w->Resize();
+    return w;
+}
+
+} // namespace vorlan::test

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/vorlan.h"
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace vorlan::test {
+
+// A small game in a temporary working directory: a 48 x 32 inch board drawn
+// at one pixel per inch, and the given vehicle and scenery lines.
+class jeu {
+public:
+    explicit jeu(const QString& cars = default_cars(), const QString& decors = default_decors());
+    ~jeu();
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    void write(const QString& name, const QByteArray& bytes) const;
+    QByteArray read(const QString& name) const;
+
+    // A started, shown main window on this game.
+    std::unique_ptr<Vorlan> start(const QString& ligne = QStringLiteral("cars.txt decors.txt")) const;
+
+    static QString default_cars();
+    static QString default_decors();
+
+    // Board colour, for the pixel checks.
+    static QRgb sand() { return qRgb(200, 190, 150); }
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+} // namespace vorlan::test

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# End-to-end test: start vorlan under Xvfb on a small fixture game, drive it
+# from the keyboard and the mouse, check the files it writes and a screenshot.
+set -euo pipefail
+
+vorlan=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+fail() { echo "E2E FAIL: $*" >&2; exit 1; }
+
+# --- fixture game: a 48 x 32 inch board at 10 px/inch, a dark wall, two cars
+convert -size 480x320 xc:'rgb(200,190,150)' -fill 'rgb(110,110,115)' -draw 'rectangle 0,140 479,180' \
+        -fill 'rgb(20,20,25)' -draw 'rectangle 235,20 245,120' board.png
+convert -size 20x40 xc:white -fill 'rgb(170,20,20)' -draw 'rectangle 2,2 17,37' rouge.png
+convert -size 20x40 xc:white -fill 'rgb(20,40,170)' -draw 'rectangle 2,2 17,37' bleu.png
+printf '48;32;0;0;board.png\r\n' > config.txt
+printf '10;16;1.5707963267949;1;2;Rouge;rouge.png;0;0;0;0\r\n30;16;1.5707963267949;1;2;Bleu;bleu.png;0;0;0;0\r\n' > cars.txt
+printf '24;8;0;2;1;Caisse;caisse.png\r\n' > decors.txt
+
+# --- X server
+exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
+read -r -t 20 display <&3 || fail "Xvfb did not start"
+export DISPLAY=":$display"
+xvfb_pid=$(pgrep -n Xvfb || true)
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+export QT_QPA_PLATFORM=xcb
+export LC_ALL=C.UTF-8
+"$vorlan" cars.txt decors.txt > vorlan.log 2>&1 &
+app_pid=$!
+
+win=""
+for _ in $(seq 1 100); do
+    win=$(xdotool search --pid "$app_pid" --name '^Vorlan$' 2>/dev/null | head -n 1 || true)
+    [ -n "$win" ] && break
+    sleep 0.1
+done
+[ -n "$win" ] || { cat vorlan.log; fail "no Vorlan window"; }
+sleep 1
+xdotool windowfocus --sync "$win"
+
+menu_item() { # menu mnemonic, number of Down presses
+    xdotool key --window "$win" "alt+$1"
+    sleep 0.4
+    for _ in $(seq 1 "$2"); do xdotool key Down; sleep 0.1; done
+    xdotool key Return
+    sleep 0.8
+}
+
+# --- 1. "&Save" straight after start-up: the poses as read.
+menu_item f 1
+[ -f cars_cur.txt ] || fail "cars_cur.txt not written"
+grep -q $'^10;16;1.5707963267949;1;2;Rouge;rouge.png;0;0;0;0\r$' cars_cur.txt || { cat -A cars_cur.txt; fail "first save"; }
+
+# --- 2. Screenshot: the board must show its sand, road and wall colours.
+import -window root shot1.png
+colours=$(convert shot1.png -format '%k' info:)
+[ "$colours" -gt 20 ] || fail "screenshot has only $colours colours"
+for c in 'srgb(200,190,150)' 'srgb(110,110,115)' 'srgb(20,20,25)'; do
+    convert shot1.png -format %c histogram:info:- | grep -q "$c" || fail "board colour $c not on screen"
+done
+
+echo "E2E OK"
