@@ -100,4 +100,10 @@ private:
 // nint: nearest integer, a half going to the even neighbour.
 long nint(double v);
 
+// The nearest-pixel stretch used for the board picture, and by anything that
+// must read the same colour as painted: the source index (0..n-1) shown by
+// destination pixel p when n source pixels are spread over `longueur` twips
+// starting at `debut` twips; -1 when p falls outside the picture.
+int stretch_source(int p, double debut, double longueur, int n);
+
 } // namespace vorlan

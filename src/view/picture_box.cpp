@@ -1,0 +1,519 @@
+#include "view/picture_box.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+namespace vorlan {
+
+long nint(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 9.2e18)
+        return LONG_MAX;
+    if (v <= -9.2e18)
+        return LONG_MIN;
+    // Explicit rule rather than the FPU's current rounding mode.
+    const double f = std::floor(v);
+    const double d = v - f; // exact for doubles
+    const long n = static_cast<long>(f);
+    if (d > 0.5)
+        return n + 1;
+    if (d < 0.5)
+        return n;
+    return (n % 2 == 0) ? n : n + 1;
+}
+
+int stretch_source(int p, double debut, double longueur, int n)
+{
+    if (n <= 0)
+        return -1;
+    const double left = debut / 15.0;
+    const double width = longueur / 15.0;
+    if (!(width > 0) || !std::isfinite(left) || !std::isfinite(width))
+        return -1;
+    // Sample at the destination pixel's centre.
+    const double s = std::floor((p + 0.5 - left) * n / width);
+    if (!(s >= 0) || s >= n)
+        return -1;
+    return static_cast<int>(s);
+}
+
+namespace {
+
+// A window of 32-bit pixels standing for the surface pixels of `r`.
+struct canvas {
+    QRgb* bits = nullptr;
+    qsizetype stride = 0; // pixels from one row to the next
+    QRect r;              // surface pixels covered, inside the surface
+    QSize surface;        // the surface's pixel size
+    QRgb* row(int y) const { return bits + (y - r.top()) * stride - r.left(); }
+};
+
+constexpr QRgb opaque = 0xff000000u;
+
+int to_pixels(long v)
+{
+    return static_cast<int>(std::clamp<long>(v, 0, 1 << 30));
+}
+
+int64_t floor_div(int64_t a, int64_t b) // b > 0
+{
+    int64_t q = a / b;
+    if ((a % b) != 0 && a < 0)
+        --q;
+    return q;
+}
+
+// Cohen-Sutherland in double precision. The clipped coordinate is set to the
+// boundary itself, so that end points 1e16 away keep the line exact where it
+// crosses the surface.
+bool clip_segment(double& x0, double& y0, double& x1, double& y1, double xmin, double ymin,
+                  double xmax, double ymax)
+{
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return false;
+    auto code = [&](double x, double y) {
+        int c = 0;
+        if (x < xmin) c |= 1;
+        else if (x > xmax) c |= 2;
+        if (y < ymin) c |= 4;
+        else if (y > ymax) c |= 8;
+        return c;
+    };
+    int c0 = code(x0, y0), c1 = code(x1, y1);
+    for (int guard = 0; guard < 8; ++guard) {
+        if ((c0 | c1) == 0)
+            return true;
+        if (c0 & c1)
+            return false;
+        const int c = c0 ? c0 : c1;
+        double x, y;
+        if (c & 1) {
+            x = xmin;
+            y = y0 + (y1 - y0) * ((xmin - x0) / (x1 - x0));
+        } else if (c & 2) {
+            x = xmax;
+            y = y0 + (y1 - y0) * ((xmax - x0) / (x1 - x0));
+        } else if (c & 4) {
+            y = ymin;
+            x = x0 + (x1 - x0) * ((ymin - y0) / (y1 - y0));
+        } else {
+            y = ymax;
+            x = x0 + (x1 - x0) * ((ymax - y0) / (y1 - y0));
+        }
+        if (c == c0) {
+            x0 = x; y0 = y; c0 = code(x0, y0);
+        } else {
+            x1 = x; y1 = y; c1 = code(x1, y1);
+        }
+    }
+    return (c0 | c1) == 0;
+}
+
+// The integer end points of a line given in pixels (doubles): clipped to a
+// rectangle two pixels larger than the surface all round, then floored.
+bool integer_line(double x0, double y0, double x1, double y1, QSize surface, QLine& out)
+{
+    const double m = 2;
+    if (!clip_segment(x0, y0, x1, y1, -m, -m, surface.width() + m, surface.height() + m))
+        return false;
+    out = QLine(static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                static_cast<int>(std::floor(x1)), static_cast<int>(std::floor(y1)));
+    return true;
+}
+
+QRect line_bounds(const QLine& l)
+{
+    return QRect(QPoint(std::min(l.x1(), l.x2()), std::min(l.y1(), l.y2())),
+                 QPoint(std::max(l.x1(), l.x2()), std::max(l.y1(), l.y2())));
+}
+
+} // namespace
+
+struct picture_box::operation {
+    virtual ~operation() = default;
+    virtual void paint(canvas& c) const = 0;
+    virtual bool is_line() const { return false; }
+};
+
+namespace {
+
+struct fill_op final : picture_box::operation {
+    QRgb colour;
+    explicit fill_op(QRgb c) : colour(c | opaque) {}
+    void paint(canvas& c) const override
+    {
+        for (int y = c.r.top(); y <= c.r.bottom(); ++y) {
+            QRgb* d = c.row(y);
+            std::fill(d + c.r.left(), d + c.r.right() + 1, colour);
+        }
+    }
+};
+
+// A line from the first point to the second, the last pixel excluded (so
+// that the inverted edges of a closed outline invert each corner once).
+// Pixels follow from the integer end points alone, whatever part is painted.
+struct line_op final : picture_box::operation {
+    double x0, y0, x1, y1; // pixels
+    QRgb colour;
+    pen_mode mode;
+    line_op(double a, double b, double c, double d, QRgb col, pen_mode m)
+        : x0(a), y0(b), x1(c), y1(d), colour(col | opaque), mode(m) {}
+    bool is_line() const override { return true; }
+
+    void plot(canvas& c, int x, int y) const
+    {
+        if (y < c.r.top() || y > c.r.bottom())
+            return;
+        QRgb& p = c.row(y)[x];
+        p = mode == pen_mode::invert ? (p ^ 0x00ffffffu) | opaque : colour;
+    }
+
+    void paint(canvas& c) const override
+    {
+        QLine l;
+        if (!integer_line(x0, y0, x1, y1, c.surface, l))
+            return;
+        const int64_t X0 = l.x1(), Y0 = l.y1();
+        const int64_t dx = l.x2() - X0, dy = l.y2() - Y0;
+        const int64_t adx = std::abs(dx), ady = std::abs(dy);
+        if (adx == 0 && ady == 0)
+            return;
+        const int64_t cx0 = c.r.left(), cx1 = c.r.right() + 1;
+        const int64_t cy0 = c.r.top(), cy1 = c.r.bottom() + 1;
+        if (adx >= ady) {
+            // Step along x; only the steps whose x lies in the window.
+            int64_t i0, i1;
+            if (dx > 0) {
+                i0 = std::max<int64_t>(0, cx0 - X0);
+                i1 = std::min<int64_t>(adx, cx1 - X0);
+            } else {
+                i0 = std::max<int64_t>(0, X0 - cx1 + 1);
+                i1 = std::min<int64_t>(adx, X0 - cx0 + 1);
+            }
+            const int64_t sx = dx > 0 ? 1 : -1;
+            for (int64_t i = i0; i < i1; ++i) {
+                const int64_t y = Y0 + floor_div(2 * i * dy + adx, 2 * adx);
+                if (y >= cy0 && y < cy1)
+                    plot(c, static_cast<int>(X0 + sx * i), static_cast<int>(y));
+            }
+        } else {
+            int64_t i0, i1;
+            if (dy > 0) {
+                i0 = std::max<int64_t>(0, cy0 - Y0);
+                i1 = std::min<int64_t>(ady, cy1 - Y0);
+            } else {
+                i0 = std::max<int64_t>(0, Y0 - cy1 + 1);
+                i1 = std::min<int64_t>(ady, Y0 - cy0 + 1);
+            }
+            const int64_t sy = dy > 0 ? 1 : -1;
+            for (int64_t i = i0; i < i1; ++i) {
+                const int64_t x = X0 + floor_div(2 * i * dx + ady, 2 * ady);
+                if (x >= cx0 && x < cx1)
+                    plot(c, static_cast<int>(x), static_cast<int>(Y0 + sy * i));
+            }
+        }
+    }
+};
+
+struct picture_op final : picture_box::operation {
+    std::shared_ptr<const QImage> image; // RGB32
+    double gauche, haut, largeur, hauteur; // twips
+    void paint(canvas& c) const override
+    {
+        const int sw = image->width(), sh = image->height();
+        // Columns of the window that the picture reaches, and their sources.
+        std::vector<int> cols(c.r.width());
+        int first = -1, last = -2;
+        for (int x = c.r.left(); x <= c.r.right(); ++x) {
+            const int s = stretch_source(x, gauche, largeur, sw);
+            cols[x - c.r.left()] = s;
+            if (s >= 0) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        if (first < 0)
+            return;
+        for (int y = c.r.top(); y <= c.r.bottom(); ++y) {
+            const int sy = stretch_source(y, haut, hauteur, sh);
+            if (sy < 0)
+                continue;
+            const QRgb* s = reinterpret_cast<const QRgb*>(image->constScanLine(sy));
+            QRgb* d = c.row(y);
+            const int* m = cols.data() - c.r.left();
+            for (int x = first; x <= last; ++x)
+                d[x] = s[m[x]] | opaque;
+        }
+    }
+};
+
+struct and_op final : picture_box::operation {
+    QImage image; // RGB32
+    QPoint at;    // pixels
+    void paint(canvas& c) const override
+    {
+        const QRect area = QRect(at, image.size()) & c.r;
+        if (area.isEmpty())
+            return;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QRgb* s = reinterpret_cast<const QRgb*>(image.constScanLine(y - at.y())) - at.x();
+            QRgb* d = c.row(y);
+            for (int x = area.left(); x <= area.right(); ++x)
+                d[x] &= s[x] | opaque;
+        }
+    }
+};
+
+// Text drawn once into its own small premultiplied image, then blended as
+// it stands: the same pixels whatever part of the surface is painted.
+struct text_op final : picture_box::operation {
+    QImage glyphs; // ARGB32_Premultiplied
+    QPoint at;     // pixels
+    void paint(canvas& c) const override
+    {
+        const QRect area = QRect(at, glyphs.size()) & c.r;
+        if (area.isEmpty())
+            return;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QRgb* s = reinterpret_cast<const QRgb*>(glyphs.constScanLine(y - at.y())) - at.x();
+            QRgb* d = c.row(y);
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb p = s[x];
+                const int a = qAlpha(p);
+                if (a == 0)
+                    continue;
+                if (a == 255) {
+                    d[x] = p | opaque;
+                    continue;
+                }
+                const QRgb q = d[x];
+                auto mix = [a](int sc, int dc) { return sc + (dc * (255 - a) + 127) / 255; };
+                d[x] = qRgb(mix(qRed(p), qRed(q)), mix(qGreen(p), qGreen(q)),
+                            mix(qBlue(p), qBlue(q)));
+            }
+        }
+    }
+};
+
+QImage as_rgb32(const QImage& image)
+{
+    if (image.format() == QImage::Format_RGB32)
+        return image;
+    if (image.hasAlphaChannel()) {
+        // Transparent parts count as white, the neutral colour of an AND.
+        QImage out(image.size(), QImage::Format_RGB32);
+        out.fill(Qt::white);
+        QPainter p(&out);
+        p.drawImage(0, 0, image);
+        return out;
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+picture_box::picture_box() = default;
+picture_box::~picture_box() = default;
+
+int picture_box::pixel_width() const
+{
+    return to_pixels(nint(static_cast<double>(width_) / 15.0));
+}
+
+int picture_box::pixel_height() const
+{
+    return to_pixels(nint(static_cast<double>(height_) / 15.0));
+}
+
+void picture_box::set_size(float largeur, float hauteur)
+{
+    if (largeur == width_ && hauteur == height_)
+        return;
+    width_ = largeur;
+    height_ = hauteur;
+    if (on_change_)
+        on_change_(QRect(0, 0, pixel_width(), pixel_height()));
+}
+
+void picture_box::add(std::unique_ptr<operation> op, const QRect& pixels)
+{
+    (memoire_ ? persistante_ : transitoire_).push_back(std::move(op));
+    if (on_change_) {
+        const QRect r = pixels & QRect(0, 0, pixel_width(), pixel_height());
+        if (!r.isEmpty())
+            on_change_(r);
+    }
+}
+
+void picture_box::refresh()
+{
+    transitoire_.clear();
+    if (on_change_)
+        on_change_(QRect(0, 0, pixel_width(), pixel_height()));
+}
+
+void picture_box::cls()
+{
+    transitoire_.clear();
+    if (memoire_) {
+        persistante_.clear();
+        persistante_.push_back(std::make_unique<fill_op>(background_));
+    }
+    if (on_change_)
+        on_change_(QRect(0, 0, pixel_width(), pixel_height()));
+}
+
+void picture_box::line(double x1, double y1, double x2, double y2, QRgb couleur, pen_mode mode)
+{
+    auto op = std::make_unique<line_op>(x1 / 15.0, y1 / 15.0, x2 / 15.0, y2 / 15.0, couleur, mode);
+    QLine l;
+    QRect touched;
+    if (integer_line(op->x0, op->y0, op->x1, op->y1, QSize(pixel_width(), pixel_height()), l))
+        touched = line_bounds(l);
+    add(std::move(op), touched);
+}
+
+void picture_box::paint_picture(std::shared_ptr<const QImage> image, double gauche, double haut,
+                                double largeur, double hauteur)
+{
+    if (!image || image->isNull())
+        return;
+    auto op = std::make_unique<picture_op>();
+    if (image->format() == QImage::Format_RGB32)
+        op->image = std::move(image);
+    else
+        op->image = std::make_shared<const QImage>(as_rgb32(*image));
+    op->gauche = gauche;
+    op->haut = haut;
+    op->largeur = largeur;
+    op->hauteur = hauteur;
+    QRect touched;
+    const double l = gauche / 15.0, t = haut / 15.0, w = largeur / 15.0, h = hauteur / 15.0;
+    if (std::isfinite(l) && std::isfinite(t) && std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0) {
+        const double lim = 1 << 30;
+        auto c = [lim](double v) { return static_cast<int>(std::clamp(v, -lim, lim)); };
+        touched = QRect(QPoint(c(std::floor(l) - 1), c(std::floor(t) - 1)),
+                        QPoint(c(std::ceil(l + w) + 1), c(std::ceil(t + h) + 1)));
+    }
+    add(std::move(op), touched);
+}
+
+void picture_box::paint_and(const QImage& image, double gauche, double haut)
+{
+    if (image.isNull())
+        return;
+    auto op = std::make_unique<and_op>();
+    op->image = as_rgb32(image);
+    op->at = QPoint(static_cast<int>(std::clamp<long>(nint(gauche / 15.0), INT_MIN / 2, INT_MAX / 2)),
+                    static_cast<int>(std::clamp<long>(nint(haut / 15.0), INT_MIN / 2, INT_MAX / 2)));
+    const QRect touched(op->at, op->image.size());
+    add(std::move(op), touched);
+}
+
+void picture_box::print_text(const QString& texte, double gauche, double haut, QRgb couleur,
+                             int points)
+{
+    if (texte.isEmpty() || points <= 0 || !std::isfinite(gauche) || !std::isfinite(haut))
+        return;
+    // Points at a fixed 96 dots per inch, whatever the screen says.
+    QFont font;
+    font.setPixelSize(std::max(1, static_cast<int>(nint(points * 96.0 / 72.0))));
+    font.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetrics fm(font);
+    const QRect box = fm.boundingRect(texte).united(
+        QRect(0, -fm.ascent(), std::max(1, fm.horizontalAdvance(texte)), fm.height()));
+    QImage glyphs(box.size(), QImage::Format_ARGB32_Premultiplied);
+    glyphs.fill(Qt::transparent);
+    {
+        QPainter p(&glyphs);
+        p.setFont(font);
+        p.setPen(QColor::fromRgb(couleur | opaque));
+        p.drawText(-box.left(), -box.top(), texte);
+    }
+    const double lim = INT_MAX / 4;
+    const int x = static_cast<int>(std::clamp(std::floor(gauche / 15.0), -lim, lim));
+    const int y = static_cast<int>(std::clamp(std::floor(haut / 15.0), -lim, lim));
+    auto op = std::make_unique<text_op>();
+    op->glyphs = std::move(glyphs);
+    // The text box's top-left corner at the point: baseline one ascent lower.
+    op->at = QPoint(x + box.left(), y + fm.ascent() + box.top());
+    const QRect touched(op->at, op->glyphs.size());
+    add(std::move(op), touched);
+}
+
+void picture_box::render(QImage& cible, QPoint origine) const
+{
+    const QRect surface(0, 0, pixel_width(), pixel_height());
+    const QRect area = QRect(origine, cible.size()) & surface;
+    if (area.isEmpty())
+        return;
+    const auto f = cible.format();
+    const bool direct = f == QImage::Format_RGB32 || f == QImage::Format_ARGB32
+                        || f == QImage::Format_ARGB32_Premultiplied;
+    QImage temp;
+    canvas c;
+    c.r = area;
+    c.surface = surface.size();
+    if (direct) {
+        c.stride = cible.bytesPerLine() / 4;
+        c.bits = reinterpret_cast<QRgb*>(cible.scanLine(area.top() - origine.y()))
+                 + (area.left() - origine.x());
+    } else {
+        temp = QImage(area.size(), QImage::Format_RGB32);
+        c.stride = temp.bytesPerLine() / 4;
+        c.bits = reinterpret_cast<QRgb*>(temp.bits());
+    }
+    // A surface never cleared shows its background.
+    fill_op(background_).paint(c);
+    for (const auto& op : persistante_)
+        op->paint(c);
+    for (const auto& op : transitoire_)
+        op->paint(c);
+    if (!direct) {
+        QPainter p(&cible);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(area.topLeft() - origine, temp);
+    }
+}
+
+QImage picture_box::grab(const QRect& pixels) const
+{
+    if (pixels.isEmpty())
+        return QImage();
+    QImage image(pixels.size(), QImage::Format_RGB32);
+    image.fill(0xffffffffu);
+    render(image, pixels.topLeft());
+    return image;
+}
+
+QRgb picture_box::pixel(int px, int py) const
+{
+    if (px < 0 || py < 0 || px >= pixel_width() || py >= pixel_height())
+        return 0xffffffffu;
+    QImage one(1, 1, QImage::Format_RGB32);
+    render(one, QPoint(px, py));
+    return one.pixel(0, 0);
+}
+
+int picture_box::operation_count(couche c) const
+{
+    return static_cast<int>((c == couche::persistante ? persistante_ : transitoire_).size());
+}
+
+int picture_box::line_count(couche c) const
+{
+    const auto& ops = c == couche::persistante ? persistante_ : transitoire_;
+    return static_cast<int>(std::count_if(ops.begin(), ops.end(),
+                                          [](const auto& op) { return op->is_line(); }));
+}
+
+} // namespace vorlan
