@@ -1,0 +1,60 @@
+#include "tools/ligne_etat.h"
+
+#include "files/nombre.h"
+#include "model/pi.h"
+
+#include <cmath>
+
+namespace vorlan {
+
+bool a_vehicule(const plateau& p)
+{
+    return p.voiture_courante >= 1 && p.voiture_courante <= p.voitures.Count();
+}
+
+double couper_mille(double v)
+{
+    // Adding 0 turns a negative zero into a plain one, so that it prints "0".
+    return std::floor(v * 1000) / 1000 + 0.0;
+}
+
+QString modificateur_portee(double d)
+{
+    if (d < 1)
+        return QStringLiteral("+4");
+    return QString::number(static_cast<long long>(-std::floor(d / 4)));
+}
+
+static QString nombre(double v, QChar sep)
+{
+    return QString::fromStdString(ecrire_nombre(v, sep));
+}
+
+QString ligne_etat(const plateau& p, double X, double Y, QChar sep)
+{
+    if (!a_vehicule(p))
+        return {};
+    const zepion& v = p.voitures.Item(p.voiture_courante);
+    const double dx = v.Posx() - X;
+    const double dy = v.Posy() - Y;
+    const double d = couper_mille(std::sqrt(dx * dx + dy * dy));
+    const double degres = std::floor(v.Angle() * 18000 / PI) / 100 + 0.0;
+
+    QString t = QString::fromStdString(v.Notes());
+    t += QLatin1Char('(');
+    t += nombre(couper_mille(v.Posx()), sep);
+    t += QLatin1Char(',');
+    t += nombre(couper_mille(v.Posy()), sep);
+    t += QLatin1Char(',');
+    t += nombre(degres, sep);
+    t += QStringLiteral("°) dist =");
+    t += nombre(d, sep);
+    t += QLatin1Char('(');
+    t += modificateur_portee(d);
+    t += QLatin1Char(')');
+    t += QStringLiteral("  difficulté = ");
+    t += QString::number(p.difficulte);
+    return t;
+}
+
+} // namespace vorlan

@@ -1,0 +1,155 @@
+#include "tools/outil.h"
+
+#include "model/point_de_rotation.h"
+#include "tools/cap.h"
+#include "tools/ligne_etat.h"
+#include "tools/tirs_outil.h"
+#include "view/dessin.h"
+
+namespace vorlan {
+
+namespace {
+
+constexpr QRgb rouge = 0xffff0000;
+
+struct point_plateau {
+    double X, Y;
+};
+
+// The view point in board inches, with the view's size at this event.
+point_plateau vers_plateau(const plateau& p, double x, double y)
+{
+    return {x * p.largeur_plateau / p.W(), p.hauteur_plateau - y * p.hauteur_plateau / p.H()};
+}
+
+bool a_objet(const plateau& p)
+{
+    return p.objet_courant >= 1 && p.objet_courant <= p.decors.Count();
+}
+
+void pas_voiture(plateau& p, etat_souris& e, hote_outils& hote, bool pivoter, point_plateau t)
+{
+    zepion& v = p.voitures.Item(p.voiture_courante);
+    if (!e.deplacement_memorise) {
+        v.memo_position(); // one history entry per gesture, before its first change
+        e.deplacement_memorise = true;
+    }
+    hote.activer_minuterie();
+    if (!pivoter) {
+        v.set_Posx(t.X);
+        v.set_Posy(t.Y);
+    } else {
+        // Bring the centre onto the fixed corner, turn there, and step back
+        // along the new heading: the corner keeps its place.
+        const pivot f = point_de_rotation(p.difficulte, v.w(), v.h());
+        if (!f.centre) {
+            v.avance(f.a);
+            v.decale(f.b);
+        }
+        v.set_Angle(cap_vers(v.Posx(), v.Posy(), t.X, t.Y));
+        if (!f.centre) {
+            v.avance(-f.a);
+            v.decale(-f.b);
+        }
+    }
+    ++e.compteur_traces;
+    draw(v, p.Map, p.largeur_plateau, p.hauteur_plateau, rouge);
+}
+
+void pas_objet(plateau& p, etat_souris& e, hote_outils& hote, bool tourner, point_plateau t)
+{
+    zepion& o = p.decors.Item(p.objet_courant);
+    hote.activer_minuterie();
+    if (!tourner) {
+        o.set_Posx(t.X);
+        o.set_Posy(t.Y);
+    } else {
+        o.set_Angle(cap_vers(o.Posx(), o.Posy(), t.X, t.Y));
+    }
+    ++e.compteur_traces;
+    draw(o, p.Map, p.largeur_plateau, p.hauteur_plateau, rouge);
+}
+
+} // namespace
+
+void mouse_down(plateau& p, etat_souris& e, hote_outils& hote, int button, int shift, float x,
+                float y)
+{
+    const int avant = p.voiture_courante;
+    if (button == 0 || shift != 0)
+        return;
+    if (p.W() <= 0 || p.H() <= 0)
+        return; // a view of no size shows nothing to click on
+
+    const point_plateau t = vers_plateau(p, x, y);
+    const int choisie = p.voitures.nearest(t.X, t.Y);
+    if (choisie != 0) { // no vehicle: nothing to select
+        p.voiture_courante = choisie;
+        if (choisie != avant)
+            hote.rafraichir_plateau();
+    }
+
+    switch (e.outil) {
+    case 1:
+        e.point1_x = x;
+        e.point1_y = y;
+        e.outil = 2;
+        break;
+    case 2:
+        clic_visee(p, e, hote, x, y);
+        e.outil = 3;
+        break;
+    case 3:
+        e.outil = clic_arc(p, e, hote, x, y) ? 1 : 0;
+        break;
+    case 4:
+        e.point1_x = x;
+        e.point1_y = y;
+        e.outil = 5;
+        break;
+    case 5:
+        hote.rafraichir_plateau();
+        hote.arreter_minuterie();
+        e.outil = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void mouse_move(plateau& p, etat_souris& e, hote_outils& hote, int button, int shift, float x,
+                float y)
+{
+    if (p.W() <= 0 || p.H() <= 0)
+        return;
+    const point_plateau t = vers_plateau(p, x, y);
+
+    if (e.outil != 5 && a_vehicule(p))
+        hote.set_caption(ligne_etat(p, t.X, t.Y, hote.separateur()));
+
+    if (shift == touche_shift) {
+        if (a_vehicule(p) && (button == bouton_gauche || button == bouton_droit))
+            pas_voiture(p, e, hote, button == bouton_droit, t);
+    } else if (shift == touche_ctrl) {
+        if (a_objet(p) && (button == bouton_gauche || button == bouton_droit))
+            pas_objet(p, e, hote, button == bouton_droit, t);
+    } else {
+        // Any other move ends a drag.
+        e.deplacement_memorise = false;
+        if (e.compteur_traces > 0) {
+            hote.rafraichir_plateau();
+            e.compteur_traces = 0;
+        }
+        if (e.outil == 2 || e.outil == 3)
+            trait_elastique(p, e, hote, x, y);
+        else if (e.outil == 5)
+            pas_mesure(p, e, hote, x, y);
+    }
+
+    if (e.compteur_traces > 10) {
+        hote.rafraichir_plateau();
+        e.compteur_traces = 0;
+    }
+}
+
+} // namespace vorlan
