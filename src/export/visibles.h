@@ -1,0 +1,68 @@
+#pragma once
+
+#include "model/collection.h"
+
+#include <QChar>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+
+namespace vorlan {
+
+class plateau;
+
+// Colour of the bare board picture at a Map point (twips, origin top-left,
+// y downwards), as the view shows it at the current zoom.
+using echantillonneur = std::function<QRgb(double x_twips, double y_twips)>;
+
+// The view's scale: Map's size W x H twips over a board of largeur x hauteur
+// inches.
+struct echelle {
+    double W = 0;
+    double H = 0;
+    double largeur_plateau = 48;
+    double hauteur_plateau = 32;
+};
+
+// Whether `observateur` sees `cible`: one of the sight lines swept from its
+// centre across the target's silhouette reaches a point inside the target
+// before it crosses a dark pixel (red + green + blue below 90).
+bool voit(const zepion& observateur, const zepion& cible, const echelle& e,
+          const echantillonneur& couleur);
+
+// Sets is_touchable of every vehicle but the observer (1-based index) to
+// whether the observer sees it; the observer's own mark is left as it was.
+void marquer_visibles(voitures& v, int observateur, double W, double H,
+                      double largeur_plateau, double hauteur_plateau,
+                      const echantillonneur& couleur);
+
+// The part of a picture file name up to and including its last "." (empty
+// when it has none), and the view file named after it: "vl_" + stem + "txt".
+QString racine_vue(const std::string& fichier);
+QString nom_fichier_vue(const std::string& fichier);
+
+// Outcome of "Save visible": the view files written, and one French message
+// for each view file that could not be written.
+struct resultat_visibles {
+    QStringList fichiers;
+    QStringList erreurs;
+    bool ok() const { return erreurs.isEmpty(); }
+};
+
+// "Save visible": for each vehicle in turn, shows its stem through `titre`,
+// marks the vehicles it sees and writes its view file (its own line and the
+// lines of the vehicles seen, in collection order). Goes on past a file that
+// cannot be written. The marks of the last observer stay on the vehicles.
+resultat_visibles sauver_visibles(voitures& v, const echelle& e, const echantillonneur& couleur,
+                                  QChar separateur,
+                                  const std::function<void(const QString&)>& titre = {});
+
+// The same on the board, its colours read by couleur_fond at Map's current
+// size. The caller redraws the board afterwards.
+resultat_visibles sauver_visibles(plateau& p, QChar separateur,
+                                  const std::function<void(const QString&)>& titre = {});
+
+} // namespace vorlan
