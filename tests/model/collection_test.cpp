@@ -1,0 +1,148 @@
+// The piece collections: Add and its skid order, positions, removal and the
+// nearest piece.
+#include "model/collection.h"
+#include "model/pi.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vorlan {
+namespace {
+
+TEST(collection, add_sets_every_property_and_skid_order)
+{
+    voitures v;
+    const zepion& c = v.Add(3, 4, 0.5, 0.75, 1.5, "Rouge", "rouge.bmp", 1, 2, 3, 4);
+    EXPECT_EQ(c.Posx(), 3);
+    EXPECT_EQ(c.Posy(), 4);
+    EXPECT_EQ(c.Angle(), 0.5);
+    EXPECT_EQ(c.w(), 0.75);
+    EXPECT_EQ(c.h(), 1.5);
+    EXPECT_EQ(c.Notes(), "Rouge");
+    EXPECT_EQ(c.fichier(), "rouge.bmp");
+    EXPECT_EQ(c.glissade4(), 1);
+    EXPECT_EQ(c.glissade3(), 2);
+    EXPECT_EQ(c.glissade2(), 3);
+    EXPECT_EQ(c.glissade1(), 4);
+    EXPECT_FALSE(c.has_history());
+
+    decors d;
+    const zepion& o = d.Add(3, 4, 0.5, 0.75, 1.5, "Arbre", "arbre.bmp", 1, 2, 3, 4);
+    EXPECT_EQ(o.glissade1(), 1);
+    EXPECT_EQ(o.glissade2(), 2);
+    EXPECT_EQ(o.glissade3(), 3);
+    EXPECT_EQ(o.glissade4(), 4);
+    EXPECT_EQ(o.Notes(), "Arbre");
+}
+
+TEST(collection, add_normalises_the_heading)
+{
+    voitures v;
+    decors d;
+    EXPECT_NEAR(v.Add(0, 0, -4, 1, 1, "", "", 0, 0, 0, 0).Angle(), 2.28318530717958, 1e-14);
+    EXPECT_NEAR(d.Add(0, 0, -4, 1, 1, "", "", 0, 0, 0, 0).Angle(), 2.28318530717958, 1e-14);
+    EXPECT_EQ(v.Item(1).Angle(), -4 + DEUX_PI);
+}
+
+voitures trois()
+{
+    voitures v;
+    v.Add(0, 0, 0, 1, 1, "un", "", 0, 0, 0, 0);
+    v.Add(1, 0, 0, 1, 1, "deux", "", 0, 0, 0, 0);
+    v.Add(2, 0, 0, 1, 1, "trois", "", 0, 0, 0, 0);
+    return v;
+}
+
+std::vector<std::string> noms(const collection& c)
+{
+    std::vector<std::string> n;
+    for (const zepion& p : c)
+        n.push_back(p.Notes());
+    return n;
+}
+
+TEST(collection, positions_and_removal)
+{
+    voitures v = trois();
+    EXPECT_EQ(v.Count(), 3);
+    EXPECT_EQ(noms(v), (std::vector<std::string>{"un", "deux", "trois"}));
+    v.Remove(2);
+    EXPECT_EQ(v.Count(), 2);
+    EXPECT_EQ(v.Item(2).Notes(), "trois");
+    EXPECT_EQ(v.Item(1).Notes(), "un");
+    EXPECT_THROW(v.Item(3), std::out_of_range);
+    EXPECT_THROW(v.Item(0), std::out_of_range);
+    EXPECT_THROW(v.Remove(3), std::out_of_range);
+}
+
+TEST(collection, keys)
+{
+    decors d;
+    d.Add(0, 0, 0, 1, 1, "a", "", 0, 0, 0, 0, "k1");
+    d.Add(0, 0, 0, 1, 1, "b", "", 0, 0, 0, 0);
+    d.Add(0, 0, 0, 1, 1, "c", "", 0, 0, 0, 0); // empty keys never clash
+    EXPECT_EQ(d.Item("k1").Notes(), "a");
+    EXPECT_THROW(d.Add(0, 0, 0, 1, 1, "x", "", 0, 0, 0, 0, "k1"), std::invalid_argument);
+    EXPECT_EQ(d.Count(), 3);
+    EXPECT_THROW(d.Item("nope"), std::out_of_range);
+    d.Remove("k1");
+    EXPECT_EQ(noms(d), (std::vector<std::string>{"b", "c"}));
+}
+
+TEST(collection, clean_collection)
+{
+    voitures vide;
+    vide.clean_collection();
+    EXPECT_EQ(vide.Count(), 0);
+
+    voitures v = trois();
+    v.Item(1).memo_position();
+    v.clean_collection();
+    EXPECT_EQ(v.Count(), 0);
+    EXPECT_EQ(noms(v), std::vector<std::string>{});
+    v.Add(9, 9, 0, 1, 1, "neuf", "", 0, 0, 0, 0);
+    EXPECT_EQ(v.Item(1).Notes(), "neuf");
+    EXPECT_FALSE(v.Item(1).has_history());
+}
+
+struct cas_proche {
+    const char* nom;
+    std::vector<std::pair<double, double>> centres;
+    double x, y;
+    int attendu;
+};
+
+TEST(collection, nearest)
+{
+    const cas_proche cas[] = {
+        {"empty", {}, 0, 0, 0},
+        {"single far away", {{5e7, 0}}, 0, 0, 1},
+        {"single at the limit", {{1e8, 0}}, 0, 0, 0},
+        {"tie goes to the lower position", {{1, 0}, {-1, 0}}, 0, 0, 1},
+        {"tie after a nearer one", {{3, 0}, {0, 1}, {1, 0}}, 0, 0, 2},
+        {"strictly nearer later", {{2, 2}, {5, 5}, {1.9, 2}}, 1, 2, 3},
+        {"query on a centre", {{4, 4}, {1, 1}}, 1, 1, 2},
+    };
+    for (const cas_proche& c : cas) {
+        SCOPED_TRACE(c.nom);
+        voitures v;
+        for (const auto& [x, y] : c.centres)
+            v.Add(x, y, 0, 1, 1, "", "", 0, 0, 0, 0);
+        EXPECT_EQ(v.nearest(c.x, c.y), c.attendu);
+    }
+}
+
+TEST(collection, nearest_ignores_size_and_heading)
+{
+    decors d;
+    d.Add(0, 0, 0, 10, 10, "gros", "", 0, 0, 0, 0);  // its edge is nearer the point
+    d.Add(4, 0, 1, 0.1, 0.1, "petit", "", 0, 0, 0, 0); // but this centre is
+    EXPECT_EQ(d.nearest(3.9, 0), 2);
+    EXPECT_EQ(d.nearest(1.9, 0), 1);
+}
+
+} // namespace
+} // namespace vorlan
