@@ -14,7 +14,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cmath>
 
 namespace vorlan {
@@ -130,9 +129,8 @@ QString alea::lancer(int n)
     QString ligne = QStringLiteral("Résultat des ") + QString::number(n) + QStringLiteral(" dés : ");
     int somme = 0;
     for (int i = 0; i < n; ++i) {
-        // A draw just below 1 can round to 6 when multiplied; keep the die
-        // on its faces.
-        const int d = std::clamp(static_cast<int>(std::floor(draw_() * 6)) + 1, 1, 6);
+        // r in [0, 1): even the largest double below 1 times 6 stays below 6.
+        const int d = static_cast<int>(std::floor(draw_() * 6)) + 1;
         ligne += QString::number(d) + QLatin1Char(' ');
         somme += d;
     }

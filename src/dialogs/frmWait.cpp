@@ -29,6 +29,7 @@ frmWait::frmWait(QWidget* parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);
+    colorer();
     auto* tout = new QVBoxLayout(this);
     tout->setContentsMargins(8, 8, 8, 8);
     tout->addWidget(Label1);
@@ -38,6 +39,13 @@ frmWait::frmWait(QWidget* parent)
 QString frmWait::texte() const
 {
     return Label1->text();
+}
+
+void frmWait::colorer()
+{
+    QPalette p = Label1->palette();
+    p.setColor(QPalette::WindowText, couleur_texte());
+    Label1->setPalette(p);
 }
 
 void frmWait::centrer()
@@ -54,9 +62,7 @@ void frmWait::centrer()
 void frmWait::renommer(const QString& texte)
 {
     Label1->setText(texte);
-    QPalette p = Label1->palette();
-    p.setColor(QPalette::WindowText, couleur_texte());
-    Label1->setPalette(p);
+    colorer();
     centrer();
     show();
     raise();

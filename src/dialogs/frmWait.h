@@ -26,6 +26,7 @@ public:
 
 private:
     void centrer();
+    void colorer();
 
     QLabel* Label1 = nullptr;
 };
