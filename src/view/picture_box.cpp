@@ -124,6 +124,8 @@ bool integer_line(double x0, double y0, double x1, double y1, QSize surface, QLi
     const double m = 2;
     if (!clip_segment(x0, y0, x1, y1, -m, -m, surface.width() + m, surface.height() + m))
         return false;
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return false;
     out = QLine(static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
                 static_cast<int>(std::floor(x1)), static_cast<int>(std::floor(y1)));
     return true;
@@ -473,7 +475,8 @@ void picture_box::render(QImage& cible, QPoint origine) const
         c.bits = reinterpret_cast<QRgb*>(temp.bits());
     }
     // A surface never cleared shows its background.
-    fill_op(background_).paint(c);
+    if (persistante_.empty() || !dynamic_cast<const fill_op*>(persistante_.front().get()))
+        fill_op(background_).paint(c);
     for (const auto& op : persistante_)
         op->paint(c);
     for (const auto& op : transitoire_)
