@@ -337,3 +337,26 @@ TEST(picture_box, on_change_reports_the_touched_pixels)
     EXPECT_EQ(seen[2], QRect(0, 0, 50, 40));
     EXPECT_EQ(seen[3], QRect(0, 0, 60, 41));
 }
+
+TEST(picture_box, target_over_the_top_left_edge_and_pictures_of_other_formats)
+{
+    picture_box s;
+    make(s, 30, 20);
+    auto rgb32 = board(11, 9);
+    auto rgb888 = std::make_shared<const QImage>(rgb32->convertToFormat(QImage::Format_RGB888));
+    s.paint_picture(rgb888, 20, 10, 400, 250);
+    s.line(0, 0, 450, 300, qRgb(0, 0, 255));
+    picture_box t;
+    make(t, 30, 20);
+    t.paint_picture(rgb32, 20, 10, 400, 250);
+    t.line(0, 0, 450, 300, qRgb(0, 0, 255));
+    const QImage whole = t.grab(QRect(0, 0, 30, 20));
+    EXPECT_EQ(s.grab(QRect(0, 0, 30, 20)), whole);
+
+    QImage target(12, 12, QImage::Format_RGB32);
+    target.fill(qRgb(7, 7, 7));
+    s.render(target, QPoint(-5, -4));
+    EXPECT_EQ(target.copy(5, 4, 7, 8), whole.copy(0, 0, 7, 8));
+    EXPECT_EQ(target.pixel(4, 11), qRgb(7, 7, 7));
+    EXPECT_EQ(target.pixel(11, 3), qRgb(7, 7, 7));
+}
