@@ -78,7 +78,7 @@ frmAbout::frmAbout(QWidget* parent)
     auto* tout = new QHBoxLayout(this);
     tout->addLayout(textes, 1);
     tout->addLayout(boutons);
-    resize(420, 170);
+    resize(420, 150);
 }
 
 bool frmAbout::infos_systeme()
