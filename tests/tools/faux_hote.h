@@ -1,0 +1,116 @@
+#pragma once
+
+#include "tools/outil.h"
+#include "view/plateau.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <utility>
+#include <vector>
+
+namespace vorlan::test {
+
+// A main window stand-in: counts redraws, keeps the timer state and the
+// caption, answers questions and gives random draws from queues.
+class faux_hote : public hote_outils {
+public:
+    explicit faux_hote(plateau& p) : p_(p) {}
+
+    void rafraichir_plateau() override
+    {
+        ++redessins;
+        minuterie = false;
+        p_.Map.refresh(); // wipes the transient marks, as the full redraw does
+    }
+    void activer_minuterie() override { minuterie = true; }
+    void arreter_minuterie() override { minuterie = false; }
+    void set_caption(const QString& texte) override
+    {
+        titre = texte;
+        ++titres;
+    }
+    bool question(const QString& prompt, const QString& t) override
+    {
+        questions.emplace_back(prompt, t);
+        lignes_a_la_question.push_back(p_.Map.line_count(couche::transitoire));
+        if (reponses.empty()) {
+            ADD_FAILURE() << "unexpected question: " << prompt.toStdString();
+            return false;
+        }
+        const bool r = reponses.front();
+        reponses.pop_front();
+        return r;
+    }
+    double aleatoire() override
+    {
+        if (tirages.empty())
+            return 0.25;
+        const double r = tirages.front();
+        tirages.pop_front();
+        return r;
+    }
+    void erreur(const QString& message) override { erreurs << message; }
+    QChar separateur() const override { return sep; }
+    QString fichier_tirs() const override { return fichier; }
+
+    int redessins = 0;
+    bool minuterie = false;
+    QString titre;
+    int titres = 0;
+    std::deque<bool> reponses;
+    std::vector<std::pair<QString, QString>> questions;
+    std::vector<int> lignes_a_la_question;
+    std::deque<double> tirages;
+    QStringList erreurs;
+    QChar sep = QLatin1Char('.');
+    QString fichier;
+
+private:
+    plateau& p_;
+};
+
+// A 48 x 32 inch board on a Map of 150 twips (10 pixels) to the inch, three
+// vehicles, one scenery object, and a shots file in a temporary folder.
+class outils_test : public ::testing::Test {
+protected:
+    outils_test() : hote(p)
+    {
+        p.largeur_plateau = 48;
+        p.hauteur_plateau = 32;
+        p.largeur_carte = 48 * 15 * 10;
+        p.hauteur_carte = 32 * 15 * 10;
+        p.grille = false;
+        p.Map.set_size(48 * 15 * 10, 32 * 15 * 10);
+        p.voitures.Add(10, 10, 0, 1, 2, "Bob", "bob.bmp", 0, 0, 0, 0);
+        p.voitures.Add(30, 20, 1, 1, 2, "Gévaudan", "gev.bmp", 0, 0, 0, 0);
+        p.voitures.Add(40, 5, -2, 1, 2, "Zed", "zed.bmp", 0, 0, 0, 0);
+        p.decors.Add(20, 25, 0.5, 3, 4, "maison", "maison.bmp", 0, 0, 0, 0);
+        p.voiture_courante = 1;
+        p.objet_courant = 1;
+        hote.fichier = dossier.filePath(QStringLiteral("tirs.txt"));
+    }
+
+    // Board inches to Map twips on this board.
+    static float vx(double X) { return static_cast<float>(X * 150); }
+    static float vy(double Y) { return static_cast<float>((32 - Y) * 150); }
+
+    void clic(double X, double Y, int button = bouton_gauche, int shift = 0)
+    {
+        mouse_down(p, e, hote, button, shift, vx(X), vy(Y));
+    }
+    void bouge(double X, double Y, int button = 0, int shift = 0)
+    {
+        mouse_move(p, e, hote, button, shift, vx(X), vy(Y));
+    }
+
+    plateau p;
+    etat_souris e;
+    QTemporaryDir dossier;
+    faux_hote hote;
+};
+
+} // namespace vorlan::test
