@@ -1,0 +1,282 @@
+#include "model/pi.h"
+#include "view/dessin.h"
+#include "view/picture_box.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+#include <utility>
+
+using namespace vorlan;
+
+namespace {
+
+constexpr QRgb blanc = 0xffffffffu;
+constexpr QRgb noir = 0xff000000u;
+
+// The rotation written straight from its definition, one rounding call per
+// coordinate and one pixel read per sample: the yardstick for the fast one.
+image_tournee reference(const QImage& src, float Ws, float Hs, double theta)
+{
+    const double S = std::sin(-theta), C = std::cos(-theta);
+    const double ws = Ws, hs = Hs;
+    const long xs[4] = {0, nint(-hs * S), nint(ws * C - hs * S), nint(ws * C)};
+    const long ys[4] = {0, nint(hs * C), nint(hs * C + ws * S), nint(ws * S)};
+    const long wt = *std::max_element(xs, xs + 4) - *std::min_element(xs, xs + 4);
+    const long ht = *std::max_element(ys, ys + 4) - *std::min_element(ys, ys + 4);
+    image_tournee out;
+    out.width = static_cast<float>(wt);
+    out.height = static_cast<float>(ht);
+    const long SWp = nint(wt / 15.0), SHp = nint(ht / 15.0);
+    if (SWp <= 0 || SHp <= 0)
+        return out;
+    out.image = QImage(SWp, SHp, QImage::Format_RGB32);
+    out.image.fill(blanc);
+    const int SW = src.width(), SH = src.height();
+    for (long i = 0; i <= nint(2.0 * SH); ++i) {
+        for (long j = 0; j <= nint(2.0 * SW); ++j) {
+            const long E = nint((j - SW) * C - (i - SH) * S + SWp);
+            const long F = nint((j - SW) * S + (i - SH) * C + SHp);
+            const double x = j / 2.0, y = i / 2.0;
+            QRgb colour = blanc;
+            if (x < SW && y < SH)
+                colour = src.pixel(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+            const double dx = std::floor(E / 2.0), dy = std::floor(F / 2.0);
+            if (dx >= 0 && dy >= 0 && dx < SWp && dy < SHp)
+                out.image.setPixel(static_cast<int>(dx), static_cast<int>(dy), (colour & 0xffffff) | noir);
+        }
+    }
+    return out;
+}
+
+// A w x h white picture with one black pixel at each corner.
+QImage coins(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(blanc);
+    img.setPixel(0, 0, noir);
+    img.setPixel(w - 1, 0, noir);
+    img.setPixel(0, h - 1, noir);
+    img.setPixel(w - 1, h - 1, noir);
+    return img;
+}
+
+std::set<std::pair<int, int>> noirs(const QImage& img)
+{
+    std::set<std::pair<int, int>> s;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) == noir)
+                s.insert({x, y});
+    return s;
+}
+
+bool all_black_or_white(const QImage& img)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != noir && img.pixel(x, y) != blanc)
+                return false;
+    return true;
+}
+
+} // namespace
+
+// The 3 x 5 corner picture (45 x 75 twips) at the headings worth checking.
+// With SW = 3, SH = 5 and the work box SW' x SH', the samples (j, i) of the
+// source pixel (sx, sy) are j in {2sx, 2sx+1}, i in {2sy, 2sy+1}; the loops
+// run i outer, j inner, so for one target pixel the sample with the larger
+// (i, j) wins.
+TEST(tourner_image, corner_picture_lands_where_derived)
+{
+    struct cas {
+        const char* nom;
+        double theta;
+        float largeur, hauteur; // twips
+        std::set<std::pair<int, int>> noirs;
+    };
+    const cas table[] = {
+        // theta 0: S = -0, C = 1, box 45 x 75, SW' = 3, SH' = 5, E = j and
+        // F = i: every sample lands on its own pixel, the picture unchanged.
+        {"0", 0, 45, 75, {{0, 0}, {2, 0}, {0, 4}, {2, 4}}},
+        // theta pi/2: S = -1, C ~ 1.6e-15. Corners (0,0), (75,0), (75,-45),
+        // (0,-45): box 75 x 45, SW' = 5, SH' = 3. E = i, F = 6 - j, so the
+        // target pixel is (i >> 1, (6 - j) >> 1). Target row 2 gets j = 1
+        // (sx 0) then j = 2 (sx 1), row 1 gets j = 3 (sx 1) then j = 4 (sx 2),
+        // row 0 gets j = 5 (sx 2) then j = 6 (beyond the edge, white). Only
+        // source column 2 survives, in row 1: sources (2, 0) and (2, 4) give
+        // target pixels (0, 1) and (4, 1). Source column 0 is overwritten.
+        {"pi/2", PI / 2, 75, 45, {{0, 1}, {4, 1}}},
+        // theta pi: S ~ -3.2e-15, C = -1. Box 45 x 75, SW' = 3, SH' = 5,
+        // E = 6 - j, F = 10 - i. Along x as above: target column 2 holds sx 1,
+        // column 1 sx 2, column 0 white; along y: row 4 holds sy 1, ... row 1
+        // sy 4, row 0 white. Only source (2, 4) survives, at (1, 1).
+        {"pi", PI, 45, 75, {{1, 1}}},
+        // theta -pi/4: S ~ C ~ 0.70711. Corners (0,0), (-53,53), (-21,85),
+        // (32,32): box 85 x 85, SW' = SH' = nint(5.67) = 6.
+        // E = nint(0.7071 (j - i + 2) + 6), F = nint(0.7071 (j + i - 8) + 6).
+        // Source (0,0), samples (j,i) = (0,0) (1,0) (0,1) (1,1), lands on
+        // (3,0) (4,0) (3,0) (3,1); no later sample reaches (3,0) or (4,0),
+        // while (3,1) is taken by the white (1,2) and (2,2).
+        // Source (2,0): (4,0) (5,0) (4,1) (5,1) -> (5,1) (5,2) (5,2) (5,2);
+        // (5,2) is then taken by (6,1), beyond the right edge, white.
+        // Source (0,4): (0,8) (1,8) (0,9) (1,9) -> (1,3) (1,3) (0,3) (1,3);
+        // (0,3) is then taken by (0,10), beyond the bottom edge, white.
+        // Source (2,4): (4,8) (5,8) (4,9) (5,9) -> (2,4) (2,5) (2,5) (2,5);
+        // (2,5) is then taken by (6,9), white.
+        {"-pi/4", -PI / 4, 85, 85, {{3, 0}, {4, 0}, {5, 1}, {1, 3}, {2, 4}}},
+        // theta 3 pi/4: S ~ C ~ -0.70711. Corners (0,0), (53,-53), (21,-85),
+        // (-32,-32): box 85 x 85, SW' = SH' = 6.
+        // E = nint(0.7071 (i - j - 2) + 6), F = nint(0.7071 (8 - j - i) + 6).
+        // Source (0,0): (0,0) (1,0) (0,1) (1,1) -> (2,6) outside, (2,5) x3;
+        // (2,5) is then taken by the white (2,1) and (1,2).
+        // Source (2,0): (4,0) (5,0) (4,1) (5,1) -> (1,4) (0,4) (1,4) (1,3);
+        // (1,3) is then taken by the white (4,2); (1,4) and (0,4) keep black.
+        // Source (0,4): (0,8) (1,8) (0,9) (1,9) -> (5,3) (5,2) (5,2) (5,2);
+        // (5,2) is then taken by the white (2,9) and (1,10).
+        // Source (2,4): (4,8) (5,8) (4,9) (5,9) -> (3,1) (3,1) (4,1) (3,1);
+        // (4,1) is then taken by (4,10), beyond the bottom edge, white.
+        {"3pi/4", 3 * PI / 4, 85, 85, {{3, 1}, {5, 3}, {0, 4}, {1, 4}}},
+    };
+    const QImage src = coins(3, 5);
+    for (const cas& c : table) {
+        SCOPED_TRACE(c.nom);
+        const image_tournee r = tourner_image(src, 45, 75, c.theta);
+        EXPECT_EQ(r.width, c.largeur);
+        EXPECT_EQ(r.height, c.hauteur);
+        ASSERT_EQ(r.image.width(), nint(c.largeur / 15.0));
+        ASSERT_EQ(r.image.height(), nint(c.hauteur / 15.0));
+        EXPECT_TRUE(all_black_or_white(r.image));
+        EXPECT_EQ(noirs(r.image), c.noirs);
+        EXPECT_EQ(r.image, reference(src, 45, 75, c.theta).image);
+    }
+}
+
+// Heading 0 (theta = -pi/2) turns the picture a quarter turn clockwise: the
+// box swaps its sides and the picture's top (the piece's front) goes right.
+TEST(tourner_image, heading_zero_swaps_the_box_and_puts_the_front_right)
+{
+    // 4 x 6 pixels, 60 x 90 twips, its two top rows red.
+    QImage src(4, 6, QImage::Format_RGB32);
+    src.fill(blanc);
+    for (int x = 0; x < 4; ++x) {
+        src.setPixel(x, 0, qRgb(255, 0, 0));
+        src.setPixel(x, 1, qRgb(255, 0, 0));
+    }
+    const image_tournee r = tourner_image(src, 60, 90, -PI / 2);
+    EXPECT_EQ(r.width, 90);
+    EXPECT_EQ(r.height, 60);
+    ASSERT_EQ(r.image.size(), QSize(6, 4));
+    // S = 1, C ~ 1.6e-15: E = 12 - i, F = j. Target column 5 takes i = 1
+    // then i = 2 (source row 1, red); column 4 takes i = 3 (red) then i = 4
+    // (source row 2, white); column 0 takes i = 11 then i = 12, beyond the
+    // bottom edge, white.
+    for (int y = 0; y < 4; ++y) {
+        EXPECT_EQ(r.image.pixel(5, y), qRgb(255, 0, 0)) << y;
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(r.image.pixel(x, y), blanc) << x << "," << y;
+    }
+}
+
+// A sample half a pixel beyond the right or bottom edge reads as white, so
+// a black picture gains a white edge, never a black one, where those
+// samples land last.
+TEST(tourner_image, beyond_edge_samples_are_white)
+{
+    QImage src(3, 5, QImage::Format_RGB32);
+    src.fill(noir);
+    // At theta 0 the beyond-edge samples fall outside the box: unchanged.
+    const image_tournee zero = tourner_image(src, 45, 75, 0);
+    EXPECT_EQ(zero.image, src);
+    // At pi the target pixel is ((6 - j) >> 1, (10 - i) >> 1): column 0 and
+    // row 0 are last reached by j = 6 and i = 10, the white samples.
+    const image_tournee pi = tourner_image(src, 45, 75, PI);
+    ASSERT_EQ(pi.image.size(), QSize(3, 5));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(pi.image.pixel(x, y), (x == 0 || y == 0) ? blanc : noir) << x << "," << y;
+}
+
+TEST(tourner_image, zero_size_piece_has_no_image)
+{
+    const struct { float ws, hs; double theta; float w, h; } cases[] = {
+        {0, 75, 0, 0, 75},
+        {45, 0, 0, 45, 0},
+        {0, 0, -PI / 4, 0, 0},
+        {0, 75, -PI / 2, 75, 0},
+    };
+    for (const auto& c : cases) {
+        const image_tournee r = tourner_image(QImage(), c.ws, c.hs, c.theta);
+        EXPECT_EQ(r.width, c.w);
+        EXPECT_EQ(r.height, c.h);
+        EXPECT_TRUE(r.image.isNull());
+    }
+    // A line of a piece turned 45 degrees has a box but nothing to show.
+    const image_tournee diag = tourner_image(QImage(), 0, 75, -PI / 4);
+    EXPECT_EQ(diag.width, 53);
+    EXPECT_EQ(diag.height, 53);
+    ASSERT_FALSE(diag.image.isNull());
+    EXPECT_EQ(noirs(diag.image).size(), 0u);
+    for (int y = 0; y < diag.image.height(); ++y)
+        for (int x = 0; x < diag.image.width(); ++x)
+            EXPECT_EQ(diag.image.pixel(x, y), blanc);
+}
+
+// Heading pi/2 (theta 0) keeps the picture and its box as they are.
+TEST(tourner_image, facing_up_keeps_the_picture)
+{
+    QImage src(7, 12, QImage::Format_RGB32);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 7; ++x)
+            src.setPixel(x, y, qRgb(x * 30, y * 20, (x * y) & 0xff));
+    const image_tournee r = tourner_image(src, 105, 180, 0);
+    EXPECT_EQ(r.width, 105);
+    EXPECT_EQ(r.height, 180);
+    EXPECT_EQ(r.image, src);
+}
+
+// The fast loop against the plain formula on random pictures, box sizes
+// (pictures need not be exactly their box over 15) and angles, including
+// the exact quarter turns where roundings sit on halves.
+TEST(tourner_image, bit_identical_to_the_formula)
+{
+    std::mt19937 gen(12345);
+    std::uniform_int_distribution<int> taille(1, 40);
+    std::uniform_real_distribution<double> angle(-PI, PI);
+    std::uniform_int_distribution<int> octet(0, 255);
+    std::uniform_real_distribution<double> jeu(-20, 20);
+    const double fixes[] = {0, PI / 2, -PI / 2, PI, -PI, PI / 4, -3 * PI / 4, PI / 6, PI / 12};
+    for (int n = 0; n < 200; ++n) {
+        const int w = taille(gen), h = taille(gen);
+        QImage src(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                src.setPixel(x, y, qRgb(octet(gen), octet(gen), octet(gen)));
+        const float ws = static_cast<float>(w * 15 + (n % 3 == 0 ? jeu(gen) : 0));
+        const float hs = static_cast<float>(h * 15 + (n % 3 == 0 ? jeu(gen) : 0));
+        const double theta = n < 9 * 4 ? fixes[n % 9] : angle(gen);
+        SCOPED_TRACE(testing::Message() << w << "x" << h << " " << ws << "x" << hs << " theta " << theta);
+        const image_tournee got = tourner_image(src, ws, hs, theta);
+        const image_tournee want = reference(src, ws, hs, theta);
+        EXPECT_EQ(got.width, want.width);
+        EXPECT_EQ(got.height, want.height);
+        ASSERT_EQ(got.image.size(), want.image.size());
+        EXPECT_TRUE(got.image == want.image);
+    }
+}
+
+// A picture in another format is read as its RGB colours.
+TEST(tourner_image, other_formats_read_as_rgb)
+{
+    QImage src(5, 4, QImage::Format_RGB888);
+    src.fill(QColor(10, 200, 30));
+    src.setPixel(2, 1, qRgb(250, 5, 5));
+    const image_tournee r = tourner_image(src, 75, 60, 0.3);
+    EXPECT_EQ(r.image, reference(src.convertToFormat(QImage::Format_RGB32), 75, 60, 0.3).image);
+    EXPECT_EQ(r.image.format(), QImage::Format_RGB32);
+}
