@@ -1,0 +1,102 @@
+#include "files/tirs.h"
+
+#include "files/champs.h"
+#include "files/fichier_texte.h"
+#include "files/nombre.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+#include <cerrno>
+
+namespace vorlan {
+
+namespace {
+
+bool existe(const QString& nom)
+{
+    // A dangling link counts as present: creating through it is not wanted.
+    return QFileInfo(nom).exists() || QFileInfo(nom).isSymLink();
+}
+
+} // namespace
+
+// A line holds X1;Y1;X2;Y2;S and may carry a sixth field; missing fields at
+// its end read as 0. A longer line, or a field that is not a number, ends
+// the reading; the shots before it stay.
+bool lire_tirs(const QString& nom, std::vector<tir>& resultat, QString* erreur)
+{
+    resultat.clear();
+    if (!existe(nom)) {
+        const resultat_ecriture r = ecrire_octets(nom, QByteArray());
+        if (!r.ok) {
+            if (erreur)
+                *erreur = r.message;
+            return false;
+        }
+        return true;
+    }
+    QByteArray octets;
+    QString raison;
+    if (!lire_octets(nom, octets, &raison)) {
+        if (erreur)
+            *erreur = message_lecture(nom, raison);
+        return false;
+    }
+    lecteur_lignes lignes(octets);
+    std::string ligne;
+    champs_ligne champs;
+    while (lignes.suivante(ligne)) {
+        for (int k = 0; k < 5; ++k)
+            champs[k].assign(1, '0');
+        int n = 1;
+        for (char c : ligne)
+            if (c == ';' && ++n > 6)
+                break;
+        if (n > 6 || !couper_champs(ligne, champs))
+            break;
+        std::array<double, 5> v{};
+        try {
+            for (int k = 0; k < 5; ++k)
+                v[k] = lire_nombre(champs[k]);
+        } catch (const erreur_conversion&) {
+            break;
+        }
+        resultat.push_back({v[0], v[1], v[2], v[3], v[4]});
+    }
+    return true;
+}
+
+// Appending rewrites the whole file through a safe save, so that a failure
+// part-way never leaves it cut short.
+resultat_ecriture ajouter_tir(const QString& nom, const tir& t, QChar separateur)
+{
+    QByteArray octets;
+    if (existe(nom)) {
+        QString raison;
+        if (!lire_octets(nom, octets, &raison)) {
+            resultat_ecriture r;
+            r.ok = false;
+            r.message = message_ecriture(nom, raison);
+            return r;
+        }
+        // A last line without its end would otherwise run into the new one.
+        if (!octets.isEmpty() && !octets.endsWith('\n'))
+            octets += "\r\n";
+    }
+    const std::string ligne = ecrire_nombre(t.X1, separateur) + ';' + ecrire_nombre(t.Y1, separateur)
+        + ';' + ecrire_nombre(t.X2, separateur) + ';' + ecrire_nombre(t.Y2, separateur) + ';'
+        + ecrire_nombre(t.S, separateur);
+    octets += vers_cp1252(ligne);
+    octets += "\r\n";
+    return ecrire_octets(nom, octets);
+}
+
+resultat_ecriture vider_tirs(const QString& nom)
+{
+    return ecrire_octets(nom, QByteArray());
+}
+
+} // namespace vorlan
