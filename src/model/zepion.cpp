@@ -35,7 +35,10 @@ zepion& zepion::operator=(const zepion& other)
 void zepion::set_Angle(double v)
 {
     // Same loops and constants as the stored files were written with; a
-    // bound itself is kept as it is.
+    // bound itself is kept as it is. A huge heading (a file may hold 1E300)
+    // is first brought near the range, or the loops would never end.
+    if (!(std::abs(v) <= 1e6))
+        v = std::fmod(v, DEUX_PI);
     while (v > PI)
         v -= DEUX_PI;
     while (v < -PI)

@@ -267,5 +267,32 @@ TEST(zepion, decale_goes_to_the_right)
     EXPECT_NEAR(p.Posy(), -1, 1e-15);
 }
 
+TEST(zepion, huge_headings_are_normalised_without_hanging)
+{
+    // Up to a million the loops run as they are.
+    zepion p;
+    p.set_Angle(1000);
+    double v = 1000;
+    while (v > PI)
+        v -= DEUX_PI;
+    EXPECT_EQ(p.Angle(), v);
+
+    const double grands[] = {1e7, -1e7, 1e17, 1e300, -1e300};
+    for (double g : grands) {
+        SCOPED_TRACE(g);
+        p.set_Angle(g);
+        EXPECT_GE(p.Angle(), -PI);
+        EXPECT_LE(p.Angle(), PI);
+    }
+    p.set_Angle(1e7);
+    EXPECT_NEAR(p.Angle(), std::remainder(1e7, DEUX_PI), 1e-6);
+
+    zepion q = depart();
+    q.tourne_gauche(1e20);
+    EXPECT_GE(q.Angle(), -PI);
+    EXPECT_LE(q.Angle(), PI);
+    EXPECT_TRUE(std::isfinite(q.Posx()) && std::isfinite(q.Posy()));
+}
+
 } // namespace
 } // namespace vorlan
