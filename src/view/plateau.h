@@ -21,6 +21,18 @@ struct image_piece {
     float height = 0;  // twips
     float left = 0;    // twips, in Map
     float top = 0;     // twips, in Map
+
+    // What the image was last rendered from, so that a render with the same
+    // inputs can be skipped. Whoever replaces `image` by other means must
+    // clear `rendu`.
+    struct cle {
+        qint64 picture = 0; // QImage::cacheKey() of the decoded picture
+        double w = 0, h = 0, Angle = 0;
+        double W = 0, H = 0, largeur_plateau = 0, hauteur_plateau = 0;
+        bool operator==(const cle&) const = default;
+    };
+    cle source;
+    bool rendu = false;
 };
 
 // Everything the board view draws from: the board geometry and picture, the

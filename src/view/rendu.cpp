@@ -1,0 +1,242 @@
+#include "view/rendu.h"
+
+#include "model/pi.h"
+#include "view/dessin.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorlan {
+
+namespace {
+
+const QString texte_attente = QStringLiteral("Patientez le temps de redimentionner l'image");
+
+bool existe(const collection& c, int i)
+{
+    return i >= 1 && i <= c.Count();
+}
+
+image_piece& element(std::vector<image_piece>& boxes, int i)
+{
+    if (static_cast<int>(boxes.size()) <= i)
+        boxes.resize(static_cast<size_t>(i) + 1);
+    return boxes[static_cast<size_t>(i)];
+}
+
+int pixels(float twips)
+{
+    const long n = nint(static_cast<double>(twips) / 15.0);
+    return static_cast<int>(std::clamp<long>(n, 0, 1L << 16));
+}
+
+// The picture stretched over a box of (largeur x hauteur) twips with the
+// same nearest-pixel rule as the board picture. A missing picture gives a
+// white box, so that only the piece's outline shows.
+QImage etirer(const QImage& picture, float largeur, float hauteur)
+{
+    const int pw = pixels(largeur), ph = pixels(hauteur);
+    if (pw <= 0 || ph <= 0)
+        return QImage();
+    QImage out(pw, ph, QImage::Format_RGB32);
+    out.fill(0xffffffffu);
+    if (picture.isNull())
+        return out;
+    const QImage src = picture.format() == QImage::Format_RGB32
+                           ? picture
+                           : picture.convertToFormat(QImage::Format_RGB32);
+    std::vector<int> cols(static_cast<size_t>(pw));
+    for (int x = 0; x < pw; ++x)
+        cols[static_cast<size_t>(x)] = stretch_source(x, 0, largeur, src.width());
+    for (int y = 0; y < ph; ++y) {
+        const int sy = stretch_source(y, 0, hauteur, src.height());
+        if (sy < 0)
+            continue;
+        const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+        QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < pw; ++x) {
+            const int sx = cols[static_cast<size_t>(x)];
+            if (sx >= 0)
+                d[x] = s[sx] | 0xff000000u;
+        }
+    }
+    return out;
+}
+
+// Scales the piece's picture to its size at the current zoom and turns it to
+// its heading. The result depends on nothing else, so a box whose inputs are
+// those of its last render is left as it is.
+void rendre(plateau& p, const zepion& piece, image_piece& box)
+{
+    const QImage& picture = p.picture(QString::fromStdString(piece.fichier()));
+    const image_piece::cle cle{picture.cacheKey(), piece.w(), piece.h(), piece.Angle(),
+                               p.W(), p.H(), p.largeur_plateau, p.hauteur_plateau};
+    if (box.rendu && box.source == cle)
+        return;
+    const float largeur = static_cast<float>(p.W() * piece.w() / p.largeur_plateau);
+    const float hauteur = static_cast<float>(p.H() * piece.h() / p.hauteur_plateau);
+    image_tournee r = tourner_image(etirer(picture, largeur, hauteur), largeur, hauteur,
+                                    piece.Angle() - PI / 2);
+    box.image = std::move(r.image);
+    box.width = r.width;
+    box.height = r.height;
+    box.source = cle;
+    box.rendu = true;
+}
+
+// Centres the box on the piece, in Map's twips.
+void placer(const plateau& p, const zepion& piece, image_piece& box)
+{
+    box.top = static_cast<float>((p.hauteur_plateau - piece.Posy()) / p.hauteur_plateau * p.H()
+                                 - box.height / 2);
+    box.left = static_cast<float>(p.W() * (piece.Posx() / p.largeur_plateau) - box.width / 2);
+}
+
+void poser(picture_box& map, const image_piece& box)
+{
+    if (!box.image.isNull())
+        map.paint_and(box.image, box.left, box.top);
+}
+
+// Every object's image, then every vehicle's, ANDed over the board.
+void poser_tout(plateau& p)
+{
+    for (int i = 1; i <= p.decors.Count() && i < static_cast<int>(p.imgobjs.size()); ++i)
+        poser(p.Map, p.imgobjs[static_cast<size_t>(i)]);
+    for (int i = 1; i <= p.voitures.Count() && i < static_cast<int>(p.imgcars.size()); ++i)
+        poser(p.Map, p.imgcars[static_cast<size_t>(i)]);
+}
+
+int entier(double v)
+{
+    return static_cast<int>(std::clamp<long>(nint(v), -32768, 32767));
+}
+
+} // namespace
+
+void dessiner_voiture(plateau& p, int i)
+{
+    if (!existe(p.voitures, i))
+        return;
+    rendre(p, p.voitures.Item(i), element(p.imgcars, i));
+    placer_voiture(p, i);
+}
+
+void placer_voiture(plateau& p, int i)
+{
+    if (!existe(p.voitures, i))
+        return;
+    placer(p, p.voitures.Item(i), element(p.imgcars, i));
+}
+
+void dessiner_objet(plateau& p, int i)
+{
+    if (p.objet_courant == 0 || !existe(p.decors, i))
+        return;
+    rendre(p, p.decors.Item(i), element(p.imgobjs, i));
+    placer_objet(p, i);
+}
+
+void placer_objet(plateau& p, int i)
+{
+    if (!existe(p.decors, i))
+        return;
+    placer(p, p.decors.Item(i), element(p.imgobjs, i));
+}
+
+void rafraichir_plateau(plateau& p)
+{
+    p.Map.refresh();
+    draw(p.voitures, p.Map, p.largeur_plateau, p.hauteur_plateau, p.voiture_courante);
+    draw(p.decors, p.Map, p.largeur_plateau, p.hauteur_plateau, p.objet_courant);
+    // Only the selected pieces can have moved since their last render.
+    dessiner_voiture(p, p.voiture_courante);
+    dessiner_objet(p, p.objet_courant);
+    poser_tout(p);
+    if (p.ecrire_noms)
+        writename(p.voitures, p.Map, p.largeur_plateau, p.hauteur_plateau, p.voiture_courante);
+}
+
+bool reconstruire_si_zoom(plateau& p, const std::function<void()>& tirs)
+{
+    if (p.zoom == p.zoom_rendu)
+        return false;
+    p.Map.set_memoire(true);
+    p.attente(texte_attente);
+    p.Map.cls();
+    peindre_fond(p);
+    if (p.grille)
+        dessiner_grille(p.Map, entier(p.largeur_plateau), entier(p.hauteur_plateau));
+    p.zoom_rendu = p.zoom;
+    for (int i = 1; i <= p.voitures.Count(); ++i)
+        dessiner_voiture(p, i);
+    for (int i = 1; i <= p.decors.Count(); ++i)
+        dessiner_objet(p, i);
+    // The ghosts: the pieces as they stand now, kept in the persistent layer.
+    poser_tout(p);
+    if (p.afficher_tirs && tirs)
+        tirs();
+    p.Map.set_memoire(false);
+    p.fin_attente();
+    return true;
+}
+
+void repeindre_fond_nu(plateau& p, const QString& texte)
+{
+    p.Map.set_memoire(true);
+    if (!texte.isEmpty())
+        p.attente(texte);
+    p.Map.cls();
+    peindre_fond(p);
+    if (p.grille)
+        dessiner_grille(p.Map, entier(p.largeur_plateau), entier(p.hauteur_plateau));
+    p.Map.set_memoire(false);
+    if (!texte.isEmpty())
+        p.fin_attente();
+}
+
+void basculer_grille(plateau& p)
+{
+    p.grille = !p.grille;
+    if (p.grille) {
+        // Over whatever the persistent layer holds, ghosts and shots kept.
+        p.Map.set_memoire(true);
+        dessiner_grille(p.Map, entier(p.largeur_plateau), entier(p.hauteur_plateau));
+        p.Map.set_memoire(false);
+    } else {
+        repeindre_fond_nu(p, texte_attente);
+    }
+    rafraichir_plateau(p);
+}
+
+void tracer_lignes_de_tir(plateau& p)
+{
+    if (!existe(p.voitures, p.voiture_courante))
+        return;
+    const zepion& v = p.voitures.Item(p.voiture_courante);
+    const int a = entier(p.largeur_plateau), b = entier(p.hauteur_plateau);
+    const QRgb vert = qRgb(0, 255, 0), vert_fonce = qRgb(0, 128, 0);
+    const double A = v.Angle();
+    if (v.h() > 1) {
+        const double t = std::atan(2 * v.w() / v.h());
+        tracer_ligne(p.Map, a, b, v.posxARD(), v.posyARD(), A + t, vert);
+        tracer_ligne(p.Map, a, b, v.posxARG(), v.posyARG(), A - t, vert);
+        tracer_ligne(p.Map, a, b, v.posxAVG(), v.posyAVG(), A + t, vert_fonce);
+        tracer_ligne(p.Map, a, b, v.posxAVD(), v.posyAVD(), A - t, vert_fonce);
+    } else {
+        const double t = std::atan(v.w() / v.h());
+        tracer_ligne(p.Map, a, b, v.Posx(), v.Posy(), A + t, vert);
+        tracer_ligne(p.Map, a, b, v.Posx(), v.Posy(), A - t, vert);
+    }
+    // The two axes of the vehicle, from mid-side to mid-side.
+    const double W = p.W(), H = p.H();
+    auto X = [&](double x) { return x * W / p.largeur_plateau; };
+    auto Y = [&](double y) { return H - y * H / p.hauteur_plateau; };
+    const QRgb magenta = qRgb(255, 0, 255);
+    p.Map.line(X((v.posxARG() + v.posxARD()) / 2), Y((v.posyARG() + v.posyARD()) / 2),
+               X((v.posxAVG() + v.posxAVD()) / 2), Y((v.posyAVG() + v.posyAVD()) / 2), magenta);
+    p.Map.line(X((v.posxARD() + v.posxAVD()) / 2), Y((v.posyARD() + v.posyAVD()) / 2),
+               X((v.posxARG() + v.posxAVG()) / 2), Y((v.posyARG() + v.posyAVG()) / 2), magenta);
+}
+
+} // namespace vorlan
