@@ -60,7 +60,9 @@ QImage mur(int gap0 = 0, int gap1 = 0)
 void ajouter(voitures& v, double x, double y, const std::string& nom, double angle = haut_quart,
              double w = 1, double h = 2)
 {
-    v.Add(x, y, angle, w, h, nom, nom + ".bmp", 0, 0, 0, 0);
+    std::string fichier = nom;
+    fichier.append(".bmp");
+    v.Add(x, y, angle, w, h, nom, fichier, 0, 0, 0, 0);
 }
 
 // Who observer i sees, as a string of 0/1 per vehicle ('-' for itself).
@@ -305,8 +307,9 @@ TEST(voit, degenerate_cases_end)
         compteur k;
         bool r = false;
         EXPECT_NO_THROW(r = voit(obs, g, {12000, 8000, 48, 32}, k.f())) << c.quoi;
-        if (c.attendu >= 0)
+        if (c.attendu >= 0) {
             EXPECT_EQ(r, c.attendu == 1) << c.quoi;
+        }
         EXPECT_LE(k.n, c.max_echantillons) << c.quoi;
     }
 }
