@@ -6,9 +6,9 @@
 
 namespace vorlan {
 
-resultat_visibles sauver_visibles(voitures& v, const echelle& e, const echantillonneur& couleur,
-                                  QChar separateur,
-                                  const std::function<void(const QString&)>& titre)
+resultat_visibles ecrire_vues(voitures& v, const echelle& e, const echantillonneur& couleur,
+                              QChar separateur,
+                              const std::function<void(const QString&)>& titre)
 {
     resultat_visibles res;
     for (int i = 1; i <= v.Count(); ++i) {

@@ -5,17 +5,17 @@
 
 namespace vorlan {
 
-// Kept apart from sauver_visibles.cpp so that the export's logic links without the
-// board view.
-resultat_visibles sauver_visibles(plateau& p, QChar separateur,
-                                  const std::function<void(const QString&)>& titre)
+// Kept in a file of its own so that the rest of the export links without
+// the board view.
+QStringList sauver_visibles(plateau& p, QChar separateur,
+                            const std::function<void(const QString&)>& titre)
 {
     const echelle e{p.W(), p.H(), p.largeur_plateau, p.hauteur_plateau};
     const plateau& lecture = p;
     const echantillonneur couleur = [&lecture](double x, double y) {
         return couleur_fond(lecture, x, y);
     };
-    return sauver_visibles(p.voitures, e, couleur, separateur, titre);
+    return ecrire_vues(p.voitures, e, couleur, separateur, titre).erreurs;
 }
 
 } // namespace vorlan

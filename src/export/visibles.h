@@ -52,17 +52,19 @@ struct resultat_visibles {
     bool ok() const { return erreurs.isEmpty(); }
 };
 
-// "Save visible": for each vehicle in turn, shows its stem through `titre`,
-// marks the vehicles it sees and writes its view file (its own line and the
-// lines of the vehicles seen, in collection order). Goes on past a file that
-// cannot be written. The marks of the last observer stay on the vehicles.
-resultat_visibles sauver_visibles(voitures& v, const echelle& e, const echantillonneur& couleur,
-                                  QChar separateur,
-                                  const std::function<void(const QString&)>& titre = {});
+// The views of all vehicles: for each vehicle in turn, shows its stem
+// through `titre`, marks the vehicles it sees and writes its view file (its
+// own line and the lines of the vehicles seen, in collection order). Goes on
+// past a file that cannot be written. The marks of the last observer stay on
+// the vehicles.
+resultat_visibles ecrire_vues(voitures& v, const echelle& e, const echantillonneur& couleur,
+                              QChar separateur,
+                              const std::function<void(const QString&)>& titre = {});
 
-// The same on the board, its colours read by couleur_fond at Map's current
-// size. The caller redraws the board afterwards.
-resultat_visibles sauver_visibles(plateau& p, QChar separateur,
-                                  const std::function<void(const QString&)>& titre = {});
+// "Save visible" on the board, its colours read by couleur_fond at Map's
+// current size. Returns the French messages of the files that could not be
+// written, for the window to show; the caller redraws the board afterwards.
+QStringList sauver_visibles(plateau& p, QChar separateur,
+                            const std::function<void(const QString&)>& titre = {});
 
 } // namespace vorlan

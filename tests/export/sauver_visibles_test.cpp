@@ -118,7 +118,7 @@ TEST_F(dans_un_dossier, each_vehicle_gets_itself_and_what_it_sees)
     voitures v;
     trois(v);
     QStringList titres;
-    const auto r = sauver_visibles(v, zoom1, lecture(bande(), 12000, 8000), QChar(','),
+    const auto r = ecrire_vues(v, zoom1, lecture(bande(), 12000, 8000), QChar(','),
                                    [&](const QString& t) { titres << t; });
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(titres, (QStringList{"a.", "b.", "c."}));
@@ -135,7 +135,7 @@ TEST_F(dans_un_dossier, marks_stay_as_the_last_observer_left_them)
 {
     voitures v;
     trois(v);
-    sauver_visibles(v, zoom1, lecture(blanc(), 12000, 8000), QChar('.'));
+    ecrire_vues(v, zoom1, lecture(blanc(), 12000, 8000), QChar('.'));
     EXPECT_TRUE(v.Item(1).is_touchable());
     EXPECT_TRUE(v.Item(2).is_touchable());
     EXPECT_EQ(contenu("vl_c.txt"), lignes(v, {1, 2, 3}, '.'));
@@ -148,7 +148,7 @@ TEST_F(dans_un_dossier, a_view_file_reads_back_as_a_vehicle_file)
     v.Item(1).set_Posx(10.123456789012345);
     v.Item(1).set_Notes("Élan");
     for (QChar sep : {QChar('.'), QChar(',')}) {
-        ASSERT_TRUE(sauver_visibles(v, zoom1, lecture(bande(), 12000, 8000), sep).ok());
+        ASSERT_TRUE(ecrire_vues(v, zoom1, lecture(bande(), 12000, 8000), sep).ok());
         voitures relu;
         ASSERT_TRUE(lire_fichier_voitures("vl_a.txt", relu));
         ASSERT_EQ(relu.Count(), 2);
@@ -174,7 +174,7 @@ TEST_F(dans_un_dossier, a_shared_picture_file_shares_the_view_file_last_observer
 {
     voitures v;
     trois(v, "x.bmp", "b.bmp", "x.bmp");
-    const auto r = sauver_visibles(v, zoom1, lecture(bande(), 12000, 8000), QChar('.'));
+    const auto r = ecrire_vues(v, zoom1, lecture(bande(), 12000, 8000), QChar('.'));
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.fichiers, (QStringList{"vl_x.txt", "vl_b.txt", "vl_x.txt"}));
     EXPECT_EQ(contenu("vl_x.txt"), lignes(v, {3}, '.'));
@@ -185,7 +185,7 @@ TEST_F(dans_un_dossier, a_name_without_a_dot_gives_vl_txt)
 {
     voitures v;
     trois(v, "sans_point");
-    sauver_visibles(v, zoom1, lecture(bande(), 12000, 8000), QChar('.'));
+    ecrire_vues(v, zoom1, lecture(bande(), 12000, 8000), QChar('.'));
     EXPECT_EQ(contenu("vl_txt"), lignes(v, {1, 2}, '.'));
 }
 
@@ -199,7 +199,7 @@ TEST_F(dans_un_dossier, an_old_view_file_is_replaced_whole)
     }
     voitures v;
     trois(v);
-    sauver_visibles(v, zoom1, lecture(bande(), 12000, 8000), QChar('.'));
+    ecrire_vues(v, zoom1, lecture(bande(), 12000, 8000), QChar('.'));
     EXPECT_EQ(contenu("vl_c.txt"), lignes(v, {3}, '.'));
 }
 
@@ -208,7 +208,7 @@ TEST_F(dans_un_dossier, a_file_that_cannot_be_written_is_reported_and_the_others
     voitures v;
     trois(v, "absent/a.bmp");
     QStringList titres;
-    const auto r = sauver_visibles(v, zoom1, lecture(bande(), 12000, 8000), QChar('.'),
+    const auto r = ecrire_vues(v, zoom1, lecture(bande(), 12000, 8000), QChar('.'),
                                    [&](const QString& t) { titres << t; });
     EXPECT_FALSE(r.ok());
     ASSERT_EQ(r.erreurs.size(), 1);
@@ -218,6 +218,18 @@ TEST_F(dans_un_dossier, a_file_that_cannot_be_written_is_reported_and_the_others
     EXPECT_EQ(contenu("vl_b.txt"), lignes(v, {1, 2}, '.'));
     EXPECT_EQ(contenu("vl_c.txt"), lignes(v, {3}, '.'));
     EXPECT_FALSE(QDir("vl_absent").exists());
+}
+
+TEST_F(dans_un_dossier, on_the_board_an_unwritable_file_gives_a_message)
+{
+    plateau p;
+    p.Lefond = std::make_shared<const QImage>(blanc());
+    p.Map.set_size(12000, 8000);
+    trois(p.voitures, "a.bmp", "absent/b.bmp");
+    const QStringList erreurs = sauver_visibles(p, QChar('.'));
+    ASSERT_EQ(erreurs.size(), 1);
+    EXPECT_TRUE(erreurs[0].contains("vl_absent/b.txt")) << erreurs[0].toStdString();
+    EXPECT_EQ(contenu("vl_a.txt"), lignes(p.voitures, {1, 2, 3}, '.'));
 }
 
 TEST_F(dans_un_dossier, on_the_board_the_bare_picture_decides_and_scenery_is_not_listed)
@@ -238,8 +250,8 @@ TEST_F(dans_un_dossier, on_the_board_the_bare_picture_decides_and_scenery_is_not
     p.Map.set_memoire(false);
     ASSERT_EQ(qRed(p.Map.pixel(400, 400)), 0);
 
-    const auto r = sauver_visibles(p, QChar('.'));
-    EXPECT_TRUE(r.ok());
+    const QStringList erreurs = sauver_visibles(p, QChar('.'));
+    EXPECT_TRUE(erreurs.isEmpty());
     EXPECT_EQ(contenu("vl_a.txt"), lignes(p.voitures, {1, 2}, '.'));
     EXPECT_EQ(contenu("vl_b.txt"), lignes(p.voitures, {1, 2}, '.'));
     EXPECT_EQ(contenu("vl_c.txt"), lignes(p.voitures, {3}, '.'));
