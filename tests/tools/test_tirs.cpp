@@ -334,15 +334,17 @@ TEST_F(tirs, show_clear_and_hide)
     EXPECT_EQ(hote.redessins, 1); // nothing redrawn
     EXPECT_EQ(p.Map.line_count(couche::persistante), 602);
 
+    p.grille = true;
     afficher_tirs(p, hote);
     EXPECT_FALSE(p.afficher_tirs);
     EXPECT_EQ(attente, QStringLiteral("Patientez le temps de redimentionner l'image"));
     EXPECT_GE(fermetures, 1);
-    EXPECT_EQ(p.Map.line_count(couche::persistante), 0); // bare board, no grid
+    EXPECT_EQ(p.Map.line_count(couche::persistante), 32 + 48); // bare board and grid
+    EXPECT_FALSE(p.Map.memoire());
     EXPECT_EQ(hote.redessins, 2);
 
     afficher_tirs(p, hote); // the emptied file draws nothing
-    EXPECT_EQ(p.Map.line_count(couche::persistante), 0);
+    EXPECT_EQ(p.Map.line_count(couche::persistante), 32 + 48);
     EXPECT_TRUE(hote.erreurs.isEmpty());
 }
 
