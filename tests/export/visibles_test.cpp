@@ -115,6 +115,23 @@ TEST(marquer_visibles, slanted_and_rotated_targets_behind_a_wall)
     }
 }
 
+TEST(marquer_visibles, vehicles_one_above_the_other)
+{
+    // Same x, steep sight lines. A band of picture rows 14..17 (board y 14
+    // to 18) lies between the two.
+    QImage band = blanc();
+    QPainter(&band).fillRect(0, 14, 48, 4, Qt::black);
+    struct { QImage image; const char* attendu; } table[] = {{blanc(), "-1"}, {band, "-0"}};
+    for (const auto& c : table) {
+        auto p = faire_plateau(c.image, 12000, 8000);
+        voitures v;
+        ajouter(v, 24, 4, "a", 0, 1, 2);
+        ajouter(v, 24, 28, "b", 0, 0.2, 2);
+        EXPECT_EQ(vus(v, 1, *p), c.attendu);
+        EXPECT_EQ(vus(v, 2, *p), std::string(c.attendu).substr(1) + "-");
+    }
+}
+
 TEST(marquer_visibles, a_thin_wall_vanishes_when_the_picture_is_shrunk)
 {
     // 10 pixels to the inch, one black column at x = 240 (board x = 24).
