@@ -150,8 +150,10 @@ resultat_ecriture ecrire_octets(const QString& nom, const QByteArray& octets)
     errno = 0;
     if (!f.open(QIODevice::WriteOnly))
         return echec(errno, f);
+    // The data is flushed and checked here: a write error met while commit()
+    // flushes its buffer does not always stop it from replacing the file.
     errno = 0;
-    if (f.write(octets) != octets.size()) {
+    if (f.write(octets) != octets.size() || !f.flush() || f.error() != QFileDevice::NoError) {
         const int code = errno;
         f.cancelWriting();
         return echec(code, f);
