@@ -581,6 +581,17 @@ bool Vorlan::eventFilter(QObject* watched, QEvent* event)
             KeyPress(27);
             return true;
         }
+        // The arrows step the bar by its SmallChange (Qt's bars leave them
+        // unused without a focus frame).
+        auto* bar = static_cast<QScrollBar*>(watched);
+        const bool horizontal = bar->orientation() == Qt::Horizontal;
+        const int back = horizontal ? Qt::Key_Left : Qt::Key_Up;
+        const int forth = horizontal ? Qt::Key_Right : Qt::Key_Down;
+        if (key->key() == back || key->key() == forth) {
+            bar->triggerAction(key->key() == back ? QAbstractSlider::SliderSingleStepSub
+                                                  : QAbstractSlider::SliderSingleStepAdd);
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -64,8 +64,9 @@ grep -q $'^10;16;1.5707963267949;1;2;Rouge;rouge.png;0;0;0;0\r$' cars_cur.txt ||
 import -window root shot1.png
 colours=$(convert shot1.png -format '%k' info:)
 [ "$colours" -gt 20 ] || fail "screenshot has only $colours colours"
-for c in 'srgb(200,190,150)' 'srgb(110,110,115)' 'srgb(20,20,25)'; do
-    convert shot1.png -format %c histogram:info:- | grep -q "$c" || fail "board colour $c not on screen"
+histogram=$(convert shot1.png -format %c histogram:info:-)
+for c in '#C8BE96' '#6E6E73' '#141419'; do
+    grep -q "$c" <<< "$histogram" || fail "board colour $c not on screen"
 done
 
 echo "E2E OK"

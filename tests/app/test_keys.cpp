@@ -1,0 +1,185 @@
+// Real key events on the board, its scroll bars and the menu shortcuts.
+#include "fixture.h"
+
+#include "model/pi.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+
+using namespace vorlan;
+using vorlan::test::jeu;
+
+namespace {
+
+QWidget* map_of(Vorlan& w)
+{
+    return w.findChild<QWidget*>("Map");
+}
+
+// A fresh vehicle at the origin facing up, as the manoeuvre tables use.
+zepion& at_origin(Vorlan& w)
+{
+    zepion& v = w.board().voitures.Item(w.board().voiture_courante);
+    v.set_Posx(0);
+    v.set_Posy(0);
+    v.set_Angle(PI / 2);
+    v.set_w(0.5);
+    v.set_h(1);
+    return v;
+}
+
+int records(zepion& v)
+{
+    return v.has_history() ? v.r().Count() : 0;
+}
+
+} // namespace
+
+TEST(Keys, DifficultyThenBend)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    zepion& v = at_origin(*w);
+    QTest::keyClick(map_of(*w), Qt::Key_3);
+    EXPECT_EQ(w->board().difficulte, 3);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("difficulté = 3"));
+    QTest::keyClick(map_of(*w), Qt::Key_D); // lower-case d
+    EXPECT_NEAR(v.Posx(), 0.426777, 1e-6);
+    EXPECT_NEAR(v.Posy(), 1.03033, 1e-6);
+    EXPECT_NEAR(v.Angle(), 0.785398, 1e-6);
+    EXPECT_EQ(records(v), 1);
+    // The caption keeps the difficulty: a command writes nothing there.
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("difficulté = 3"));
+}
+
+TEST(Keys, ArrowsActAsLettersOnlyWithoutModifiers)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    zepion& v = at_origin(*w);
+    QTest::keyClick(map_of(*w), Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(v.Posy(), 0);
+    EXPECT_EQ(records(v), 0);
+    QTest::keyClick(map_of(*w), Qt::Key_Up);
+    EXPECT_NEAR(v.Posy(), 1, 1e-12);
+    EXPECT_EQ(records(v), 1);
+    QTest::keyClick(map_of(*w), Qt::Key_Down);
+    EXPECT_NEAR(v.Posy(), 0.5, 1e-12);
+}
+
+TEST(Keys, OtherCharactersWriteTheirCode)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    struct row {
+        char key;
+        const char* caption;
+    } rows[] = {{'0', "48"}, {'9', "57"}, {'a', "97"}, {'S', "83"}, {'7', "55"}};
+    for (const row& r : rows) {
+        QTest::keyClick(map_of(*w), r.key);
+        EXPECT_EQ(w->windowTitle(), QString::fromLatin1(r.caption)) << r.key;
+    }
+    EXPECT_EQ(w->board().difficulte, 1);
+    // Keys that type nothing change nothing, not even the caption.
+    w->setWindowTitle(QStringLiteral("avant"));
+    for (Qt::Key k : {Qt::Key_Shift, Qt::Key_F5, Qt::Key_Home})
+        QTest::keyClick(map_of(*w), k);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("avant"));
+    // A character outside Windows-1252 shows its code point; the euro sign its byte.
+    w->KeyPress(0x20AC);
+    w->KeyPress(0x3B1);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("945"));
+}
+
+TEST(Keys, ShortcutsRunTheirCommandOnly)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    zepion& v = at_origin(*w);
+    w->setWindowTitle(QStringLiteral("avant"));
+    QTest::keyClick(map_of(*w), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_NEAR(v.Posy(), 1, 1e-12);
+    EXPECT_EQ(records(v), 1);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("avant"));
+    QTest::keyClick(map_of(*w), Qt::Key_Q, Qt::ControlModifier); // pivot left, not quit
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_NEAR(v.Angle(), PI / 2 + PI / 12, 1e-12);
+    QTest::keyClick(map_of(*w), Qt::Key_C, Qt::ControlModifier); // shift right, not copy
+    EXPECT_EQ(records(v), 3);
+    QTest::keyClick(map_of(*w), Qt::Key_Backspace, Qt::AltModifier); // undo
+    EXPECT_NEAR(v.Angle(), PI / 2 + PI / 12, 1e-12);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("avant"));
+}
+
+TEST(Keys, ScrollBarsForwardTypedKeys)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    w->action("mnu_zoomx(3)")->trigger();
+    auto* hs = w->findChild<QScrollBar*>("HSmap");
+    ASSERT_TRUE(hs->isVisible());
+    zepion& v = at_origin(*w);
+    QTest::keyClick(hs, Qt::Key_S);
+    EXPECT_NEAR(v.Posy(), 1, 1e-12);
+    const int before = hs->value();
+    QTest::keyClick(hs, Qt::Key_Right);
+    EXPECT_GT(hs->value(), before); // the bar's own arrow scrolls it
+    EXPECT_NEAR(v.Posy(), 1, 1e-12);
+    EXPECT_EQ(records(v), 1);
+}
+
+TEST(Keys, SpaceDrawsLinesUntilTheNextRedraw)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    auto* timer = w->findChild<QTimer*>("redessiner");
+    plateau& p = w->board();
+    const int before = p.Map.line_count(couche::transitoire);
+    QTest::keyClick(map_of(*w), Qt::Key_Space);
+    EXPECT_TRUE(timer->isActive());
+    // The 4 x 2 inch car is longer than 1 inch: four arc lines and two segments.
+    EXPECT_EQ(p.Map.line_count(couche::transitoire), before + 6);
+    QTest::keyClick(map_of(*w), Qt::Key_S);
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(p.Map.line_count(couche::transitoire), before);
+}
+
+TEST(Keys, UndoAndRedoLayOutWithoutRebuilding)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    zepion& v = at_origin(*w);
+    plateau& p = w->board();
+    w->action("mnu_translate")->trigger();
+    w->action("mnu_d1")->trigger();
+    const int persistent = p.Map.operation_count(couche::persistante);
+    const double y = v.Posy();
+    w->action("mnu_undo")->trigger();
+    EXPECT_NEAR(v.Posy(), 1, 1e-12);
+    EXPECT_NEAR(v.Angle(), PI / 2, 1e-12);
+    w->action("mnu_redo")->trigger();
+    EXPECT_EQ(v.Posy(), y);
+    EXPECT_EQ(p.Map.operation_count(couche::persistante), persistent);
+}
+
+TEST(Keys, EscapeMinimises)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    QTest::keyClick(map_of(*w), Qt::Key_Escape);
+    EXPECT_TRUE(w->isMinimized() || (w->windowState() & Qt::WindowMinimized));
+}

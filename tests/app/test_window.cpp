@@ -1,0 +1,330 @@
+// The main window driven through its real actions, offscreen.
+#include "fixture.h"
+
+#include "view/picture_box.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace vorlan;
+using vorlan::test::jeu;
+
+namespace {
+
+QStringList captions(const QList<QAction*>& actions)
+{
+    QStringList out;
+    for (QAction* a : actions)
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+QMenu* menu_named(Vorlan& w, const QString& name)
+{
+    return w.findChild<QMenu*>(name);
+}
+
+void trigger(Vorlan& w, const QString& name)
+{
+    QAction* a = w.action(name);
+    ASSERT_NE(a, nullptr) << name.toStdString();
+    a->trigger();
+}
+
+} // namespace
+
+TEST(Window, StartUpState)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    plateau& p = w->board();
+    EXPECT_EQ(p.difficulte, 1);
+    EXPECT_EQ(w->souris().outil, 0);
+    EXPECT_EQ(p.voiture_courante, 1);
+    EXPECT_EQ(p.objet_courant, 1);
+    EXPECT_EQ(p.voitures.Count(), 2);
+    EXPECT_EQ(p.decors.Count(), 1);
+    EXPECT_DOUBLE_EQ(p.largeur_plateau, 48);
+    EXPECT_DOUBLE_EQ(p.hauteur_plateau, 32);
+    EXPECT_FLOAT_EQ(p.largeur_carte, 1695);
+    EXPECT_FLOAT_EQ(p.hauteur_carte, 1130);
+    // x1 makes the board as wide as the window's client area.
+    EXPECT_DOUBLE_EQ(p.zoom, p.zoom_initial);
+    EXPECT_NEAR(p.zoom_initial, 801 * 15 / 1695.0, 1e-9);
+    EXPECT_FLOAT_EQ(p.Map.width(), static_cast<float>(p.zoom * 1695));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Vorlan"));
+    EXPECT_FALSE(w->action("mnu_writename")->isChecked());
+    EXPECT_FALSE(w->action("mnu_show_fire")->isChecked());
+    EXPECT_TRUE(w->action("mnu_ghosts")->isChecked());
+    EXPECT_TRUE(w->action("mnu_grille")->isChecked());
+    EXPECT_FALSE(w->findChild<QTimer*>("redessiner")->isActive());
+}
+
+TEST(Window, CommandLineSplit)
+{
+    struct row {
+        const char* line;
+        const char* cars;
+        const char* decors;
+    } rows[] = {
+        {"", "cars.txt", "decors.txt"},
+        {"a.txt b c", "a.txt", "b c"},
+        {" decors.txt", "", "decors.txt"},
+        {"seul.txt", "seul.txt", "decors.txt"},
+    };
+    jeu game;
+    for (const row& r : rows) {
+        auto w = game.start(QString::fromUtf8(r.line));
+        ASSERT_TRUE(w) << r.line;
+        EXPECT_EQ(w->fichier_voitures(), QString::fromUtf8(r.cars)) << r.line;
+        EXPECT_EQ(w->fichier_decors(), QString::fromUtf8(r.decors)) << r.line;
+        // Unknown vehicle files fall back to cars.txt.
+        EXPECT_EQ(w->board().voitures.Count(), 2) << r.line;
+    }
+}
+
+TEST(Window, MenuBarOrderAndCaptions)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(captions(w->menuBar()->actions()),
+              (QStringList{"&File", "&Zoom", "&Select car", "&move", "Select décor", "Tirs",
+                           "tirer les dès", "Help"}));
+    EXPECT_EQ(captions(menu_named(*w, "File_Menu")->actions()),
+              (QStringList{"&Load", "&Save", "-", "Save Objects", "Save visible", "-", "&Print",
+                           "save &image to img.bmp", "-", "&Quit"}));
+    EXPECT_EQ(captions(menu_named(*w, "mnu_zoom")->actions()),
+              (QStringList{"moins", "plus", "x1/2", "x1", "x2", "x3", "x4", "x5", "x10", "x20", "-",
+                           "&Centrer sur véhicule séléctionné", "&Ecrire les noms des véhicules",
+                           "&Garder le fantôme des véhicules", "Visualiser la grille"}));
+    EXPECT_EQ(captions(menu_named(*w, "move_car")->actions()),
+              (QStringList{"&undo", "&redo", "&Predefinis", "Hazards de check", "&Basiques"}));
+    EXPECT_EQ(captions(menu_named(*w, "mnu_basique")->actions()),
+              (QStringList{"Avancer 1", "Reculer 1/2", "-", "Pivot Droit 15°", "Pivot Droit -15°",
+                           "Pivot gauche 15°", "Pivot gauche -15°", "-", "decaler 1/4 gauche",
+                           "decaler 1/4 droite"}));
+    EXPECT_EQ(captions(menu_named(*w, "mnu_predef")->actions()),
+              (QStringList{"Tout droit de 1", "Tout droit de difficulté/4", "drift droit", "drift gauche",
+                           "-", "tourner à droite", "tourner à gauche", "decrochage virage droit",
+                           "decrochage virage gauche"}));
+    EXPECT_EQ(captions(menu_named(*w, "mnu_tirs")->actions()),
+              (QStringList{"afficher les tirs", "effacer le fichier de tir", "mesurer une distance",
+                           "ajouter tir"}));
+    EXPECT_EQ(captions(menu_named(*w, "mnu_help0")->actions()),
+              (QStringList{"Aide rapide", "Versions : ce qui va être fait, ce qui est fait", "About"}));
+    EXPECT_EQ(captions(menu_named(*w, "mnu_select_cars")->actions()), (QStringList{"Noire", "Blanche"}));
+    EXPECT_EQ(captions(menu_named(*w, "mnu_select_objs")->actions()), (QStringList{"Caisse"}));
+
+    const QList<QAction*> hazards = menu_named(*w, "mnu_hazard")->actions();
+    ASSERT_EQ(hazards.size(), 24);
+    EXPECT_EQ(hazards[6]->text(), QStringLiteral("début Toupie droite (difficulté donne le point de rotation)"));
+    EXPECT_EQ(hazards[6]->objectName(), QStringLiteral("mnu_toupie_droit_suite(1)"));
+    EXPECT_EQ(hazards[14]->objectName(), QStringLiteral("mnu_toupie_gauche_suite(4)"));
+    EXPECT_EQ(hazards.last()->text(), QStringLiteral("fishtail majeur aleatoire"));
+
+    struct shortcut {
+        const char* action;
+        QKeySequence keys;
+    } shortcuts[] = {
+        {"mnu_translate", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"mnu_reculer", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"mnu_d1", QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {"mnu_dx1", QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {"mnu_g1", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"mnu_gx1", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"mnu_decg4", QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {"mnu_decd4", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"mnu_undo", QKeySequence(Qt::ALT | Qt::Key_Backspace)},
+        {"mnu_zoom_plus", QKeySequence(Qt::Key_F11)},
+        {"mnu_zoom_moins", QKeySequence(Qt::Key_F12)},
+    };
+    for (const shortcut& s : shortcuts)
+        EXPECT_EQ(w->action(s.action)->shortcut(), s.keys) << s.action;
+}
+
+TEST(Window, ZoomSteps)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    plateau& p = w->board();
+    p.zoom = 1;
+    trigger(*w, "mnu_zoom_moins");
+    EXPECT_EQ(p.zoom, 0);
+    EXPECT_EQ(p.Map.pixel_width(), 0);
+    EXPECT_FALSE(w->findChild<QScrollBar*>("HSmap")->isVisible());
+    EXPECT_FALSE(w->findChild<QScrollBar*>("VSmap")->isVisible());
+    trigger(*w, "mnu_zoom_moins");
+    EXPECT_EQ(p.zoom, 0);
+    trigger(*w, "mnu_zoom_plus");
+    EXPECT_EQ(p.zoom, 0);
+    p.zoom = 0.5;
+    const double expected[] = {1, 2, 3};
+    for (double e : expected) {
+        trigger(*w, "mnu_zoom_plus");
+        EXPECT_EQ(p.zoom, e);
+    }
+    p.zoom = 0.75;
+    trigger(*w, "mnu_zoom_moins");
+    EXPECT_EQ(p.zoom, 0.375);
+    trigger(*w, "mnu_zoomx(5)");
+    EXPECT_DOUBLE_EQ(p.zoom, 5 * p.zoom_initial);
+    trigger(*w, "mnu_zoom1x(2)");
+    EXPECT_DOUBLE_EQ(p.zoom, p.zoom_initial / 2);
+}
+
+TEST(Window, LayoutFollowsTheZoom)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    plateau& p = w->board();
+    auto* hs = w->findChild<QScrollBar*>("HSmap");
+    auto* vs = w->findChild<QScrollBar*>("VSmap");
+    auto* background = w->findChild<QWidget*>("Background");
+
+    // Half size: the whole board fits, no bar, the viewport is the board.
+    trigger(*w, "mnu_zoom1x(2)");
+    EXPECT_FALSE(hs->isVisible());
+    EXPECT_FALSE(vs->isVisible());
+    EXPECT_EQ(background->width(), p.Map.pixel_width());
+    EXPECT_EQ(background->height(), p.Map.pixel_height());
+    EXPECT_EQ(w->map_left(), 0);
+    EXPECT_EQ(w->map_top(), 0);
+
+    // x20: far wider than the window, the bar's range is capped.
+    trigger(*w, "mnu_zoomx(20)");
+    EXPECT_TRUE(hs->isVisible());
+    EXPECT_TRUE(vs->isVisible());
+    EXPECT_EQ(hs->maximum(), 32000);
+    EXPECT_EQ(vs->maximum(), 32000);
+    hs->setValue(16000);
+    const double D = p.W() - background->width() * 15.0;
+    EXPECT_NEAR(w->map_left(), -D * 16000 / 32001, 0.01);
+    EXPECT_EQ(w->findChild<QWidget*>("Map")->x(), static_cast<int>(nint(w->map_left() / 15)));
+}
+
+TEST(Window, CentringIsProportional)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    trigger(*w, "mnu_zoomx(3)");
+    auto* hs = w->findChild<QScrollBar*>("HSmap");
+    auto* vs = w->findChild<QScrollBar*>("VSmap");
+    // Vehicle 1 stands at (10, 16) on a 48 x 32 board.
+    trigger(*w, "mnu_car_center");
+    EXPECT_EQ(hs->value(), nint(hs->maximum() * 10 / 48.0));
+    EXPECT_EQ(vs->value(), nint((32 - 16) / 32.0 * vs->maximum()));
+}
+
+TEST(Window, RedrawPixels)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    plateau& p = w->board();
+    // Names off, grid off so that only the pieces mark the board.
+    trigger(*w, "mnu_grille");
+    EXPECT_FALSE(w->action("mnu_grille")->isChecked());
+    EXPECT_EQ(p.Map.line_count(couche::persistante), 0);
+    auto board_px = [&](double X, double Y) {
+        const double x = X * p.W() / p.largeur_plateau;
+        const double y = (p.hauteur_plateau - Y) * p.H() / p.hauteur_plateau;
+        return p.Map.pixel(static_cast<int>(x / 15), static_cast<int>(y / 15)) & 0xffffff;
+    };
+    // The black car hides the board at its centre, the white one shows it.
+    EXPECT_EQ(board_px(10, 16), 0u);
+    EXPECT_EQ(board_px(30, 16), jeu::sand() & 0xffffff);
+    // Away from the pieces: the bare board.
+    EXPECT_EQ(board_px(40, 28), jeu::sand() & 0xffffff);
+
+    // Grid on again: one line per inch in the persistent layer.
+    trigger(*w, "mnu_grille");
+    EXPECT_EQ(p.Map.line_count(couche::persistante), 48 + 32);
+}
+
+TEST(Window, SaveThenLoadRestoresThePoses)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    plateau& p = w->board();
+    p.voitures.Item(1).set_Posx(12.25);
+    p.voitures.Item(2).set_Angle(-0.5);
+    trigger(*w, "mnu_scenario_Save");
+    EXPECT_EQ(game.read("cars_cur.txt"),
+              QByteArray("12.25;16;1.5707963267949;2;4;Noire;noire.png;0;0;0;0\r\n"
+                         "30;16;-0.5;2;4;Blanche;blanche.png;0;0;0;0\r\n"));
+    p.voitures.Item(1).set_Posx(1);
+    p.voiture_courante = 2;
+    trigger(*w, "mnu_scenario_Load");
+    EXPECT_EQ(p.voitures.Item(1).Posx(), 12.25);
+    EXPECT_EQ(p.voitures.Item(2).Angle(), -0.5);
+    EXPECT_EQ(p.voiture_courante, 1);
+}
+
+TEST(Window, FailedLoadKeepsTheVehicles)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    QStringList messages;
+    w->signaler = [&](const QString& m) { messages << m; };
+    QFile::remove(game.path("cars.txt"));
+    trigger(*w, "mnu_scenario_Load");
+    EXPECT_EQ(w->board().voitures.Count(), 2);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("cars_cur.txt"));
+}
+
+TEST(Window, StartUpFailuresNameTheFile)
+{
+    struct row {
+        const char* what;
+        QByteArray config;
+        const char* mentions;
+    } rows[] = {
+        {"missing picture", "48;32;0;0;absent.png\r\n", "absent.png"},
+        {"bad number", "48;abc;0;0;board.png\r\n", "config.txt"},
+        {"zero width", "0;32;0;0;board.png\r\n", "config.txt"},
+    };
+    for (const row& r : rows) {
+        jeu game;
+        game.write("config.txt", r.config);
+        Vorlan w;
+        QString erreur;
+        EXPECT_FALSE(w.demarrer(QString(), &erreur)) << r.what;
+        EXPECT_TRUE(erreur.contains(QString::fromUtf8(r.mentions))) << r.what << ": " << erreur.toStdString();
+    }
+    jeu game;
+    QFile::remove(game.path("cars.txt"));
+    Vorlan w;
+    QString erreur;
+    EXPECT_FALSE(w.demarrer(QStringLiteral("absent.txt decors.txt"), &erreur));
+    EXPECT_TRUE(erreur.contains("cars.txt"));
+}
+
+TEST(Window, EmptyVehicleFileStartsAnEmptyBoard)
+{
+    jeu game(QStringLiteral(""));
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->board().voitures.Count(), 0);
+    // Every vehicle command does nothing.
+    for (const char* name : {"mnu_translate", "mnu_tourned", "mnu_toupie_rnd", "mnu_undo", "mnu_redo",
+                             "mnu_car_center"})
+        trigger(*w, name);
+    for (int code : {'s', 'd', 'Z', ' '})
+        w->KeyPress(code);
+    QMenu* select = menu_named(*w, "mnu_select_cars");
+    ASSERT_EQ(select->actions().size(), 1);
+    EXPECT_FALSE(select->actions()[0]->isEnabled());
+}
