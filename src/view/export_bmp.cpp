@@ -100,6 +100,12 @@ bool enregistrer_bmp(const picture_box& surface, const QString& nom, QString* er
                 return echec(erreur, nom, raison(f));
         }
     }
+    // Qt 6.4's commit() can report success after a failed final flush (full
+    // disk): flush first and check, so a cut-off file never replaces a good one.
+    if (!f.flush() || f.error() != QFileDevice::NoError) {
+        f.cancelWriting();
+        return echec(erreur, nom, raison(f));
+    }
     if (!f.commit())
         return echec(erreur, nom, raison(f));
     return true;

@@ -1,0 +1,147 @@
+// Real mouse events on the board view.
+#include "fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+using namespace vorlan;
+using vorlan::test::jeu;
+
+namespace {
+
+QWidget* map_of(Vorlan& w)
+{
+    return w.findChild<QWidget*>("Map");
+}
+
+// The Map pixel under a board point.
+QPoint at(Vorlan& w, double X, double Y)
+{
+    const plateau& p = w.board();
+    const double x = X * p.W() / p.largeur_plateau / 15;
+    const double y = (p.hauteur_plateau - Y) * p.H() / p.hauteur_plateau / 15;
+    return QPoint(static_cast<int>(x), static_cast<int>(y));
+}
+
+void send(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button,
+          Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
+{
+    QMouseEvent e(type, QPointF(pos), target->mapToGlobal(QPointF(pos)), button, buttons, mods);
+    QApplication::sendEvent(target, &e);
+}
+
+void press(QWidget* t, QPoint pos, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {})
+{
+    send(t, QEvent::MouseButtonPress, pos, b, b, m);
+}
+
+void move(QWidget* t, QPoint pos, Qt::MouseButtons b = {}, Qt::KeyboardModifiers m = {})
+{
+    send(t, QEvent::MouseMove, pos, Qt::NoButton, b, m);
+}
+
+} // namespace
+
+TEST(Mouse, ClickSelectsTheNearestVehicle)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    plateau& p = w->board();
+    press(map_of(*w), at(*w, 29, 15));
+    EXPECT_EQ(p.voiture_courante, 2);
+    // Modifiers make a click do nothing at all.
+    for (Qt::KeyboardModifier m : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier})
+        press(map_of(*w), at(*w, 9, 15), Qt::LeftButton, m);
+    EXPECT_EQ(p.voiture_courante, 2);
+    press(map_of(*w), at(*w, 9, 15), Qt::RightButton);
+    EXPECT_EQ(p.voiture_courante, 1);
+}
+
+TEST(Mouse, ShiftDragMovesTheVehicleWithOneHistoryEntry)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    plateau& p = w->board();
+    zepion& v = p.voitures.Item(1);
+    auto* timer = w->findChild<QTimer*>("redessiner");
+    for (int i = 1; i <= 5; ++i)
+        move(map_of(*w), at(*w, 10 + i, 20), Qt::LeftButton, Qt::ShiftModifier);
+    const QPoint last = at(*w, 15, 20);
+    EXPECT_NEAR(v.Posx(), last.x() * 15.0 * p.largeur_plateau / p.W(), 1e-4);
+    EXPECT_NEAR(v.Posy(), p.hauteur_plateau - last.y() * 15.0 * p.hauteur_plateau / p.H(), 1e-4);
+    EXPECT_EQ(v.r().Count(), 1);
+    EXPECT_TRUE(timer->isActive());
+    // The caption shows the vehicle as it stood before the last step.
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Noire(")));
+    move(map_of(*w), at(*w, 40, 5)); // a plain move ends the drag
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_FALSE(w->souris().deplacement_memorise);
+    v.undo();
+    EXPECT_EQ(v.Posx(), 10);
+    EXPECT_EQ(v.Posy(), 16);
+}
+
+TEST(Mouse, CtrlDragMovesTheSelectedScenery)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    plateau& p = w->board();
+    move(map_of(*w), at(*w, 20, 4), Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_NEAR(p.decors.Item(1).Posx(), 20, 0.1);
+    EXPECT_NEAR(p.decors.Item(1).Posy(), 4, 0.1);
+    EXPECT_FALSE(p.decors.Item(1).has_history());
+}
+
+TEST(Mouse, MeasurementShowsTheDistanceInTheCaption)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    w->action("mnu_mesure")->trigger();
+    EXPECT_EQ(w->souris().outil, 4);
+    press(map_of(*w), at(*w, 10, 10));
+    EXPECT_EQ(w->souris().outil, 5);
+    move(map_of(*w), at(*w, 20, 10));
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("D=")));
+    EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("difficulté = 1")));
+    press(map_of(*w), at(*w, 20, 10));
+    EXPECT_EQ(w->souris().outil, 0);
+}
+
+TEST(Mouse, FireLineIsKeptInTheShotsFile)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    QStringList asked;
+    w->repondre = [&](const QString& prompt, const QString& title) {
+        asked << prompt + QStringLiteral(" / ") + title;
+        return asked.size() == 1; // keep the shot, then no other shot
+    };
+    w->action("mnu_ajoute_tir")->trigger();
+    press(map_of(*w), at(*w, 10, 10));
+    press(map_of(*w), at(*w, 30, 10));
+    press(map_of(*w), at(*w, 30, 14));
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("veux tu garder ce tir ? / C'est-y bon ?"),
+                                  QStringLiteral("veux tu faire un autre tir ? / On r'met ça ?")}));
+    EXPECT_EQ(w->souris().outil, 0);
+    const QByteArray shots = game.read("tirs.txt");
+    EXPECT_EQ(shots.count("\r\n"), 1);
+    EXPECT_EQ(shots.count(';'), 4);
+    // Shown, then hidden: the kept shot leaves the persistent layer.
+    plateau& p = w->board();
+    w->action("mnu_show_fire")->trigger();
+    EXPECT_TRUE(w->action("mnu_show_fire")->isChecked());
+    w->action("mnu_show_fire")->trigger();
+    EXPECT_FALSE(w->action("mnu_show_fire")->isChecked());
+    EXPECT_EQ(p.Map.line_count(couche::persistante), 48 + 32);
+    w->action("mnu_clear_tirs")->trigger();
+    EXPECT_TRUE(game.read("tirs.txt").isEmpty());
+}

@@ -1,0 +1,157 @@
+// What the referee sends out: the board bitmap, the print, the view files;
+// and the secondary windows opened from the menus.
+#include "fixture.h"
+
+#include "dialogs/alea.h"
+#include "dialogs/frmhelp.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QImage>
+#include <QTimer>
+
+using namespace vorlan;
+using vorlan::test::jeu;
+
+TEST(Sorties, ImageHasTheSizeOfMapAtEachZoom)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    plateau& p = w->board();
+    for (const char* zoom : {"mnu_zoomx(1)", "mnu_zoomx(2)"}) {
+        w->action(zoom)->trigger();
+        w->action("mnu_saveimage")->trigger();
+        const QImage img(game.path("img.bmp"));
+        ASSERT_FALSE(img.isNull()) << zoom;
+        EXPECT_EQ(img.size(), QSize(p.Map.pixel_width(), p.Map.pixel_height())) << zoom;
+    }
+}
+
+TEST(Sorties, ImageHoldsNamesOnlyWhenShownAndNoTransientMark)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    plateau& p = w->board();
+    auto red_pixels = [&] {
+        const QImage img(game.path("img.bmp"));
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += (img.pixel(x, y) & 0xffffff) == 0xff0000;
+        return n;
+    };
+    auto magenta_pixels = [&] {
+        const QImage img(game.path("img.bmp"));
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += (img.pixel(x, y) & 0xffffff) == 0xff00ff;
+        return n;
+    };
+    w->action("mnu_saveimage")->trigger();
+    const int without = red_pixels();
+    w->action("mnu_writename")->trigger();
+    w->action("mnu_saveimage")->trigger();
+    EXPECT_GT(red_pixels(), without + 20);
+    // The space bar's lines are wiped before the export.
+    w->KeyPress(' ');
+    EXPECT_GT(p.Map.line_count(couche::transitoire), 0);
+    w->action("mnu_saveimage")->trigger();
+    EXPECT_EQ(magenta_pixels(), 0);
+}
+
+TEST(Sorties, SecondExportHasNoGhosts)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    plateau& p = w->board();
+    // Move the black car away from its ghost.
+    p.voitures.Item(1).set_Posx(40);
+    p.voitures.Item(1).set_Posy(4);
+    w->action("mnu_saveimage")->trigger();
+    QImage first(game.path("img.bmp"));
+    w->action("mnu_saveimage")->trigger();
+    QImage second(game.path("img.bmp"));
+    // Off the grid lines, inside the car's 2 x 4 inch ghost.
+    const double x = 10.4 * p.W() / 48 / 15, y = (32 - 16.6) * p.H() / 32 / 15;
+    EXPECT_EQ(first.pixel(int(x), int(y)) & 0xffffff, 0u); // the ghost at the start place
+    EXPECT_EQ(second.pixel(int(x), int(y)) & 0xffffff, jeu::sand() & 0xffffff);
+    const double x2 = 40.4 * p.W() / 48 / 15, y2 = (32 - 4.6) * p.H() / 32 / 15;
+    EXPECT_EQ(second.pixel(int(x2), int(y2)) & 0xffffff, 0u); // the car itself
+}
+
+TEST(Sorties, FailedExportIsReported)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    QStringList messages;
+    w->signaler = [&](const QString& m) { messages << m; };
+    QDir().mkpath(game.path("img.bmp")); // a folder where the file should go
+    w->action("mnu_saveimage")->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("img.bmp")));
+}
+
+TEST(Sorties, PrintIntoAPdf)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    qputenv("VORLAN_PRINT_TO", game.path("plateau.pdf").toLocal8Bit());
+    w->action("mnu_print")->trigger();
+    qunsetenv("VORLAN_PRINT_TO");
+    const QByteArray pdf = game.read("plateau.pdf");
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    // Landscape: the media box is wider than high.
+    const int box = pdf.indexOf("/MediaBox");
+    ASSERT_GE(box, 0);
+    const QList<QByteArray> n = pdf.mid(box, 60).split('[').value(1).split(']').value(0).simplified().split(' ');
+    ASSERT_EQ(n.size(), 4);
+    EXPECT_GT(n[2].toDouble(), n[3].toDouble());
+}
+
+TEST(Sorties, SaveVisibleWritesOneFilePerVehicle)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    w->action("mnu_save_visible")->trigger();
+    // Nothing dark between them on the fixture board: each sees the other.
+    const QByteArray noire = game.read("vl_noire.txt");
+    const QByteArray blanche = game.read("vl_blanche.txt");
+    EXPECT_EQ(noire.count("\r\n"), 2);
+    EXPECT_EQ(blanche, noire);
+    EXPECT_FALSE(w->findChild<QTimer*>("redessiner")->isActive());
+}
+
+TEST(Sorties, HelpIsModelessAndClosesWithTheWindow)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    w->action("mnu_help_rapide")->trigger();
+    w->action("mnu_help_rapide")->trigger();
+    ASSERT_NE(frmhelp::instance(), nullptr);
+    EXPECT_FALSE(frmhelp::instance()->isModal());
+    w->close();
+    EXPECT_EQ(frmhelp::instance(), nullptr);
+}
+
+TEST(Sorties, DiceRollerOpensOnce)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    w->action("mnu_des")->trigger();
+    alea* first = alea::instance();
+    ASSERT_NE(first, nullptr);
+    w->action("mnu_des")->trigger();
+    EXPECT_EQ(alea::instance(), first);
+    first->close();
+}
