@@ -17,7 +17,9 @@ convert -size 480x320 xc:'rgb(200,190,150)' -fill 'rgb(110,110,115)' -draw 'rect
 convert -size 20x40 xc:white -fill 'rgb(170,20,20)' -draw 'rectangle 2,2 17,37' rouge.png
 convert -size 20x40 xc:white -fill 'rgb(20,40,170)' -draw 'rectangle 2,2 17,37' bleu.png
 printf '48;32;0;0;board.png\r\n' > config.txt
-printf '10;16;1.5707963267949;1;2;Rouge;rouge.png;0;0;0;0\r\n30;16;1.5707963267949;1;2;Bleu;bleu.png;0;0;0;0\r\n' > cars.txt
+convert -size 20x40 xc:white -fill 'rgb(20,150,40)' -draw 'rectangle 2,2 17,37' vert.png
+# Vert stands behind the wall as seen from Rouge, in plain sight of Bleu.
+printf '10;16;1.5707963267949;1;2;Rouge;rouge.png;0;0;0;0\r\n30;16;1.5707963267949;1;2;Bleu;bleu.png;0;0;0;0\r\n30;25;0;1;2;Vert;vert.png;0;0;0;0\r\n' > cars.txt
 printf '24;8;0;2;1;Caisse;caisse.png\r\n' > decors.txt
 
 # --- X server
@@ -68,5 +70,52 @@ histogram=$(convert shot1.png -format %c histogram:info:-)
 for c in '#C8BE96' '#6E6E73' '#141419'; do
     grep -q "$c" <<< "$histogram" || fail "board colour $c not on screen"
 done
+
+# --- 3. Keys typed on the board: difficulty 3, a right bend, a straight inch.
+for k in 3 d s; do xdotool key --window "$win" "$k"; sleep 0.2; done
+title=$(xdotool getwindowname "$win")
+[ "$title" = "difficulté = 3" ] || fail "caption after the keys: '$title'"
+menu_item f 1
+# Expected pose, from the piece geometry: forward by the length, clockwise
+# turn by 45 degrees about the rear-right corner, back by length - 1, then
+# one inch forward.
+awk -F';' -v RS='\r\n' 'NR == 1 {
+    pi = 3.14159265358979; x = 10; y = 16; a = 1.5707963267949; w = 1; h = 2
+    x += h * cos(a); y += h * sin(a)
+    px = x - (cos(a) * h - sin(a) * w) / 2; py = y - (cos(a) * w + sin(a) * h) / 2
+    z = -3 * pi / 12
+    nx = px + (x - px) * cos(z) - (y - py) * sin(z); ny = py + (x - px) * sin(z) + (y - py) * cos(z)
+    x = nx; y = ny; a += z
+    x += (1 - h) * cos(a); y += (1 - h) * sin(a)
+    x += cos(a); y += sin(a)
+    d = ($1 - x) ^ 2 + ($2 - y) ^ 2 + ($3 - a) ^ 2
+    if (d > 1e-18) { printf "pose %s;%s;%s, expected %.15g;%.15g;%.15g\n", $1, $2, $3, x, y, a; exit 1 }
+}' cars_cur.txt || fail "pose after the keys"
+
+# --- 4. "Save visible" from the menu.
+menu_item f 3
+for f in vl_rouge.txt vl_bleu.txt vl_vert.txt; do [ -f "$f" ] || fail "$f not written"; done
+names() { tr -d '\r' < "$1" | cut -d';' -f6 | tr '\n' ' '; }
+[ "$(names vl_rouge.txt)" = "Rouge Bleu " ] || fail "Rouge sees: $(names vl_rouge.txt)"
+[ "$(names vl_bleu.txt)" = "Rouge Bleu Vert " ] || fail "Bleu sees: $(names vl_bleu.txt)"
+[ "$(names vl_vert.txt)" = "Bleu Vert " ] || fail "Vert sees: $(names vl_vert.txt)"
+
+# --- 5. A Shift drag with the left button carries Rouge to the pointer.
+xdotool mousemove 300 420; sleep 0.2
+xdotool keydown shift; sleep 0.1
+xdotool mousedown 1; sleep 0.1
+for x in 310 320 330 340; do xdotool mousemove "$x" 430; sleep 0.1; done
+xdotool mouseup 1; sleep 0.1
+xdotool keyup shift; sleep 0.1
+xdotool mousemove 341 430; sleep 0.5
+title=$(xdotool getwindowname "$win")
+case "$title" in
+    "Rouge("*") dist =0.0"*"(+4)  difficulté = 3") ;;
+    *) fail "caption after the drag: '$title'" ;;
+esac
+import -window root shot2.png
+menu_item f 1
+awk -F';' -v RS='\r\n' 'NR == 1 && ($1 < 19 || $1 > 22 || $2 < 5 || $2 > 8) { print; exit 1 }' cars_cur.txt \
+    || fail "pose after the drag: $(head -n 1 cars_cur.txt)"
 
 echo "E2E OK"
