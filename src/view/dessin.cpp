@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace vorlan {
@@ -45,18 +47,54 @@ void tracer_ligne(picture_box& cible, int a, int b, double x, double y, double a
 
 namespace {
 
-// Round half to even by the float unit itself: adding 1.5 * 2^52 leaves the
-// rounded integer in the low mantissa bits. Exact for |v| < 2^51 under the
-// default rounding mode, and the same result as nint().
-inline int32_t round_even(double v)
+constexpr QRgb blanc = 0xffffffffu;
+// 1.5 * 2^52: adding it to |v| < 2^51 leaves v rounded half to even (the
+// default rounding mode) in the low mantissa bits, the same as nint(v).
+constexpr double arrondi = 6755399441055744.0;
+
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define VORLAN_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef VORLAN_CLONES
+#define VORLAN_CLONES
+#endif
+
+inline int32_t demi(double v) // floor(nint(v) / 2)
 {
-    const double y = v + 6755399441055744.0;
-    int64_t bits;
-    std::memcpy(&bits, &y, sizeof bits);
-    return static_cast<int32_t>(bits);
+    const double e = v + arrondi;
+    int64_t b;
+    std::memcpy(&b, &e, sizeof b);
+    return static_cast<int32_t>(b) >> 1;
 }
 
-constexpr QRgb blanc = 0xffffffffu;
+// Target pixel offsets of one row of samples: pure arithmetic without a
+// branch, which the compiler vectorises (twice as wide where the processor
+// has AVX2; the operations, and so the results, are the same). A sample
+// that lands outside the image gets the offset `perdu`, a spare pixel past
+// the image's end. Only additions: nothing the compiler could fuse.
+VORLAN_CLONES
+void decalages(const double* __restrict jc, const double* __restrict js, int n, double ti,
+               double ui, double sw2, double sh2, uint32_t uw, uint32_t uh, int32_t stride,
+               int32_t perdu, int32_t* __restrict out)
+{
+    for (int j = 0; j < n; ++j) {
+        const int32_t x = demi((jc[j] - ti) + sw2); // floor(E / 2)
+        const int32_t y = demi((js[j] + ui) + sh2); // floor(F / 2)
+        const bool dedans = static_cast<uint32_t>(x) < uw && static_cast<uint32_t>(y) < uh;
+        out[j] = dedans ? y * stride + x : perdu;
+    }
+}
+
+// The same for a row known to land inside the image.
+VORLAN_CLONES
+void decalages_dedans(const double* __restrict jc, const double* __restrict js, int n, double ti,
+                      double ui, double sw2, double sh2, int32_t stride, int32_t* __restrict out)
+{
+    for (int j = 0; j < n; ++j)
+        out[j] = demi((js[j] + ui) + sh2) * stride + demi((jc[j] - ti) + sw2);
+}
 
 } // namespace
 
@@ -87,61 +125,70 @@ image_tournee tourner_image(const QImage& src, float Ws, float Hs, double theta)
     // The work box's pixel size follows from its twips as for any box.
     const long SWp = nint(largeur / 15.0);
     const long SHp = nint(hauteur / 15.0);
-    if (SWp <= 0 || SHp <= 0)
+    if (SWp <= 0 || SHp <= 0 || SWp > (1 << 20) || SHp > (1 << 20)
+        || SWp * SHp >= std::numeric_limits<int32_t>::max())
         return out;
-    out.image = QImage(static_cast<int>(SWp), static_cast<int>(SHp), QImage::Format_RGB32);
-    if (out.image.isNull())
-        return out;
-    out.image.fill(blanc);
-
     const QImage source = src.format() == QImage::Format_RGB32
                               ? src
                               : src.convertToFormat(QImage::Format_RGB32);
     const int SW = source.isNull() ? 0 : source.width();
     const int SH = source.isNull() ? 0 : source.height();
+    // |E| and |F| stay far below 2^31 for the rounding trick.
+    if (SW > (1 << 20) || SH > (1 << 20))
+        return out;
+
+    // The image owns a buffer one pixel longer than itself: the spare pixel
+    // takes the samples that land outside, so the writes need no test.
+    const size_t npx = static_cast<size_t>(SWp) * static_cast<size_t>(SHp);
+    auto* pixels = static_cast<QRgb*>(std::malloc((npx + 1) * sizeof(QRgb)));
+    if (!pixels)
+        return out;
+    std::fill(pixels, pixels + npx + 1, blanc);
+    out.image = QImage(reinterpret_cast<uchar*>(pixels), static_cast<int>(SWp),
+                       static_cast<int>(SHp), static_cast<qsizetype>(SWp) * 4,
+                       QImage::Format_RGB32, [](void* b) { std::free(b); }, pixels);
+
     const int nj = 2 * SW + 1; // j = 0 .. 2 SW
     const int ni = 2 * SH + 1; // i = 0 .. 2 SH
-
     std::vector<double> jc(nj), js(nj); // (j - SW) * C, (j - SW) * S
     for (int j = 0; j < nj; ++j) {
         const double d = j - SW;
         jc[j] = d * C;
         js[j] = d * S;
     }
-    std::vector<int32_t> col(nj), row(nj);
-    std::vector<QRgb> couleurs(nj);
-
-    const double sw2 = static_cast<double>(SWp), sh2 = static_cast<double>(SHp);
-    const auto uw = static_cast<uint32_t>(SWp), uh = static_cast<uint32_t>(SHp);
-    QRgb* const dest = reinterpret_cast<QRgb*>(out.image.bits());
-    const qsizetype stride = out.image.bytesPerLine() / 4;
+    std::vector<int32_t> dest(nj);
+    const auto perdu = static_cast<int32_t>(npx);
 
     for (int i = 0; i < ni; ++i) {
-        // The colour of every sample of the row: a point beyond the right or
-        // bottom edge reads as white.
-        if ((i >> 1) < SH) {
-            const QRgb* s = reinterpret_cast<const QRgb*>(source.constScanLine(i >> 1));
-            for (int j = 0; j + 1 < nj; ++j)
-                couleurs[j] = s[j >> 1] | 0xff000000u;
-            couleurs[nj - 1] = blanc;
-        } else {
-            std::fill(couleurs.begin(), couleurs.end(), blanc);
-        }
         const double di = i - SH;
         const double ti = di * S, ui = di * C;
-        const double* a = jc.data();
-        const double* b = js.data();
-        int32_t* c = col.data();
-        int32_t* r = row.data();
-        // Pure arithmetic, no branch: the compiler vectorises it.
-        for (int j = 0; j < nj; ++j) {
-            c[j] = round_even((a[j] - ti) + sw2) >> 1;
-            r[j] = round_even((b[j] + ui) + sh2) >> 1;
-        }
-        for (int j = 0; j < nj; ++j) {
-            const auto x = static_cast<uint32_t>(c[j]), y = static_cast<uint32_t>(r[j]);
-            if (x < uw && y < uh)
-                dest[y * stride + x] = couleurs[j];
+        const double sw2 = static_cast<double>(SWp), sh2 = static_cast<double>(SHp);
+        // Each coordinate is monotonic along a row (every step rounds
+        // monotonically), so the two end samples bound the whole row.
+        const int32_t x0 = demi((jc[0] - ti) + sw2), x1 = demi((jc[nj - 1] - ti) + sw2);
+        const int32_t y0 = demi((js[0] + ui) + sh2), y1 = demi((js[nj - 1] + ui) + sh2);
+        if (std::min(x0, x1) >= 0 && std::max(x0, x1) < SWp && std::min(y0, y1) >= 0
+            && std::max(y0, y1) < SHp)
+            decalages_dedans(jc.data(), js.data(), nj, ti, ui, sw2, sh2,
+                             static_cast<int32_t>(SWp), dest.data());
+        else
+            decalages(jc.data(), js.data(), nj, ti, ui, sw2, sh2, static_cast<uint32_t>(SWp),
+                      static_cast<uint32_t>(SHp), static_cast<int32_t>(SWp), perdu, dest.data());
+        const int32_t* d = dest.data();
+        if ((i >> 1) < SH) {
+            // Samples 2k and 2k + 1 read source pixel k; the last one, half a
+            // pixel beyond the right edge, reads as white.
+            const QRgb* s = reinterpret_cast<const QRgb*>(source.constScanLine(i >> 1));
+            for (int k = 0; k < SW; ++k) {
+                const QRgb c = s[k] | 0xff000000u;
+                pixels[d[2 * k]] = c;
+                pixels[d[2 * k + 1]] = c;
+            }
+            pixels[d[nj - 1]] = blanc;
+        } else {
+            // The row beyond the bottom edge: all white.
+            for (int j = 0; j < nj; ++j)
+                pixels[d[j]] = blanc;
         }
     }
     return out;
