@@ -4,42 +4,6 @@
 
 namespace vorlan {
 
-zepion& collection::Item(int index)
-{
-    if (index < 1 || index > Count())
-        throw std::out_of_range("piece position out of range");
-    return *pieces_[static_cast<size_t>(index - 1)];
-}
-
-const zepion& collection::Item(int index) const
-{
-    return const_cast<collection*>(this)->Item(index);
-}
-
-zepion& collection::Item(const std::string& key)
-{
-    const int i = index_of(key);
-    if (i == 0)
-        throw std::out_of_range("no piece with that key");
-    return Item(i);
-}
-
-void collection::Remove(int index)
-{
-    if (index < 1 || index > Count())
-        throw std::out_of_range("piece position out of range");
-    pieces_.erase(pieces_.begin() + (index - 1));
-    keys_.erase(keys_.begin() + (index - 1));
-}
-
-void collection::Remove(const std::string& key)
-{
-    const int i = index_of(key);
-    if (i == 0)
-        throw std::out_of_range("no piece with that key");
-    Remove(i);
-}
-
 void collection::clean_collection()
 {
     for (int i = Count(); i >= 1; --i)
@@ -66,21 +30,7 @@ collection::iterator collection::end() const { return iterator(pieces_.end()); }
 
 zepion& collection::append(std::unique_ptr<zepion> piece, const std::string& sKey)
 {
-    if (!sKey.empty() && index_of(sKey) != 0)
-        throw std::invalid_argument("duplicate piece key");
-    pieces_.push_back(std::move(piece));
-    keys_.push_back(sKey);
-    return *pieces_.back();
-}
-
-int collection::index_of(const std::string& key) const
-{
-    if (key.empty())
-        return 0;
-    for (size_t i = 0; i < keys_.size(); ++i)
-        if (keys_[i] == key)
-            return static_cast<int>(i) + 1;
-    return 0;
+    return *pieces_.add(std::move(piece), sKey);
 }
 
 namespace {

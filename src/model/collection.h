@@ -1,5 +1,6 @@
 #pragma once
 
+#include "liste.h"
 #include "zepion.h"
 
 #include <memory>
@@ -13,12 +14,12 @@ namespace vorlan {
 // part of the vehicle and scenery collections.
 class collection {
 public:
-    zepion& Item(int index);
-    const zepion& Item(int index) const;
-    zepion& Item(const std::string& key);
-    int Count() const { return static_cast<int>(pieces_.size()); }
-    void Remove(int index);
-    void Remove(const std::string& key);
+    zepion& Item(int index) { return *pieces_.at(index); } // 1-based; throws std::out_of_range
+    const zepion& Item(int index) const { return *pieces_.at(index); }
+    zepion& Item(const std::string& key) { return *pieces_.at(key); }
+    int Count() const { return pieces_.count(); }
+    void Remove(int index) { pieces_.remove(index); }
+    void Remove(const std::string& key) { pieces_.remove(key); }
     void clean_collection();
 
     // Index of the piece whose centre is nearest to (x, y) inches; the lowest
@@ -34,9 +35,7 @@ protected:
     zepion& append(std::unique_ptr<zepion> piece, const std::string& sKey);
 
 private:
-    int index_of(const std::string& key) const;
-    std::vector<std::unique_ptr<zepion>> pieces_;
-    std::vector<std::string> keys_;
+    liste<std::unique_ptr<zepion>> pieces_;
 };
 
 class collection::iterator {
