@@ -5,6 +5,7 @@ set -euo pipefail
 
 vorlan=$1
 work=$2
+demo=${3:-}
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
@@ -36,18 +37,21 @@ trap cleanup EXIT
 
 export QT_QPA_PLATFORM=xcb
 export LC_ALL=C.UTF-8
-"$vorlan" cars.txt decors.txt > vorlan.log 2>&1 &
-app_pid=$!
 
-win=""
-for _ in $(seq 1 100); do
-    win=$(xdotool search --pid "$app_pid" --name '^Vorlan$' 2>/dev/null | head -n 1 || true)
-    [ -n "$win" ] && break
-    sleep 0.1
-done
-[ -n "$win" ] || { cat vorlan.log; fail "no Vorlan window"; }
-sleep 1
-xdotool windowfocus --sync "$win"
+start_vorlan() { # in the current folder
+    "$vorlan" "$@" > vorlan.log 2>&1 &
+    app_pid=$!
+    win=""
+    for _ in $(seq 1 100); do
+        win=$(xdotool search --pid "$app_pid" --name '^Vorlan$' 2>/dev/null | head -n 1 || true)
+        [ -n "$win" ] && break
+        sleep 0.1
+    done
+    [ -n "$win" ] || { cat vorlan.log; fail "no Vorlan window"; }
+    sleep 1
+    xdotool windowfocus --sync "$win"
+}
+start_vorlan cars.txt decors.txt
 
 menu_item() { # menu mnemonic, number of Down presses
     xdotool key --window "$win" "alt+$1"
@@ -95,10 +99,10 @@ awk -F';' -v RS='\r\n' 'NR == 1 {
 # --- 4. "Save visible" from the menu.
 menu_item f 3
 for f in vl_rouge.txt vl_bleu.txt vl_vert.txt; do [ -f "$f" ] || fail "$f not written"; done
-names() { tr -d '\r' < "$1" | cut -d';' -f6 | tr '\n' ' '; }
-[ "$(names vl_rouge.txt)" = "Rouge Bleu " ] || fail "Rouge sees: $(names vl_rouge.txt)"
-[ "$(names vl_bleu.txt)" = "Rouge Bleu Vert " ] || fail "Bleu sees: $(names vl_bleu.txt)"
-[ "$(names vl_vert.txt)" = "Bleu Vert " ] || fail "Vert sees: $(names vl_vert.txt)"
+names() { iconv -f WINDOWS-1252 -t UTF-8 "$1" | tr -d '\r' | cut -d';' -f6 | tr '\n' '|'; }
+[ "$(names vl_rouge.txt)" = "Rouge|Bleu|" ] || fail "Rouge sees: $(names vl_rouge.txt)"
+[ "$(names vl_bleu.txt)" = "Rouge|Bleu|Vert|" ] || fail "Bleu sees: $(names vl_bleu.txt)"
+[ "$(names vl_vert.txt)" = "Bleu|Vert|" ] || fail "Vert sees: $(names vl_vert.txt)"
 
 # --- 5. A Shift drag with the left button carries Rouge to the pointer.
 xdotool mousemove 300 420; sleep 0.2
@@ -117,5 +121,26 @@ import -window root shot2.png
 menu_item f 1
 awk -F';' -v RS='\r\n' 'NR == 1 && ($1 < 19 || $1 > 22 || $2 < 5 || $2 > 8) { print; exit 1 }' cars_cur.txt \
     || fail "pose after the drag: $(head -n 1 cars_cur.txt)"
+
+# --- 6. The demo game: "Save visible" at the start zoom, where its buildings
+# hide most pairs.
+if [ -n "$demo" ]; then
+    kill "$app_pid"; wait "$app_pid" 2>/dev/null || true
+    mkdir -p "$work/demo"
+    cp -r "$demo/." "$work/demo/"
+    cd "$work/demo"
+    start_vorlan
+    import -window root shot_demo.png
+    menu_item f 3
+    expect_sees() { # picture stem, names in collection order
+        [ "$(names "vl_$1.txt")" = "$2" ] || fail "vl_$1.txt lists '$(names "vl_$1.txt")', expected '$2'"
+    }
+    expect_sees bleu "Le Requin|La Mouche|Mamie Jeanne|"
+    expect_sees vert "Le Requin|La Mouche|"
+    expect_sees rouge "Brutus|Le Corbeau|"
+    expect_sees jaune "Vipère|Le Corbeau|"
+    expect_sees violet "Brutus|Vipère|Le Corbeau|"
+    expect_sees orange "Le Requin|Mamie Jeanne|"
+fi
 
 echo "E2E OK"
