@@ -24,10 +24,10 @@ printf '10;16;1.5707963267949;1;2;Rouge;rouge.png;0;0;0;0\r\n30;16;1.57079632679
 printf '24;8;0;2;1;Caisse;caisse.png\r\n' > decors.txt
 
 # --- X server
-exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
+xvfb_pid=$!
 read -r -t 20 display <&3 || fail "Xvfb did not start"
 export DISPLAY=":$display"
-xvfb_pid=$(pgrep -n Xvfb || true)
 app_pid=""
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
