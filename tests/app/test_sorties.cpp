@@ -36,32 +36,25 @@ TEST(Sorties, ImageHoldsNamesOnlyWhenShownAndNoTransientMark)
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->board();
-    auto red_pixels = [&] {
+    // Pixels of exactly one colour in the last export.
+    auto pixels = [&](QRgb colour) {
         const QImage img(game.path("img.bmp"));
         int n = 0;
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
-                n += (img.pixel(x, y) & 0xffffff) == 0xff0000;
-        return n;
-    };
-    auto magenta_pixels = [&] {
-        const QImage img(game.path("img.bmp"));
-        int n = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                n += (img.pixel(x, y) & 0xffffff) == 0xff00ff;
+                n += (img.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
         return n;
     };
     w->action("mnu_saveimage")->trigger();
-    const int without = red_pixels();
+    const int without = pixels(qRgb(255, 0, 0));
     w->action("mnu_writename")->trigger();
     w->action("mnu_saveimage")->trigger();
-    EXPECT_GT(red_pixels(), without + 20);
+    EXPECT_GT(pixels(qRgb(255, 0, 0)), without + 20);
     // The space bar's lines are wiped before the export.
     w->KeyPress(' ');
     EXPECT_GT(p.Map.line_count(couche::transitoire), 0);
     w->action("mnu_saveimage")->trigger();
-    EXPECT_EQ(magenta_pixels(), 0);
+    EXPECT_EQ(pixels(qRgb(255, 0, 255)), 0);
 }
 
 TEST(Sorties, SecondExportHasNoGhosts)
