@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -327,4 +328,55 @@ TEST(Window, EmptyVehicleFileStartsAnEmptyBoard)
     QMenu* select = menu_named(*w, "mnu_select_cars");
     ASSERT_EQ(select->actions().size(), 1);
     EXPECT_FALSE(select->actions()[0]->isEnabled());
+}
+
+TEST(Window, ReloadRebuildsTheSelectMenu)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    QMenu* select = menu_named(*w, "mnu_select_cars");
+    struct row {
+        QByteArray file;
+        QStringList entries;
+    } rows[] = {
+        {"1;1;0;1;2;Un;noire.png\r\n2;2;0;1;2;Deux;noire.png\r\n3;3;0;1;2;Trois;noire.png\r\n",
+         {"Un", "Deux", "Trois"}},
+        {"1;1;0;1;2;Seul;noire.png\r\n", {"Seul"}},
+    };
+    for (const row& r : rows) {
+        game.write("cars_cur.txt", r.file);
+        trigger(*w, "mnu_scenario_Load");
+        EXPECT_EQ(captions(select->actions()), r.entries);
+        EXPECT_EQ(w->board().voitures.Count(), r.entries.size());
+    }
+    // Entry i selects vehicle i.
+    game.write("cars_cur.txt", rows[0].file);
+    trigger(*w, "mnu_scenario_Load");
+    trigger(*w, "mnu_select_car(3)");
+    EXPECT_EQ(w->board().voiture_courante, 3);
+}
+
+TEST(Window, ResizeKeepsTheGhostsAndZoomMovesThem)
+{
+    jeu game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    plateau& p = w->board();
+    auto ghost_at_start = [&] {
+        // Inside the black car's place at start-up, off the grid lines.
+        const QPointF at(10.4 * p.W() / 48 / 15, (32 - 16.6) * p.H() / 32 / 15);
+        p.Map.refresh(); // the persistent layer alone
+        const QRgb c = p.Map.pixel(int(at.x()), int(at.y())) & 0xffffff;
+        w->rafraichir_plateau();
+        return c;
+    };
+    p.voitures.Item(1).set_Posx(40);
+    w->rafraichir_plateau();
+    EXPECT_EQ(ghost_at_start(), 0u);
+    w->resize(700, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(ghost_at_start(), 0u);
+    trigger(*w, "mnu_zoomx(2)");
+    EXPECT_EQ(ghost_at_start(), jeu::sand() & 0xffffff);
 }
