@@ -53,17 +53,39 @@ start_vorlan() { # in the current folder
 }
 start_vorlan cars.txt decors.txt
 
+# Polls a command for up to 20 s (slow machines, sanitizer builds).
+wait_for() {
+    for _ in $(seq 1 200); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+visible_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
+title_is() { [ "$(xdotool getwindowname "$win")" = "$1" ]; }
+more_windows_than() { [ "$(visible_windows)" -gt "$1" ]; }
+windows_at_most() { [ "$(visible_windows)" -le "$1" ]; }
+newer_than() { [ -f "$1" ] && [ "$1" -nt "$2" ]; }
+
 menu_item() { # menu mnemonic, number of Down presses
+    local before
+    before=$(visible_windows)
     xdotool key --window "$win" "alt+$1"
-    sleep 0.4
-    for _ in $(seq 1 "$2"); do xdotool key Down; sleep 0.1; done
+    wait_for more_windows_than "$before" || fail "menu alt+$1 did not open"
+    for _ in $(seq 1 "$2"); do xdotool key Down; sleep 0.05; done
+    touch "$work/.mark"
     xdotool key Return
-    sleep 0.8
+    wait_for windows_at_most "$before" || fail "menu alt+$1 did not close"
+}
+# The menu command whose file must appear (or be rewritten).
+menu_file() { # mnemonic, Down presses, file
+    menu_item "$1" "$2"
+    wait_for newer_than "$3" "$work/.mark" || fail "$3 not written"
 }
 
 # --- 1. "&Save" straight after start-up: the poses as read.
-menu_item f 1
-[ -f cars_cur.txt ] || fail "cars_cur.txt not written"
+sleep 1
+menu_file f 1 cars_cur.txt
 grep -q $'^10;16;1.5707963267949;1;2;Rouge;rouge.png;0;0;0;0\r$' cars_cur.txt || { cat -A cars_cur.txt; fail "first save"; }
 
 # --- 2. Screenshot: the board must show its sand, road and wall colours.
@@ -76,10 +98,9 @@ for c in '#C8BE96' '#6E6E73' '#141419'; do
 done
 
 # --- 3. Keys typed on the board: difficulty 3, a right bend, a straight inch.
-for k in 3 d s; do xdotool key --window "$win" "$k"; sleep 0.2; done
-title=$(xdotool getwindowname "$win")
-[ "$title" = "difficulté = 3" ] || fail "caption after the keys: '$title'"
-menu_item f 1
+for k in 3 d s; do xdotool key --window "$win" "$k"; sleep 0.1; done
+wait_for title_is "difficulté = 3" || fail "caption after the keys: '$(xdotool getwindowname "$win")'"
+menu_file f 1 cars_cur.txt
 # Expected pose, from the piece geometry: forward by the length, clockwise
 # turn by 45 degrees about the rear-right corner, back by length - 1, then
 # one inch forward.
@@ -97,7 +118,7 @@ awk -F';' -v RS='\r\n' 'NR == 1 {
 }' cars_cur.txt || fail "pose after the keys"
 
 # --- 4. "Save visible" from the menu.
-menu_item f 3
+menu_file f 3 vl_vert.txt
 for f in vl_rouge.txt vl_bleu.txt vl_vert.txt; do [ -f "$f" ] || fail "$f not written"; done
 names() { iconv -f WINDOWS-1252 -t UTF-8 "$1" | tr -d '\r' | cut -d';' -f6 | tr '\n' '|'; }
 [ "$(names vl_rouge.txt)" = "Rouge|Bleu|" ] || fail "Rouge sees: $(names vl_rouge.txt)"
@@ -111,14 +132,16 @@ xdotool mousedown 1; sleep 0.1
 for x in 310 320 330 340; do xdotool mousemove "$x" 430; sleep 0.1; done
 xdotool mouseup 1; sleep 0.1
 xdotool keyup shift; sleep 0.1
-xdotool mousemove 341 430; sleep 0.5
-title=$(xdotool getwindowname "$win")
-case "$title" in
-    "Rouge("*") dist =0.0"*"(+4)  difficulté = 3") ;;
-    *) fail "caption after the drag: '$title'" ;;
-esac
+xdotool mousemove 341 430
+dragged() {
+    case "$(xdotool getwindowname "$win")" in
+        "Rouge("*") dist =0.0"*"(+4)  difficulté = 3") return 0 ;;
+        *) return 1 ;;
+    esac
+}
+wait_for dragged || fail "caption after the drag: '$(xdotool getwindowname "$win")'"
 import -window root shot2.png
-menu_item f 1
+menu_file f 1 cars_cur.txt
 awk -F';' -v RS='\r\n' 'NR == 1 && ($1 < 19 || $1 > 22 || $2 < 5 || $2 > 8) { print; exit 1 }' cars_cur.txt \
     || fail "pose after the drag: $(head -n 1 cars_cur.txt)"
 
@@ -130,8 +153,9 @@ if [ -n "$demo" ]; then
     cp -r "$demo/." "$work/demo/"
     cd "$work/demo"
     start_vorlan
+    sleep 1
     import -window root shot_demo.png
-    menu_item f 3
+    menu_file f 3 vl_orange.txt
     expect_sees() { # picture stem, names in collection order
         [ "$(names "vl_$1.txt")" = "$2" ] || fail "vl_$1.txt lists '$(names "vl_$1.txt")', expected '$2'"
     }
