@@ -501,6 +501,15 @@ int code_caractere(QChar c)
             return 0x80 + i;
     return u;
 }
+// A key that types a character. Alt+letter is a menu key, not a typed
+// letter (unlike Ctrl+letter, which types a control code).
+bool types_character(const QKeyEvent* event)
+{
+    if (event->text().isEmpty())
+        return false;
+    const Qt::KeyboardModifiers m = event->modifiers();
+    return !((m & Qt::AltModifier) && !(m & Qt::ControlModifier));
+}
 } // namespace
 
 void Vorlan::on_key(QKeyEvent* event)
@@ -525,10 +534,9 @@ void Vorlan::on_key(QKeyEvent* event)
         KeyPress(27);
         return;
     }
-    const QString text = event->text();
-    if (text.isEmpty())
-        return; // no character: Shift alone, F5, Home...
-    KeyPress(code_caractere(text.at(0)));
+    if (!types_character(event))
+        return; // no character: Shift alone, F5, Home, Alt+letter...
+    KeyPress(code_caractere(event->text().at(0)));
 }
 
 void Vorlan::keyPressEvent(QKeyEvent* event)
@@ -573,7 +581,7 @@ bool Vorlan::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         // Typed characters act as on the board; the bars keep their own
         // arrow and page keys.
-        if (!key->text().isEmpty() && key->key() != Qt::Key_Escape) {
+        if (types_character(key) && key->key() != Qt::Key_Escape) {
             KeyPress(code_caractere(key->text().at(0)));
             return true;
         }

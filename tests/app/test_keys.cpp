@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -89,11 +91,19 @@ TEST(Keys, OtherCharactersWriteTheirCode)
         EXPECT_EQ(w->windowTitle(), QString::fromLatin1(r.caption)) << r.key;
     }
     EXPECT_EQ(w->board().difficulte, 1);
-    // Keys that type nothing change nothing, not even the caption.
+    // Keys that type nothing change nothing, not even the caption; nor do
+    // Alt+letter menu keys, which must not run the letter's manoeuvre.
     w->setWindowTitle(QStringLiteral("avant"));
+    const double x = w->board().voitures.Item(1).Posx();
     for (Qt::Key k : {Qt::Key_Shift, Qt::Key_F5, Qt::Key_Home})
         QTest::keyClick(map_of(*w), k);
+    QTest::keyClick(map_of(*w), 'd', Qt::AltModifier);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("avant"));
+    EXPECT_EQ(w->board().voitures.Item(1).Posx(), x);
+    // Ctrl+letter types a control code, as Ctrl+B does under X11.
+    QKeyEvent ctrl_b(QEvent::KeyPress, Qt::Key_B, Qt::ControlModifier, QStringLiteral("\x02"));
+    QApplication::sendEvent(map_of(*w), &ctrl_b);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("2"));
     // A character outside Windows-1252 shows its code point; the euro sign its byte.
     w->KeyPress(0x20AC);
     w->KeyPress(0x3B1);
