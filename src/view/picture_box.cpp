@@ -190,37 +190,36 @@ struct line_op final : picture_box::operation {
             return;
         const int64_t cx0 = c.r.left(), cx1 = c.r.right() + 1;
         const int64_t cy0 = c.r.top(), cy1 = c.r.bottom() + 1;
-        if (adx >= ady) {
-            // Step along x; only the steps whose x lies in the window.
-            int64_t i0, i1;
-            if (dx > 0) {
-                i0 = std::max<int64_t>(0, cx0 - X0);
-                i1 = std::min<int64_t>(adx, cx1 - X0);
-            } else {
-                i0 = std::max<int64_t>(0, X0 - cx1 + 1);
-                i1 = std::min<int64_t>(adx, X0 - cx0 + 1);
-            }
-            const int64_t sx = dx > 0 ? 1 : -1;
-            for (int64_t i = i0; i < i1; ++i) {
-                const int64_t y = Y0 + floor_div(2 * i * dy + adx, 2 * adx);
-                if (y >= cy0 && y < cy1)
-                    plot(c, static_cast<int>(X0 + sx * i), static_cast<int>(y));
-            }
+        // Step along the major axis; the other axis follows the rounded slope.
+        if (adx >= ady)
+            walk(X0, dx, Y0, dy, cx0, cx1, cy0, cy1,
+                 [&](int64_t x, int64_t y) { plot(c, static_cast<int>(x), static_cast<int>(y)); });
+        else
+            walk(Y0, dy, X0, dx, cy0, cy1, cx0, cx1,
+                 [&](int64_t y, int64_t x) { plot(c, static_cast<int>(x), static_cast<int>(y)); });
+    }
+
+    // The steps i of a line whose major axis goes from M0 by dm (|dm| >= |dn|
+    // on the minor axis from N0), kept to the window [m0, m1) x [n0, n1):
+    // only the steps whose major coordinate lies in the window are visited.
+    template <class Plot>
+    static void walk(int64_t M0, int64_t dm, int64_t N0, int64_t dn, int64_t m0, int64_t m1,
+                     int64_t n0, int64_t n1, Plot put)
+    {
+        const int64_t adm = std::abs(dm);
+        int64_t i0, i1;
+        if (dm > 0) {
+            i0 = std::max<int64_t>(0, m0 - M0);
+            i1 = std::min<int64_t>(adm, m1 - M0);
         } else {
-            int64_t i0, i1;
-            if (dy > 0) {
-                i0 = std::max<int64_t>(0, cy0 - Y0);
-                i1 = std::min<int64_t>(ady, cy1 - Y0);
-            } else {
-                i0 = std::max<int64_t>(0, Y0 - cy1 + 1);
-                i1 = std::min<int64_t>(ady, Y0 - cy0 + 1);
-            }
-            const int64_t sy = dy > 0 ? 1 : -1;
-            for (int64_t i = i0; i < i1; ++i) {
-                const int64_t x = X0 + floor_div(2 * i * dx + ady, 2 * ady);
-                if (x >= cx0 && x < cx1)
-                    plot(c, static_cast<int>(x), static_cast<int>(Y0 + sy * i));
-            }
+            i0 = std::max<int64_t>(0, M0 - m1 + 1);
+            i1 = std::min<int64_t>(adm, M0 - m0 + 1);
+        }
+        const int64_t sm = dm > 0 ? 1 : -1;
+        for (int64_t i = i0; i < i1; ++i) {
+            const int64_t n = N0 + floor_div(2 * i * dn + adm, 2 * adm);
+            if (n >= n0 && n < n1)
+                put(M0 + sm * i, n);
         }
     }
 };
