@@ -143,6 +143,10 @@ bool Vorlan::demarrer(const QString& ligne_commande, QString* erreur)
     plateau_.zoom_initial = plateau_.zoom;
     plateau_.zoom_rendu = 0;
     plateau_.difficulte = 1;
+    // Map at its start size already, so that the pictures the reader renders
+    // are those the first rebuild needs (its renders then find them done).
+    plateau_.Map.set_size(static_cast<float>(plateau_.zoom * plateau_.largeur_carte),
+                          static_cast<float>(plateau_.hauteur_carte * plateau_.zoom));
     // 12-13.
     lire_voitures(fichier_voitures_, true, erreur);
     if (erreur && !erreur->isEmpty())
