@@ -8,6 +8,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
+#include <utility>
 
 namespace vorlan {
 
@@ -30,12 +32,12 @@ long nint(double v)
     return (n % 2 == 0) ? n : n + 1;
 }
 
-int stretch_source(int p, double debut, double longueur, int n)
+namespace {
+// The nearest-pixel stretch with its start and length in destination pixels.
+int stretch_pixels(int p, double left, double width, int n)
 {
     if (n <= 0)
         return -1;
-    const double left = debut / 15.0;
-    const double width = longueur / 15.0;
     if (!(width > 0) || !std::isfinite(left) || !std::isfinite(width))
         return -1;
     // Sample at the destination pixel's centre.
@@ -43,6 +45,19 @@ int stretch_source(int p, double debut, double longueur, int n)
     if (!(s >= 0) || s >= n)
         return -1;
     return static_cast<int>(s);
+}
+} // namespace
+
+int stretch_source(int p, double debut, double longueur, int n)
+{
+    return stretch_pixels(p, debut / 15.0, longueur / 15.0, n);
+}
+
+int line_width(double k)
+{
+    if (!(k > 0) || !std::isfinite(k))
+        return 1;
+    return static_cast<int>(std::clamp<long>(nint(k / 3), 1, 1 << 16));
 }
 
 namespace {
@@ -118,10 +133,10 @@ bool clip_segment(double& x0, double& y0, double& x1, double& y1, double xmin, d
 }
 
 // The integer end points of a line given in pixels (doubles): clipped to a
-// rectangle two pixels larger than the surface all round, then floored.
-bool integer_line(double x0, double y0, double x1, double y1, QSize surface, QLine& out)
+// rectangle m pixels larger than the surface all round, then floored.
+bool integer_line(double x0, double y0, double x1, double y1, QSize surface, QLine& out,
+                  double m = 2)
 {
-    const double m = 2;
     if (!clip_segment(x0, y0, x1, y1, -m, -m, surface.width() + m, surface.height() + m))
         return false;
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
@@ -142,6 +157,8 @@ QRect line_bounds(const QLine& l)
 struct picture_box::operation {
     virtual ~operation() = default;
     virtual void paint(canvas& c) const = 0;
+    // The same on the surface enlarged k times; the canvas is in its pixels.
+    virtual void paint_scaled(canvas& c, double k) const = 0;
     virtual bool is_line() const { return false; }
 };
 
@@ -157,6 +174,7 @@ struct fill_op final : picture_box::operation {
             std::fill(d + c.r.left(), d + c.r.right() + 1, colour);
         }
     }
+    void paint_scaled(canvas& c, double) const override { paint(c); }
 };
 
 // A line from the first point to the second, the last pixel excluded (so
@@ -178,10 +196,21 @@ struct line_op final : picture_box::operation {
         p = mode == pen_mode::invert ? (p ^ 0x00ffffffu) | opaque : colour;
     }
 
-    void paint(canvas& c) const override
+    void paint(canvas& c) const override { draw(c, x0, y0, x1, y1, 1); }
+
+    // Enlarged, the end points move with the surface and the pen keeps a
+    // thickness of its own, in the enlarged pixels.
+    void paint_scaled(canvas& c, double k) const override
+    {
+        draw(c, x0 * k, y0 * k, x1 * k, y1 * k, line_width(k));
+    }
+
+    // `t` pixels thick across the major axis, each pixel painted once, so
+    // that the invert pen inverts every pixel of the line exactly once.
+    void draw(canvas& c, double a0, double b0, double a1, double b1, int t) const
     {
         QLine l;
-        if (!integer_line(x0, y0, x1, y1, c.surface, l))
+        if (!integer_line(a0, b0, a1, b1, c.surface, l, 2.0 + t))
             return;
         const int64_t X0 = l.x1(), Y0 = l.y1();
         const int64_t dx = l.x2() - X0, dy = l.y2() - Y0;
@@ -192,19 +221,20 @@ struct line_op final : picture_box::operation {
         const int64_t cy0 = c.r.top(), cy1 = c.r.bottom() + 1;
         // Step along the major axis; the other axis follows the rounded slope.
         if (adx >= ady)
-            walk(X0, dx, Y0, dy, cx0, cx1, cy0, cy1,
+            walk(X0, dx, Y0, dy, cx0, cx1, cy0, cy1, t,
                  [&](int64_t x, int64_t y) { plot(c, static_cast<int>(x), static_cast<int>(y)); });
         else
-            walk(Y0, dy, X0, dx, cy0, cy1, cx0, cx1,
+            walk(Y0, dy, X0, dx, cy0, cy1, cx0, cx1, t,
                  [&](int64_t y, int64_t x) { plot(c, static_cast<int>(x), static_cast<int>(y)); });
     }
 
     // The steps i of a line whose major axis goes from M0 by dm (|dm| >= |dn|
     // on the minor axis from N0), kept to the window [m0, m1) x [n0, n1):
     // only the steps whose major coordinate lies in the window are visited.
+    // Each step paints t pixels across, centred on the minor coordinate.
     template <class Plot>
     static void walk(int64_t M0, int64_t dm, int64_t N0, int64_t dn, int64_t m0, int64_t m1,
-                     int64_t n0, int64_t n1, Plot put)
+                     int64_t n0, int64_t n1, int t, Plot put)
     {
         const int64_t adm = std::abs(dm);
         int64_t i0, i1;
@@ -216,10 +246,12 @@ struct line_op final : picture_box::operation {
             i1 = std::min<int64_t>(adm, M0 - m0 + 1);
         }
         const int64_t sm = dm > 0 ? 1 : -1;
+        const int64_t below = (t - 1) / 2, above = t / 2;
         for (int64_t i = i0; i < i1; ++i) {
             const int64_t n = N0 + floor_div(2 * i * dn + adm, 2 * adm);
-            if (n >= n0 && n < n1)
-                put(M0 + sm * i, n);
+            const int64_t lo = std::max(n - below, n0), hi = std::min(n + above, n1 - 1);
+            for (int64_t j = lo; j <= hi; ++j)
+                put(M0 + sm * i, j);
         }
     }
 };
@@ -227,14 +259,19 @@ struct line_op final : picture_box::operation {
 struct picture_op final : picture_box::operation {
     std::shared_ptr<const QImage> image; // RGB32
     double gauche, haut, largeur, hauteur; // twips
-    void paint(canvas& c) const override
+    void paint(canvas& c) const override { stretch(c, 1); }
+    void paint_scaled(canvas& c, double k) const override { stretch(c, k); }
+
+    void stretch(canvas& c, double k) const
     {
         const int sw = image->width(), sh = image->height();
+        const double left = gauche / 15.0 * k, top = haut / 15.0 * k;
+        const double width = largeur / 15.0 * k, height = hauteur / 15.0 * k;
         // Columns of the window that the picture reaches, and their sources.
         std::vector<int> cols(c.r.width());
         int first = -1, last = -2;
         for (int x = c.r.left(); x <= c.r.right(); ++x) {
-            const int s = stretch_source(x, gauche, largeur, sw);
+            const int s = stretch_pixels(x, left, width, sw);
             cols[x - c.r.left()] = s;
             if (s >= 0) {
                 if (first < 0)
@@ -245,7 +282,7 @@ struct picture_op final : picture_box::operation {
         if (first < 0)
             return;
         for (int y = c.r.top(); y <= c.r.bottom(); ++y) {
-            const int sy = stretch_source(y, haut, hauteur, sh);
+            const int sy = stretch_pixels(y, top, height, sh);
             if (sy < 0)
                 continue;
             const QRgb* s = reinterpret_cast<const QRgb*>(image->constScanLine(sy));
@@ -272,36 +309,148 @@ struct and_op final : picture_box::operation {
                 d[x] &= s[x] | opaque;
         }
     }
+
+    // Each enlarged pixel takes the image pixel under its centre.
+    void paint_scaled(canvas& c, double k) const override
+    {
+        const QRect area = enlarged(at.x(), image.width(), at.y(), image.height(), k) & c.r;
+        if (area.isEmpty())
+            return;
+        std::vector<int> cols(area.width());
+        for (int x = area.left(); x <= area.right(); ++x)
+            cols[x - area.left()] = source(x, k, at.x(), image.width());
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QRgb* s = reinterpret_cast<const QRgb*>(
+                image.constScanLine(source(y, k, at.y(), image.height())));
+            QRgb* d = c.row(y) + area.left();
+            for (int i = 0; i < area.width(); ++i)
+                d[i] &= s[cols[i]] | opaque;
+        }
+    }
+
+    // The enlarged pixels whose centres fall in n pixels from p0, on one axis.
+    static std::pair<double, double> span(int p0, int n, double k)
+    {
+        return {std::ceil(p0 * k - 0.5), std::ceil((double(p0) + n) * k - 0.5) - 1};
+    }
+    static QRect enlarged(int x0, int w, int y0, int h, double k)
+    {
+        const auto [l, r] = span(x0, w, k);
+        const auto [t, b] = span(y0, h, k);
+        const double lim = 1 << 30;
+        auto c = [lim](double v) { return static_cast<int>(std::clamp(v, -lim, lim)); };
+        if (r < l || b < t)
+            return QRect();
+        return QRect(QPoint(c(l), c(t)), QPoint(c(r), c(b)));
+    }
+    static int source(int p, double k, int p0, int n)
+    {
+        const double s = std::floor((p + 0.5) / k) - p0;
+        return static_cast<int>(std::clamp(s, 0.0, double(n - 1)));
+    }
 };
 
-// Text drawn once into its own small premultiplied image, then blended as
-// it stands: the same pixels whatever part of the surface is painted.
+// A text drawn into its own small premultiplied image, and where that
+// image's corner lies from the text's top-left corner.
+struct glyph_image {
+    QImage glyphs; // ARGB32_Premultiplied
+    QPoint offset;
+};
+
+glyph_image make_glyphs(const QString& texte, QRgb couleur, int pixel_size)
+{
+    QFont font;
+    font.setPixelSize(pixel_size);
+    font.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetrics fm(font);
+    const QRect box = fm.boundingRect(texte).united(
+        QRect(0, -fm.ascent(), std::max(1, fm.horizontalAdvance(texte)), fm.height()));
+    QImage glyphs(box.size(), QImage::Format_ARGB32_Premultiplied);
+    glyphs.fill(Qt::transparent);
+    {
+        QPainter p(&glyphs);
+        p.setFont(font);
+        p.setPen(QColor::fromRgb(couleur | opaque));
+        p.drawText(-box.left(), -box.top(), texte);
+    }
+    // The text box's top-left corner at the point: baseline one ascent lower.
+    return {std::move(glyphs), QPoint(box.left(), fm.ascent() + box.top())};
+}
+
+// Points at a fixed 96 dots per inch, whatever the screen says.
+int text_pixels(int points, double k)
+{
+    return static_cast<int>(std::clamp<long>(nint(points * 96.0 / 72.0 * k), 1, 1 << 16));
+}
+
+void blend(canvas& c, const QImage& glyphs, QPoint at)
+{
+    const QRect area = QRect(at, glyphs.size()) & c.r;
+    if (area.isEmpty())
+        return;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QRgb* s = reinterpret_cast<const QRgb*>(glyphs.constScanLine(y - at.y())) - at.x();
+        QRgb* d = c.row(y);
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = s[x];
+            const int a = qAlpha(p);
+            if (a == 0)
+                continue;
+            if (a == 255) {
+                d[x] = p | opaque;
+                continue;
+            }
+            const QRgb q = d[x];
+            auto mix = [a](int sc, int dc) { return sc + (dc * (255 - a) + 127) / 255; };
+            d[x] = qRgb(mix(qRed(p), qRed(q)), mix(qGreen(p), qGreen(q)),
+                        mix(qBlue(p), qBlue(q)));
+        }
+    }
+}
+
+// Text drawn once into its own small image, then blended as it stands: the
+// same pixels whatever part of the surface is painted. Enlarged, it is set
+// again at the enlarged size (kept for the last size asked, since a print
+// asks for the same one band after band).
 struct text_op final : picture_box::operation {
     QImage glyphs; // ARGB32_Premultiplied
     QPoint at;     // pixels
-    void paint(canvas& c) const override
+    QString texte;
+    QRgb couleur = 0;
+    int points = 12;
+    QPoint coin; // the text's top-left corner, pixels
+
+    mutable std::mutex garde;
+    mutable int taille = 0; // pixel size of `agrandi`
+    mutable glyph_image agrandi;
+
+    void paint(canvas& c) const override { blend(c, glyphs, at); }
+
+    void paint_scaled(canvas& c, double k) const override
     {
-        const QRect area = QRect(at, glyphs.size()) & c.r;
-        if (area.isEmpty())
+        const QPointF corner = QPointF(coin) * k;
+        // Skip the setting when the text cannot reach the window: its box
+        // at k times its size, with room for the font's own rounding.
+        const QRect near = QRectF(QPointF(at - coin - QPoint(2, 2)) * k + corner,
+                                  QSizeF(glyphs.size() + QSize(4, 4)) * k)
+                               .toAlignedRect()
+                               .adjusted(-4, -4, 4, 4);
+        if (!near.intersects(c.r))
             return;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            const QRgb* s = reinterpret_cast<const QRgb*>(glyphs.constScanLine(y - at.y())) - at.x();
-            QRgb* d = c.row(y);
-            for (int x = area.left(); x <= area.right(); ++x) {
-                const QRgb p = s[x];
-                const int a = qAlpha(p);
-                if (a == 0)
-                    continue;
-                if (a == 255) {
-                    d[x] = p | opaque;
-                    continue;
-                }
-                const QRgb q = d[x];
-                auto mix = [a](int sc, int dc) { return sc + (dc * (255 - a) + 127) / 255; };
-                d[x] = qRgb(mix(qRed(p), qRed(q)), mix(qGreen(p), qGreen(q)),
-                            mix(qBlue(p), qBlue(q)));
+        const int size = text_pixels(points, k);
+        glyph_image g;
+        {
+            std::lock_guard<std::mutex> lock(garde);
+            if (taille != size) {
+                agrandi = make_glyphs(texte, couleur, size);
+                taille = size;
             }
+            g = agrandi;
         }
+        const double lim = INT_MAX / 4;
+        const QPoint origin(static_cast<int>(std::clamp(std::floor(corner.x()), -lim, lim)),
+                            static_cast<int>(std::clamp(std::floor(corner.y()), -lim, lim)));
+        blend(c, g.glyphs, origin + g.offset);
     }
 };
 
@@ -425,35 +574,32 @@ void picture_box::print_text(const QString& texte, double gauche, double haut, Q
 {
     if (texte.isEmpty() || points <= 0 || !std::isfinite(gauche) || !std::isfinite(haut))
         return;
-    // Points at a fixed 96 dots per inch, whatever the screen says.
-    QFont font;
-    font.setPixelSize(std::max(1, static_cast<int>(nint(points * 96.0 / 72.0))));
-    font.setStyleStrategy(QFont::NoAntialias);
-    const QFontMetrics fm(font);
-    const QRect box = fm.boundingRect(texte).united(
-        QRect(0, -fm.ascent(), std::max(1, fm.horizontalAdvance(texte)), fm.height()));
-    QImage glyphs(box.size(), QImage::Format_ARGB32_Premultiplied);
-    glyphs.fill(Qt::transparent);
-    {
-        QPainter p(&glyphs);
-        p.setFont(font);
-        p.setPen(QColor::fromRgb(couleur | opaque));
-        p.drawText(-box.left(), -box.top(), texte);
-    }
+    glyph_image g = make_glyphs(texte, couleur, text_pixels(points, 1));
     const double lim = INT_MAX / 4;
     const int x = static_cast<int>(std::clamp(std::floor(gauche / 15.0), -lim, lim));
     const int y = static_cast<int>(std::clamp(std::floor(haut / 15.0), -lim, lim));
     auto op = std::make_unique<text_op>();
-    op->glyphs = std::move(glyphs);
-    // The text box's top-left corner at the point: baseline one ascent lower.
-    op->at = QPoint(x + box.left(), y + fm.ascent() + box.top());
+    op->glyphs = std::move(g.glyphs);
+    op->at = QPoint(x, y) + g.offset;
+    op->texte = texte;
+    op->couleur = couleur;
+    op->points = points;
+    op->coin = QPoint(x, y);
     const QRect touched(op->at, op->glyphs.size());
     add(std::move(op), touched);
 }
 
-void picture_box::render(QImage& cible, QPoint origine) const
+namespace {
+
+using operations = std::vector<std::unique_ptr<picture_box::operation>>;
+
+// Both layers, persistent then transient, over the part of `cible` that
+// falls in a surface of `size` pixels; `paint` paints one operation.
+template <class Paint>
+void replay(QImage& cible, QPoint origine, QSize size, QRgb background, const operations& persistante,
+            const operations& transitoire, Paint paint)
 {
-    const QRect surface(0, 0, pixel_width(), pixel_height());
+    const QRect surface(QPoint(0, 0), size);
     const QRect area = QRect(origine, cible.size()) & surface;
     if (area.isEmpty())
         return;
@@ -474,17 +620,44 @@ void picture_box::render(QImage& cible, QPoint origine) const
         c.bits = reinterpret_cast<QRgb*>(temp.bits());
     }
     // A surface never cleared shows its background.
-    if (persistante_.empty() || !dynamic_cast<const fill_op*>(persistante_.front().get()))
-        fill_op(background_).paint(c);
-    for (const auto& op : persistante_)
-        op->paint(c);
-    for (const auto& op : transitoire_)
-        op->paint(c);
+    if (persistante.empty() || !dynamic_cast<const fill_op*>(persistante.front().get()))
+        fill_op(background).paint(c);
+    for (const auto& op : persistante)
+        paint(*op, c);
+    for (const auto& op : transitoire)
+        paint(*op, c);
     if (!direct) {
         QPainter p(&cible);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(area.topLeft() - origine, temp);
     }
+}
+
+} // namespace
+
+void picture_box::render(QImage& cible, QPoint origine) const
+{
+    replay(cible, origine, QSize(pixel_width(), pixel_height()), background_, persistante_,
+           transitoire_, [](const operation& op, canvas& c) { op.paint(c); });
+}
+
+QSize picture_box::pixel_size(double k) const
+{
+    if (!(k > 0) || !std::isfinite(k))
+        return QSize();
+    // A hair below the product, so that k = 2 gives exactly twice the size.
+    auto f = [k](int n) {
+        return static_cast<int>(std::clamp(std::ceil(n * k - 1e-7), 0.0, double(1 << 30)));
+    };
+    return QSize(f(pixel_width()), f(pixel_height()));
+}
+
+void picture_box::render(QImage& cible, QPoint origine, double k) const
+{
+    if (!(k > 0) || !std::isfinite(k))
+        return;
+    replay(cible, origine, pixel_size(k), background_, persistante_, transitoire_,
+           [k](const operation& op, canvas& c) { op.paint_scaled(c, k); });
 }
 
 QImage picture_box::grab(const QRect& pixels) const

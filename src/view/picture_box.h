@@ -72,6 +72,14 @@ public:
     // pixel (0, 0) is the surface's pixel `origine`. Pixels outside the
     // surface are left as they were.
     void render(QImage& cible, QPoint origine) const;
+    // The same replay on the surface enlarged k times (k > 0), for devices
+    // finer than the screen: `origine` is a pixel of the enlarged surface,
+    // whose size is pixel_size(k). Lines stay thin (line_width(k) pixels),
+    // text is set at k times its size, pictures and AND blits are stretched
+    // with the nearest-pixel look. At k = 1 it paints what render does.
+    void render(QImage& cible, QPoint origine, double k) const;
+    // Pixel size of the surface enlarged k times.
+    QSize pixel_size(double k) const;
     // The given pixel rectangle of the surface as an RGB32 image.
     QImage grab(const QRect& pixels) const;
     // Colour of one pixel, as painted; -1 (all bits set) outside the surface.
@@ -105,5 +113,9 @@ long nint(double v);
 // destination pixel p when n source pixels are spread over `longueur` twips
 // starting at `debut` twips; -1 when p falls outside the picture.
 int stretch_source(int p, double debut, double longueur, int n);
+
+// Thickness in pixels of a line replayed k times enlarged: one pixel below
+// k = 4.5, then a third of an enlarged pixel, so that a print stays visible.
+int line_width(double k);
 
 } // namespace vorlan
