@@ -7,6 +7,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace vorlan {
 
 map_widget::map_widget(picture_box& surface, QWidget* parent) : QWidget(parent), surface_(surface)
@@ -22,11 +24,28 @@ void map_widget::paintEvent(QPaintEvent* event)
     // Replay the surface's layers over the exposed rectangles only, so that
     // the cost follows the viewport and not the board at the current zoom.
     QPainter painter(this);
+    // Device pixels per pixel: the screen's ratio, or that of an image the
+    // widget is rendered into. Anything but a plain scale paints as at 1.
+    const QTransform t = painter.deviceTransform();
+    const double k = t.type() <= QTransform::TxScale && t.m11() == t.m22() && t.m11() > 0 ? t.m11() : 1;
     for (const QRect& r : event->region()) {
-        QImage part(r.size(), QImage::Format_RGB32);
+        if (k == 1) {
+            QImage part(r.size(), QImage::Format_RGB32);
+            part.fill(surface_.background());
+            surface_.render(part, r.topLeft());
+            painter.drawImage(r.topLeft(), part);
+            continue;
+        }
+        // A denser screen: the surface replayed at its pixels, so that lines
+        // and names stay fine instead of being enlarged.
+        const QRect d(QPoint(int(std::floor(r.left() * k)), int(std::floor(r.top() * k))),
+                      QPoint(int(std::ceil((r.right() + 1) * k)) - 1,
+                             int(std::ceil((r.bottom() + 1) * k)) - 1));
+        QImage part(d.size(), QImage::Format_RGB32);
         part.fill(surface_.background());
-        surface_.render(part, r.topLeft());
-        painter.drawImage(r.topLeft(), part);
+        surface_.render(part, d.topLeft(), k);
+        part.setDevicePixelRatio(k);
+        painter.drawImage(QPointF(d.topLeft()) / k, part);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "view/disposition.h"
 #include "view/export_bmp.h"
 #include "view/fond.h"
+#include "view/impression.h"
 #include "view/rendu.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -448,9 +450,8 @@ void Vorlan::sauver_image()
 
 void Vorlan::imprimer()
 {
-    // The image of the client area: the viewport with the visible part of
-    // the board and the scroll bars.
-    const QPixmap image = client_->grab();
+    // The viewport: the visible part of the board, replayed at the printer's
+    // own resolution rather than enlarged from the screen.
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     const QString pdf = qEnvironmentVariable("VORLAN_PRINT_TO");
@@ -460,19 +461,20 @@ void Vorlan::imprimer()
     } else if (QPrinterInfo::availablePrinters().isEmpty()) {
         erreur(QStringLiteral("Aucune imprimante n'est disponible : le plateau n'a pas été imprimé."));
         return;
+    } else {
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
     }
     QPainter painter;
     if (!painter.begin(&printer)) {
         erreur(QStringLiteral("L'impression a échoué : l'imprimante n'a pas pu être ouverte."));
         return;
     }
-    const QRect page = painter.viewport();
-    QSize size = image.size();
-    size.scale(page.size(), Qt::KeepAspectRatio);
-    painter.setViewport(page.x(), page.y(), size.width(), size.height());
-    painter.setWindow(image.rect());
-    painter.drawPixmap(0, 0, image);
-    if (!painter.end())
+    const QRect vue(-Map->x(), -Map->y(), Background->width(), Background->height());
+    const bool ok = imprimer_vue(plateau_.Map, vue, Background->palette().color(QPalette::Window).rgb(),
+                                 painter);
+    if (!painter.end() || !ok)
         erreur(QStringLiteral("L'impression a échoué."));
 }
 
