@@ -431,11 +431,9 @@ struct text_op final : picture_box::operation {
         const QPointF corner = QPointF(coin) * k;
         // Skip the setting when the text cannot reach the window: its box
         // at k times its size, with room for the font's own rounding.
-        const QRect near = QRectF(QPointF(at - coin - QPoint(2, 2)) * k + corner,
-                                  QSizeF(glyphs.size() + QSize(4, 4)) * k)
-                               .toAlignedRect()
-                               .adjusted(-4, -4, 4, 4);
-        if (!near.intersects(c.r))
+        const QRectF near(QPointF(at - coin - QPoint(2, 2)) * k + corner,
+                          QSizeF(glyphs.size() + QSize(4, 4)) * k);
+        if (!near.intersects(QRectF(c.r).adjusted(-4, -4, 5, 5)))
             return;
         const int size = text_pixels(points, k);
         glyph_image g;
@@ -447,7 +445,7 @@ struct text_op final : picture_box::operation {
             }
             g = agrandi;
         }
-        const double lim = INT_MAX / 4;
+        const double lim = INT_MAX / 2;
         const QPoint origin(static_cast<int>(std::clamp(std::floor(corner.x()), -lim, lim)),
                             static_cast<int>(std::clamp(std::floor(corner.y()), -lim, lim)));
         blend(c, g.glyphs, origin + g.offset);
@@ -585,7 +583,8 @@ void picture_box::print_text(const QString& texte, double gauche, double haut, Q
     op->couleur = couleur;
     op->points = points;
     op->coin = QPoint(x, y);
-    const QRect touched(op->at, op->glyphs.size());
+    // Set again on a denser screen, the glyphs may reach a little further.
+    const QRect touched = QRect(op->at, op->glyphs.size()).adjusted(-2, -2, 2, 2);
     add(std::move(op), touched);
 }
 

@@ -287,3 +287,22 @@ TEST(render_scaled, bands_and_tiles_give_the_pixels_of_the_whole)
             ASSERT_EQ(scaled_grab(s, r, k), whole.copy(r)) << k << " tile at " << r.x() << "," << r.y();
     }
 }
+
+TEST(render_scaled, far_operations_at_a_large_enlargement_paint_nothing_near)
+{
+    picture_box s;
+    make(s, 60, 40);
+    const double far = 15.0 * 5e8; // about INT_MAX / 4 pixels away
+    s.print_text("Loin", far, far, red);
+    s.print_text("Loin", -far, 15 * 10, red);
+    s.paint_and(piece(8, 8), far, -far);
+    s.paint_picture(board(4, 4), far, far, 15 * 100, 15 * 100);
+    s.line(far, far, far * 2, far + 15, red);
+    for (double k : {16.0, 300.0}) {
+        const QSize size = s.pixel_size(k);
+        for (const QRect& r : {QRect(0, 0, 64, 64), QRect(size.width() - 64, size.height() - 64, 64, 64)}) {
+            const QImage img = scaled_grab(s, r, k);
+            EXPECT_EQ(count(img, bg), 64 * 64) << k << " at " << r.x();
+        }
+    }
+}
