@@ -7,11 +7,6 @@
 
 namespace vorlan {
 
-bool a_vehicule(const plateau& p)
-{
-    return p.voiture_courante >= 1 && p.voiture_courante <= p.voitures.Count();
-}
-
 double couper_mille(double v)
 {
     // Adding 0 turns a negative zero into a plain one, so that it prints "0".
@@ -30,11 +25,11 @@ static QString nombre(double v, QChar sep)
     return QString::fromStdString(ecrire_nombre(v, sep));
 }
 
-QString ligne_etat(const plateau& p, double X, double Y, QChar sep)
+QString ligne_etat(const jeu& j, double X, double Y, QChar sep)
 {
-    if (!a_vehicule(p))
+    if (!j.a_vehicule())
         return {};
-    const zepion& v = p.voitures.Item(p.voiture_courante);
+    const zepion& v = j.voitures.Item(j.voiture_courante);
     const double dx = v.Posx() - X;
     const double dy = v.Posy() - Y;
     const double d = couper_mille(std::sqrt(dx * dx + dy * dy));
@@ -53,7 +48,7 @@ QString ligne_etat(const plateau& p, double X, double Y, QChar sep)
     t += modificateur_portee(d);
     t += QLatin1Char(')');
     t += QStringLiteral("  difficulté = ");
-    t += QString::number(p.difficulte);
+    t += QString::number(j.difficulte);
     return t;
 }
 
