@@ -75,7 +75,7 @@ struct banc {
                      partie.voitures.Count(), partie.decors.Count());
     }
 
-    // The zoom command and the first part of the Resize handling.
+    // The zoom command and the first part of the window's layout on a resize.
     void zoomer(double k)
     {
         p.zoom = k * p.zoom_initial;
