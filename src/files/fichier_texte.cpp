@@ -129,8 +129,17 @@ bool lecteur_lignes::suivante(std::string& ligne)
     return true;
 }
 
-resultat ecrire_octets(const QString& nom, const QByteArray& octets)
+resultat ecrire_octets(const QString& nom, const QByteArray& octets, copie avant)
 {
+    if (avant == copie::garder && QFileInfo(nom).isFile()) {
+        QByteArray ancien;
+        const resultat lu = lire_octets(nom, ancien, pour::ecrire);
+        if (!lu)
+            return lu;
+        const resultat garde = ecrire_octets(nom + QStringLiteral(".bak"), ancien);
+        if (!garde)
+            return garde;
+    }
     auto echec = [&](int code, const QFileDevice& f) {
         QString raison = raison_chemin_ecriture(nom);
         if (raison.isEmpty())

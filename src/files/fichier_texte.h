@@ -35,9 +35,14 @@ private:
     int numero_ = 0;
 };
 
+// What becomes of the file a write replaces.
+enum class copie { aucune, garder };
+
 // Replaces the file `nom` by `octets` through QSaveFile: either the whole new
-// content is in place, or the previous file is left as it was.
-resultat ecrire_octets(const QString& nom, const QByteArray& octets);
+// content is in place, or the previous file is left as it was. With
+// copie::garder, the previous content is first kept as `nom` + ".bak",
+// written the same safe way; when that fails nothing is replaced.
+resultat ecrire_octets(const QString& nom, const QByteArray& octets, copie avant = copie::aucune);
 
 // The French reason for a failed file operation: `code` is errno read right
 // after the failing call, `f` the device that failed. One table serves every

@@ -164,14 +164,14 @@ std::string ligne_voiture(const zepion& v, QChar separateur)
     return s;
 }
 
-resultat ecrire_lignes(const QString& nom, const std::vector<std::string>& lignes)
+resultat ecrire_lignes(const QString& nom, const std::vector<std::string>& lignes, copie avant)
 {
     QByteArray octets;
     for (const std::string& l : lignes) {
         octets += vers_cp1252(l);
         octets += "\r\n";
     }
-    return ecrire_octets(nom, octets);
+    return ecrire_octets(nom, octets, avant);
 }
 
 resultat ecrire_voitures(const QString& nom, const voitures& source, QChar separateur)
@@ -179,7 +179,7 @@ resultat ecrire_voitures(const QString& nom, const voitures& source, QChar separ
     std::vector<std::string> lignes;
     for (const zepion& v : source)
         lignes.push_back(ligne_voiture(v, separateur));
-    return ecrire_lignes(nom, lignes);
+    return ecrire_lignes(nom, lignes, copie::garder);
 }
 
 resultat ecrire_decors(const QString& nom, const decors& source, QChar separateur)
@@ -187,7 +187,7 @@ resultat ecrire_decors(const QString& nom, const decors& source, QChar separateu
     std::vector<std::string> lignes;
     for (const zepion& d : source)
         lignes.push_back(decor_ligne(d, separateur));
-    return ecrire_lignes(nom, lignes);
+    return ecrire_lignes(nom, lignes, copie::garder);
 }
 
 } // namespace vorlan

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/fichier_texte.h"
 #include "files/resultat.h"
 #include "model/collection.h"
 
@@ -44,11 +45,12 @@ std::string ligne_voiture(const zepion& v, QChar separateur);
 
 // Writes all vehicles (eleven fields) or all scenery objects (seven fields),
 // Windows-1252 with CR LF, through a safe save: a failed write leaves the
-// previous file as it was.
+// previous file as it was, and the previous version is kept as ".bak".
 resultat ecrire_voitures(const QString& nom, const voitures& source, QChar separateur);
 resultat ecrire_decors(const QString& nom, const decors& source, QChar separateur);
 
 // Writes the given UTF-8 lines, each followed by CR LF, in Windows-1252.
-resultat ecrire_lignes(const QString& nom, const std::vector<std::string>& lignes);
+resultat ecrire_lignes(const QString& nom, const std::vector<std::string>& lignes,
+                       copie avant = copie::aucune);
 
 } // namespace vorlan

@@ -87,12 +87,12 @@ resultat ajouter_tir(const QString& nom, const tir& t, QChar separateur)
         + ecrire_nombre(t.S, separateur);
     octets += vers_cp1252(ligne);
     octets += "\r\n";
-    return ecrire_octets(nom, octets);
+    return ecrire_octets(nom, octets, copie::garder);
 }
 
 resultat vider_tirs(const QString& nom)
 {
-    return ecrire_octets(nom, QByteArray());
+    return ecrire_octets(nom, QByteArray(), copie::garder);
 }
 
 } // namespace vorlan

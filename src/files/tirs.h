@@ -25,6 +25,7 @@ resultat lire_tirs(const QString& nom, std::vector<tir>& lus);
 std::vector<tir> lire_tirs_octets(const QByteArray& octets);
 
 // Appends one shot line "X1;Y1;X2;Y2;S", creating the file when missing.
+// Both rewrites keep the previous version as "tirs.txt.bak".
 resultat ajouter_tir(const QString& nom, const tir& t, QChar separateur);
 
 // Leaves the shots file empty, creating it when missing.

@@ -35,12 +35,15 @@ QString ligne_etat(const jeu& j, double X, double Y, QChar sep)
     const double d = couper_mille(std::sqrt(dx * dx + dy * dy));
     const double degres = std::floor(v.Angle() * 18000 / PI) / 100 + 0.0;
 
+    // With a decimal comma, a comma between the numbers would read as part
+    // of them.
+    const QString entre = sep == QLatin1Char(',') ? QStringLiteral(" ; ") : QStringLiteral(",");
     QString t = QString::fromStdString(v.Notes());
     t += QLatin1Char('(');
     t += nombre(couper_mille(v.Posx()), sep);
-    t += QLatin1Char(',');
+    t += entre;
     t += nombre(couper_mille(v.Posy()), sep);
-    t += QLatin1Char(',');
+    t += entre;
     t += nombre(degres, sep);
     t += QStringLiteral("°) dist =");
     t += nombre(d, sep);

@@ -326,7 +326,9 @@ TEST_F(sauvegarde, a_failed_write_leaves_the_previous_file)
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, QString::fromUtf8("Impossible d'écrire le fichier \"cars_cur.txt\" : fichier trop grand"));
     EXPECT_EQ(lire_brut("cars_cur.txt"), avant);
-    EXPECT_EQ(contenu(), QStringList{"cars_cur.txt"}); // no temporary left
+    // No temporary left; the copy kept before writing is the previous version.
+    EXPECT_EQ(contenu(), (QStringList{"cars_cur.txt", "cars_cur.txt.bak"}));
+    EXPECT_EQ(lire_brut("cars_cur.txt.bak"), avant);
 }
 
 TEST_F(sauvegarde, permission_refused_in_french)

@@ -128,7 +128,9 @@ TEST_F(fichier_tirs, a_failed_append_keeps_the_file_whole)
         r = ajouter_tir("tirs.txt", {1, 2, 3, 4, 5}, QChar(','));
     }
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, QString::fromUtf8("Impossible d'écrire le fichier \"tirs.txt\" : fichier trop grand"));
+    // The copy of the previous version is written first, and is the write
+    // that fails here.
+    EXPECT_EQ(r.message, QString::fromUtf8("Impossible d'écrire le fichier \"tirs.txt.bak\" : fichier trop grand"));
     EXPECT_EQ(lire_brut("tirs.txt"), gros);
     EXPECT_EQ(contenu(), QStringList{"tirs.txt"});
 }

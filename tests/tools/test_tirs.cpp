@@ -46,7 +46,7 @@ TEST_F(tirs, status_line_text_with_both_separators)
     EXPECT_EQ(ligne_etat(p.partie, X, Y, QLatin1Char('.')),
               QStringLiteral("Gévaudan(10.257,-1.258,-28.65°) dist =5(-1)  difficulté = 3"));
     EXPECT_EQ(ligne_etat(p.partie, X, Y, QLatin1Char(',')),
-              QStringLiteral("Gévaudan(10,257,-1,258,-28,65°) dist =5(-1)  difficulté = 3"));
+              QStringLiteral("Gévaudan(10,257 ; -1,258 ; -28,65°) dist =5(-1)  difficulté = 3"));
 
     v.set_Angle(-0.0);
     EXPECT_TRUE(ligne_etat(p.partie, X, Y, QLatin1Char('.')).contains(QStringLiteral(",0°)")));
