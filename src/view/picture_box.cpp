@@ -13,25 +13,6 @@
 
 namespace vorlan {
 
-long nint(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 9.2e18)
-        return LONG_MAX;
-    if (v <= -9.2e18)
-        return LONG_MIN;
-    // Explicit rule rather than the FPU's current rounding mode.
-    const double f = std::floor(v);
-    const double d = v - f; // exact for doubles
-    const long n = static_cast<long>(f);
-    if (d > 0.5)
-        return n + 1;
-    if (d < 0.5)
-        return n;
-    return (n % 2 == 0) ? n : n + 1;
-}
-
 namespace {
 // The nearest-pixel stretch with its start and length in destination pixels.
 int stretch_pixels(int p, double left, double width, int n)
@@ -50,7 +31,7 @@ int stretch_pixels(int p, double left, double width, int n)
 
 int stretch_source(int p, double debut, double longueur, int n)
 {
-    return stretch_pixels(p, debut / 15.0, longueur / 15.0, n);
+    return stretch_pixels(p, debut / twips_par_pixel, longueur / twips_par_pixel, n);
 }
 
 int line_width(double k)
@@ -265,8 +246,8 @@ struct picture_op final : picture_box::operation {
     void stretch(canvas& c, double k) const
     {
         const int sw = image->width(), sh = image->height();
-        const double left = gauche / 15.0 * k, top = haut / 15.0 * k;
-        const double width = largeur / 15.0 * k, height = hauteur / 15.0 * k;
+        const double left = gauche / twips_par_pixel * k, top = haut / twips_par_pixel * k;
+        const double width = largeur / twips_par_pixel * k, height = hauteur / twips_par_pixel * k;
         // Columns of the window that the picture reaches, and their sources.
         std::vector<int> cols(c.r.width());
         int first = -1, last = -2;
@@ -474,12 +455,12 @@ picture_box::~picture_box() = default;
 
 int picture_box::pixel_width() const
 {
-    return to_pixels(nint(static_cast<double>(width_) / 15.0));
+    return to_pixels(nint(static_cast<double>(width_) / twips_par_pixel));
 }
 
 int picture_box::pixel_height() const
 {
-    return to_pixels(nint(static_cast<double>(height_) / 15.0));
+    return to_pixels(nint(static_cast<double>(height_) / twips_par_pixel));
 }
 
 void picture_box::set_size(float largeur, float hauteur)
@@ -522,7 +503,7 @@ void picture_box::cls()
 
 void picture_box::line(double x1, double y1, double x2, double y2, QRgb couleur, pen_mode mode)
 {
-    auto op = std::make_unique<line_op>(x1 / 15.0, y1 / 15.0, x2 / 15.0, y2 / 15.0, couleur, mode);
+    auto op = std::make_unique<line_op>(x1 / twips_par_pixel, y1 / twips_par_pixel, x2 / twips_par_pixel, y2 / twips_par_pixel, couleur, mode);
     QLine l;
     QRect touched;
     if (integer_line(op->x0, op->y0, op->x1, op->y1, QSize(pixel_width(), pixel_height()), l))
@@ -545,7 +526,7 @@ void picture_box::paint_picture(std::shared_ptr<const QImage> image, double gauc
     op->largeur = largeur;
     op->hauteur = hauteur;
     QRect touched;
-    const double l = gauche / 15.0, t = haut / 15.0, w = largeur / 15.0, h = hauteur / 15.0;
+    const double l = gauche / twips_par_pixel, t = haut / twips_par_pixel, w = largeur / twips_par_pixel, h = hauteur / twips_par_pixel;
     if (std::isfinite(l) && std::isfinite(t) && std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0) {
         const double lim = 1 << 30;
         auto c = [lim](double v) { return static_cast<int>(std::clamp(v, -lim, lim)); };
@@ -561,8 +542,8 @@ void picture_box::paint_and(const QImage& image, double gauche, double haut)
         return;
     auto op = std::make_unique<and_op>();
     op->image = as_rgb32(image);
-    op->at = QPoint(static_cast<int>(std::clamp<long>(nint(gauche / 15.0), INT_MIN / 2, INT_MAX / 2)),
-                    static_cast<int>(std::clamp<long>(nint(haut / 15.0), INT_MIN / 2, INT_MAX / 2)));
+    op->at = QPoint(static_cast<int>(std::clamp<long>(nint(gauche / twips_par_pixel), INT_MIN / 2, INT_MAX / 2)),
+                    static_cast<int>(std::clamp<long>(nint(haut / twips_par_pixel), INT_MIN / 2, INT_MAX / 2)));
     const QRect touched(op->at, op->image.size());
     add(std::move(op), touched);
 }
@@ -574,8 +555,8 @@ void picture_box::print_text(const QString& texte, double gauche, double haut, Q
         return;
     glyph_image g = make_glyphs(texte, couleur, text_pixels(points, 1));
     const double lim = INT_MAX / 4;
-    const int x = static_cast<int>(std::clamp(std::floor(gauche / 15.0), -lim, lim));
-    const int y = static_cast<int>(std::clamp(std::floor(haut / 15.0), -lim, lim));
+    const int x = static_cast<int>(std::clamp(std::floor(gauche / twips_par_pixel), -lim, lim));
+    const int y = static_cast<int>(std::clamp(std::floor(haut / twips_par_pixel), -lim, lim));
     auto op = std::make_unique<text_op>();
     op->glyphs = std::move(g.glyphs);
     op->at = QPoint(x, y) + g.offset;
