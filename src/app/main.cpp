@@ -1,3 +1,6 @@
+#include "app/ligne_commande.h"
+#include "app/traductions.h"
+#include "app/version.h"
 #include "app/vorlan.h"
 
 #include <QApplication>
@@ -8,9 +11,19 @@
 
 int main(int argc, char** argv)
 {
+    // Runs that open no window need no display.
+    if (vorlan::sans_fenetre(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlan"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QApplication::setApplicationVersion(QStringLiteral(VORLAN_VERSION));
+    vorlan::installer_traductions(app);
+
+    const vorlan::options o = vorlan::analyser_ligne(QApplication::arguments());
+    if (o.terminer) {
+        (o.code == 0 ? std::cout : std::cerr) << o.sortie.toStdString() << std::flush;
+        return o.code;
+    }
 
     // The command line: every argument joined with single blanks.
     const QString ligne = QApplication::arguments().mid(1).join(QLatin1Char(' '));
