@@ -19,6 +19,9 @@ namespace vorlan {
 
 namespace {
 
+// The texts below hold no-break spaces inside the guillemets and before the
+// colons (\u00a0), so that a line never starts with "»" or ":".
+
 // The chooser opens where the referee was, or as near as still exists.
 QString depart_existant(QString dossier)
 {
@@ -57,8 +60,8 @@ accueil::accueil(const QString& dossier, verificateur verifier, dossiers_recents
     grand.setBold(true);
     lblTitre->setFont(grand);
 
-    lblMessage = new QLabel(QStringLiteral("Le dossier « %1 » ne contient pas de partie : il n'y a pas de "
-                                           "fichier « config.txt ».\nOuvrez le dossier d'une partie pour "
+    lblMessage = new QLabel(QStringLiteral("Le dossier «\u00a0%1\u00a0» ne contient pas de partie\u00a0: il n'y a pas de "
+                                           "fichier «\u00a0config.txt\u00a0».\nOuvrez le dossier d'une partie pour "
                                            "commencer.")
                                 .arg(QDir::toNativeSeparators(dossier_)),
                             this);
@@ -121,7 +124,9 @@ accueil::accueil(const QString& dossier, verificateur verifier, dossiers_recents
     l->addLayout(boutons);
 
     remplir_recents();
-    resize(560, lstRecents->isHidden() ? 170 : 360);
+    // Without recent games the window is only as tall as its text.
+    const int largeur = 560;
+    resize(largeur, lstRecents->isHidden() ? l->totalHeightForWidth(largeur) : 360);
     btnOuvrir->setFocus();
 }
 
@@ -180,10 +185,10 @@ bool accueil::essayer(const QString& dossier)
         accept();
         return true;
     }
-    const QString texte = QStringLiteral("Impossible d'ouvrir une partie dans le dossier « %1 » :\n%2\n\n"
+    const QString texte = QStringLiteral("Impossible d'ouvrir une partie dans le dossier «\u00a0%1\u00a0»\u00a0:\n%2\n\n"
                                          "Choisissez un autre dossier.")
                               .arg(QDir::toNativeSeparators(dossier), raison);
-    lblRaison->setText(QStringLiteral("« %1 » : %2").arg(QDir::toNativeSeparators(dossier), raison));
+    lblRaison->setText(QStringLiteral("«\u00a0%1\u00a0»\u00a0: %2").arg(QDir::toNativeSeparators(dossier), raison));
     lblRaison->show();
     avertir(texte);
     return false;
