@@ -67,10 +67,12 @@ set(CPACK_PACKAGE_NAME vorlan)
 set(CPACK_PACKAGE_VENDOR "Vorlan")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "outil de l'arbitre des combats de véhicules sur plateau")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Vorlan aide l'arbitre d'une partie par correspondance de combat de véhicules sur plateau : \
-il affiche le plateau et ses pièces, déplace les véhicules selon les manœuvres du jeu, mesure \
-les distances, trace les lignes de tir, lance les dés, enregistre les positions et écrit ce que \
+# Debian's long description: lines under 80 columns.
+set(CPACK_PACKAGE_DESCRIPTION "\
+Vorlan aide l'arbitre d'une partie par correspondance de combat de\n\
+véhicules sur plateau : il affiche le plateau et ses pièces, déplace les\n\
+véhicules selon les manœuvres du jeu, mesure les distances, trace les\n\
+lignes de tir, lance les dés, enregistre les positions et écrit ce que\n\
 voit chaque véhicule. Une partie de démonstration est fournie.")
 set(CPACK_PACKAGE_CONTACT "Vorlan maintainers <maintainers@users.noreply.c-seed-7ec339c0.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -143,6 +143,11 @@ void accueil::remplir_recents()
         auto* item = new QListWidgetItem(QDir::toNativeSeparators(d), lstRecents);
         item->setData(Qt::UserRole, d);
         item->setToolTip(d);
+        // Still listed, since a removable disk may come back, but greyed.
+        if (!QFileInfo(d).isDir()) {
+            item->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
+            item->setToolTip(QStringLiteral("%1 (ce dossier n'existe plus)").arg(d));
+        }
     }
     const bool vide = lstRecents->count() == 0;
     lblRecents->setHidden(vide);

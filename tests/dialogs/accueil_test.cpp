@@ -180,6 +180,7 @@ TEST_F(fenetre_accueil, parties_recentes)
     ASSERT_EQ(liste->count(), 2);
     EXPECT_EQ(liste->item(0)->text(), d("jeu2"));
     EXPECT_EQ(liste->item(1)->text(), d("jeu1"));
+    EXPECT_FALSE(liste->item(0)->toolTip().contains(QStringLiteral("n'existe plus")));
 
     // Return on a recent game opens it, and only it: no chooser.
     liste->setFocus();
@@ -216,6 +217,8 @@ TEST_F(fenetre_accueil, une_partie_recente_disparue)
     a->show();
     reponses_ = {d("jeu2")};
     auto* liste = enfant<QListWidget>(*a, "lstRecents");
+    EXPECT_TRUE(liste->item(0)->toolTip().contains(QStringLiteral("(ce dossier n'existe plus)")));
+    EXPECT_NE(liste->item(0)->foreground().color(), liste->palette().color(QPalette::Active, QPalette::Text));
     a->ouvrir_recent(liste->item(0));
     ASSERT_EQ(avertissements_.size(), 1);
     EXPECT_TRUE(avertissements_[0].contains(d("jeu1/range")));
