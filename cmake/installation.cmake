@@ -45,21 +45,23 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/demo/
   FILES_MATCHING PATTERN "*.png" PATTERN "config.txt" PATTERN "cars.txt" PATTERN "decors.txt")
 
 # Checks of the installed metadata, with the tools the desktops use.
-find_program(VORLAN_DESKTOP_FILE_VALIDATE desktop-file-validate)
-find_program(VORLAN_APPSTREAMCLI appstreamcli)
-find_program(VORLAN_MAN man)
-if(VORLAN_DESKTOP_FILE_VALIDATE)
-  add_test(NAME donnees_lanceur COMMAND ${VORLAN_DESKTOP_FILE_VALIDATE} ${vorlan_data}/vorlan.desktop)
-endif()
-if(VORLAN_APPSTREAMCLI)
-  add_test(NAME donnees_metainfo
-    COMMAND ${VORLAN_APPSTREAMCLI} validate --no-net --no-color ${vorlan_generated}/${VORLAN_ID}.metainfo.xml)
-endif()
-if(VORLAN_MAN)
-  # groff's warnings (bad macros, unknown escapes) fail the test.
-  add_test(NAME donnees_manuel
-    COMMAND sh -c "out=$(LC_ALL=C.UTF-8 MANWIDTH=80 \"$0\" --warnings -E UTF-8 -l \"$1\" 2>&1 >/dev/null); \
+if(BUILD_TESTING)
+  find_program(VORLAN_DESKTOP_FILE_VALIDATE desktop-file-validate)
+  find_program(VORLAN_APPSTREAMCLI appstreamcli)
+  find_program(VORLAN_MAN man)
+  if(VORLAN_DESKTOP_FILE_VALIDATE)
+    add_test(NAME donnees_lanceur COMMAND ${VORLAN_DESKTOP_FILE_VALIDATE} ${vorlan_data}/vorlan.desktop)
+  endif()
+  if(VORLAN_APPSTREAMCLI)
+    add_test(NAME donnees_metainfo
+      COMMAND ${VORLAN_APPSTREAMCLI} validate --no-net --no-color ${vorlan_generated}/${VORLAN_ID}.metainfo.xml)
+  endif()
+  if(VORLAN_MAN)
+    # groff's warnings (bad macros, unknown escapes) fail the test.
+    add_test(NAME donnees_manuel
+      COMMAND sh -c "out=$(LC_ALL=C.UTF-8 MANWIDTH=80 \"$0\" --warnings -E UTF-8 -l \"$1\" 2>&1 >/dev/null); \
 test -z \"$out\" || { echo \"$out\"; exit 1; }" ${VORLAN_MAN} ${vorlan_generated}/vorlan.6)
+  endif()
 endif()
 
 # The Debian package: `cpack -G DEB` in the build folder.

@@ -45,24 +45,24 @@ resultat copier_demo(const QString& source, const QString& destination)
 {
     const QFileInfo s(source);
     if (!s.isDir())
-        return {QStringLiteral("Partie de démonstration introuvable : le dossier « %1 » n'existe pas.").arg(source)};
+        return resultat::echec(QStringLiteral("Partie de démonstration introuvable : le dossier « %1 » n'existe pas.").arg(source));
     if (!est_un_jeu(source))
-        return {QStringLiteral("Le dossier « %1 » ne contient pas de partie de démonstration (pas de « config.txt »).")
-                    .arg(source)};
+        return resultat::echec(QStringLiteral("Le dossier « %1 » ne contient pas de partie de démonstration (pas de « config.txt »).")
+                    .arg(source));
     const QString de = QDir::cleanPath(s.absoluteFilePath());
     const QString vers = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
     if (de == vers)
-        return {QStringLiteral("La copie de la partie de démonstration irait sur la partie elle-même (« %1 »).")
-                    .arg(source)};
+        return resultat::echec(QStringLiteral("La copie de la partie de démonstration irait sur la partie elle-même (« %1 »).")
+                    .arg(source));
     if (vers.startsWith(de + QLatin1Char('/')))
-        return {QStringLiteral("La copie de la partie de démonstration irait à l'intérieur de la partie elle-même "
+        return resultat::echec(QStringLiteral("La copie de la partie de démonstration irait à l'intérieur de la partie elle-même "
                                "(« %1 »).")
-                    .arg(destination)};
+                    .arg(destination));
     if (QFileInfo(vers).exists() && !QFileInfo(vers).isDir())
-        return {QStringLiteral("Impossible de copier la partie de démonstration : « %1 » existe et n'est pas un dossier.")
-                    .arg(destination)};
+        return resultat::echec(QStringLiteral("Impossible de copier la partie de démonstration : « %1 » existe et n'est pas un dossier.")
+                    .arg(destination));
     if (!QDir().mkpath(vers))
-        return {QStringLiteral("Impossible de créer le dossier « %1 » pour la partie de démonstration.").arg(destination)};
+        return resultat::echec(QStringLiteral("Impossible de créer le dossier « %1 » pour la partie de démonstration.").arg(destination));
 
     QDirIterator it(de, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
@@ -75,15 +75,15 @@ resultat copier_demo(const QString& source, const QString& destination)
             continue; // the shipped demo holds none; never follow one out of it
         if (f.isDir()) {
             if (!QDir().mkpath(cible))
-                return {QStringLiteral("Impossible de créer le dossier « %1 » pour la partie de démonstration.")
-                            .arg(cible)};
+                return resultat::echec(QStringLiteral("Impossible de créer le dossier « %1 » pour la partie de démonstration.")
+                            .arg(cible));
             continue;
         }
         const QString raison = copier_fichier(chemin, cible);
         if (!raison.isEmpty())
-            return {QStringLiteral("Impossible de copier « %1 » vers « %2 » : %3").arg(chemin, cible, raison)};
+            return resultat::echec(QStringLiteral("Impossible de copier « %1 » vers « %2 » : %3").arg(chemin, cible, raison));
     }
-    return {};
+    return resultat::succes();
 }
 
 QString chercher_demo(const QString& dossier_programme)

@@ -1,15 +1,10 @@
 #pragma once
 
+#include "files/resultat.h"
+
 #include <QString>
 
 namespace vorlan {
-
-// Outcome of an operation: an empty `erreur` on success, otherwise a French
-// sentence ready for the user.
-struct resultat {
-    QString erreur;
-    bool ok() const { return erreur.isEmpty(); }
-};
 
 // Copies the demo game `source` (a folder holding "config.txt") into
 // `destination`, made if needed. Files of the same name are replaced, others

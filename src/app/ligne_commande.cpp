@@ -1,7 +1,5 @@
 #include "app/ligne_commande.h"
 
-#include "app/version.h"
-
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,6 +1,5 @@
 #include "app/ligne_commande.h"
 #include "app/traductions.h"
-#include "app/version.h"
 #include "app/vorlan.h"
 
 #include <QApplication>
@@ -29,10 +28,10 @@ int main(int argc, char** argv)
     const QString ligne = QApplication::arguments().mid(1).join(QLatin1Char(' '));
 
     vorlan::Vorlan window;
-    QString erreur;
-    if (!window.demarrer(ligne, &erreur)) {
-        std::cerr << "vorlan: " << erreur.toStdString() << std::endl;
-        QMessageBox::critical(nullptr, QStringLiteral("Vorlan"), erreur);
+    const vorlan::resultat r = window.demarrer(ligne);
+    if (!r) {
+        std::cerr << "vorlan: " << r.message.toStdString() << std::endl;
+        QMessageBox::critical(nullptr, QStringLiteral("Vorlan"), r.message);
         return 1;
     }
     window.show();

@@ -73,7 +73,7 @@ TEST(copier_demo, copie_tout_le_jeu)
 
     const QString copie = t.filePath("cache/vorlan-demo");
     const vorlan::resultat r = copier_demo(source, copie);
-    ASSERT_TRUE(r.ok()) << r.erreur.toStdString();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
     for (const char* nom : {"config.txt", "plateau.png", "cars.txt", "images/bleu.png"})
         EXPECT_EQ(lire(copie + "/" + nom), lire(source + "/" + nom)) << nom;
     // A read-only shipped file becomes a copy the referee can save over.
@@ -89,11 +89,11 @@ TEST(copier_demo, remplace_les_fichiers_du_jeu_et_garde_les_autres)
     ecrire(copie + "/cars.txt", "ancienne position\r\n");
     ecrire(copie + "/cars_cur.txt", "sauvegarde de l'arbitre\r\n");
 
-    ASSERT_TRUE(copier_demo(source, copie).ok());
+    ASSERT_TRUE(copier_demo(source, copie).ok);
     EXPECT_EQ(lire(copie + "/cars.txt"), lire(source + "/cars.txt"));
     EXPECT_EQ(lire(copie + "/cars_cur.txt"), QByteArray("sauvegarde de l'arbitre\r\n"));
     // A second copy over the first is fine.
-    EXPECT_TRUE(copier_demo(source, copie).ok());
+    EXPECT_TRUE(copier_demo(source, copie).ok);
 }
 
 TEST(copier_demo, refus_en_francais)
@@ -118,8 +118,8 @@ TEST(copier_demo, refus_en_francais)
     };
     for (const cas& c : table) {
         const vorlan::resultat r = copier_demo(c.source, c.destination);
-        EXPECT_FALSE(r.ok()) << c.destination.toStdString();
-        EXPECT_TRUE(r.erreur.startsWith(c.debut)) << r.erreur.toStdString();
+        EXPECT_FALSE(r.ok) << c.destination.toStdString();
+        EXPECT_TRUE(r.message.startsWith(c.debut)) << r.message.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(jeu + "/copie"));
     EXPECT_FALSE(QFileInfo::exists(t.filePath("d2")));
