@@ -155,12 +155,17 @@ options analyser_ligne(const QStringList& arguments)
     return o;
 }
 
-bool sans_fenetre(int argc, char** argv)
+QStringList arguments_programme(int argc, char** argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const options o = analyser_ligne(arguments);
+    return arguments;
+}
+
+bool sans_fenetre(int argc, char** argv)
+{
+    const options o = analyser_ligne(arguments_programme(argc, argv));
     return o.terminer || o.vues || o.image;
 }
 

@@ -31,9 +31,14 @@ struct options {
 // Exit status for a command line that cannot be understood.
 inline constexpr int code_erreur_ligne = 2;
 
-// Reads the arguments, the program's name first (QCoreApplication::arguments()
-// or the equivalent). Needs no QCoreApplication.
+// Reads the arguments, the program's name first. Needs no QCoreApplication.
 options analyser_ligne(const QStringList& arguments);
+
+// The arguments as main() receives them. Give these to analyser_ligne, not
+// QCoreApplication::arguments(), from which QApplication has taken out its
+// own options (-style, -platform, ...): the two would then disagree, and a
+// line refused before QApplication exists would be accepted after it.
+QStringList arguments_programme(int argc, char** argv);
 
 // The French usage text printed by --help.
 QString texte_aide();

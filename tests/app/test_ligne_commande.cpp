@@ -165,6 +165,7 @@ TEST_F(ligne, erreurs_en_francais)
         {{"--bidule"}, "option inconnue : bidule"},
         {{"--bidule", "--truc"}, "options inconnues : bidule, truc"},
         {{"-x"}, "option inconnue : x"},
+        {{"-style", "fusion"}, "option inconnue : style"},
         {{"--zoom"}, "l'option --zoom attend une valeur"},
         {{"--vues=oui"}, "l'option --vues ne prend pas de valeur"},
         {{"absente/"}, "le dossier « absente/ » n'existe pas"},
@@ -220,15 +221,22 @@ TEST(sans_fenetre, choisit_avant_l_application)
         {{"--bidule"}, true},
         {{"--zoom", "7"}, true},
         {{"--", "--vues"}, false},
+        {{"-style", "fusion"}, true},
+        {{"mes véhicules.txt", "décors d'été.txt"}, false},
     };
     for (const cas& c : table) {
         std::vector<QByteArray> octets{"vorlan"};
-        for (const char* a : c.arguments)
+        QStringList attendus{QStringLiteral("vorlan")};
+        for (const char* a : c.arguments) {
             octets.emplace_back(a);
+            attendus << QString::fromUtf8(a);
+        }
         std::vector<char*> argv;
         for (QByteArray& o : octets)
             argv.push_back(o.data());
-        EXPECT_EQ(vorlan::sans_fenetre(static_cast<int>(argv.size()), argv.data()), c.attendu)
+        const int argc = static_cast<int>(argv.size());
+        EXPECT_EQ(vorlan::sans_fenetre(argc, argv.data()), c.attendu)
             << (c.arguments.empty() ? "(none)" : c.arguments.front());
+        EXPECT_EQ(vorlan::arguments_programme(argc, argv.data()), attendus);
     }
 }
