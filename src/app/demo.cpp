@@ -43,6 +43,9 @@ QString copier_fichier(const QString& de, const QString& vers)
 
 resultat copier_demo(const QString& source, const QString& destination)
 {
+    if (source.isEmpty()) // what dossier_demo() gives when none is installed
+        return resultat::echec(QStringLiteral("Partie de démonstration introuvable : elle n'est pas installée "
+                                              "(dossier share/vorlan/demo)."));
     const QFileInfo s(source);
     if (!s.isDir())
         return resultat::echec(QStringLiteral("Partie de démonstration introuvable : le dossier « %1 » n'existe pas.").arg(source));

@@ -108,7 +108,8 @@ TEST(copier_demo, refus_en_francais)
         QString source, destination, debut;
     };
     const std::vector<cas> table = {
-        {t.filePath("absent"), t.filePath("d1"), "Partie de démonstration introuvable"},
+        {t.filePath("absent"), t.filePath("d1"), "Partie de démonstration introuvable : le dossier « "},
+        {QString(), t.filePath("d1"), "Partie de démonstration introuvable : elle n'est pas installée"},
         {t.filePath("vide"), t.filePath("d2"), "Le dossier « " + t.filePath("vide") + " » ne contient pas"},
         {jeu, t.filePath("fichier"), "Impossible de copier la partie de démonstration : « " + t.filePath("fichier")},
         {jeu, jeu, "La copie de la partie de démonstration irait sur la partie elle-même"},
@@ -122,6 +123,7 @@ TEST(copier_demo, refus_en_francais)
         EXPECT_TRUE(r.message.startsWith(c.debut)) << r.message.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(jeu + "/copie"));
+    EXPECT_FALSE(QFileInfo::exists(t.filePath("d1")));
     EXPECT_FALSE(QFileInfo::exists(t.filePath("d2")));
     EXPECT_EQ(lire(t.filePath("fichier")), QByteArray("x"));
 }
