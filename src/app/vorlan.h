@@ -12,8 +12,10 @@
 #include <QTimer>
 
 #include <map>
+#include <optional>
 
 class QAction;
+class QActionGroup;
 class QMenu;
 class QScrollBar;
 
@@ -39,6 +41,17 @@ public:
     // Lays out the view in the window, rebuilds the persistent layer when the
     // zoom changed, redraws. Runs on every resize of the window.
     void Resize();
+
+    // A new zoom. The board point under `ancre` (viewport pixels; its centre
+    // when not given) stays where it is, as far as the board's edges allow.
+    void set_zoom(double z, std::optional<QPointF> ancre = std::nullopt);
+    // The zoom menu's "moins" and "plus" steps from zoom z.
+    static double zoom_moins(double z);
+    static double zoom_plus(double z);
+    // The viewport: its size in pixels, and the Map point (twips) at its
+    // pixel `vue`.
+    QSize viewport() const;
+    QPointF point_map(QPointF vue) const;
 
     // hote_outils
     void rafraichir_plateau() override;
@@ -82,7 +95,6 @@ private:
     void dessiner_voitures();
     void rebuild_select_menu(QMenu* menu, const QString& prefix, const QString& placeholder,
                              const collection& pieces, bool cars);
-    void set_zoom(double z);
     void jouer(const QString& commande, int index);
     void on_key(QKeyEvent* event);
     void on_scroll_h(int value);
@@ -98,6 +110,13 @@ private:
     bool has_vehicle() const;
     void attente(const QString& texte);
     void fin_attente();
+    void placer_vue(QPointF point_map, QPointF vue);
+    void positions_des_barres();
+    void montrer_etat();
+    void invite_outil();
+    void cocher_selection();
+    bool roulette(QWheelEvent* event, QPointF vue);
+    void avertir_lecture(const lecture_pieces& l, bool vehicules);
 
     jeu jeu_;
     plateau plateau_{jeu_};
@@ -118,6 +137,12 @@ private:
 
     QMenu* mnu_select_cars = nullptr;
     QMenu* mnu_select_objs = nullptr;
+    QActionGroup* groupe_voitures_ = nullptr;
+    QActionGroup* groupe_decors_ = nullptr;
+    // The pointer's last place over the board (Map twips), for the status
+    // line shown after a command.
+    std::optional<QPointF> dernier_point_;
+    std::optional<std::pair<QPointF, QPointF>> ancre_; // Map point, viewport pixel
     std::map<QString, QAction*> actions_;
 };
 
