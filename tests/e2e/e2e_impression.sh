@@ -21,7 +21,8 @@ for tool in cupsd lpadmin lpstat pdfinfo pdftoppm pdfimages Xvfb xdotool convert
     command -v "$tool" > /dev/null || fail "$tool is missing (scripts/install-deps installs it)"
 done
 [ -x /usr/lib/cups/backend/cups-pdf ] || fail "the cups-pdf backend is missing (printer-driver-cups-pdf)"
-ppd=$(ls /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd /usr/share/ppd/cups-pdf/CUPS-PDF*.ppd 2>/dev/null | head -n 1 || true)
+ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+[ -f "$ppd" ] || ppd=$(ls /usr/share/ppd/cups-pdf/CUPS-PDF*.ppd 2>/dev/null | head -n 1 || true)
 [ -n "$ppd" ] || fail "no CUPS-PDF printer description under /usr/share/ppd/cups-pdf"
 # The PDF backend runs only as root, and so must the scheduler that starts it.
 [ "$(id -u)" -eq 0 ] || skip "the PDF printer's backend needs a scheduler running as root"
