@@ -3,6 +3,7 @@
 #include "app/map_widget.h"
 #include "dialogs/Encore.h"
 #include "dialogs/alea.h"
+#include "dialogs/dossiers_recents.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmWait.h"
 #include "dialogs/frmhelp.h"
@@ -23,6 +24,8 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QWheelEvent>
 #include <QImageReader>
@@ -110,19 +113,18 @@ QAction* Vorlan::action(const QString& objectName) const
 
 resultat Vorlan::demarrer(const QString& ligne_commande, const QString& dossier)
 {
-    // The generator was seeded from the clock when it was made. The command
-    // line names the vehicle file, then the scenery file after its first blank.
+    // The command line names the vehicle file, then the scenery file after
+    // its first blank.
     QString texte = ligne_commande.isEmpty() ? QStringLiteral("cars.txt decors.txt") : ligne_commande;
-    QString voitures, decors;
     const int blank = texte.indexOf(QLatin1Char(' '));
-    if (blank < 0) {
-        // A single name: the vehicle file, with the default scenery.
-        voitures = texte;
-        decors = QStringLiteral("decors.txt");
-    } else {
-        voitures = texte.left(blank);
-        decors = texte.mid(blank + 1);
-    }
+    if (blank < 0) // a single name: the vehicle file, with the default scenery
+        return ouvrir(dossier, texte, QStringLiteral("decors.txt"));
+    return ouvrir(dossier, texte.left(blank), texte.mid(blank + 1));
+}
+
+resultat Vorlan::ouvrir(const QString& dossier, const QString& voitures, const QString& decors)
+{
+    // The generator was seeded from the clock when it was made.
     map_left_ = map_top_ = 0;
     souris_.outil = outil_souris::selection;
 
@@ -148,10 +150,67 @@ resultat Vorlan::demarrer(const QString& ligne_commande, const QString& dossier)
     action(QStringLiteral("mnu_writename"))->setChecked(false);
     action(QStringLiteral("mnu_show_fire"))->setChecked(false);
 
+    retenir_positions(true, true);
     avertir_lecture(rapport.voitures, true);
     if (rapport.decors_lus)
         avertir_lecture(rapport.decors, false);
     return resultat::succes();
+}
+
+namespace {
+std::vector<double> poses(const collection& c)
+{
+    std::vector<double> v;
+    for (const zepion& z : c) {
+        v.push_back(z.Posx());
+        v.push_back(z.Posy());
+        v.push_back(z.Angle());
+    }
+    return v;
+}
+} // namespace
+
+void Vorlan::retenir_positions(bool vehicules, bool decors)
+{
+    if (vehicules)
+        voitures_retenues_ = poses(jeu_.voitures);
+    if (decors)
+        decors_retenus_ = poses(jeu_.decors);
+}
+
+bool Vorlan::positions_modifiees() const
+{
+    return poses(jeu_.voitures) != voitures_retenues_ || poses(jeu_.decors) != decors_retenus_;
+}
+
+void Vorlan::ouvrir_partie()
+{
+    if (positions_modifiees()) {
+        if (question(QStringLiteral("Des véhicules ou des décors ont bougé depuis le dernier enregistrement. "
+                                    "Les enregistrer avant d'ouvrir une autre partie ?"),
+                     QStringLiteral("Enregistrer ?"))) {
+            sauver_voitures();
+            sauver_decors();
+        }
+    }
+    const QString depart = jeu_.dossier.isEmpty() ? QDir::currentPath() : jeu_.dossier;
+    const QString choisi = choisir_dossier
+        ? choisir_dossier(depart)
+        : QFileDialog::getExistingDirectory(this, QStringLiteral("Ouvrir une partie"), depart);
+    if (choisi.isEmpty())
+        return;
+    if (!QFileInfo(QDir(choisi).filePath(QStringLiteral("config.txt"))).isFile()) {
+        erreur(QStringLiteral("Le dossier « %1 » ne contient pas de partie : il n'y a pas de fichier config.txt.")
+                   .arg(QDir::toNativeSeparators(choisi)));
+        return;
+    }
+    const resultat r = ouvrir(choisi, QStringLiteral("cars.txt"), QStringLiteral("decors.txt"));
+    if (!r) {
+        erreur(r.message + QStringLiteral("\nLa partie ouverte reste affichée."));
+        return;
+    }
+    dossiers_recents().ajouter(choisi);
+    Resize();
 }
 
 // A piece file that was not read whole: the vehicle reading stops at its
@@ -577,6 +636,7 @@ void Vorlan::sauver_voitures()
         erreur(r.message);
         return;
     }
+    retenir_positions(true, false);
     set_caption(compte(jeu_.voitures.Count(), QStringLiteral("véhicule"), QStringLiteral("enregistré"))
                 + QStringLiteral(" dans ") + nom);
 }
@@ -589,6 +649,7 @@ void Vorlan::sauver_decors()
         erreur(r.message);
         return;
     }
+    retenir_positions(false, true);
     set_caption(compte(jeu_.decors.Count(), QStringLiteral("décor"), QStringLiteral("enregistré"))
                 + QStringLiteral(" dans ") + nom);
 }
@@ -619,22 +680,14 @@ void Vorlan::charger()
                         jeu_.voitures, true);
     dessiner_voitures();
     rafraichir_plateau();
+    retenir_positions(true, false);
     avertir_lecture(lecture, true);
 }
 
 void Vorlan::sauver_image()
 {
     plateau& p = plateau_;
-    // The selection mark is for the screen only.
-    p.marque_selection = false;
-    p.Map.set_memoire(true);
-    vorlan::rafraichir_plateau(p);
-    attente(QStringLiteral("Patientez le temps de sauver l'image"));
-    const resultat r = enregistrer_bmp(p.Map, jeu_.chemin(QStringLiteral("img.bmp")));
-    fin_attente();
-    p.Map.set_memoire(false);
-    repeindre_fond_nu(p, QStringLiteral("Patientez le temps de redessiner l'image"));
-    p.marque_selection = true;
+    const resultat r = exporter_bmp(p, jeu_.chemin(QStringLiteral("img.bmp")));
     rafraichir_plateau();
     if (!r) {
         erreur(r.message);

@@ -37,6 +37,9 @@ public:
     // the pieces, in `dossier` (empty for the working folder). On failure,
     // the French message naming the file and the problem.
     resultat demarrer(const QString& ligne_commande, const QString& dossier = {});
+    // The same with the two file names apart (a name may hold blanks).
+    resultat ouvrir(const QString& dossier, const QString& fichier_voitures,
+                    const QString& fichier_decors);
 
     // Lays out the view in the window, rebuilds the persistent layer when the
     // zoom changed, redraws. Runs on every resize of the window.
@@ -75,6 +78,13 @@ public:
     const QString& fichier_voitures() const { return jeu_.fichier_voitures; }
     const QString& fichier_decors() const { return jeu_.fichier_decors; }
     void set_separateur(QChar c) { separateur_ = c; }
+    // True when a piece stands elsewhere than in the files last read or saved.
+    bool positions_modifiees() const;
+    // "Ouvrir une partie…": another game folder, after offering to save.
+    void ouvrir_partie();
+    // The folder chooser of "Ouvrir une partie…" (tests replace it).
+    std::function<QString(const QString& depart)> choisir_dossier;
+
     // Message boxes are replaced by this hook when set (tests).
     std::function<bool(const QString& prompt, const QString& titre)> repondre;
     std::function<void(const QString&)> signaler;
@@ -117,6 +127,7 @@ private:
     void cocher_selection();
     bool roulette(QWheelEvent* event, QPointF vue);
     void avertir_lecture(const lecture_pieces& l, bool vehicules);
+    void retenir_positions(bool vehicules, bool decors);
 
     jeu jeu_;
     plateau plateau_{jeu_};
@@ -143,6 +154,9 @@ private:
     // line shown after a command.
     std::optional<QPointF> dernier_point_;
     std::optional<std::pair<QPointF, QPointF>> ancre_; // Map point, viewport pixel
+    // The poses as last read or saved, vehicles and scenery apart.
+    std::vector<double> voitures_retenues_;
+    std::vector<double> decors_retenus_;
     std::map<QString, QAction*> actions_;
 };
 

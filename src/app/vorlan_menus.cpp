@@ -63,6 +63,9 @@ void Vorlan::build_menus()
     connect(add_action(file, QStringLiteral("mnu_saveimage"), QStringLiteral("save &image to img.bmp")),
             &QAction::triggered, this, [this] { sauver_image(); });
     separator(file, "mnu_sep003");
+    connect(add_action(file, QStringLiteral("mnu_ouvrir_partie"), QStringLiteral("Ouvrir une partie…"),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)),
+            &QAction::triggered, this, [this] { ouvrir_partie(); });
     connect(add_action(file, QStringLiteral("Quit"), QStringLiteral("&Quit")), &QAction::triggered,
             this, [this] { close(); });
 

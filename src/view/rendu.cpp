@@ -2,6 +2,7 @@
 
 #include "model/pi.h"
 #include "view/dessin.h"
+#include "view/export_bmp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -242,6 +243,32 @@ void basculer_grille(plateau& p)
         repeindre_fond_nu(p, texte_attente);
     }
     rafraichir_plateau(p);
+}
+
+void vue_initiale(plateau& p, int largeur_fenetre, double facteur)
+{
+    p.mise_en_place(largeur_fenetre);
+    p.zoom = facteur * p.zoom_initial;
+    p.Map.set_size(static_cast<float>(p.zoom * p.largeur_carte), static_cast<float>(p.hauteur_carte * p.zoom));
+    for (int i = 1; i <= p.partie.voitures.Count(); ++i)
+        dessiner_voiture(p, i);
+    reconstruire_si_zoom(p, {});
+    rafraichir_plateau(p);
+}
+
+resultat exporter_bmp(plateau& p, const QString& nom)
+{
+    const bool marque = p.marque_selection;
+    p.marque_selection = false;
+    p.Map.set_memoire(true);
+    rafraichir_plateau(p);
+    p.attente(QStringLiteral("Patientez le temps de sauver l'image"));
+    const resultat r = enregistrer_bmp(p.Map, nom);
+    p.fin_attente();
+    p.Map.set_memoire(false);
+    repeindre_fond_nu(p, QStringLiteral("Patientez le temps de redessiner l'image"));
+    p.marque_selection = marque;
+    return r;
 }
 
 void tracer_lignes_de_tir(plateau& p)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/resultat.h"
 #include "view/fond.h"
 #include "view/plateau.h"
 
@@ -40,6 +41,16 @@ void repeindre_fond_nu(plateau& p, const QString& texte);
 // The grid menu command: grid drawn over the persistent layer when the mark
 // is now on, bare board rebuilt when it is off; then the full redraw.
 void basculer_grille(plateau& p);
+
+// The board as the window shows it after start-up and a zoom of `facteur`
+// times "x1" for a window `largeur_fenetre` pixels wide: Map sized, the
+// persistent layer built, the full redraw done.
+void vue_initiale(plateau& p, int largeur_fenetre, double facteur = 1);
+
+// "save image to img.bmp": both layers, without the selection mark, written
+// as a BMP to `nom`; then the persistent layer is rebuilt bare, as after the
+// command. The wait box shows while it writes.
+resultat exporter_bmp(plateau& p, const QString& nom);
 
 // The space bar's firing-arc lines of the selected vehicle (transient).
 void tracer_lignes_de_tir(plateau& p);
