@@ -69,6 +69,11 @@ QString raison_chemin_ecriture(const QString& nom)
 
 } // namespace
 
+QString raison_echec(int code, QFileDevice::FileError erreur, const QString& detail)
+{
+    return raison_systeme(code, erreur, detail);
+}
+
 QString message_ecriture(const QString& nom, const QString& raison)
 {
     return QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2")

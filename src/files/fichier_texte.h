@@ -3,6 +3,7 @@
 #include "files/pieces.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 #include <string>
@@ -29,6 +30,10 @@ private:
 // Replaces the file `nom` by `octets` through QSaveFile: either the whole new
 // content is in place, or the previous file is left as it was.
 resultat_ecriture ecrire_octets(const QString& nom, const QByteArray& octets);
+
+// The reason of a failed file operation, in French, from errno (`code`,
+// read right after the call) or else from the Qt error and its text.
+QString raison_echec(int code, QFileDevice::FileError erreur, const QString& detail);
 
 // « Impossible d'écrire le fichier "nom" : raison » and its reading twin.
 QString message_ecriture(const QString& nom, const QString& raison);

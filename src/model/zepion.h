@@ -49,6 +49,8 @@ public:
     vorlan::r& r();
     void set_r(const vorlan::r& history);
     bool has_history() const { return r_ != nullptr; }
+    // The history as it stands, or nullptr before the first memo_position.
+    const vorlan::r* historique() const { return r_.get(); }
 
     int curseur_historique() const { return curseur_historique_; }
     int debut_historique() const { return debut_historique_; }
