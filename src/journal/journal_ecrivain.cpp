@@ -192,8 +192,8 @@ resultat_journal journal_ecrivain::ecrire(const QByteArray& lignes, bool synchro
 {
     if (!ouvert())
         return echec(QStringLiteral("il n'est pas ouvert"));
-    if (const int e = synchro_->erreur())
-        return echec(raison_echec(e, QFileDevice::WriteError, {}));
+    // A sync that failed is told, but the line is written all the same.
+    const int erreur_synchro = synchro_->erreur();
     QByteArray tampon;
     const QByteArray* donnees = &lignes;
     if (nouvelle_ligne_) {
@@ -218,6 +218,8 @@ resultat_journal journal_ecrivain::ecrire(const QByteArray& lignes, bool synchro
     nouvelle_ligne_ = false;
     if (synchroniser_apres)
         synchro_->demander();
+    if (erreur_synchro != 0)
+        return echec(raison_echec(erreur_synchro, QFileDevice::WriteError, {}));
     return {};
 }
 

@@ -179,8 +179,11 @@ void lecteur::clore_groupe()
 
 void lecteur::ligne(int L, vue brut, bool sans_fin)
 {
-    if (brut.empty())
+    if (brut.empty()) {
+        if (etat_ == etat_lecture::apres_dommage && dommage_ouvert_ >= 0)
+            ++lu_.dommages[static_cast<std::size_t>(dommage_ouvert_)].lignes_ignorees;
         return;
+    }
     const champs_journal c = couper_ligne(brut);
     const bool saine = c.erreur.isEmpty() && c.champs.size() >= 3;
     if (etat_ == etat_lecture::apres_dommage) {
@@ -214,8 +217,10 @@ void lecteur::ligne(int L, vue brut, bool sans_fin)
 void lecteur::terminer()
 {
     if (groupe_ && etat_ != etat_lecture::apres_dommage) {
-        const int L = groupe_->ligne;
-        signaler(L, QStringLiteral("l'état des pions qu'elle annonce s'arrête avant sa fin"));
+        const etat_journal& g = std::get<etat_journal>(groupe_->donnees);
+        const int lus = static_cast<int>(g.voitures.size() + g.decors.size());
+        signaler(groupe_->ligne, QStringLiteral("l'état des pions qu'elle annonce s'arrête avant sa fin"));
+        lu_.dommages.back().lignes_ignorees = lus;
     }
     lu_.tour = tour_;
     lu_.dernier_numero = numero_;
@@ -256,12 +261,12 @@ refus lecteur::pion(const champs& c)
     piece_journal p;
     if (!lire_genre(c[3], p.genre))
         return QStringLiteral("son champ 4 n'est ni « voiture » ni « decor »");
-    if (p.genre != (voiture ? genre_piece::voiture : genre_piece::decor))
-        return QStringLiteral("un %1 était attendu ici").arg(QString::fromUtf8(nom_genre(voiture ? genre_piece::voiture : genre_piece::decor)));
+    const genre_piece voulu = voiture ? genre_piece::voiture : genre_piece::decor;
     auto& liste = voiture ? g.voitures : g.decors;
-    if (!entier_borne(c[4], 1, kPiecesMax, p.index) || p.index != static_cast<int>(liste.size()) + 1)
+    if (p.genre != voulu || !entier_borne(c[4], 1, kPiecesMax, p.index)
+        || p.index != static_cast<int>(liste.size()) + 1)
         return QStringLiteral("le %1 %2 était attendu ici")
-            .arg(QString::fromUtf8(nom_genre(p.genre)))
+            .arg(QString::fromUtf8(nom_genre(voulu)))
             .arg(liste.size() + 1);
     if (!lire_texte(c[5], p.nom))
         return champ_faux(5, "un texte");
