@@ -156,6 +156,7 @@ resultat_journal journal_ecrivain::ouvrir(const QString& dossier, QChar separate
     if (ouvert())
         fermer();
     averti_ = false;
+    seance_ = apres_debut_ = false;
     fichier_ = fichier_journal(dossier);
     separateur_ = separateur;
     journal_lu lu;
@@ -188,6 +189,13 @@ resultat_journal journal_ecrivain::ouvrir(const QString& dossier, QChar separate
     return {};
 }
 
+resultat_journal journal_ecrivain::hors_seance() const
+{
+    // A programming slip, not a disk failure: told every time, nothing written.
+    return {false, QStringLiteral("Le journal n'a pas noté cet événement : il ne peut venir qu'après le début "
+                                  "de la séance.")};
+}
+
 resultat_journal journal_ecrivain::ecrire(const QByteArray& lignes, bool synchroniser_apres)
 {
     if (!ouvert())
@@ -210,12 +218,14 @@ resultat_journal journal_ecrivain::ecrire(const QByteArray& lignes, bool synchro
             const int e = errno;
             // Part of a line may be on the disk: the next one starts anew.
             nouvelle_ligne_ = true;
+            apres_debut_ = false;
             return echec(raison_echec(e, QFileDevice::WriteError, {}));
         }
         p += n;
         reste -= n;
     }
     nouvelle_ligne_ = false;
+    apres_debut_ = false;
     if (synchroniser_apres)
         synchro_->demander();
     if (erreur_synchro != 0)
@@ -251,11 +261,17 @@ resultat_journal journal_ecrivain::debut(const QString& fichier_voitures, const 
         .entier(d.Count())
         .terminer(b);
     etat(b, v, d);
-    return ecrire(b, true);
+    const resultat_journal r = ecrire(b, true);
+    seance_ = true;
+    apres_debut_ = true;
+    return r;
 }
 
 resultat_journal journal_ecrivain::reprise(int deplacements, horodatage dernier)
 {
+    if (ouvert() && !apres_debut_)
+        return {false, QStringLiteral("Le journal n'a pas noté la reprise : elle ne peut venir que juste après le "
+                                      "début de la séance.")};
     QByteArray b;
     ligne_journal l = ligne("REPRISE");
     l.entier(deplacements);
@@ -271,6 +287,8 @@ resultat_journal journal_ecrivain::manoeuvre(int index, const zepion& v, std::st
                                              const QString& legende, int difficulte,
                                              const std::vector<position>& empiles)
 {
+    if (ouvert() && !seance_)
+        return hors_seance();
     QByteArray b;
     ligne_journal l = ligne("MANOEUVRE");
     l.mot("voiture").entier(index).texte(v.Notes()).texte(commande).texte(u8(legende)).entier(difficulte);
@@ -284,6 +302,8 @@ resultat_journal journal_ecrivain::manoeuvre(int index, const zepion& v, std::st
 resultat_journal journal_ecrivain::pose(geste g, genre_piece genre, int index, const zepion& p,
                                         const std::vector<position>& empiles)
 {
+    if (ouvert() && !seance_)
+        return hors_seance();
     static constexpr const char* mots[] = {"GLISSER", "PIVOTER", "ANNULER", "REFAIRE"};
     QByteArray b;
     ligne_journal l = ligne(mots[static_cast<int>(g)]);
@@ -299,6 +319,8 @@ resultat_journal journal_ecrivain::pose(geste g, genre_piece genre, int index, c
 
 resultat_journal journal_ecrivain::des(int nombre, const QString& texte)
 {
+    if (ouvert() && !seance_)
+        return hors_seance();
     QByteArray b;
     ligne("DES").entier(nombre).texte(u8(texte)).terminer(b);
     return ecrire(b, false);
@@ -306,6 +328,8 @@ resultat_journal journal_ecrivain::des(int nombre, const QString& texte)
 
 resultat_journal journal_ecrivain::tir(const vorlan::tir& t, bool garde, bool autre)
 {
+    if (ouvert() && !seance_)
+        return hors_seance();
     QByteArray b;
     ligne("TIR")
         .nombre(t.X1)
@@ -321,6 +345,8 @@ resultat_journal journal_ecrivain::tir(const vorlan::tir& t, bool garde, bool au
 
 resultat_journal journal_ecrivain::chargement(const QString& fichier, const voitures& v, const decors& d)
 {
+    if (ouvert() && !seance_)
+        return hors_seance();
     QByteArray b;
     ligne("CHARGER").texte(u8(fichier)).entier(v.Count()).entier(d.Count()).terminer(b);
     etat(b, v, d);
@@ -329,6 +355,8 @@ resultat_journal journal_ecrivain::chargement(const QString& fichier, const voit
 
 resultat_journal journal_ecrivain::sauvegarde(quoi_sauve quoi, const QString& fichier, bool reussi)
 {
+    if (ouvert() && !seance_)
+        return hors_seance();
     QByteArray b;
     ligne("SAUVER")
         .mot(quoi == quoi_sauve::voitures ? "voitures" : "decors")
@@ -340,6 +368,8 @@ resultat_journal journal_ecrivain::sauvegarde(quoi_sauve quoi, const QString& fi
 
 resultat_journal journal_ecrivain::vues(int fichiers, bool reussi)
 {
+    if (ouvert() && !seance_)
+        return hors_seance();
     QByteArray b;
     ligne("VUES").entier(fichiers).mot(reussi ? "ok" : "echec").terminer(b);
     return ecrire(b, false);
@@ -347,6 +377,8 @@ resultat_journal journal_ecrivain::vues(int fichiers, bool reussi)
 
 resultat_journal journal_ecrivain::image(const QString& fichier, bool reussi)
 {
+    if (ouvert() && !seance_)
+        return hors_seance();
     QByteArray b;
     ligne("IMAGE").texte(u8(fichier)).mot(reussi ? "ok" : "echec").terminer(b);
     return ecrire(b, false);
@@ -354,6 +386,8 @@ resultat_journal journal_ecrivain::image(const QString& fichier, bool reussi)
 
 resultat_journal journal_ecrivain::nouveau_tour()
 {
+    if (ouvert() && !seance_)
+        return hors_seance();
     QByteArray b;
     ligne("TOUR").entier(tour_ + 1).terminer(b);
     const resultat_journal r = ecrire(b, true);
@@ -376,9 +410,12 @@ resultat_journal journal_ecrivain::fermer()
 {
     if (!ouvert())
         return {};
-    QByteArray b;
-    ligne("FIN").terminer(b);
-    resultat_journal r = ecrire(b, false);
+    resultat_journal r;
+    if (seance_) {
+        QByteArray b;
+        ligne("FIN").terminer(b);
+        r = ecrire(b, false);
+    }
     synchro_->arreter();
     if (const int e = synchro_->erreur(); e != 0 && r.ok)
         r = echec(raison_echec(e, QFileDevice::WriteError, {}));

@@ -42,7 +42,8 @@ public:
     // The start of this run: the files read and every piece as it stands.
     resultat_journal debut(const QString& fichier_voitures, const QString& fichier_decors, const voitures& v,
                            const decors& d);
-    // Right after debut, when the positions of the journal were taken up.
+    // Right after debut, when the positions of the journal were taken up
+    // (refused anywhere else). Every other event needs a debut first.
     resultat_journal reprise(int deplacements, horodatage dernier);
 
     // Vehicle `index` (1-based) after the manoeuvre `commande` (its menu
@@ -85,6 +86,7 @@ private:
 
     resultat_journal echec(const QString& raison);
     resultat_journal ecrire(const QByteArray& lignes, bool synchroniser_apres);
+    resultat_journal hors_seance() const;
     ligne_journal ligne(std::string_view mot);
     void etat(QByteArray& dest, const voitures& v, const decors& d);
 
@@ -95,6 +97,8 @@ private:
     int tour_ = 1;
     bool nouvelle_ligne_ = false; // the file does not end with a line end
     bool averti_ = false;         // the one warning was given
+    bool seance_ = false;         // a start was written since the opening
+    bool apres_debut_ = false;    // the last event written was the start
     std::function<horodatage()> horloge_;
     std::function<int(int)> faire_synchro_;
     std::unique_ptr<synchro> synchro_;

@@ -21,7 +21,9 @@ QString fichier_journal(const QString& dossier)
 QString dommage::message() const
 {
     QString m = QStringLiteral("Journal endommagé à la ligne %1 : %2.").arg(ligne).arg(raison);
-    if (lignes_ignorees > 0)
+    if (lignes_ignorees == 1)
+        m += QStringLiteral(" La ligne qui la suit n'est pas prise en compte.");
+    else if (lignes_ignorees > 1)
         m += QStringLiteral(" Les %1 lignes qui la suivent ne sont pas prises en compte.").arg(lignes_ignorees);
     else
         m += QStringLiteral(" Rien n'est pris en compte à partir d'elle.");

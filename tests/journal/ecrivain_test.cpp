@@ -199,25 +199,26 @@ TEST(JournalEcrivain, AfterACutLastLineTheNextLineStartsOnItsOwn)
     ecrire_octets_fichier(a.fichier(), b);
 
     ASSERT_TRUE(a.ouvrir().ok);
-    a.j.des(1, QStringLiteral("Résultat des 1 dés : 4  = 4"));
     a.j.debut("cars.txt", "decors.txt", v, d);
+    a.j.des(1, QStringLiteral("Résultat des 1 dés : 4  = 4"));
     a.j.fermer();
 
     const QByteArray apres = a.octets();
     ASSERT_TRUE(apres.startsWith(b));
-    EXPECT_EQ(apres.mid(b.size(), 6), QByteArray("\r\nDES;"));
+    EXPECT_EQ(apres.mid(b.size(), 8), QByteArray("\r\nDEBUT;"));
     const journal_lu lu = a.lire();
     ASSERT_EQ(lu.dommages.size(), 1u);
     // The cut line has got a line end from the writer: it reads as a line
     // whose CRC is cut.
     EXPECT_EQ(lu.dommages[0].ligne, 8);
     EXPECT_TRUE(lu.dommages[0].raison.contains(QStringLiteral("somme de contrôle"))) << lu.dommages[0].raison.toStdString();
-    // The DES line after the damage is not trusted; the new start is.
-    EXPECT_EQ(lu.dommages[0].lignes_ignorees, 1);
-    ASSERT_EQ(lu.evenements.size(), 4u);
+    // The new start, on a line of its own, is trusted again.
+    EXPECT_EQ(lu.dommages[0].lignes_ignorees, 0);
+    ASSERT_EQ(lu.evenements.size(), 5u);
     EXPECT_EQ(lu.evenements[1].type, type_evenement::glisser);
     EXPECT_EQ(lu.evenements[2].type, type_evenement::debut);
-    EXPECT_EQ(lu.evenements[3].type, type_evenement::fin);
+    EXPECT_EQ(lu.evenements[2].ligne, 9);
+    EXPECT_EQ(lu.evenements[3].type, type_evenement::des);
 }
 
 TEST(JournalEcrivain, AFolderThatCannotTakeTheJournalWarnsOnceAndPlayGoesOn)
@@ -323,7 +324,7 @@ TEST(JournalEcrivain, AFailedSyncIsToldOnceByTheNextCall)
     petit_jeu(v, d);
     a.j.set_synchro([](int) { return EIO; });
     ASSERT_TRUE(a.ouvrir().ok);
-    a.j.nouveau_tour();
+    a.j.debut("cars.txt", "decors.txt", v, d);
     resultat_journal r;
     // The failure comes from the other thread: wait for it to be known.
     for (int k = 0; k < 200 && r.ok; ++k) {
@@ -336,6 +337,38 @@ TEST(JournalEcrivain, AFailedSyncIsToldOnceByTheNextCall)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(a.j.des(1, QStringLiteral("x")).message.isEmpty());
     EXPECT_TRUE(a.j.fermer().message.isEmpty());
+}
+
+TEST(JournalEcrivain, EventsOutOfPlaceAreRefusedAndNotWritten)
+{
+    atelier a;
+    voitures v;
+    decors d;
+    petit_jeu(v, d);
+    ASSERT_TRUE(a.ouvrir().ok);
+    // Before the start of the run: the journal would name pieces it has not
+    // listed.
+    const resultat_journal r = a.j.pose(geste::glisser, genre_piece::voiture, 1, v.Item(1));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("début de la séance")));
+    EXPECT_FALSE(a.j.nouveau_tour().ok);
+    EXPECT_EQ(a.j.tour(), 1);
+    EXPECT_FALSE(a.j.reprise(3, 0).ok);
+    EXPECT_TRUE(a.octets().isEmpty());
+    // A take-up belongs right after the start.
+    ASSERT_TRUE(a.j.debut("cars.txt", "decors.txt", v, d).ok);
+    EXPECT_TRUE(a.j.des(1, QStringLiteral("x")).ok);
+    EXPECT_FALSE(a.j.reprise(3, 0).ok);
+    EXPECT_TRUE(a.j.fermer().ok);
+    const journal_lu lu = a.lire();
+    EXPECT_TRUE(lu.dommages.empty());
+    EXPECT_EQ(lu.evenements.size(), 3u);
+    // A writer closed without a start leaves the file as it was.
+    journal_ecrivain rien;
+    ASSERT_TRUE(rien.ouvrir(a.dossier.path(), QLatin1Char(',')).ok);
+    const QByteArray avant = a.octets();
+    EXPECT_TRUE(rien.fermer().ok);
+    EXPECT_EQ(a.octets(), avant);
 }
 
 } // namespace
