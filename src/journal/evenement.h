@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/resultat.h"
 #include "files/tirs.h"
 #include "model/position.h"
 
@@ -112,13 +113,6 @@ struct evenement {
     const mouvement* mvt() const { return std::get_if<mouvement>(&donnees); }
     const etat_journal* etat() const { return std::get_if<etat_journal>(&donnees); }
     bool est_mouvement() const { return mvt() != nullptr; }
-};
-
-// The outcome of a journal operation. The message is set on the first
-// failure only, so that the user is warned once; later failures carry none.
-struct resultat_journal {
-    bool ok = true;
-    QString message;
 };
 
 } // namespace vorlan

@@ -113,6 +113,12 @@ std::string u8(const QString& s)
     return s.toStdString();
 }
 
+QString raison(int code)
+{
+    const QFile sans_erreur; // errno alone tells the reason
+    return raison_fichier(code, sans_erreur);
+}
+
 position pose_de(const zepion& p)
 {
     return position{p.Angle(), p.Posy(), p.Posx()};
@@ -138,9 +144,9 @@ bool journal_ecrivain::ouvert() const
     return fd_ >= 0;
 }
 
-resultat_journal journal_ecrivain::echec(const QString& raison)
+resultat journal_ecrivain::echec(const QString& raison)
 {
-    resultat_journal r;
+    resultat r;
     r.ok = false;
     if (!averti_) {
         averti_ = true;
@@ -151,7 +157,7 @@ resultat_journal journal_ecrivain::echec(const QString& raison)
     return r;
 }
 
-resultat_journal journal_ecrivain::ouvrir(const QString& dossier, QChar separateur, const journal_lu* existant)
+resultat journal_ecrivain::ouvrir(const QString& dossier, QChar separateur, const journal_lu* existant)
 {
     if (ouvert())
         fermer();
@@ -178,7 +184,7 @@ resultat_journal journal_ecrivain::ouvrir(const QString& dossier, QChar separate
     if (f < 0 && errno == EEXIST)
         f = ::open(chemin.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (f < 0)
-        return echec(raison_echec(errno, QFileDevice::OpenError, {}));
+        return echec(raison(errno));
     fd_ = f;
     int d = -1;
     if (cree) {
@@ -189,14 +195,14 @@ resultat_journal journal_ecrivain::ouvrir(const QString& dossier, QChar separate
     return {};
 }
 
-resultat_journal journal_ecrivain::hors_seance() const
+resultat journal_ecrivain::hors_seance() const
 {
     // A programming slip, not a disk failure: told every time, nothing written.
     return {false, QStringLiteral("Le journal n'a pas noté cet événement : il ne peut venir qu'après le début "
                                   "de la séance.")};
 }
 
-resultat_journal journal_ecrivain::ecrire(const QByteArray& lignes, bool synchroniser_apres)
+resultat journal_ecrivain::ecrire(const QByteArray& lignes, bool synchroniser_apres)
 {
     if (!ouvert())
         return echec(QStringLiteral("il n'est pas ouvert"));
@@ -219,7 +225,7 @@ resultat_journal journal_ecrivain::ecrire(const QByteArray& lignes, bool synchro
             // Part of a line may be on the disk: the next one starts anew.
             nouvelle_ligne_ = true;
             apres_debut_ = false;
-            return echec(raison_echec(e, QFileDevice::WriteError, {}));
+            return echec(raison(e));
         }
         p += n;
         reste -= n;
@@ -229,7 +235,7 @@ resultat_journal journal_ecrivain::ecrire(const QByteArray& lignes, bool synchro
     if (synchroniser_apres)
         synchro_->demander();
     if (erreur_synchro != 0)
-        return echec(raison_echec(erreur_synchro, QFileDevice::WriteError, {}));
+        return echec(raison(erreur_synchro));
     return {};
 }
 
@@ -248,7 +254,7 @@ void journal_ecrivain::etat(QByteArray& dest, const voitures& v, const decors& d
         ligne("PION").mot("decor").entier(++i).texte(p.Notes()).pose(pose_de(p)).terminer(dest);
 }
 
-resultat_journal journal_ecrivain::debut(const QString& fichier_voitures, const QString& fichier_decors,
+resultat journal_ecrivain::debut(const QString& fichier_voitures, const QString& fichier_decors,
                                          const voitures& v, const decors& d)
 {
     QByteArray b;
@@ -261,13 +267,13 @@ resultat_journal journal_ecrivain::debut(const QString& fichier_voitures, const 
         .entier(d.Count())
         .terminer(b);
     etat(b, v, d);
-    const resultat_journal r = ecrire(b, true);
+    const resultat r = ecrire(b, true);
     seance_ = true;
     apres_debut_ = true;
     return r;
 }
 
-resultat_journal journal_ecrivain::reprise(int deplacements, horodatage dernier)
+resultat journal_ecrivain::reprise(int deplacements, horodatage dernier)
 {
     if (ouvert() && !apres_debut_)
         return {false, QStringLiteral("Le journal n'a pas noté la reprise : elle ne peut venir que juste après le "
@@ -283,7 +289,7 @@ resultat_journal journal_ecrivain::reprise(int deplacements, horodatage dernier)
     return ecrire(b, true);
 }
 
-resultat_journal journal_ecrivain::manoeuvre(int index, const zepion& v, std::string_view commande,
+resultat journal_ecrivain::manoeuvre(int index, const zepion& v, std::string_view commande,
                                              const QString& legende, int difficulte,
                                              const std::vector<position>& empiles)
 {
@@ -299,7 +305,7 @@ resultat_journal journal_ecrivain::manoeuvre(int index, const zepion& v, std::st
     return ecrire(b, false);
 }
 
-resultat_journal journal_ecrivain::pose(geste g, genre_piece genre, int index, const zepion& p,
+resultat journal_ecrivain::pose(geste g, genre_piece genre, int index, const zepion& p,
                                         const std::vector<position>& empiles)
 {
     if (ouvert() && !seance_)
@@ -317,7 +323,7 @@ resultat_journal journal_ecrivain::pose(geste g, genre_piece genre, int index, c
     return ecrire(b, false);
 }
 
-resultat_journal journal_ecrivain::des(int nombre, const QString& texte)
+resultat journal_ecrivain::des(int nombre, const QString& texte)
 {
     if (ouvert() && !seance_)
         return hors_seance();
@@ -326,7 +332,7 @@ resultat_journal journal_ecrivain::des(int nombre, const QString& texte)
     return ecrire(b, false);
 }
 
-resultat_journal journal_ecrivain::tir(const vorlan::tir& t, bool garde, bool autre)
+resultat journal_ecrivain::tir(const vorlan::tir& t, bool garde, bool autre)
 {
     if (ouvert() && !seance_)
         return hors_seance();
@@ -343,7 +349,7 @@ resultat_journal journal_ecrivain::tir(const vorlan::tir& t, bool garde, bool au
     return ecrire(b, false);
 }
 
-resultat_journal journal_ecrivain::chargement(const QString& fichier, const voitures& v, const decors& d)
+resultat journal_ecrivain::chargement(const QString& fichier, const voitures& v, const decors& d)
 {
     if (ouvert() && !seance_)
         return hors_seance();
@@ -353,7 +359,7 @@ resultat_journal journal_ecrivain::chargement(const QString& fichier, const voit
     return ecrire(b, true);
 }
 
-resultat_journal journal_ecrivain::sauvegarde(quoi_sauve quoi, const QString& fichier, bool reussi)
+resultat journal_ecrivain::sauvegarde(quoi_sauve quoi, const QString& fichier, bool reussi)
 {
     if (ouvert() && !seance_)
         return hors_seance();
@@ -366,7 +372,7 @@ resultat_journal journal_ecrivain::sauvegarde(quoi_sauve quoi, const QString& fi
     return ecrire(b, true);
 }
 
-resultat_journal journal_ecrivain::vues(int fichiers, bool reussi)
+resultat journal_ecrivain::vues(int fichiers, bool reussi)
 {
     if (ouvert() && !seance_)
         return hors_seance();
@@ -375,7 +381,7 @@ resultat_journal journal_ecrivain::vues(int fichiers, bool reussi)
     return ecrire(b, false);
 }
 
-resultat_journal journal_ecrivain::image(const QString& fichier, bool reussi)
+resultat journal_ecrivain::image(const QString& fichier, bool reussi)
 {
     if (ouvert() && !seance_)
         return hors_seance();
@@ -384,33 +390,33 @@ resultat_journal journal_ecrivain::image(const QString& fichier, bool reussi)
     return ecrire(b, false);
 }
 
-resultat_journal journal_ecrivain::nouveau_tour()
+resultat journal_ecrivain::nouveau_tour()
 {
     if (ouvert() && !seance_)
         return hors_seance();
     QByteArray b;
     ligne("TOUR").entier(tour_ + 1).terminer(b);
-    const resultat_journal r = ecrire(b, true);
+    const resultat r = ecrire(b, true);
     // The turn goes on even when the disk refuses the marker.
     ++tour_;
     return r;
 }
 
-resultat_journal journal_ecrivain::synchroniser()
+resultat journal_ecrivain::synchroniser()
 {
     if (!ouvert())
         return echec(QStringLiteral("il n'est pas ouvert"));
     if (const int e = synchro_->erreur())
-        return echec(raison_echec(e, QFileDevice::WriteError, {}));
+        return echec(raison(e));
     synchro_->demander();
     return {};
 }
 
-resultat_journal journal_ecrivain::fermer()
+resultat journal_ecrivain::fermer()
 {
     if (!ouvert())
         return {};
-    resultat_journal r;
+    resultat r;
     if (seance_) {
         QByteArray b;
         ligne("FIN").terminer(b);
@@ -418,10 +424,10 @@ resultat_journal journal_ecrivain::fermer()
     }
     synchro_->arreter();
     if (const int e = synchro_->erreur(); e != 0 && r.ok)
-        r = echec(raison_echec(e, QFileDevice::WriteError, {}));
+        r = echec(raison(e));
     synchro_.reset();
     if (::close(fd_) != 0 && r.ok)
-        r = echec(raison_echec(errno, QFileDevice::WriteError, {}));
+        r = echec(raison(errno));
     fd_ = -1;
     return r;
 }

@@ -25,8 +25,8 @@ enum class geste { glisser, pivoter, annuler, refaire };
 // line(s) at once (one write to the system, no buffer), so that the line is
 // on its way to the disk before the next command runs; the disk sync runs on
 // a thread of its own at every start, load, save, turn and at the close.
-// The first failure returns a French message; later ones return ok=false
-// without one, and play goes on.
+// The first failure of the disk returns a French message; later ones return
+// ok=false without one, and play goes on.
 class journal_ecrivain {
 public:
     journal_ecrivain();
@@ -37,40 +37,40 @@ public:
     // Opens dossier/journal.txt for appending, creating it when missing, and
     // carries on the numbering and the turn of what it holds (`existant`,
     // read here when null). After a cut last line it starts a new line.
-    resultat_journal ouvrir(const QString& dossier, QChar separateur, const journal_lu* existant = nullptr);
+    resultat ouvrir(const QString& dossier, QChar separateur, const journal_lu* existant = nullptr);
 
     // The start of this run: the files read and every piece as it stands.
-    resultat_journal debut(const QString& fichier_voitures, const QString& fichier_decors, const voitures& v,
+    resultat debut(const QString& fichier_voitures, const QString& fichier_decors, const voitures& v,
                            const decors& d);
     // Right after debut, when the positions of the journal were taken up
     // (refused anywhere else). Every other event needs a debut first.
-    resultat_journal reprise(int deplacements, horodatage dernier);
+    resultat reprise(int deplacements, horodatage dernier);
 
     // Vehicle `index` (1-based) after the manoeuvre `commande` (its menu
     // objectName, "mnu_toupie_droit_suite(2)" for a spin phase) captioned
     // `legende`, run with `difficulte`; `empiles` are the poses it pushed
     // onto the vehicle's history (temoin_piece::empilees).
-    resultat_journal manoeuvre(int index, const zepion& v, std::string_view commande, const QString& legende,
+    resultat manoeuvre(int index, const zepion& v, std::string_view commande, const QString& legende,
                                int difficulte, const std::vector<position>& empiles);
     // Piece `index` of its collection after a mouse step or an undo/redo.
-    resultat_journal pose(geste g, genre_piece genre, int index, const zepion& p,
+    resultat pose(geste g, genre_piece genre, int index, const zepion& p,
                           const std::vector<position>& empiles = {});
 
-    resultat_journal des(int nombre, const QString& ligne);
-    resultat_journal tir(const vorlan::tir& t, bool garde, bool autre);
+    resultat des(int nombre, const QString& ligne);
+    resultat tir(const vorlan::tir& t, bool garde, bool autre);
     // "&Load": the file read, then every piece as it now stands.
-    resultat_journal chargement(const QString& fichier, const voitures& v, const decors& d);
-    resultat_journal sauvegarde(quoi_sauve quoi, const QString& fichier, bool reussi);
-    resultat_journal vues(int fichiers, bool reussi);
-    resultat_journal image(const QString& fichier, bool reussi);
+    resultat chargement(const QString& fichier, const voitures& v, const decors& d);
+    resultat sauvegarde(quoi_sauve quoi, const QString& fichier, bool reussi);
+    resultat vues(int fichiers, bool reussi);
+    resultat image(const QString& fichier, bool reussi);
     // "Nouveau tour": the marker of turn tour() + 1.
-    resultat_journal nouveau_tour();
+    resultat nouveau_tour();
 
     // Asks the sync thread to put everything written on the disk; returns
     // at once.
-    resultat_journal synchroniser();
+    resultat synchroniser();
     // FIN, a last sync waited for, and the file closed.
-    resultat_journal fermer();
+    resultat fermer();
 
     bool ouvert() const;
     int tour() const { return tour_; }
@@ -84,9 +84,9 @@ public:
 private:
     class synchro;
 
-    resultat_journal echec(const QString& raison);
-    resultat_journal ecrire(const QByteArray& lignes, bool synchroniser_apres);
-    resultat_journal hors_seance() const;
+    resultat echec(const QString& raison);
+    resultat ecrire(const QByteArray& lignes, bool synchroniser_apres);
+    resultat hors_seance() const;
     ligne_journal ligne(std::string_view mot);
     void etat(QByteArray& dest, const voitures& v, const decors& d);
 

@@ -547,11 +547,11 @@ journal_lu lire_journal(const QString& fichier)
         return lu;
     }
     QByteArray octets;
-    QString raison;
-    if (!lire_octets(fichier, octets, &raison)) {
+    const resultat r = lire_octets(fichier, octets);
+    if (!r) {
         lu.fichier = fichier;
         lu.existe = true;
-        lu.erreur = message_lecture(fichier, raison);
+        lu.erreur = r.message;
         return lu;
     }
     lu = lire_journal_octets(octets);

@@ -134,7 +134,7 @@ recuperation analyser(const journal_lu& journal, const voitures& v, const decors
     return r;
 }
 
-resultat_journal appliquer(const journal_lu& journal, voitures& v, decors& d)
+resultat appliquer(const journal_lu& journal, voitures& v, decors& d)
 {
     const recuperation a = analyser(journal, v, d);
     if (!a.concorde)

@@ -31,6 +31,6 @@ recuperation analyser(const journal_lu& journal, const voitures& v, const decors
 // vehicle's undo/redo history from the poses the journal recorded, so that
 // undo goes on as if the program had never stopped. Refuses, changing
 // nothing, when the pieces do not match (the French reason of analyser).
-resultat_journal appliquer(const journal_lu& journal, voitures& v, decors& d);
+resultat appliquer(const journal_lu& journal, voitures& v, decors& d);
 
 } // namespace vorlan

@@ -26,15 +26,15 @@ std::vector<position> temoin_piece::empilees(const zepion& p) const
     // redo move the cursor without pushing.
     std::vector<position> resultat;
     const int n = (p.curseur_historique() - curseur_ + kSlots) % kSlots;
-    const vorlan::r* ring = p.historique();
-    if (n == 0 || !ring || p.fin_historique() != p.curseur_historique())
+    const vorlan::r& ring = p.r();
+    if (n == 0 || p.fin_historique() != p.curseur_historique())
         return resultat;
     resultat.reserve(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
         const int slot = (curseur_ - 1 + k) % kSlots + 1;
-        if (slot > ring->Count())
+        if (slot > ring.Count())
             return {};
-        resultat.push_back(ring->Item(slot));
+        resultat.push_back(ring.Item(slot));
     }
     return resultat;
 }

@@ -26,11 +26,11 @@ inline void petit_jeu(voitures& v, decors& d)
 {
     v.clean_collection();
     d.clean_collection();
-    v.Add(6, 7, 0, 1, 2, "Le Requin", "bleu.png", 0, 0, 0, 0);
-    v.Add(15, 18, 1.5707963267949, 0.5, 1, "Vipère", "vert.png", 0, 0, 0, 0);
-    v.Add(37, 14.5, -2.5, 1.25, 2.5, "100% Brutus", "rouge.png", 0, 0, 0, 0);
-    d.Add(10, 24, 0, 4, 3, "Hangar", "hangar.png", 0, 0, 0, 0);
-    d.Add(30, 26, 0.3, 6, 2, "", "mur.png", 0, 0, 0, 0);
+    v.Add({6, 7, 0, 1, 2, "Le Requin", "bleu.png"});
+    v.Add({15, 18, 1.5707963267949, 0.5, 1, "Vipère", "vert.png"});
+    v.Add({37, 14.5, -2.5, 1.25, 2.5, "100% Brutus", "rouge.png"});
+    d.Add({10, 24, 0, 4, 3, "Hangar", "hangar.png"});
+    d.Add({30, 26, 0.3, 6, 2, "", "mur.png"});
 }
 
 // 2024-05-01 14:00:00 plus one second per call (up to ten hours).
@@ -98,7 +98,7 @@ struct atelier {
 
     atelier() { j.set_horloge(horloge.f()); }
     QString fichier() const { return fichier_journal(dossier.path()); }
-    resultat_journal ouvrir(QChar sep = QLatin1Char(',')) { return j.ouvrir(dossier.path(), sep); }
+    resultat ouvrir(QChar sep = QLatin1Char(',')) { return j.ouvrir(dossier.path(), sep); }
     QByteArray octets() const { return lire_octets_fichier(fichier()); }
     journal_lu lire() const { return lire_journal(fichier()); }
 };

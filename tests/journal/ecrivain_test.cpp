@@ -232,11 +232,11 @@ TEST(JournalEcrivain, AFolderThatCannotTakeTheJournalWarnsOnceAndPlayGoesOn)
     ASSERT_TRUE(QDir(dir.path()).mkdir("journal.txt"));
     for (const QString& dossier : dossiers) {
         journal_ecrivain j;
-        const resultat_journal r = j.ouvrir(dossier, QLatin1Char(','));
+        const resultat r = j.ouvrir(dossier, QLatin1Char(','));
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.message.contains(QStringLiteral("ne peut pas être écrit"))) << r.message.toStdString();
         EXPECT_TRUE(r.message.contains(QStringLiteral("journal.txt")));
-        const resultat_journal s = j.debut("cars.txt", "decors.txt", v, d);
+        const resultat s = j.debut("cars.txt", "decors.txt", v, d);
         EXPECT_FALSE(s.ok);
         EXPECT_TRUE(s.message.isEmpty());
         EXPECT_TRUE(j.nouveau_tour().message.isEmpty());
@@ -256,11 +256,11 @@ TEST(JournalEcrivain, AWriteThatFailsWarnsOnceThenTheNextLineStartsAnew)
     ASSERT_TRUE(QFile::link("/dev/full", dir.filePath("journal.txt")));
     journal_ecrivain j;
     ASSERT_TRUE(j.ouvrir(dir.path(), QLatin1Char(',')).ok);
-    const resultat_journal r = j.debut("cars.txt", "decors.txt", v, d);
+    const resultat r = j.debut("cars.txt", "decors.txt", v, d);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.message.contains(QStringLiteral("plus de place"))) << r.message.toStdString();
     for (int k = 0; k < 3; ++k) {
-        const resultat_journal s = j.des(2, QStringLiteral("x"));
+        const resultat s = j.des(2, QStringLiteral("x"));
         EXPECT_FALSE(s.ok);
         EXPECT_TRUE(s.message.isEmpty());
     }
@@ -325,7 +325,7 @@ TEST(JournalEcrivain, AFailedSyncIsToldOnceByTheNextCall)
     a.j.set_synchro([](int) { return EIO; });
     ASSERT_TRUE(a.ouvrir().ok);
     a.j.debut("cars.txt", "decors.txt", v, d);
-    resultat_journal r;
+    resultat r;
     // The failure comes from the other thread: wait for it to be known.
     for (int k = 0; k < 200 && r.ok; ++k) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -348,7 +348,7 @@ TEST(JournalEcrivain, EventsOutOfPlaceAreRefusedAndNotWritten)
     ASSERT_TRUE(a.ouvrir().ok);
     // Before the start of the run: the journal would name pieces it has not
     // listed.
-    const resultat_journal r = a.j.pose(geste::glisser, genre_piece::voiture, 1, v.Item(1));
+    const resultat r = a.j.pose(geste::glisser, genre_piece::voiture, 1, v.Item(1));
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.message.contains(QStringLiteral("début de la séance")));
     EXPECT_FALSE(a.j.nouveau_tour().ok);

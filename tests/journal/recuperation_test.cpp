@@ -379,7 +379,7 @@ TEST(JournalRecuperation, PiecesThatDoNotMatchAreNotTouched)
         {"a vehicle renamed", [](voitures& v, decors&) { v.Item(2).set_Notes("Vipere"); },
          "le véhicule 2 s'appelle « Vipère » dans le journal et « Vipere »"},
         {"a scenery piece more",
-         [](voitures&, decors& d) { d.Add(1, 1, 0, 1, 1, "Tas", "tas.png", 0, 0, 0, 0); }, "2 décors et les fichiers lus 3"},
+         [](voitures&, decors& d) { d.Add({1, 1, 0, 1, 1, "Tas", "tas.png"}); }, "2 décors et les fichiers lus 3"},
     };
     for (const cas& c : table) {
         SCOPED_TRACE(c.nom);
@@ -392,7 +392,7 @@ TEST(JournalRecuperation, PiecesThatDoNotMatchAreNotTouched)
         EXPECT_FALSE(r.a_proposer());
         EXPECT_TRUE(r.raison.contains(QString::fromUtf8(c.raison))) << r.raison.toStdString();
         const double x = v2.Item(1).Posx();
-        const resultat_journal res = appliquer(lu, v2, d2);
+        const resultat res = appliquer(lu, v2, d2);
         EXPECT_FALSE(res.ok);
         EXPECT_EQ(res.message, r.raison);
         EXPECT_EQ(v2.Item(1).Posx(), x);
