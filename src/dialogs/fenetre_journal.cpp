@@ -33,7 +33,7 @@ fenetre_journal::fenetre_journal(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmJournal"));
     setWindowTitle(QStringLiteral("Journal"));
-    resize(640, 480);
+    resize(760, 480);
 
     cmbTour = new QComboBox(this);
     cmbTour->setObjectName(QStringLiteral("cmbTour"));
