@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <QStringListModel>
+#include <QAbstractListModel>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -29,6 +29,43 @@ QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte)
 }
 } // namespace
 
+// The sentences of one turn, each told when the list first shows it: a turn
+// of a hundred thousand events opens as fast as a short one.
+class fenetre_journal::modele_phrases : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void montrer(const journal_lu* j, int premier, int fin, QChar separateur)
+    {
+        beginResetModel();
+        journal_ = j;
+        premier_ = premier;
+        fin_ = fin;
+        separateur_ = separateur;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() || !journal_ ? 0 : fin_ - premier_;
+    }
+
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        if (!journal_ || !i.isValid() || i.row() >= fin_ - premier_)
+            return {};
+        if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+            return {};
+        return phrase(journal_->evenements[static_cast<std::size_t>(premier_ + i.row())], separateur_);
+    }
+
+private:
+    const journal_lu* journal_ = nullptr;
+    int premier_ = 0;
+    int fin_ = 0;
+    QChar separateur_ = QLatin1Char(',');
+};
+
 fenetre_journal::fenetre_journal(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmJournal"));
@@ -41,7 +78,7 @@ fenetre_journal::fenetre_journal(QWidget* parent) : QWidget(parent, Qt::Window)
     lblTour->setObjectName(QStringLiteral("lblTour"));
     lblTour->setBuddy(cmbTour);
 
-    phrases_ = new QStringListModel(this);
+    phrases_ = new modele_phrases(this);
     phrases_->setObjectName(QStringLiteral("phrases"));
     lstEvenements = new QListView(this);
     lstEvenements->setObjectName(QStringLiteral("lstEvenements"));
@@ -170,9 +207,10 @@ void fenetre_journal::remplir_tour(int t)
     en_remplissage_ = true;
     tour_affiche_ = t;
     if (tour() < 0) {
-        phrases_->setStringList({});
+        phrases_->montrer(nullptr, 0, 0, separateur_);
     } else {
-        phrases_->setStringList(phrases_tour(*journal_, t, separateur_));
+        const tour_journal& tj = journal_->tours[static_cast<std::size_t>(t)];
+        phrases_->montrer(journal_.get(), tj.premier, tj.fin, separateur_);
         cmbTour->setCurrentIndex(t);
     }
     en_remplissage_ = false;

@@ -12,7 +12,6 @@ class QComboBox;
 class QLabel;
 class QListView;
 class QPushButton;
-class QStringListModel;
 class QTimer;
 
 namespace vorlan {
@@ -66,7 +65,8 @@ private:
 
     QComboBox* cmbTour = nullptr;
     QListView* lstEvenements = nullptr;
-    QStringListModel* phrases_ = nullptr;
+    class modele_phrases;
+    modele_phrases* phrases_ = nullptr;
     QPushButton* cmdDebutTour = nullptr;
     QPushButton* cmdPrecedent = nullptr;
     QPushButton* cmdSuivant = nullptr;

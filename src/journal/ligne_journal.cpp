@@ -12,18 +12,27 @@ namespace vorlan {
 
 namespace {
 
-constexpr std::array<std::uint32_t, 256> table_crc()
+constexpr char kHex[] = "0123456789ABCDEF";
+
+// CRC-32 eight bytes at a time ("slicing by 8"): table k gives the CRC of a
+// byte followed by k zero bytes.
+using tables_crc = std::array<std::array<std::uint32_t, 256>, 8>;
+
+constexpr tables_crc faire_tables()
 {
-    std::array<std::uint32_t, 256> t{};
+    tables_crc t{};
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t c = i;
         for (int k = 0; k < 8; ++k)
             c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[i] = c;
+        t[0][i] = c;
     }
+    for (std::uint32_t i = 0; i < 256; ++i)
+        for (int k = 1; k < 8; ++k)
+            t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
     return t;
 }
-constexpr auto kTableCrc = table_crc();
+constexpr tables_crc kTables = faire_tables();
 
 // Bytes the journal never writes raw: controls, DEL and the five that
 // Windows-1252 leaves undefined.
@@ -60,9 +69,15 @@ bool chiffres(std::string_view t, std::size_t& k)
 
 std::uint32_t crc32(const char* donnees, std::size_t taille)
 {
+    const auto* p = reinterpret_cast<const unsigned char*>(donnees);
     std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < taille; ++i)
-        c = kTableCrc[(c ^ static_cast<unsigned char>(donnees[i])) & 0xFF] ^ (c >> 8);
+    for (; taille >= 8; taille -= 8, p += 8) {
+        const std::uint32_t a = c ^ (p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+        c = kTables[7][a & 0xFF] ^ kTables[6][(a >> 8) & 0xFF] ^ kTables[5][(a >> 16) & 0xFF]
+            ^ kTables[4][a >> 24] ^ kTables[3][p[4]] ^ kTables[2][p[5]] ^ kTables[1][p[6]] ^ kTables[0][p[7]];
+    }
+    for (; taille > 0; --taille, ++p)
+        c = kTables[0][(c ^ *p) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -101,7 +116,11 @@ QString texte_horodatage(horodatage h)
 
 QString heure(horodatage h)
 {
-    return texte_horodatage(h).mid(11);
+    const int t = static_cast<int>(h % 1000000);
+    const char c[8] = {static_cast<char>('0' + t / 100000),    static_cast<char>('0' + t / 10000 % 10), ':',
+                       static_cast<char>('0' + t / 1000 % 10), static_cast<char>('0' + t / 100 % 10),   ':',
+                       static_cast<char>('0' + t / 10 % 10),   static_cast<char>('0' + t % 10)};
+    return QString::fromLatin1(c, 8);
 }
 
 QString date(horodatage h)
@@ -140,25 +159,38 @@ ligne_journal::ligne_journal(std::string_view mot_evenement, std::int64_t numero
                              QChar separateur)
     : separateur_(separateur)
 {
-    octets_.reserve(160);
+    octets_.reserve(200);
     octets_.append(mot_evenement.data(), static_cast<qsizetype>(mot_evenement.size()));
     entier(numero);
-    const std::string t = texte_date_heure(quand);
+    // Lines come many to the second: the text of the date is made once.
+    thread_local horodatage derniere = -1;
+    thread_local std::string texte;
+    if (quand != derniere) {
+        texte = texte_date_heure(quand);
+        derniere = quand;
+    }
     octets_.append(';');
-    octets_.append(t.data(), static_cast<qsizetype>(t.size()));
+    octets_.append(texte.data(), static_cast<qsizetype>(texte.size()));
 }
 
 ligne_journal& ligne_journal::texte(std::string_view utf8)
 {
     octets_.append(';');
-    static const char chiffres_hex[] = "0123456789ABCDEF";
+    bool simple = true;
+    for (char ch : utf8)
+        simple = simple && static_cast<unsigned char>(ch) < 0x80 && !a_echapper(static_cast<unsigned char>(ch));
+    if (simple) {
+        // Plain ASCII is the same in Windows-1252.
+        octets_.append(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        return *this;
+    }
     const QByteArray brut = vers_cp1252(std::string(utf8));
     for (char ch : brut) {
         const auto c = static_cast<unsigned char>(ch);
         if (a_echapper(c)) {
             octets_.append('%');
-            octets_.append(chiffres_hex[c >> 4]);
-            octets_.append(chiffres_hex[c & 15]);
+            octets_.append(kHex[c >> 4]);
+            octets_.append(kHex[c & 15]);
         } else {
             octets_.append(ch);
         }
@@ -197,29 +229,32 @@ ligne_journal& ligne_journal::pose(const position& p)
 
 void ligne_journal::terminer(QByteArray& dest) const
 {
-    char fin[16];
-    std::snprintf(fin, sizeof fin, ";%08X\r\n",
-                  static_cast<unsigned>(crc32(octets_.constData(), static_cast<std::size_t>(octets_.size()))));
+    const std::uint32_t c = crc32(octets_.constData(), static_cast<std::size_t>(octets_.size()));
+    char fin[11] = {';', 0, 0, 0, 0, 0, 0, 0, 0, '\r', '\n'};
+    for (int k = 0; k < 8; ++k)
+        fin[1 + k] = kHex[(c >> (28 - 4 * k)) & 15];
     dest.append(octets_);
-    dest.append(fin);
+    dest.append(fin, sizeof fin);
 }
 
 // ---------------------------------------------------------------- reading
 
-champs_journal couper_ligne(std::string_view l)
+void couper_ligne(std::string_view l, champs_journal& r)
 {
-    champs_journal r;
+    r.champs.clear();
+    r.erreur.clear();
+    r.hors_texte = false;
     for (char ch : l) {
         if (hors_texte(static_cast<unsigned char>(ch))) {
             r.erreur = QStringLiteral("elle contient des octets qui ne sont pas du texte");
             r.hors_texte = true;
-            return r;
+            return;
         }
     }
     const std::size_t dernier = l.rfind(';');
     if (dernier == std::string_view::npos) {
         r.erreur = QStringLiteral("elle n'a pas de champs");
-        return r;
+        return;
     }
     const std::string_view somme = l.substr(dernier + 1);
     std::uint32_t attendue = 0;
@@ -231,11 +266,11 @@ champs_journal couper_ligne(std::string_view l)
     }
     if (!bonne) {
         r.erreur = QStringLiteral("sa somme de contrôle manque ou est illisible");
-        return r;
+        return;
     }
     if (crc32(l.data(), dernier) != attendue) {
         r.erreur = QStringLiteral("sa somme de contrôle ne correspond pas (ligne modifiée ?)");
-        return r;
+        return;
     }
     const std::string_view corps = l.substr(0, dernier);
     std::size_t debut = 0;
@@ -246,11 +281,19 @@ champs_journal couper_ligne(std::string_view l)
             break;
         debut = p + 1;
     }
-    return r;
+    return;
 }
 
 bool lire_texte(std::string_view champ, std::string& utf8)
 {
+    bool simple = true;
+    for (char ch : champ)
+        simple = simple && static_cast<unsigned char>(ch) < 0x80 && ch != '%';
+    if (simple) {
+        // Plain ASCII is the same in UTF-8.
+        utf8.assign(champ);
+        return true;
+    }
     QByteArray brut;
     brut.reserve(static_cast<qsizetype>(champ.size()));
     for (std::size_t k = 0; k < champ.size(); ++k) {

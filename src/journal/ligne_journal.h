@@ -42,8 +42,15 @@ struct champs_journal {
     bool hors_texte = false;               // the error is bytes that are not text
 };
 
-// Checks the bytes and the CRC of one line (no line end) and cuts it.
-champs_journal couper_ligne(std::string_view octets);
+// Checks the bytes and the CRC of one line (no line end) and cuts it into
+// `r`, whose storage is used again from line to line.
+void couper_ligne(std::string_view octets, champs_journal& r);
+inline champs_journal couper_ligne(std::string_view octets)
+{
+    champs_journal r;
+    couper_ligne(octets, r);
+    return r;
+}
 
 // Field decoders; false when the field is not of its kind.
 bool lire_texte(std::string_view champ, std::string& utf8);

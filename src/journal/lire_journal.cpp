@@ -147,6 +147,7 @@ private:
     std::size_t attendus_v_ = 0, attendus_d_ = 0;
     bool groupe_nouveau_tour_ = false;
     int dommage_ouvert_ = -1;
+    champs_journal champs_; // the fields of the line read, storage kept
 };
 
 void lecteur::signaler(int L, const QString& raison)
@@ -186,7 +187,8 @@ void lecteur::ligne(int L, vue brut, bool sans_fin)
             ++lu_.dommages[static_cast<std::size_t>(dommage_ouvert_)].lignes_ignorees;
         return;
     }
-    const champs_journal c = couper_ligne(brut);
+    couper_ligne(brut, champs_);
+    const champs_journal& c = champs_;
     const bool saine = c.erreur.isEmpty() && c.champs.size() >= 3;
     if (etat_ == etat_lecture::apres_dommage) {
         // Trust comes back with a sound start line: it depends on nothing
@@ -518,6 +520,7 @@ journal_lu lire_journal_octets(const QByteArray& octets)
     journal_lu lu;
     lu.existe = true;
     lu.fin_coupee = !octets.isEmpty() && octets.back() != '\n';
+    lu.evenements.reserve(static_cast<std::size_t>(octets.count('\n')) + 1);
     lecteur l(lu);
     const char* d = octets.constData();
     const qsizetype n = octets.size();

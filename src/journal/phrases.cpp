@@ -12,33 +12,41 @@ namespace {
 
 // Cut for display as everywhere in the program: thousandths of an inch,
 // hundredths of a degree, towards minus infinity.
+// (Plain concatenations: a long turn is told in one go when its window
+// opens.)
+QString nombre(double v, QChar sep)
+{
+    const std::string s = ecrire_nombre(v, sep);
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
 QString pouces(double v, QChar sep)
 {
-    return QString::fromStdString(ecrire_nombre(std::floor(v * 1000) / 1000, sep));
+    return nombre(std::floor(v * 1000) / 1000, sep);
 }
 
 QString degres(double radians, QChar sep)
 {
-    return QString::fromStdString(ecrire_nombre(std::floor(radians * 180 / PI * 100) / 100, sep));
+    return nombre(std::floor(radians * 180 / PI * 100) / 100, sep);
 }
 
 QString point(double x, double y, QChar sep)
 {
-    return QStringLiteral("(%1 ; %2)").arg(pouces(x, sep), pouces(y, sep));
+    return QLatin1Char('(') + pouces(x, sep) + QLatin1String(" ; ") + pouces(y, sep) + QLatin1Char(')');
 }
 
 QString qui(const piece_journal& p)
 {
     const bool voiture = p.genre == genre_piece::voiture;
     if (p.nom.empty())
-        return (voiture ? QStringLiteral("Véhicule %1") : QStringLiteral("Décor %1")).arg(p.index);
-    const QString genre = voiture ? QStringLiteral("véhicule") : QStringLiteral("décor");
-    return QStringLiteral("%1 (%2 %3)").arg(QString::fromStdString(p.nom), genre).arg(p.index);
+        return (voiture ? QStringLiteral("Véhicule ") : QStringLiteral("Décor ")) + QString::number(p.index);
+    return QString::fromStdString(p.nom) + (voiture ? QStringLiteral(" (véhicule ") : QStringLiteral(" (décor "))
+           + QString::number(p.index) + QLatin1Char(')');
 }
 
 QString ou(const piece_journal& p, QChar sep)
 {
-    return QStringLiteral("%1, cap %2°").arg(point(p.pose.x, p.pose.y, sep), degres(p.pose.a, sep));
+    return point(p.pose.x, p.pose.y, sep) + QLatin1String(", cap ") + degres(p.pose.a, sep) + QChar(0xB0);
 }
 
 QString f(const std::string& s)
@@ -70,19 +78,21 @@ QString corps(const evenement& e, QChar sep)
     case type_evenement::manoeuvre: {
         const mouvement& m = *e.mvt();
         const QString nom = m.legende.empty() ? QString::fromStdString(m.commande) : QString::fromStdString(m.legende);
-        return QStringLiteral("%1 : %2, difficulté %3 ; arrive en %4.")
-            .arg(qui(m.piece), nom)
-            .arg(m.difficulte)
-            .arg(ou(m.piece, sep));
+        return qui(m.piece) + QLatin1String(" : ") + nom + QStringLiteral(", difficulté ") + QString::number(m.difficulte)
+               + QLatin1String(" ; arrive en ") + ou(m.piece, sep) + QLatin1Char('.');
     }
     case type_evenement::glisser:
-        return QStringLiteral("%1 glissé à la souris jusqu'en %2.").arg(qui(e.mvt()->piece), ou(e.mvt()->piece, sep));
+        return qui(e.mvt()->piece) + QStringLiteral(" glissé à la souris jusqu'en ") + ou(e.mvt()->piece, sep)
+               + QLatin1Char('.');
     case type_evenement::pivoter:
-        return QStringLiteral("%1 tourné à la souris : %2.").arg(qui(e.mvt()->piece), ou(e.mvt()->piece, sep));
+        return qui(e.mvt()->piece) + QStringLiteral(" tourné à la souris : ") + ou(e.mvt()->piece, sep)
+               + QLatin1Char('.');
     case type_evenement::annuler:
-        return QStringLiteral("%1 : mouvement annulé, de retour en %2.").arg(qui(e.mvt()->piece), ou(e.mvt()->piece, sep));
+        return qui(e.mvt()->piece) + QStringLiteral(" : mouvement annulé, de retour en ") + ou(e.mvt()->piece, sep)
+               + QLatin1Char('.');
     case type_evenement::refaire:
-        return QStringLiteral("%1 : mouvement refait, de nouveau en %2.").arg(qui(e.mvt()->piece), ou(e.mvt()->piece, sep));
+        return qui(e.mvt()->piece) + QStringLiteral(" : mouvement refait, de nouveau en ") + ou(e.mvt()->piece, sep)
+               + QLatin1Char('.');
     case type_evenement::des:
         return QStringLiteral("Lancer de dés : %1").arg(QString::fromStdString(std::get<lancer_des>(e.donnees).ligne));
     case type_evenement::tir: {
@@ -130,7 +140,7 @@ QString corps(const evenement& e, QChar sep)
 
 QString phrase(const evenement& e, QChar separateur)
 {
-    return heure(e.quand) + QStringLiteral("  ") + corps(e, separateur);
+    return heure(e.quand) + QLatin1String("  ") + corps(e, separateur);
 }
 
 QStringList phrases_tour(const journal_lu& journal, int tour, QChar separateur)

@@ -12,7 +12,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -75,10 +74,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     }
 
+    // The rows as the list shows them.
     QStringList lignes()
     {
-        auto* m = qobject_cast<QStringListModel*>(enfant<QListView>(f, "lstEvenements")->model());
-        return m ? m->stringList() : QStringList();
+        QStringList l;
+        const QAbstractItemModel* m = enfant<QListView>(f, "lstEvenements")->model();
+        for (int r = 0; m && r < m->rowCount(); ++r)
+            l << m->data(m->index(r, 0)).toString();
+        return l;
     }
 
     void cliquer(const char* nom) { QTest::mouseClick(enfant<QPushButton>(f, nom), Qt::LeftButton); }
@@ -129,6 +132,9 @@ TEST_F(fenetre_test, ChoosingATurnListsItsEventsInFrench)
     EXPECT_TRUE(l[0].contains(QStringLiteral("Début de séance le 01/05/2024, tour 1 : 2 véhicules lus dans « cars.txt »")))
         << l[0].toStdString();
     EXPECT_TRUE(l[2].contains(QStringLiteral("Vipère (véhicule 2)")));
+    // A row cut by the window's width is whole in its tooltip.
+    const QAbstractItemModel* m = enfant<QListView>(f, "lstEvenements")->model();
+    EXPECT_EQ(m->data(m->index(0, 0), Qt::ToolTipRole).toString(), l[0]);
 }
 
 TEST_F(fenetre_test, TheButtonsStepThroughTheEventsAndAcrossTurns)
