@@ -117,7 +117,8 @@ TEST(JournalDommages, EachDamageIsFoundAndNothingAfterItIsTrusted)
          [](QList<QByteArray> l) { return joindre(l) + QByteArray(300, '\0'); }, 20, "pas du texte", 9},
         {"bytes that are not text in the middle",
          [](QList<QByteArray> l) {
-             l.insert(9, QByteArray("\x01\x02\xff\xfe garbage \x00\x00", 17));
+             static const char octets[] = "\x01\x02\xff\xfe garbage \x00\x00";
+             l.insert(9, QByteArray(octets, sizeof octets - 1));
              return joindre(l);
          },
          10, "pas du texte", 4},

@@ -9,11 +9,12 @@
 namespace vorlan::test {
 namespace {
 
+// The fields of a written line; they are views into `ligne`, which must
+// outlive them.
 champs_journal couper(const QByteArray& ligne)
 {
-    QByteArray sans_fin = ligne;
-    sans_fin.chop(2); // CR LF
-    return couper_ligne(std::string_view(sans_fin.constData(), static_cast<std::size_t>(sans_fin.size())));
+    // Without its CR LF.
+    return couper_ligne(std::string_view(ligne.constData(), static_cast<std::size_t>(ligne.size()) - 2));
 }
 
 TEST(LigneJournal, Crc32IsTheStandardOne)
