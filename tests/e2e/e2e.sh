@@ -107,7 +107,14 @@ colours=$(convert shot1.png -format '%k' info:)
 
 # --- 3. Keys typed on the board: difficulty 3, a right bend, a straight inch.
 xdotool key --window "$win" --delay 40 3 d s
-wait_for title_is "difficulté = 3" || fail "caption after the keys: '$(xdotool getwindowname "$win")'"
+# The caption shows the selected vehicle's new pose after the last manoeuvre.
+status_after_keys() {
+    case "$(xdotool getwindowname "$win")" in
+        "Rouge("*"°) dist =0"*"  difficulté = 3") return 0 ;;
+        *) return 1 ;;
+    esac
+}
+wait_for status_after_keys || fail "caption after the keys: '$(xdotool getwindowname "$win")'"
 menu_file f 1 cars_cur.txt
 # Expected pose, from the piece geometry: forward by the length, clockwise
 # turn by 45 degrees about the rear-right corner, back by length - 1, then
