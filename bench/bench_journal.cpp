@@ -24,7 +24,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <algorithm>
 #include <cerrno>
