@@ -32,7 +32,7 @@ struct piece_journal {
     position pose;
 };
 
-// The event words, in the order of their description in docs/journal.md.
+// The events, each with the word that opens its line.
 enum class type_evenement {
     debut,      // DEBUT: a run of the program starts writing (the first one starts the journal)
     manoeuvre,  // MANOEUVRE

@@ -170,6 +170,16 @@ resultat journal_ecrivain::ouvrir(const QString& dossier, QChar separateur, cons
         lu = lire_journal(fichier_);
         existant = &lu;
     }
+    // Lines appended to a journal that could not be read would not follow
+    // on from it: better no journal for this run than a spoilt one.
+    if (!existant->erreur.isEmpty()) {
+        averti_ = true;
+        QString m = existant->erreur;
+        if (!m.endsWith(QLatin1Char('.')))
+            m += QLatin1Char('.');
+        return {false, m + QStringLiteral(" Le journal ne peut pas être écrit sans être relu : il n'est pas tenu "
+                                          "pendant cette séance.")};
+    }
     numero_ = existant->dernier_numero;
     tour_ = existant->tour;
     // After a cut line, or bytes that end without a line end, the next

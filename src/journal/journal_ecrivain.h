@@ -36,7 +36,8 @@ public:
 
     // Opens dossier/journal.txt for appending, creating it when missing, and
     // carries on the numbering and the turn of what it holds (`existant`,
-    // read here when null). After a cut last line it starts a new line.
+    // read here when null). After a cut last line it starts a new line. A
+    // journal that exists but cannot be read is not written to.
     resultat ouvrir(const QString& dossier, QChar separateur, const journal_lu* existant = nullptr);
 
     // The start of this run: the files read and every piece as it stands.

@@ -3,6 +3,8 @@
 // carried on across runs, and failures give one warning.
 #include "aide_journal.h"
 
+#include "../files/aide_fichiers.h"
+
 #include "journal/temoin_piece.h"
 #include "model/pi.h"
 
@@ -15,6 +17,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 namespace vorlan::test {
 namespace {
@@ -247,24 +250,53 @@ TEST(JournalEcrivain, AFolderThatCannotTakeTheJournalWarnsOnceAndPlayGoesOn)
 
 TEST(JournalEcrivain, AWriteThatFailsWarnsOnceThenTheNextLineStartsAnew)
 {
-    if (!QFileInfo::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+    atelier a;
     voitures v;
     decors d;
     petit_jeu(v, d);
-    QTemporaryDir dir;
-    ASSERT_TRUE(QFile::link("/dev/full", dir.filePath("journal.txt")));
-    journal_ecrivain j;
-    ASSERT_TRUE(j.ouvrir(dir.path(), QLatin1Char(',')).ok);
-    const resultat r = j.debut("cars.txt", "decors.txt", v, d);
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.message.contains(QStringLiteral("plus de place"))) << r.message.toStdString();
-    for (int k = 0; k < 3; ++k) {
-        const resultat s = j.des(2, QStringLiteral("x"));
-        EXPECT_FALSE(s.ok);
-        EXPECT_TRUE(s.message.isEmpty());
+    ASSERT_TRUE(a.ouvrir().ok);
+    ASSERT_TRUE(a.j.debut("cars.txt", "decors.txt", v, d).ok);
+    const qsizetype taille = a.octets().size();
+    {
+        // The disk fills up in the middle of the next line.
+        limite_taille_fichier plein(static_cast<rlim_t>(taille + 30));
+        ASSERT_TRUE(plein.ok());
+        const resultat r = a.j.des(2, QStringLiteral("Résultat des 2 dés : 3 5  = 8"));
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.message.contains(QStringLiteral("fichier trop grand"))) << r.message.toStdString();
+        for (int k = 0; k < 3; ++k) {
+            const resultat s = a.j.des(1, QStringLiteral("x"));
+            EXPECT_FALSE(s.ok);
+            EXPECT_TRUE(s.message.isEmpty());
+        }
     }
-    j.fermer();
+    EXPECT_EQ(a.octets().size(), taille + 30);
+    // Room again: the next line is not glued onto the cut one.
+    EXPECT_TRUE(a.j.nouveau_tour().ok);
+    const QByteArray b = a.octets();
+    EXPECT_EQ(b.mid(taille + 30, 7), QByteArray("\r\nTOUR;"));
+    a.j.fermer();
+    const journal_lu lu = a.lire();
+    ASSERT_EQ(lu.dommages.size(), 1u);
+    EXPECT_EQ(lu.dommages[0].ligne, 7);
+    EXPECT_EQ(lu.evenements.size(), 1u);
+}
+
+TEST(JournalEcrivain, AJournalThatCannotBeReadIsNotWrittenTo)
+{
+    QTemporaryDir dir;
+    // A journal.txt that is no plain file cannot be read back.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("journal.txt")).constData(), 0600), 0);
+    voitures v;
+    decors d;
+    petit_jeu(v, d);
+    journal_ecrivain j;
+    const resultat r = j.ouvrir(dir.path(), QLatin1Char(','));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("pas un fichier ordinaire"))) << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(QStringLiteral("n'est pas tenu")));
+    EXPECT_FALSE(j.ouvert());
+    EXPECT_TRUE(j.debut("cars.txt", "decors.txt", v, d).message.isEmpty());
 }
 
 TEST(JournalEcrivain, TheSyncRunsOnAThreadOfItsOwnAndTheCloseWaitsForIt)
