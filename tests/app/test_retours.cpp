@@ -104,10 +104,12 @@ TEST(Vue, EveryPairOfZoomsKeepsTheCentreAndTheBarsMatchTheView)
             // The same board point stays at the centre unless an edge stops
             // it; an edge shows as a bar at an end of its range.
             auto au_bord = [](QScrollBar* s) { return s->isHidden() || s->value() == 0 || s->value() == s->maximum(); };
-            if (!au_bord(bar(*w, "HSmap")))
+            if (!au_bord(bar(*w, "HSmap"))) {
                 EXPECT_NEAR(apres.x(), avant.x(), 0.05);
-            if (!au_bord(bar(*w, "VSmap")))
+            }
+            if (!au_bord(bar(*w, "VSmap"))) {
                 EXPECT_NEAR(apres.y(), avant.y(), 0.05);
+            }
         }
     }
 }
