@@ -44,7 +44,7 @@ start_vorlan() { # in the current folder
     app_pid=$!
     win=""
     for _ in $(seq 1 100); do
-        win=$(xdotool search --pid "$app_pid" --name '^Vorlan$' 2>/dev/null | head -n 1 || true)
+        win=$(xdotool search --all --pid "$app_pid" --name '^Vorlan$' 2>/dev/null | head -n 1 || true)
         [ -n "$win" ] && break
         sleep 0.1
     done
@@ -210,7 +210,7 @@ before_last=$(head -n 1 <<< "$last_poses")
 app_pid=$!
 box=""
 for _ in $(seq 1 200); do
-    box=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Journal$' 2>/dev/null | head -n 1 || true)
+    box=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Journal$' 2>/dev/null | head -n 1 || true)
     [ -n "$box" ] && break
     sleep 0.1
 done
@@ -219,7 +219,7 @@ xdotool windowfocus --sync "$box"
 xdotool key Return # "Oui", the default button
 win=""
 for _ in $(seq 1 200); do
-    win=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Vorlan$' 2>/dev/null | head -n 1 || true)
+    win=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Vorlan$' 2>/dev/null | head -n 1 || true)
     [ -n "$win" ] && break
     sleep 0.1
 done
