@@ -1,6 +1,7 @@
 #include "export/visibles.h"
 
 #include "files/pieces.h"
+#include "view/parallele.h"
 
 #include <vector>
 
@@ -8,22 +9,43 @@ namespace vorlan {
 
 resultat_visibles ecrire_vues(voitures& v, const echelle& e, const echantillonneur& couleur,
                               QChar separateur,
-                              const std::function<void(const QString&)>& titre)
+                              const std::function<void(const QString&)>& titre, int fils)
 {
     resultat_visibles res;
-    for (int i = 1; i <= v.Count(); ++i) {
+    const int n = v.Count();
+    // Who sees whom, for every ordered pair, computed over the threads:
+    // voit() reads the vehicles and the board and changes nothing, so the
+    // answers are those of one thread whatever the count.
+    std::vector<char> vu(static_cast<size_t>(n) * static_cast<size_t>(n), 0);
+    const voitures& lecture = v;
+    en_parallele(n * n, fils, [&](int k) {
+        const int i = k / n + 1, g = k % n + 1;
+        if (i != g)
+            vu[static_cast<size_t>(k)] = voit(lecture.Item(i), lecture.Item(g), e, couleur);
+    });
+    auto voit_deja = [&](int i, int g) { return vu[static_cast<size_t>((i - 1) * n + g - 1)] != 0; };
+
+    for (int i = 1; i <= n; ++i) {
         const std::string& fichier = v.Item(i).fichier();
         const QString nom = nom_fichier_vue(fichier);
         if (titre)
             titre(racine_vue(fichier));
-        marquer_visibles(v, i, e.W, e.H, e.largeur_plateau, e.hauteur_plateau, couleur);
+        // The marks as one observer after the other leaves them: this
+        // observer's answers on every vehicle but itself.
+        for (int g = 1; g <= n; ++g)
+            if (g != i)
+                v.Item(g).set_is_touchable(voit_deja(i, g));
 
         std::vector<std::string> lignes;
-        for (int o = 1; o <= v.Count(); ++o) {
+        std::vector<int> liste;
+        for (int o = 1; o <= n; ++o) {
             const zepion& z = v.Item(o);
-            if (o == i || z.is_touchable())
+            if (o == i || z.is_touchable()) {
                 lignes.push_back(ligne_voiture(z, separateur));
+                liste.push_back(o);
+            }
         }
+        res.vus.push_back(std::move(liste));
         // One safe write of the final content: the file is replaced whole, so
         // a vehicle that sees nothing gets its own line only, and a failure
         // leaves the previous file intact.

@@ -3,12 +3,15 @@
 #include "model/collection.h"
 
 #include <QChar>
+#include <QDate>
 #include <QRgb>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vorlan {
 
@@ -45,10 +48,13 @@ QString racine_vue(const std::string& fichier);
 QString nom_fichier_vue(const std::string& fichier);
 
 // Outcome of "Save visible": the view files written, and one French message
-// for each view file that could not be written.
+// for each view file that could not be written. `vus` holds, for each
+// vehicle in collection order, the vehicles listed in its view file
+// (1-based, in collection order, itself among them).
 struct resultat_visibles {
     QStringList fichiers;
     QStringList erreurs;
+    std::vector<std::vector<int>> vus;
     bool ok() const { return erreurs.isEmpty(); }
 };
 
@@ -56,15 +62,29 @@ struct resultat_visibles {
 // through `titre`, marks the vehicles it sees and writes its view file (its
 // own line and the lines of the vehicles seen, in collection order). Goes on
 // past a file that cannot be written. The marks of the last observer stay on
-// the vehicles.
+// the vehicles. Who sees whom is worked out over `fils` threads (0: every
+// core), `couleur` being called from all of them; the files, the titles and
+// the marks are those of one thread.
 resultat_visibles ecrire_vues(voitures& v, const echelle& e, const echantillonneur& couleur,
                               QChar separateur,
-                              const std::function<void(const QString&)>& titre = {});
+                              const std::function<void(const QString&)>& titre = {},
+                              int fils = 0);
+
+// How the view pictures are made (see image_vue.h).
+struct options_vue {
+    double facteur = 1;             // size: facteur x Map's size at zoom_initial
+    std::optional<int> tour;        // the turn shown in the title, when known
+    QDate date = QDate::currentDate();
+    int fils = 0;                   // threads for the views and pictures; 0: every core
+};
 
 // "Save visible" on the board, its colours read by couleur_fond at Map's
-// current size. Returns the French messages of the files that could not be
-// written, for the window to show; the caller redraws the board afterwards.
+// current size: the view files, then beside each its picture (see
+// ecrire_images_vues), made as `o` says. Returns the French messages of the
+// files that could not be written, for the window to show; the caller
+// redraws the board afterwards.
 QStringList sauver_visibles(plateau& p, QChar separateur,
-                            const std::function<void(const QString&)>& titre = {});
+                            const std::function<void(const QString&)>& titre = {},
+                            const options_vue& o = {});
 
 } // namespace vorlan

@@ -2,6 +2,7 @@
 
 #include "model/pi.h"
 #include "view/dessin.h"
+#include "view/parallele.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,33 +64,36 @@ QImage etirer(const QImage& picture, float largeur, float hauteur)
     return out;
 }
 
+void placer_sur(const zepion& piece, image_piece& box, double W, double H,
+                double largeur_plateau, double hauteur_plateau)
+{
+    box.top = static_cast<float>((hauteur_plateau - piece.Posy()) / hauteur_plateau * H
+                                 - box.height / 2);
+    box.left = static_cast<float>(W * (piece.Posx() / largeur_plateau) - box.width / 2);
+}
+
+image_piece::cle cle_de(const plateau& p, const QImage& picture, const zepion& piece)
+{
+    return {picture.cacheKey(), piece.w(), piece.h(), piece.Angle(),
+            p.W(), p.H(), p.largeur_plateau, p.hauteur_plateau};
+}
+
 // Scales the piece's picture to its size at the current zoom and turns it to
 // its heading. The result depends on nothing else, so a box whose inputs are
 // those of its last render is left as it is.
 void rendre(plateau& p, const zepion& piece, image_piece& box)
 {
     const QImage& picture = p.picture(QString::fromStdString(piece.fichier()));
-    const image_piece::cle cle{picture.cacheKey(), piece.w(), piece.h(), piece.Angle(),
-                               p.W(), p.H(), p.largeur_plateau, p.hauteur_plateau};
+    const image_piece::cle cle = cle_de(p, picture, piece);
     if (box.rendu && box.source == cle)
         return;
-    const float largeur = static_cast<float>(p.W() * piece.w() / p.largeur_plateau);
-    const float hauteur = static_cast<float>(p.H() * piece.h() / p.hauteur_plateau);
-    image_tournee r = tourner_image(etirer(picture, largeur, hauteur), largeur, hauteur,
-                                    piece.Angle() - PI / 2);
-    box.image = std::move(r.image);
-    box.width = r.width;
-    box.height = r.height;
-    box.source = cle;
-    box.rendu = true;
+    box = rendre_image(picture, piece, p.W(), p.H(), p.largeur_plateau, p.hauteur_plateau);
 }
 
 // Centres the box on the piece, in Map's twips.
 void placer(const plateau& p, const zepion& piece, image_piece& box)
 {
-    box.top = static_cast<float>((p.hauteur_plateau - piece.Posy()) / p.hauteur_plateau * p.H()
-                                 - box.height / 2);
-    box.left = static_cast<float>(p.W() * (piece.Posx() / p.largeur_plateau) - box.width / 2);
+    placer_sur(piece, box, p.W(), p.H(), p.largeur_plateau, p.hauteur_plateau);
 }
 
 void poser(picture_box& map, const image_piece& box)
@@ -107,12 +111,66 @@ void poser_tout(plateau& p)
         poser(p.Map, p.imgcars[static_cast<size_t>(i)]);
 }
 
+// Every vehicle's picture, then every object's (none when objet_courant is
+// 0), as dessiner_voiture and dessiner_objet would, spread over `fils`
+// threads. The picture cache is not thread-safe: all pictures are decoded
+// here first, and the threads only read them and fill boxes of their own.
+void rendre_tout(plateau& p, int fils)
+{
+    struct tache {
+        const zepion* piece;
+        image_piece* box;
+        QImage picture;
+    };
+    const int nv = p.voitures.Count();
+    const int no = p.objet_courant == 0 ? 0 : p.decors.Count();
+    if (nv > 0)
+        element(p.imgcars, nv);
+    if (no > 0)
+        element(p.imgobjs, no);
+    std::vector<tache> taches;
+    auto ajouter = [&](const zepion& piece, image_piece& box) {
+        const QImage& picture = p.picture(QString::fromStdString(piece.fichier()));
+        if (box.rendu && box.source == cle_de(p, picture, piece))
+            placer(p, piece, box);
+        else
+            taches.push_back({&piece, &box, picture});
+    };
+    for (int i = 1; i <= nv; ++i)
+        ajouter(p.voitures.Item(i), p.imgcars[static_cast<size_t>(i)]);
+    for (int i = 1; i <= no; ++i)
+        ajouter(p.decors.Item(i), p.imgobjs[static_cast<size_t>(i)]);
+    const double W = p.W(), H = p.H(), lp = p.largeur_plateau, hp = p.hauteur_plateau;
+    en_parallele(static_cast<int>(taches.size()), fils, [&](int k) {
+        tache& t = taches[static_cast<size_t>(k)];
+        *t.box = rendre_image(t.picture, *t.piece, W, H, lp, hp);
+    });
+}
+
 int entier(double v)
 {
     return static_cast<int>(std::clamp<long>(nint(v), -32768, 32767));
 }
 
 } // namespace
+
+image_piece rendre_image(const QImage& picture, const zepion& piece, double W, double H,
+                         double largeur_plateau, double hauteur_plateau)
+{
+    image_piece box;
+    const float largeur = static_cast<float>(W * piece.w() / largeur_plateau);
+    const float hauteur = static_cast<float>(H * piece.h() / hauteur_plateau);
+    image_tournee r = tourner_image(etirer(picture, largeur, hauteur), largeur, hauteur,
+                                    piece.Angle() - PI / 2);
+    box.image = std::move(r.image);
+    box.width = r.width;
+    box.height = r.height;
+    box.source = {picture.cacheKey(), piece.w(), piece.h(), piece.Angle(),
+                  W, H, largeur_plateau, hauteur_plateau};
+    box.rendu = true;
+    placer_sur(piece, box, W, H, largeur_plateau, hauteur_plateau);
+    return box;
+}
 
 void dessiner_voiture(plateau& p, int i)
 {
@@ -157,7 +215,7 @@ void rafraichir_plateau(plateau& p)
         writename(p.voitures, p.Map, p.largeur_plateau, p.hauteur_plateau, p.voiture_courante);
 }
 
-bool reconstruire_si_zoom(plateau& p, const std::function<void()>& tirs)
+bool reconstruire_si_zoom(plateau& p, const std::function<void()>& tirs, int fils)
 {
     if (p.zoom == p.zoom_rendu)
         return false;
@@ -168,10 +226,7 @@ bool reconstruire_si_zoom(plateau& p, const std::function<void()>& tirs)
     if (p.grille)
         dessiner_grille(p.Map, entier(p.largeur_plateau), entier(p.hauteur_plateau));
     p.zoom_rendu = p.zoom;
-    for (int i = 1; i <= p.voitures.Count(); ++i)
-        dessiner_voiture(p, i);
-    for (int i = 1; i <= p.decors.Count(); ++i)
-        dessiner_objet(p, i);
+    rendre_tout(p, fils);
     // The ghosts: the pieces as they stand now, kept in the persistent layer.
     poser_tout(p);
     if (p.afficher_tirs && tirs)

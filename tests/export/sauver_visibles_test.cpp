@@ -227,9 +227,12 @@ TEST_F(dans_un_dossier, on_the_board_an_unwritable_file_gives_a_message)
     p.Map.set_size(12000, 8000);
     trois(p.voitures, "a.bmp", "absent/b.bmp");
     const QStringList erreurs = sauver_visibles(p, QChar('.'));
-    ASSERT_EQ(erreurs.size(), 1);
+    // One message for the view file, one for the picture beside it.
+    ASSERT_EQ(erreurs.size(), 2);
     EXPECT_TRUE(erreurs[0].contains("vl_absent/b.txt")) << erreurs[0].toStdString();
+    EXPECT_TRUE(erreurs[1].contains("vl_absent/b.png")) << erreurs[1].toStdString();
     EXPECT_EQ(contenu("vl_a.txt"), lignes(p.voitures, {1, 2, 3}, '.'));
+    EXPECT_TRUE(QFile::exists("vl_a.png"));
 }
 
 TEST_F(dans_un_dossier, on_the_board_the_bare_picture_decides_and_scenery_is_not_listed)

@@ -1,0 +1,330 @@
+#include "export/image_vue.h"
+
+#include "export/ombre.h"
+#include "view/dessin.h"
+#include "view/fond.h"
+#include "view/parallele.h"
+#include "view/plateau.h"
+#include "view/rendu.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QLocale>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+namespace vorlan {
+
+namespace {
+
+// Pictures larger than this are refused rather than risk the memory.
+constexpr int64_t pixels_maximum = 100'000'000;
+// Memory the pictures made at the same time may take together.
+constexpr double octets_en_vol = 1.5e9;
+// Bytes one picture in the making holds per pixel of board: the shaded copy,
+// the rendered board, the final picture, the sight mask and its colour cache.
+constexpr double octets_par_pixel = 18;
+
+const QRgb fond_bande = qRgb(32, 36, 44);
+const QRgb anneau = qRgb(255, 220, 0);
+
+// Darkened, with a touch of blue so that shade reads as shade on any colour
+// and never as black paint on the board.
+QRgb ombrer(QRgb c)
+{
+    return qRgb(qRed(c) * 2 / 5, qGreen(c) * 2 / 5, qBlue(c) * 2 / 5 + 32);
+}
+
+// What every view picture of one export shares: the board surface at the
+// picture's size (its placement serves the colour reading too), the board
+// and scenery as drawn on it, and every vehicle rendered at that size.
+struct scene {
+    const plateau* p = nullptr;
+    float W = 0, H = 0; // twips
+    int w = 0, h = 0;   // pixels
+    picture_box surface;
+    QImage base;
+    std::vector<image_piece> voitures; // 1..n
+};
+
+int taille_police(const options_vue& o)
+{
+    const double f = std::clamp(o.facteur, 1.0, 4.0);
+    return static_cast<int>(std::lround(15 * f));
+}
+
+double facteur_valide(double f)
+{
+    return std::isfinite(f) && f > 0 ? f : 1;
+}
+
+// Renders the scenery and the vehicles at the picture's size over the
+// threads (pictures decoded here first: the cache is not thread-safe), then
+// lays the board and the scenery. False when the picture would be empty or
+// too large.
+bool preparer(plateau& p, const options_vue& o, scene& s)
+{
+    s.p = &p;
+    const double z = p.zoom_initial * facteur_valide(o.facteur);
+    s.W = static_cast<float>(z * p.largeur_carte);
+    s.H = static_cast<float>(p.hauteur_carte * z);
+    s.surface.set_size(s.W, s.H);
+    s.w = s.surface.pixel_width();
+    s.h = s.surface.pixel_height();
+    if (s.w <= 0 || s.h <= 0 || int64_t(s.w) * s.h > pixels_maximum)
+        return false;
+
+    struct tache {
+        const zepion* piece;
+        QImage picture;
+        image_piece* sortie;
+    };
+    const int nv = p.voitures.Count(), nd = p.decors.Count();
+    s.voitures.assign(static_cast<size_t>(nv) + 1, image_piece{});
+    std::vector<image_piece> decors(static_cast<size_t>(nd) + 1);
+    std::vector<tache> taches;
+    for (int i = 1; i <= nd; ++i) {
+        const zepion& z = p.decors.Item(i);
+        taches.push_back({&z, p.picture(QString::fromStdString(z.fichier())), &decors[size_t(i)]});
+    }
+    for (int i = 1; i <= nv; ++i) {
+        const zepion& z = p.voitures.Item(i);
+        taches.push_back({&z, p.picture(QString::fromStdString(z.fichier())), &s.voitures[size_t(i)]});
+    }
+    const double W = s.W, H = s.H, lp = p.largeur_plateau, hp = p.hauteur_plateau;
+    en_parallele(static_cast<int>(taches.size()), o.fils, [&](int k) {
+        const tache& t = taches[size_t(k)];
+        *t.sortie = rendre_image(t.picture, *t.piece, W, H, lp, hp);
+    });
+
+    s.surface.set_background(p.Map.background());
+    s.surface.set_memoire(true);
+    s.surface.cls();
+    peindre_fond(s.surface, p);
+    for (int i = 1; i <= nd; ++i)
+        if (!decors[size_t(i)].image.isNull())
+            s.surface.paint_and(decors[size_t(i)].image, decors[size_t(i)].left, decors[size_t(i)].top);
+    s.base = s.surface.grab(QRect(0, 0, s.w, s.h));
+    return !s.base.isNull();
+}
+
+void bande_titre(QImage& out, int hauteur, const QString& texte, int points)
+{
+    QPainter pt(&out);
+    pt.fillRect(0, 0, out.width(), hauteur, QColor::fromRgb(fond_bande));
+    QFont police;
+    police.setPixelSize(points);
+    police.setBold(true);
+    pt.setFont(police);
+    pt.setPen(Qt::white);
+    const QFontMetrics fm(police);
+    const int marge = std::max(4, points / 2);
+    const QString vu = fm.elidedText(texte, Qt::ElideRight, std::max(0, out.width() - 2 * marge));
+    pt.drawText(QRect(marge, 0, std::max(0, out.width() - 2 * marge), hauteur),
+                Qt::AlignLeft | Qt::AlignVCenter, vu);
+}
+
+QImage composer(const scene& s, int obs, const std::vector<int>& vus, const options_vue& o)
+{
+    const plateau& p = *s.p;
+    const zepion& moi = p.voitures.Item(obs);
+    const double lp = p.largeur_plateau, hp = p.hauteur_plateau;
+    const double ox = s.W * moi.Posx() / lp / 15.0;
+    const double oy = (s.H - moi.Posy() * s.H / hp) / 15.0;
+
+    const echantillonneur couleur = [&s](double x, double y) {
+        return couleur_fond(*s.p, s.surface, x, y);
+    };
+    const masque_vue m = calculer_ombre(s.w, s.h, ox, oy, couleur);
+    QImage ombre = s.base.copy();
+    if (ombre.isNull())
+        return QImage();
+    for (int y = 0; y < s.h; ++y) {
+        QRgb* d = reinterpret_cast<QRgb*>(ombre.scanLine(y));
+        for (int x = 0; x < s.w; ++x)
+            if (!m.visible(x, y))
+                d[x] = ombrer(d[x]);
+    }
+
+    // Only the listed vehicles are ever drawn, so an unseen one leaves no
+    // trace; the observer is drawn whether listed or not.
+    std::vector<int> dessines;
+    for (int g : vus)
+        if (g >= 1 && g <= p.voitures.Count() && g != obs
+            && std::find(dessines.begin(), dessines.end(), g) == dessines.end())
+            dessines.push_back(g);
+    dessines.push_back(obs);
+
+    picture_box v;
+    v.set_size(s.W, s.H);
+    v.set_background(0xffffffffu);
+    v.set_memoire(true);
+    v.cls();
+    v.paint_and(ombre, 0, 0);
+    for (int g : dessines) {
+        const image_piece& b = s.voitures[size_t(g)];
+        if (!b.image.isNull())
+            v.paint_and(b.image, b.left, b.top);
+    }
+    draw(moi, v, lp, hp, qRgb(255, 0, 0));
+    for (int g : dessines)
+        writename(p.voitures.Item(g), v, lp, hp, qRgb(255, 0, 0));
+    QImage plan = v.grab(QRect(0, 0, s.w, s.h));
+    if (plan.isNull())
+        return QImage();
+
+    // The observer's mark: a ring around its piece, dark-edged so that it
+    // shows on light and dark ground alike.
+    {
+        QPainter pt(&plan);
+        pt.setRenderHint(QPainter::Antialiasing);
+        const double k = s.w / lp;
+        const double r = std::max(moi.w(), moi.h()) * k * 0.6 + 4;
+        pt.setBrush(Qt::NoBrush);
+        pt.setPen(QPen(Qt::black, 5));
+        pt.drawEllipse(QPointF(ox, oy), r, r);
+        pt.setPen(QPen(QColor::fromRgb(anneau), 3));
+        pt.drawEllipse(QPointF(ox, oy), r, r);
+    }
+
+    const int points = taille_police(o);
+    const int bande = points + points * 4 / 5;
+    QImage out(s.w, s.h + bande, QImage::Format_RGB32);
+    if (out.isNull())
+        return QImage();
+    out.fill(fond_bande);
+    {
+        QPainter pt(&out);
+        pt.drawImage(0, bande, plan);
+    }
+    bande_titre(out, bande, titre_vue(moi, o), points);
+    return out;
+}
+
+QString raison(const QSaveFile& f)
+{
+    switch (f.error()) {
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("accès refusé");
+    case QFileDevice::ResourceError:
+        return QStringLiteral("plus de place sur le disque");
+    case QFileDevice::OpenError:
+        return QStringLiteral("le fichier ne peut pas être créé");
+    case QFileDevice::WriteError:
+        return QStringLiteral("erreur d'écriture");
+    default:
+        return QStringLiteral("erreur du système de fichiers");
+    }
+}
+
+QString message(const QString& nom, const QString& pourquoi)
+{
+    return QStringLiteral("Impossible d'enregistrer l'image de vue « %1 » : %2.")
+        .arg(QFileInfo(nom).absoluteFilePath(), pourquoi);
+}
+
+// Safe save: a failed write leaves the previous file as it was. An empty
+// string on success.
+QString enregistrer_png(const QImage& image, const QString& nom)
+{
+    QSaveFile f(nom);
+    if (!f.open(QIODevice::WriteOnly))
+        return message(nom, raison(f));
+    if (!image.save(&f, "PNG")) {
+        f.cancelWriting();
+        return message(nom, f.error() != QFileDevice::NoError ? raison(f)
+                                                            : QStringLiteral("erreur d'écriture"));
+    }
+    // A failed final flush (full disk) must not pass for success.
+    if (!f.flush() || f.error() != QFileDevice::NoError) {
+        f.cancelWriting();
+        return message(nom, raison(f));
+    }
+    if (!f.commit())
+        return message(nom, raison(f));
+    return {};
+}
+
+} // namespace
+
+QString nom_image_vue(const std::string& fichier)
+{
+    return QStringLiteral("vl_") + racine_vue(fichier) + QStringLiteral("png");
+}
+
+QString titre_vue(const zepion& observateur, const options_vue& o)
+{
+    const QString tiret = QStringLiteral(" \u2014 ");
+    QString t = QStringLiteral("Vue de %1").arg(QString::fromStdString(observateur.Notes()));
+    if (o.tour)
+        t += tiret + QStringLiteral("tour %1").arg(*o.tour);
+    if (o.date.isValid())
+        t += tiret + QLocale(QLocale::French, QLocale::France).toString(o.date, QStringLiteral("d MMMM yyyy"));
+    return t;
+}
+
+QImage image_vue(plateau& p, int observateur, const std::vector<int>& vus, const options_vue& o)
+{
+    if (observateur < 1 || observateur > p.voitures.Count())
+        return QImage();
+    scene s;
+    if (!preparer(p, o, s))
+        return QImage();
+    return composer(s, observateur, vus, o);
+}
+
+resultat_visibles ecrire_images_vues(plateau& p, const std::vector<std::vector<int>>& vus,
+                                     const options_vue& o)
+{
+    resultat_visibles res;
+    const int n = p.voitures.Count();
+    // A file name shared by several vehicles ends with the last one's view,
+    // as its view file does: only that one is drawn.
+    QHash<QString, int> dernier;
+    for (int i = 1; i <= n; ++i)
+        dernier.insert(nom_image_vue(p.voitures.Item(i).fichier()), i);
+    std::vector<int> qui;
+    for (int i = 1; i <= n; ++i)
+        if (dernier.value(nom_image_vue(p.voitures.Item(i).fichier())) == i)
+            qui.push_back(i);
+    if (qui.empty())
+        return res;
+
+    scene s;
+    if (!preparer(p, o, s)) {
+        for (int i : qui)
+            res.erreurs << message(nom_image_vue(p.voitures.Item(i).fichier()),
+                                   QStringLiteral("l'image serait trop grande ou vide"));
+        return res;
+    }
+    // Large pictures are made fewer at a time, to bound the memory.
+    const double par_image = octets_par_pixel * s.w * s.h;
+    const int fils = std::max(1, std::min(nombre_fils(o.fils),
+                                          static_cast<int>(std::min(1e6, octets_en_vol / par_image))));
+    std::vector<QString> erreurs(qui.size());
+    const std::vector<int> seul;
+    en_parallele(static_cast<int>(qui.size()), fils, [&](int k) {
+        const int i = qui[size_t(k)];
+        const QString nom = nom_image_vue(p.voitures.Item(i).fichier());
+        const std::vector<int>& liste = size_t(i) <= vus.size() ? vus[size_t(i) - 1] : seul;
+        const QImage image = composer(s, i, liste, o);
+        erreurs[size_t(k)] = image.isNull() ? message(nom, QStringLiteral("mémoire insuffisante"))
+                                            : enregistrer_png(image, nom);
+    });
+    for (size_t k = 0; k < qui.size(); ++k) {
+        if (erreurs[k].isEmpty())
+            res.fichiers << nom_image_vue(p.voitures.Item(qui[k]).fichier());
+        else
+            res.erreurs << erreurs[k];
+    }
+    return res;
+}
+
+} // namespace vorlan
