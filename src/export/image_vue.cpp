@@ -142,16 +142,7 @@ QImage composer(const scene& s, int obs, const std::vector<int>& vus, const opti
     const echantillonneur couleur = [&s](double x, double y) {
         return couleur_fond(*s.p, s.surface, x, y);
     };
-    const masque_vue m = calculer_ombre(s.w, s.h, ox, oy, couleur);
-    QImage ombre = s.base.copy();
-    if (ombre.isNull())
-        return QImage();
-    for (int y = 0; y < s.h; ++y) {
-        QRgb* d = reinterpret_cast<QRgb*>(ombre.scanLine(y));
-        for (int x = 0; x < s.w; ++x)
-            if (!m.visible(x, y))
-                d[x] = ombrer(d[x]);
-    }
+    masque_vue m = calculer_ombre(s.w, s.h, ox, oy, couleur);
 
     // Only the listed vehicles are ever drawn, so an unseen one leaves no
     // trace; the observer is drawn whether listed or not.
@@ -161,6 +152,35 @@ QImage composer(const scene& s, int obs, const std::vector<int>& vus, const opti
             && std::find(dessines.begin(), dessines.end(), g) == dessines.end())
             dessines.push_back(g);
     dessines.push_back(obs);
+
+    // A vehicle drawn is seen, even where its centre stands in shade: the
+    // board under its picture keeps its light, as the AND blit will lay it.
+    for (int g : dessines) {
+        const image_piece& b = s.voitures[size_t(g)];
+        if (b.image.isNull())
+            continue;
+        const long x0 = nint(b.left / 15.0), y0 = nint(b.top / 15.0);
+        for (int y = 0; y < b.image.height(); ++y) {
+            const long ty = y0 + y;
+            if (ty < 0 || ty >= s.h)
+                continue;
+            const QRgb* src = reinterpret_cast<const QRgb*>(b.image.constScanLine(y));
+            for (int x = 0; x < b.image.width(); ++x) {
+                const long tx = x0 + x;
+                if (tx >= 0 && tx < s.w && (src[x] & 0xffffffu) != 0xffffffu)
+                    m.vu[size_t(ty) * size_t(s.w) + size_t(tx)] = 1;
+            }
+        }
+    }
+    QImage ombre = s.base.copy();
+    if (ombre.isNull())
+        return QImage();
+    for (int y = 0; y < s.h; ++y) {
+        QRgb* d = reinterpret_cast<QRgb*>(ombre.scanLine(y));
+        for (int x = 0; x < s.w; ++x)
+            if (!m.visible(x, y))
+                d[x] = ombrer(d[x]);
+    }
 
     picture_box v;
     v.set_size(s.W, s.H);
