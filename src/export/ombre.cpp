@@ -14,14 +14,6 @@ int masque_vue::ombres() const
 
 namespace {
 
-int64_t floor_div(int64_t a, int64_t b) // b > 0
-{
-    int64_t q = a / b;
-    if ((a % b) != 0 && a < 0)
-        --q;
-    return q;
-}
-
 bool sombre(QRgb c)
 {
     return qRed(c) + qGreen(c) + qBlue(c) < 90;
@@ -55,27 +47,38 @@ struct lancer {
         return etat[k] == 1;
     }
 
+    // Steps along the major axis from (M0, N0) by sm for n steps; the minor
+    // coordinate is N0 + floor((2 i dn + n) / 2n), kept as a running
+    // quotient and remainder (|2 dn| <= 2n, so one correction a step).
+    template <bool x_majeur>
+    void marcher(int M0, int N0, int sm, int64_t n, int64_t dn)
+    {
+        const int64_t den = 2 * n;
+        int64_t r = n;
+        int q = 0;
+        for (int64_t i = 1; i <= n; ++i) {
+            r += 2 * dn;
+            if (r >= den) {
+                r -= den;
+                ++q;
+            } else if (r < 0) {
+                r += den;
+                --q;
+            }
+            const int m = M0 + sm * static_cast<int>(i), k = N0 + q;
+            if (!(x_majeur ? passer(m, k) : passer(k, m)))
+                return;
+        }
+    }
+
     void rayon(int ex, int ey)
     {
         const int64_t dx = ex - x0, dy = ey - y0;
         const int64_t adx = std::abs(dx), ady = std::abs(dy);
-        if (adx >= ady) {
-            const int sx = dx > 0 ? 1 : -1;
-            for (int64_t i = 1; i <= adx; ++i) {
-                const int x = x0 + static_cast<int>(sx * i);
-                const int y = y0 + static_cast<int>(floor_div(2 * i * dy + adx, 2 * adx));
-                if (!passer(x, y))
-                    return;
-            }
-        } else {
-            const int sy = dy > 0 ? 1 : -1;
-            for (int64_t i = 1; i <= ady; ++i) {
-                const int y = y0 + static_cast<int>(sy * i);
-                const int x = x0 + static_cast<int>(floor_div(2 * i * dx + ady, 2 * ady));
-                if (!passer(x, y))
-                    return;
-            }
-        }
+        if (adx >= ady)
+            marcher<true>(x0, y0, dx > 0 ? 1 : -1, adx, dy);
+        else
+            marcher<false>(y0, x0, dy > 0 ? 1 : -1, ady, dx);
     }
 };
 
