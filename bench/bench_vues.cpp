@@ -9,6 +9,7 @@
 #include "export/visibles.h"
 #include "files/config.h"
 #include "files/pieces.h"
+#include "view/dessin.h"
 #include "view/fond.h"
 #include "view/parallele.h"
 #include "view/rendu.h"
@@ -147,6 +148,26 @@ void BM_zoom_fils(benchmark::State& state)
 BENCHMARK(BM_zoom_fils)
     ->ArgsProduct({{20}, {1, 8, 0}})
     ->ArgNames({"x", "fils"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One large picture turned (the demo's container at "x20": 500 x 1335
+// pixels), at a right angle and at 30 degrees.
+void BM_tourner_fils(benchmark::State& state)
+{
+    QImage src(500, 1335, QImage::Format_RGB32);
+    src.fill(QColor(120, 90, 60));
+    const double theta = state.range(0) == 90 ? -1.5707963267948966 : 0.5235987755982988;
+    const int fils = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        image_tournee r = tourner_image(src, 7500, 20025, theta, fils);
+        benchmark::DoNotOptimize(r.image.constBits());
+    }
+    state.counters["threads"] = nombre_fils(fils);
+}
+BENCHMARK(BM_tourner_fils)
+    ->ArgsProduct({{90, 30}, {1, 8}})
+    ->ArgNames({"degres", "fils"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

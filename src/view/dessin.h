@@ -27,7 +27,9 @@ struct image_tournee {
 // Rotates `src` (its box being Ws x Hs twips, its pixels src.width() x
 // src.height()) by theta radians counter-clockwise on screen about its
 // centre: forward mapping at half-pixel steps, white where no sample lands.
-image_tournee tourner_image(const QImage& src, float Ws, float Hs, double theta);
+// A large picture is turned over `fils` threads (0: every core), with the
+// same result.
+image_tournee tourner_image(const QImage& src, float Ws, float Hs, double theta, int fils = 1);
 
 // Outline of a piece: front edge in `colo`, the other three edges inverting.
 // m and h are the board width and height in inches.

@@ -141,8 +141,30 @@ void rendre_tout(plateau& p, int fils)
     for (int i = 1; i <= no; ++i)
         ajouter(p.decors.Item(i), p.imgobjs[static_cast<size_t>(i)]);
     const double W = p.W(), H = p.H(), lp = p.largeur_plateau, hp = p.hauteur_plateau;
-    en_parallele(static_cast<int>(taches.size()), fils, [&](int k) {
-        tache& t = taches[static_cast<size_t>(k)];
+    // Largest first: a big piece started last would keep one thread busy
+    // long after the others are done.
+    std::vector<size_t> ordre(taches.size());
+    std::vector<double> aire(taches.size());
+    for (size_t k = 0; k < taches.size(); ++k) {
+        ordre[k] = k;
+        aire[k] = std::fabs(taches[k].piece->w() * taches[k].piece->h());
+    }
+    std::stable_sort(ordre.begin(), ordre.end(), [&](size_t a, size_t b) { return aire[a] > aire[b]; });
+    // A piece with more than its share of the work is turned by all the
+    // threads at once, one such piece after the other; the rest share them.
+    double total = 0;
+    for (double a : aire)
+        total += a;
+    const int n = nombre_fils(fils);
+    size_t gros = 0;
+    while (n > 1 && gros < ordre.size() && aire[ordre[gros]] > total / n)
+        ++gros;
+    for (size_t k = 0; k < gros; ++k) {
+        tache& t = taches[ordre[k]];
+        *t.box = rendre_image(t.picture, *t.piece, W, H, lp, hp, fils);
+    }
+    en_parallele(static_cast<int>(taches.size() - gros), fils, [&](int k) {
+        tache& t = taches[ordre[gros + static_cast<size_t>(k)]];
         *t.box = rendre_image(t.picture, *t.piece, W, H, lp, hp);
     });
 }
@@ -155,13 +177,13 @@ int entier(double v)
 } // namespace
 
 image_piece rendre_image(const QImage& picture, const zepion& piece, double W, double H,
-                         double largeur_plateau, double hauteur_plateau)
+                         double largeur_plateau, double hauteur_plateau, int fils)
 {
     image_piece box;
     const float largeur = static_cast<float>(W * piece.w() / largeur_plateau);
     const float hauteur = static_cast<float>(H * piece.h() / hauteur_plateau);
     image_tournee r = tourner_image(etirer(picture, largeur, hauteur), largeur, hauteur,
-                                    piece.Angle() - PI / 2);
+                                    piece.Angle() - PI / 2, fils);
     box.image = std::move(r.image);
     box.width = r.width;
     box.height = r.height;

@@ -1,4 +1,5 @@
 #include "model/pi.h"
+#include "view/dessin.h"
 #include "view/parallele.h"
 #include "view/plateau.h"
 #include "view/rendu.h"
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <random>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -176,6 +178,35 @@ TEST(reconstruire_si_zoom, no_object_selected_still_renders_no_object_with_threa
         EXPECT_FALSE(g.p.imgobjs[i].rendu) << i;
     for (int i = 1; i <= g.p.voitures.Count(); ++i)
         EXPECT_TRUE(g.p.imgcars[size_t(i)].rendu) << i;
+}
+
+TEST(tourner_image, threads_turn_a_large_picture_bit_for_bit_as_one)
+{
+    std::mt19937 gen(99);
+    auto image = [&](int w, int h) {
+        QImage img(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                img.setPixel(x, y, qRgb(int(gen() % 256), int(gen() % 256), int(gen() % 256)));
+        return img;
+    };
+    const double angles[] = {0, PI / 2, -PI / 2, PI, PI / 6, PI / 4, -3 * PI / 4, 1e-9,
+                             PI / 2 - 1e-4, 2.2};
+    for (auto [w, h] : {std::pair{400, 700}, std::pair{733, 401}}) {
+        const QImage src = image(w, h);
+        // Boxes whose twips are not a whole number of pixels, as at a zoom.
+        const float Ws = w * 15.3f, Hs = h * 14.8f;
+        for (double a : angles) {
+            const image_tournee un = tourner_image(src, Ws, Hs, a, 1);
+            ASSERT_FALSE(un.image.isNull());
+            for (int fils : {2, 3, 8}) {
+                const image_tournee plusieurs = tourner_image(src, Ws, Hs, a, fils);
+                EXPECT_EQ(plusieurs.width, un.width);
+                EXPECT_EQ(plusieurs.height, un.height);
+                ASSERT_TRUE(plusieurs.image == un.image) << w << "x" << h << " angle " << a << " fils " << fils;
+            }
+        }
+    }
 }
 
 TEST(rendre_image, is_the_box_of_the_board_at_any_size)
