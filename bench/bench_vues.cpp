@@ -7,8 +7,7 @@
 
 #include "export/image_vue.h"
 #include "export/visibles.h"
-#include "files/config.h"
-#include "files/pieces.h"
+#include "game/chargement.h"
 #include "view/dessin.h"
 #include "view/fond.h"
 #include "view/parallele.h"
@@ -33,46 +32,36 @@ const QString demo = QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo");
 
 // The demo game as the window holds it (801 pixels wide at "x1"), with
 // copies of its vehicles spread over the board with a fixed seed up to
-// `vehicules`, played in a folder of its own.
+// `vehicules`, each with a picture file of its own (hence a view picture of
+// its own), played in a scratch copy of its folder.
 struct partie {
-    plateau p;
     QTemporaryDir sortie;
+    jeu j;
+    plateau p{j};
 
     explicit partie(int vehicules)
     {
-        QDir::setCurrent(demo);
-        config c;
-        if (!lire_config(QStringLiteral("config.txt"), c, nullptr) || !lire_fichier_voitures("cars.txt", p.voitures)) {
-            std::fprintf(stderr, "bench_vues needs examples/demo\n");
+        const QDir dossier(sortie.path());
+        for (const QString& f : QDir(demo).entryList(QDir::Files))
+            QFile::copy(demo + QLatin1Char('/') + f, dossier.filePath(f));
+        const resultat r = charger_jeu(sortie.path(), QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), j);
+        if (!r) {
+            std::fprintf(stderr, "bench_vues: %s\n", r.message.toLocal8Bit().constData());
             std::exit(1);
         }
-        lire_fichier_decors(QStringLiteral("decors.txt"), p.decors);
-        p.Lefond = std::make_shared<const QImage>(QImage(c.image).convertToFormat(QImage::Format_RGB32));
-        p.largeur_plateau = c.largeur_plateau;
-        p.hauteur_plateau = c.hauteur_plateau;
-        p.origine_x = c.origine_x;
-        p.origine_y = c.origine_y;
-        p.largeur_carte = 1695;
-        p.hauteur_carte = static_cast<float>(1695 * p.hauteur_plateau / p.largeur_plateau);
-        p.zoom_initial = 801.0 * 15 / 1695;
-        p.objet_courant = p.decors.Count() > 0 ? 1 : 0;
-        // Work in a copy of the game, where each added vehicle gets a
-        // picture file of its own, hence a view picture of its own.
-        QDir::setCurrent(sortie.path());
-        for (const QString& f : QDir(demo).entryList(QDir::Files))
-            QFile::copy(demo + QLatin1Char('/') + f, f);
+        p.mise_en_place(largeur_fenetre_initiale);
         std::mt19937 gen(32);
-        std::uniform_real_distribution<double> x(1, p.largeur_plateau - 1), y(1, p.hauteur_plateau - 1),
+        std::uniform_real_distribution<double> x(1, j.largeur_plateau - 1), y(1, j.hauteur_plateau - 1),
             a(-3.14, 3.14);
-        const int modeles = p.voitures.Count();
+        const int modeles = j.voitures.Count();
         for (int i = modeles + 1; i <= vehicules; ++i) {
-            const zepion& m = p.voitures.Item((i - 1) % modeles + 1);
+            const zepion& m = j.voitures.Item((i - 1) % modeles + 1);
             const std::string f = "v" + std::to_string(i) + ".png";
-            QFile::copy(QString::fromStdString(m.fichier()), QString::fromStdString(f));
-            p.voitures.Add(x(gen), y(gen), a(gen), m.w(), m.h(), m.Notes() + std::to_string(i), f,
-                           0, 0, 0, 0);
+            QFile::copy(dossier.filePath(QString::fromStdString(m.fichier())),
+                        dossier.filePath(QString::fromStdString(f)));
+            j.voitures.Add({.Posx = x(gen), .Posy = y(gen), .Angle = a(gen), .w = m.w(), .h = m.h(),
+                            .Notes = m.Notes() + std::to_string(i), .fichier = f});
         }
-        zoomer(1);
     }
 
     void zoomer(double k)
@@ -88,11 +77,11 @@ void BM_vues_fils(benchmark::State& state)
     partie g(32);
     g.zoomer(static_cast<double>(state.range(0)));
     const int fils = static_cast<int>(state.range(1));
-    const echelle e{g.p.W(), g.p.H(), g.p.largeur_plateau, g.p.hauteur_plateau};
+    const repere e = g.p.echelle();
     const plateau& lecture = g.p;
     const echantillonneur couleur = [&lecture](double x, double y) { return couleur_fond(lecture, x, y); };
     for (auto _ : state) {
-        const resultat_visibles r = ecrire_vues(g.p.voitures, e, couleur, QLatin1Char('.'), {}, fils);
+        const resultat_visibles r = ecrire_vues(g.j.voitures, e, couleur, QLatin1Char('.'), {}, g.j.dossier, fils);
         benchmark::DoNotOptimize(r.fichiers.size());
     }
     state.counters["threads"] = nombre_fils(fils);
@@ -108,17 +97,17 @@ BENCHMARK(BM_vues_fils)
 void BM_images_vues(benchmark::State& state)
 {
     partie g(32);
-    const echelle e{g.p.W(), g.p.H(), g.p.largeur_plateau, g.p.hauteur_plateau};
+    const repere e = g.p.echelle();
     const plateau& lecture = g.p;
     const echantillonneur couleur = [&lecture](double x, double y) { return couleur_fond(lecture, x, y); };
-    const resultat_visibles vues = ecrire_vues(g.p.voitures, e, couleur, QLatin1Char('.'));
+    const resultat_visibles vues = ecrire_vues(g.j.voitures, e, couleur, QLatin1Char('.'), {}, g.j.dossier);
     options_vue o;
+    o.image = echelle_initiale(g.p);
     o.fils = static_cast<int>(state.range(0));
     o.tour = 12;
     int images = 0;
     for (auto _ : state) {
-        g.p.forget_pictures(); // decoded again, as on a first export
-        const resultat_visibles r = ecrire_images_vues(g.p, vues.vus, o);
+        const resultat_visibles r = ecrire_images_vues(g.j, g.p.Map.background(), vues.vus, o);
         if (!r.ok())
             state.SkipWithError(r.erreurs.first().toStdString().c_str());
         images = static_cast<int>(r.fichiers.size());

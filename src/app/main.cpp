@@ -10,16 +10,16 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlan"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QApplication::setApplicationVersion(QStringLiteral(VORLAN_VERSION));
 
     // The command line: every argument joined with single blanks.
     const QString ligne = QApplication::arguments().mid(1).join(QLatin1Char(' '));
 
     vorlan::Vorlan window;
-    QString erreur;
-    if (!window.demarrer(ligne, &erreur)) {
-        std::cerr << "vorlan: " << erreur.toStdString() << std::endl;
-        QMessageBox::critical(nullptr, QStringLiteral("Vorlan"), erreur);
+    const vorlan::resultat r = window.demarrer(ligne);
+    if (!r) {
+        std::cerr << "vorlan: " << r.message.toStdString() << std::endl;
+        QMessageBox::critical(nullptr, QStringLiteral("Vorlan"), r.message);
         return 1;
     }
     window.show();

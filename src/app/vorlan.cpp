@@ -6,6 +6,7 @@
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmWait.h"
 #include "dialogs/frmhelp.h"
+#include "export/image_vue.h"
 #include "export/visibles.h"
 #include "files/config.h"
 #include "files/nombre.h"
@@ -37,7 +38,7 @@ constexpr int kBarThickness = 255; // twips, both scroll bars
 
 int px(double twips)
 {
-    return static_cast<int>(nint(twips / 15.0));
+    return static_cast<int>(vers_pixels(twips));
 }
 } // namespace
 
@@ -96,107 +97,63 @@ QAction* Vorlan::action(const QString& objectName) const
 
 // ---------------------------------------------------------------- start-up
 
-bool Vorlan::demarrer(const QString& ligne_commande, QString* erreur)
+resultat Vorlan::demarrer(const QString& ligne_commande, const QString& dossier)
 {
-    // 1. The generator was seeded from the clock when it was made.
-    // 2. Split the command line at its first blank.
+    // The generator was seeded from the clock when it was made. The command
+    // line names the vehicle file, then the scenery file after its first blank.
     QString texte = ligne_commande.isEmpty() ? QStringLiteral("cars.txt decors.txt") : ligne_commande;
+    QString voitures, decors;
     const int blank = texte.indexOf(QLatin1Char(' '));
     if (blank < 0) {
         // A single name: the vehicle file, with the default scenery.
-        fichier_voitures_ = texte;
-        fichier_decors_ = QStringLiteral("decors.txt");
+        voitures = texte;
+        decors = QStringLiteral("decors.txt");
     } else {
-        fichier_voitures_ = texte.left(blank);
-        fichier_decors_ = texte.mid(blank + 1);
+        voitures = texte.left(blank);
+        decors = texte.mid(blank + 1);
     }
-    // 3.
     map_left_ = map_top_ = 0;
-    souris_.outil = 0;
-    // 4-5.
-    config c;
-    if (!lire_config(QStringLiteral("config.txt"), c, erreur))
-        return false;
-    plateau_.largeur_plateau = c.largeur_plateau;
-    plateau_.hauteur_plateau = c.hauteur_plateau;
-    plateau_.origine_x = c.origine_x;
-    plateau_.origine_y = c.origine_y;
-    // 6-8.
-    if (!c.image.isEmpty()) {
-        attente(QStringLiteral("Patientez le temps de charger l'image ") + c.image);
-        QImageReader reader(c.image);
-        QImage image = reader.read();
-        fin_attente();
-        if (image.isNull()) {
-            if (erreur)
-                *erreur = QStringLiteral("Impossible de lire l'image du plateau « %1 » (config.txt, champ 5) : %2")
-                              .arg(c.image, reader.errorString());
-            return false;
-        }
-        plateau_.Lefond = std::make_shared<const QImage>(image.convertToFormat(QImage::Format_RGB32));
-    }
-    // 9-11.
-    plateau_.largeur_carte = 1695;
-    plateau_.hauteur_carte = static_cast<float>(plateau_.largeur_carte * plateau_.hauteur_plateau /
-                                                plateau_.largeur_plateau);
-    plateau_.zoom = width() * 15.0 / plateau_.largeur_carte;
-    plateau_.zoom_initial = plateau_.zoom;
-    plateau_.zoom_rendu = 0;
-    plateau_.difficulte = 1;
-    // Map at its start size already, so that the pictures the reader renders
-    // are those the first rebuild needs (its renders then find them done).
-    plateau_.Map.set_size(static_cast<float>(plateau_.zoom * plateau_.largeur_carte),
-                          static_cast<float>(plateau_.hauteur_carte * plateau_.zoom));
-    // 12-13.
-    lire_voitures(fichier_voitures_, true, erreur);
-    if (erreur && !erreur->isEmpty())
-        return false;
-    lire_decors(fichier_decors_);
-    // 14.
+    souris_.outil = outil_souris::selection;
+
+    const resultat r = charger_jeu(dossier, voitures, decors, jeu_, nullptr, [this](const QString& t) {
+        if (t.isEmpty())
+            fin_attente();
+        else
+            attente(t);
+    });
+    if (!r)
+        return r;
+    plateau_.forget_pictures();
+    // Map at its start size already, so that the pictures rendered now are
+    // those the first rebuild needs (its renders then find them done).
+    plateau_.mise_en_place(width());
+    installer_pieces();
+
+    // Names and shots start hidden.
     plateau_.ecrire_noms = false;
     plateau_.afficher_tirs = false;
     action(QStringLiteral("mnu_writename"))->setChecked(false);
     action(QStringLiteral("mnu_show_fire"))->setChecked(false);
-    return true;
+    return resultat::succes();
 }
 
-void Vorlan::lire_voitures(const QString& nom, bool au_demarrage, QString* erreur)
+// The selection menus rebuilt for the pieces now in the game, and every
+// vehicle's picture rendered for the current zoom.
+void Vorlan::installer_pieces()
 {
-    // Read into a new list and replace the vehicles only on success, so that
-    // a failed reload keeps the board as it was.
-    voitures lues;
-    if (!lire_fichier_voitures(nom, lues)) {
-        const QString message =
-            QStringLiteral("Impossible d'ouvrir le fichier des véhicules « %1 » ni « cars.txt ».")
-                .arg(nom);
-        if (au_demarrage) {
-            if (erreur)
-                *erreur = message;
-        } else {
-            this->erreur(message + QStringLiteral(" Les véhicules restent tels quels."));
-        }
-        return;
-    }
-    plateau_.voitures = std::move(lues);
     rebuild_select_menu(mnu_select_cars, QStringLiteral("mnu_select_car"), QStringLiteral("cars"),
-                        plateau_.voitures, true);
+                        jeu_.voitures, true);
+    rebuild_select_menu(mnu_select_objs, QStringLiteral("mnu_select_obj"), QStringLiteral("obj"),
+                        jeu_.decors, false);
+    dessiner_voitures();
+}
+
+void Vorlan::dessiner_voitures()
+{
     attente(QStringLiteral("Patientez le temps de redessiner les pions"));
-    for (int i = 1; i <= plateau_.voitures.Count(); ++i)
+    for (int i = 1; i <= jeu_.voitures.Count(); ++i)
         dessiner_voiture(plateau_, i);
     fin_attente();
-    plateau_.voiture_courante = 1;
-}
-
-void Vorlan::lire_decors(const QString& nom)
-{
-    if (!lire_fichier_decors(nom, plateau_.decors)) {
-        plateau_.objet_courant = 0;
-        return;
-    }
-    rebuild_select_menu(mnu_select_objs, QStringLiteral("mnu_select_obj"), QStringLiteral("obj"),
-                        plateau_.decors, false);
-    // An empty scenery file leaves no object to select.
-    plateau_.objet_courant = plateau_.decors.Count() > 0 ? 1 : 0;
 }
 
 void Vorlan::rebuild_select_menu(QMenu* menu, const QString& prefix, const QString& placeholder,
@@ -221,9 +178,9 @@ void Vorlan::rebuild_select_menu(QMenu* menu, const QString& prefix, const QStri
         a->setText(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
         connect(a, &QAction::triggered, this, [this, i, cars] {
             if (cars)
-                plateau_.voiture_courante = i;
+                jeu_.voiture_courante = i;
             else
-                plateau_.objet_courant = i;
+                jeu_.objet_courant = i;
             rafraichir_plateau();
         });
     }
@@ -294,15 +251,15 @@ void Vorlan::Resize()
         return;
     in_resize_ = true;
     plateau& p = plateau_;
-    // 1. Size the board.
+    // Map takes its size at the current zoom.
     const float W = static_cast<float>(p.zoom * p.largeur_carte);
     const float H = static_cast<float>(p.hauteur_carte * p.zoom);
     p.Map.set_size(W, H);
     Map->resize(p.Map.pixel_width(), p.Map.pixel_height());
 
-    // 2. Layout, unless the client area is empty.
-    const double Wc = client_->width() * 15.0;
-    const double Hc = client_->height() * 15.0;
+    // The viewport and the scroll bars share the client area, unless it is empty.
+    const double Wc = client_->width() * twips_par_pixel;
+    const double Hc = client_->height() * twips_par_pixel;
     const disposition d = calculer_disposition(Wc, Hc, W, H, kBarThickness, kBarThickness);
     if (!d.vide) {
         Background->setGeometry(0, 0, px(d.background_width), px(d.background_height));
@@ -332,9 +289,8 @@ void Vorlan::Resize()
     }
     in_resize_ = false;
 
-    // 3. Rebuild the persistent layer when the zoom changed.
+    // A new zoom needs the persistent layer drawn again at the new size.
     reconstruire_si_zoom(p, [this] { relire_tirs(plateau_, *this); });
-    // 4.
     rafraichir_plateau();
 }
 
@@ -345,7 +301,7 @@ void Vorlan::apply_map_position()
 
 void Vorlan::on_scroll_h(int value)
 {
-    const double D = plateau_.W() - Background->width() * 15.0;
+    const double D = plateau_.W() - Background->width() * twips_par_pixel;
     map_left_ = static_cast<float>(decalage(D, value, HSmap->maximum()));
     apply_map_position();
     if (!in_resize_)
@@ -354,7 +310,7 @@ void Vorlan::on_scroll_h(int value)
 
 void Vorlan::on_scroll_v(int value)
 {
-    const double D = plateau_.H() - Background->height() * 15.0;
+    const double D = plateau_.H() - Background->height() * twips_par_pixel;
     map_top_ = static_cast<float>(decalage(D, value, VSmap->maximum()));
     apply_map_position();
     if (!in_resize_)
@@ -365,17 +321,17 @@ void Vorlan::centrer()
 {
     if (!has_vehicle())
         return;
-    const zepion& v = plateau_.voitures.Item(plateau_.voiture_courante);
+    const zepion& v = jeu_.voitures.Item(jeu_.voiture_courante);
     const plateau& p = plateau_;
     // A vehicle off the board gives a position outside the bar's range: the
     // bar keeps it within 0..Max.
-    HSmap->setValue(static_cast<int>(nint(HSmap->maximum() * v.Posx() / p.largeur_plateau)));
+    HSmap->setValue(static_cast<int>(nint(HSmap->maximum() * v.Posx() / jeu_.largeur_plateau)));
     VSmap->setValue(static_cast<int>(
-        nint((p.hauteur_plateau - v.Posy()) / p.hauteur_plateau * VSmap->maximum())));
+        nint((jeu_.hauteur_plateau - v.Posy()) / jeu_.hauteur_plateau * VSmap->maximum())));
     map_left_ = static_cast<float>(
-        decalage(p.W() - Background->width() * 15.0, HSmap->value(), HSmap->maximum()));
+        decalage(p.W() - Background->width() * twips_par_pixel, HSmap->value(), HSmap->maximum()));
     map_top_ = static_cast<float>(
-        decalage(p.H() - Background->height() * 15.0, VSmap->value(), VSmap->maximum()));
+        decalage(p.H() - Background->height() * twips_par_pixel, VSmap->value(), VSmap->maximum()));
     apply_map_position();
     rafraichir_plateau();
 }
@@ -390,16 +346,16 @@ void Vorlan::set_zoom(double z)
 
 bool Vorlan::has_vehicle() const
 {
-    return plateau_.voiture_courante >= 1 && plateau_.voiture_courante <= plateau_.voitures.Count();
+    return jeu_.a_vehicule();
 }
 
 void Vorlan::jouer(const QString& commande, int index)
 {
     if (!has_vehicle())
         return;
-    const int i = plateau_.voiture_courante;
-    zepion& v = plateau_.voitures.Item(i);
-    const auto maj = executer(commande.toStdString(), index, v, plateau_.difficulte,
+    const int i = jeu_.voiture_courante;
+    zepion& v = jeu_.voitures.Item(i);
+    const auto maj = executer(commande.toStdString(), index, v, jeu_.difficulte,
                               generateur_.tirage());
     if (!maj)
         return;
@@ -412,21 +368,34 @@ void Vorlan::jouer(const QString& commande, int index)
 
 void Vorlan::sauver_voitures()
 {
-    const resultat_ecriture r = ecrire_voitures(QStringLiteral("cars_cur.txt"), plateau_.voitures, separateur_);
-    if (!r.ok)
+    const resultat r = ecrire_voitures(jeu_.chemin(QStringLiteral("cars_cur.txt")), jeu_.voitures, separateur_);
+    if (!r)
         erreur(r.message);
 }
 
 void Vorlan::sauver_decors()
 {
-    const resultat_ecriture r = ecrire_decors(QStringLiteral("decors.txt"), plateau_.decors, separateur_);
-    if (!r.ok)
+    const resultat r = ecrire_decors(jeu_.chemin(QStringLiteral("decors.txt")), jeu_.decors, separateur_);
+    if (!r)
         erreur(r.message);
 }
 
 void Vorlan::charger()
 {
-    lire_voitures(QStringLiteral("cars_cur.txt"), false, nullptr);
+    // Read into a new list and replace the vehicles only on success, so that
+    // a failed reload keeps the board as it was.
+    voitures lues;
+    const resultat r = lire_fichier_voitures(jeu_.chemin(QStringLiteral("cars_cur.txt")), lues);
+    if (!r) {
+        erreur(r.message + QStringLiteral(" Les véhicules restent tels quels."));
+        rafraichir_plateau();
+        return;
+    }
+    jeu_.voitures = std::move(lues);
+    jeu_.voiture_courante = 1;
+    rebuild_select_menu(mnu_select_cars, QStringLiteral("mnu_select_car"), QStringLiteral("cars"),
+                        jeu_.voitures, true);
+    dessiner_voitures();
     rafraichir_plateau();
 }
 
@@ -436,14 +405,13 @@ void Vorlan::sauver_image()
     p.Map.set_memoire(true);
     vorlan::rafraichir_plateau(p);
     attente(QStringLiteral("Patientez le temps de sauver l'image"));
-    QString message;
-    const bool ok = enregistrer_bmp(p.Map, QStringLiteral("img.bmp"), &message);
+    const resultat r = enregistrer_bmp(p.Map, jeu_.chemin(QStringLiteral("img.bmp")));
     fin_attente();
     p.Map.set_memoire(false);
     repeindre_fond_nu(p, QStringLiteral("Patientez le temps de redessiner l'image"));
     rafraichir_plateau();
-    if (!ok)
-        erreur(message);
+    if (!r)
+        erreur(r.message);
 }
 
 void Vorlan::imprimer()
@@ -478,11 +446,14 @@ void Vorlan::imprimer()
 
 void Vorlan::sauver_visibles()
 {
-    const QStringList problemes = vorlan::sauver_visibles(
-        plateau_, separateur_, [this](const QString& t) { set_caption(t); });
+    options_vue o;
+    o.image = echelle_initiale(plateau_);
+    const resultat_visibles r = vorlan::sauver_visibles(
+        jeu_, plateau_.echelle(), plateau_.Map.background(), separateur_,
+        [this](const QString& t) { set_caption(t); }, o);
     rafraichir_plateau();
-    if (!problemes.isEmpty())
-        erreur(problemes.join(QLatin1Char('\n')));
+    if (!r.ok())
+        erreur(r.erreurs.join(QLatin1Char('\n')));
 }
 
 // ---------------------------------------------------------------- keys
@@ -556,7 +527,7 @@ void Vorlan::KeyPress(int code)
         showMinimized();
         break;
     case action_touche::genre::difficulte:
-        plateau_.difficulte = a.valeur;
+        jeu_.difficulte = a.valeur;
         set_caption(QStringLiteral("difficulté = %1").arg(a.valeur));
         break;
     case action_touche::genre::commande:
@@ -577,7 +548,7 @@ void Vorlan::KeyPress(int code)
 bool Vorlan::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == client_ && event->type() == QEvent::Resize) {
-        if (plateau_.largeur_plateau > 0 && isVisible())
+        if (jeu_.largeur_plateau > 0 && isVisible())
             Resize();
         return false;
     }
@@ -593,7 +564,7 @@ bool Vorlan::eventFilter(QObject* watched, QEvent* event)
             KeyPress(27);
             return true;
         }
-        // The arrows step the bar by its SmallChange (Qt's bars leave them
+        // The arrows step the bar by its single step (Qt's bars leave them
         // unused without a focus frame).
         auto* bar = static_cast<QScrollBar*>(watched);
         const bool horizontal = bar->orientation() == Qt::Horizontal;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "files/resultat.h"
+#include "game/chargement.h"
+#include "game/jeu.h"
 #include "model/generateur.h"
 #include "tools/outil.h"
 #include "view/plateau.h"
@@ -19,20 +22,22 @@ namespace vorlan {
 class frmWait;
 class map_widget;
 
-// The main window: owns the board and all run-time state, lays out the
-// board view, and turns menus, keys and mouse events into commands.
+// The main window: owns the game and its board view, lays out the view, and
+// turns menus, keys and mouse events into commands.
 class Vorlan : public QMainWindow, public hote_outils {
     Q_OBJECT
 public:
     explicit Vorlan(QWidget* parent = nullptr);
     ~Vorlan() override;
 
-    // Start-up: command line, config.txt, board picture, pieces. On failure
-    // returns false with a French message naming the file and the problem.
-    bool demarrer(const QString& ligne_commande, QString* erreur);
+    // Start-up from the command line's text (the vehicle file, then the
+    // scenery file after the first blank): config.txt, the board picture,
+    // the pieces, in `dossier` (empty for the working folder). On failure,
+    // the French message naming the file and the problem.
+    resultat demarrer(const QString& ligne_commande, const QString& dossier = {});
 
-    // The Resize handling: lays out the view, rebuilds the persistent layer
-    // when the zoom changed, redraws.
+    // Lays out the view in the window, rebuilds the persistent layer when the
+    // zoom changed, redraws. Runs on every resize of the window.
     void Resize();
 
     // hote_outils
@@ -44,22 +49,24 @@ public:
     double aleatoire() override { return generateur_(); }
     void erreur(const QString& message) override;
     QChar separateur() const override { return separateur_; }
+    QString fichier_tirs() const override { return jeu_.chemin(QStringLiteral("tirs.txt")); }
 
     // The state, for tests and scripts.
+    jeu& partie() { return jeu_; }
     plateau& board() { return plateau_; }
     etat_souris& souris() { return souris_; }
     generateur& rng() { return generateur_; }
     QAction* action(const QString& objectName) const;
     float map_left() const { return map_left_; }
     float map_top() const { return map_top_; }
-    const QString& fichier_voitures() const { return fichier_voitures_; }
-    const QString& fichier_decors() const { return fichier_decors_; }
+    const QString& fichier_voitures() const { return jeu_.fichier_voitures; }
+    const QString& fichier_decors() const { return jeu_.fichier_decors; }
     void set_separateur(QChar c) { separateur_ = c; }
     // Message boxes are replaced by this hook when set (tests).
     std::function<bool(const QString& prompt, const QString& titre)> repondre;
     std::function<void(const QString&)> signaler;
 
-    // A typed character, as the board's KeyPress handling receives it.
+    // A typed character's code, as the board receives it from the keyboard.
     void KeyPress(int code);
 
 protected:
@@ -71,8 +78,8 @@ private:
     void build_menus();
     QAction* add_action(QMenu* menu, const QString& name, const QString& caption,
                         const QKeySequence& shortcut = {});
-    void lire_voitures(const QString& nom, bool au_demarrage, QString* erreur);
-    void lire_decors(const QString& nom);
+    void installer_pieces();
+    void dessiner_voitures();
     void rebuild_select_menu(QMenu* menu, const QString& prefix, const QString& placeholder,
                              const collection& pieces, bool cars);
     void set_zoom(double z);
@@ -92,12 +99,11 @@ private:
     void attente(const QString& texte);
     void fin_attente();
 
-    plateau plateau_;
+    jeu jeu_;
+    plateau plateau_{jeu_};
     etat_souris souris_;
     generateur generateur_;
     QChar separateur_;
-    QString fichier_voitures_;
-    QString fichier_decors_;
 
     QWidget* client_ = nullptr;
     QWidget* Background = nullptr;

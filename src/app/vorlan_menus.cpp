@@ -126,14 +126,14 @@ void Vorlan::build_menus()
             &QAction::triggered, this, [this] {
                 if (!has_vehicle())
                     return;
-                plateau_.voitures.Item(plateau_.voiture_courante).undo();
+                jeu_.voitures.Item(jeu_.voiture_courante).undo();
                 Resize();
             });
     connect(add_action(move, QStringLiteral("mnu_redo"), QStringLiteral("&redo")), &QAction::triggered,
             this, [this] {
                 if (!has_vehicle())
                     return;
-                plateau_.voitures.Item(plateau_.voiture_courante).redo();
+                jeu_.voitures.Item(jeu_.voiture_courante).redo();
                 Resize();
             });
     struct sub {
@@ -180,9 +180,9 @@ void Vorlan::build_menus()
     connect(add_action(tirs, QStringLiteral("mnu_clear_tirs"), QStringLiteral("effacer le fichier de tir")),
             &QAction::triggered, this, [this] { effacer_tirs(*this); });
     connect(add_action(tirs, QStringLiteral("mnu_mesure"), QStringLiteral("mesurer une distance")),
-            &QAction::triggered, this, [this] { souris_.outil = 4; });
+            &QAction::triggered, this, [this] { armer_mesure(souris_); });
     connect(add_action(tirs, QStringLiteral("mnu_ajoute_tir"), QStringLiteral("ajouter tir")),
-            &QAction::triggered, this, [this] { souris_.outil = 1; });
+            &QAction::triggered, this, [this] { armer_tir(souris_); });
 
     // tirer les dès: a command on the menu bar itself.
     connect(add_action(nullptr, QStringLiteral("mnu_des"), QStringLiteral("tirer les dès")),

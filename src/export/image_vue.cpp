@@ -43,16 +43,32 @@ QRgb ombrer(QRgb c)
     return qRgb(qRed(c) * 2 / 5, qGreen(c) * 2 / 5, qBlue(c) * 2 / 5 + 32);
 }
 
-// What every view picture of one export shares: the board surface at the
-// picture's size (its placement serves the colour reading too), the board
-// and scenery as drawn on it, and every vehicle rendered at that size.
+// Decoded as the board view decodes piece pictures: opaque RGB32, any
+// transparency laid over white so that the AND blit lets the board through.
+QImage decoder(const QString& chemin)
+{
+    QImage img;
+    if (chemin.isEmpty() || !img.load(chemin) || img.isNull())
+        return QImage();
+    if (img.hasAlphaChannel()) {
+        QImage out(img.size(), QImage::Format_RGB32);
+        out.fill(Qt::white);
+        QPainter p(&out);
+        p.drawImage(0, 0, img);
+        return out;
+    }
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+// What every view picture of one export shares: the board's mapper at the
+// picture's size, the bare board and the board with its scenery as drawn at
+// that size, and every vehicle rendered at that size.
 struct scene {
-    const plateau* p = nullptr;
-    float W = 0, H = 0; // twips
-    int w = 0, h = 0;   // pixels
-    picture_box surface;
-    QImage nu;   // the bare board, for the sight: what couleur_fond reads
-    QImage base; // the board and the scenery, for the eye
+    const jeu* j = nullptr;
+    repere e;         // twips, as a surface of that size keeps them
+    int w = 0, h = 0; // pixels
+    QImage nu;        // the bare board, for the sight: what couleur_fond reads
+    QImage base;      // the board and the scenery, for the eye
     std::vector<image_piece> voitures; // 1..n
 };
 
@@ -68,57 +84,59 @@ double facteur_valide(double f)
 }
 
 // Renders the scenery and the vehicles at the picture's size over the
-// threads (pictures decoded here first: the cache is not thread-safe), then
-// lays the board and the scenery. False when the picture would be empty or
-// too large.
-bool preparer(plateau& p, const options_vue& o, scene& s)
+// threads (pictures decoded first, once each), then lays the board and the
+// scenery. False when the picture would be empty or too large.
+bool preparer(const jeu& j, QRgb fond, const options_vue& o, scene& s)
 {
-    s.p = &p;
-    const double z = p.zoom_initial * facteur_valide(o.facteur);
-    s.W = static_cast<float>(z * p.largeur_carte);
-    s.H = static_cast<float>(p.hauteur_carte * z);
-    s.surface.set_size(s.W, s.H);
-    s.w = s.surface.pixel_width();
-    s.h = s.surface.pixel_height();
+    s.j = &j;
+    const double f = facteur_valide(o.facteur);
+    picture_box surface;
+    surface.set_size(static_cast<float>(o.image.W * f), static_cast<float>(o.image.H * f));
+    s.e = {surface.width(), surface.height(), j.largeur_plateau, j.hauteur_plateau};
+    s.w = surface.pixel_width();
+    s.h = surface.pixel_height();
     if (s.w <= 0 || s.h <= 0 || int64_t(s.w) * s.h > pixels_maximum)
         return false;
 
+    QHash<QString, QImage> images;
+    auto image_de = [&](const zepion& z) {
+        const QString f = QString::fromStdString(z.fichier());
+        auto it = images.find(f);
+        if (it == images.end())
+            it = images.insert(f, f.isEmpty() ? QImage() : decoder(j.chemin(f)));
+        return it.value();
+    };
     struct tache {
         const zepion* piece;
         QImage picture;
         image_piece* sortie;
     };
-    const int nv = p.voitures.Count(), nd = p.decors.Count();
+    const int nv = j.voitures.Count(), nd = j.decors.Count();
     s.voitures.assign(static_cast<size_t>(nv) + 1, image_piece{});
     std::vector<image_piece> decors(static_cast<size_t>(nd) + 1);
     std::vector<tache> taches;
-    for (int i = 1; i <= nd; ++i) {
-        const zepion& z = p.decors.Item(i);
-        taches.push_back({&z, p.picture(QString::fromStdString(z.fichier())), &decors[size_t(i)]});
-    }
-    for (int i = 1; i <= nv; ++i) {
-        const zepion& z = p.voitures.Item(i);
-        taches.push_back({&z, p.picture(QString::fromStdString(z.fichier())), &s.voitures[size_t(i)]});
-    }
-    const double W = s.W, H = s.H, lp = p.largeur_plateau, hp = p.hauteur_plateau;
+    for (int i = 1; i <= nd; ++i)
+        taches.push_back({&j.decors.Item(i), image_de(j.decors.Item(i)), &decors[size_t(i)]});
+    for (int i = 1; i <= nv; ++i)
+        taches.push_back({&j.voitures.Item(i), image_de(j.voitures.Item(i)), &s.voitures[size_t(i)]});
     en_parallele(static_cast<int>(taches.size()), o.fils, [&](int k) {
         const tache& t = taches[size_t(k)];
-        *t.sortie = rendre_image(t.picture, *t.piece, W, H, lp, hp);
+        *t.sortie = rendre_image(t.picture, *t.piece, s.e);
     });
 
-    s.surface.set_background(p.Map.background());
-    s.surface.set_memoire(true);
-    s.surface.cls();
-    peindre_fond(s.surface, p);
+    surface.set_background(fond);
+    surface.set_memoire(true);
+    surface.cls();
+    peindre_fond(surface, j, s.e);
     // The surface paints the board picture with the same placement and
-    // nearest-pixel rule as couleur_fond reads it, background where the
-    // picture does not reach, so each pixel holds the colour couleur_fond
-    // gives at its centre; read once here rather than once per observer.
-    s.nu = s.surface.grab(QRect(0, 0, s.w, s.h));
+    // nearest-pixel rule as couleur_fond reads it, `fond` where the picture
+    // does not reach, so each pixel holds the colour couleur_fond gives at
+    // its centre; read once here rather than once per observer.
+    s.nu = surface.grab(QRect(0, 0, s.w, s.h));
     for (int i = 1; i <= nd; ++i)
         if (!decors[size_t(i)].image.isNull())
-            s.surface.paint_and(decors[size_t(i)].image, decors[size_t(i)].left, decors[size_t(i)].top);
-    s.base = s.surface.grab(QRect(0, 0, s.w, s.h));
+            surface.paint_and(decors[size_t(i)].image, decors[size_t(i)].left, decors[size_t(i)].top);
+    s.base = surface.grab(QRect(0, 0, s.w, s.h));
     return !s.nu.isNull() && !s.base.isNull();
 }
 
@@ -140,14 +158,14 @@ void bande_titre(QImage& out, int hauteur, const QString& texte, int points)
 
 QImage composer(const scene& s, int obs, const std::vector<int>& vus, const options_vue& o)
 {
-    const plateau& p = *s.p;
-    const zepion& moi = p.voitures.Item(obs);
-    const double lp = p.largeur_plateau, hp = p.hauteur_plateau;
-    const double ox = s.W * moi.Posx() / lp / 15.0;
-    const double oy = (s.H - moi.Posy() * s.H / hp) / 15.0;
+    const jeu& j = *s.j;
+    const zepion& moi = j.voitures.Item(obs);
+    const double lp = j.largeur_plateau, hp = j.hauteur_plateau;
+    const double ox = s.e.x_vue(moi.Posx()) / twips_par_pixel;
+    const double oy = s.e.y_vue(moi.Posy()) / twips_par_pixel;
 
     const echantillonneur couleur = [&s](double x, double y) -> QRgb {
-        const int px = static_cast<int>(x / 15.0), py = static_cast<int>(y / 15.0);
+        const int px = static_cast<int>(x / twips_par_pixel), py = static_cast<int>(y / twips_par_pixel);
         if (!(x >= 0 && y >= 0) || px >= s.w || py >= s.h)
             return 0xffffffffu;
         return reinterpret_cast<const QRgb*>(s.nu.constScanLine(py))[px];
@@ -158,7 +176,7 @@ QImage composer(const scene& s, int obs, const std::vector<int>& vus, const opti
     // trace; the observer is drawn whether listed or not.
     std::vector<int> dessines;
     for (int g : vus)
-        if (g >= 1 && g <= p.voitures.Count() && g != obs
+        if (g >= 1 && g <= j.voitures.Count() && g != obs
             && std::find(dessines.begin(), dessines.end(), g) == dessines.end())
             dessines.push_back(g);
     dessines.push_back(obs);
@@ -169,7 +187,7 @@ QImage composer(const scene& s, int obs, const std::vector<int>& vus, const opti
         const image_piece& b = s.voitures[size_t(g)];
         if (b.image.isNull())
             continue;
-        const long x0 = nint(b.left / 15.0), y0 = nint(b.top / 15.0);
+        const long x0 = vers_pixels(b.left), y0 = vers_pixels(b.top);
         for (int y = 0; y < b.image.height(); ++y) {
             const long ty = y0 + y;
             if (ty < 0 || ty >= s.h)
@@ -193,7 +211,7 @@ QImage composer(const scene& s, int obs, const std::vector<int>& vus, const opti
     }
 
     picture_box v;
-    v.set_size(s.W, s.H);
+    v.set_size(static_cast<float>(s.e.W), static_cast<float>(s.e.H));
     v.set_background(0xffffffffu);
     v.set_memoire(true);
     v.cls();
@@ -205,7 +223,7 @@ QImage composer(const scene& s, int obs, const std::vector<int>& vus, const opti
     }
     draw(moi, v, lp, hp, qRgb(255, 0, 0));
     for (int g : dessines)
-        writename(p.voitures.Item(g), v, lp, hp, qRgb(255, 0, 0));
+        writename(j.voitures.Item(g), v, lp, hp, qRgb(255, 0, 0));
     QImage plan = v.grab(QRect(0, 0, s.w, s.h));
     if (plan.isNull())
         return QImage();
@@ -304,37 +322,47 @@ QString titre_vue(const zepion& observateur, const options_vue& o)
     return t;
 }
 
-QImage image_vue(plateau& p, int observateur, const std::vector<int>& vus, const options_vue& o)
+repere echelle_initiale(const plateau& p)
 {
-    if (observateur < 1 || observateur > p.voitures.Count())
+    // As Map is sized at a zoom: single precision twips.
+    const double z = p.zoom_initial;
+    return {static_cast<float>(z * p.largeur_carte), static_cast<float>(p.hauteur_carte * z),
+            p.partie.largeur_plateau, p.partie.hauteur_plateau};
+}
+
+QImage image_vue(const jeu& j, QRgb fond, int observateur, const std::vector<int>& vus,
+                 const options_vue& o)
+{
+    if (observateur < 1 || observateur > j.voitures.Count())
         return QImage();
     scene s;
-    if (!preparer(p, o, s))
+    if (!preparer(j, fond, o, s))
         return QImage();
     return composer(s, observateur, vus, o);
 }
 
-resultat_visibles ecrire_images_vues(plateau& p, const std::vector<std::vector<int>>& vus,
+resultat_visibles ecrire_images_vues(const jeu& j, QRgb fond,
+                                     const std::vector<std::vector<int>>& vus,
                                      const options_vue& o)
 {
     resultat_visibles res;
-    const int n = p.voitures.Count();
+    const int n = j.voitures.Count();
     // A file name shared by several vehicles ends with the last one's view,
     // as its view file does: only that one is drawn.
     QHash<QString, int> dernier;
     for (int i = 1; i <= n; ++i)
-        dernier.insert(nom_image_vue(p.voitures.Item(i).fichier()), i);
+        dernier.insert(nom_image_vue(j.voitures.Item(i).fichier()), i);
     std::vector<int> qui;
     for (int i = 1; i <= n; ++i)
-        if (dernier.value(nom_image_vue(p.voitures.Item(i).fichier())) == i)
+        if (dernier.value(nom_image_vue(j.voitures.Item(i).fichier())) == i)
             qui.push_back(i);
     if (qui.empty())
         return res;
 
     scene s;
-    if (!preparer(p, o, s)) {
+    if (!preparer(j, fond, o, s)) {
         for (int i : qui)
-            res.erreurs << message(nom_image_vue(p.voitures.Item(i).fichier()),
+            res.erreurs << message(j.chemin(nom_image_vue(j.voitures.Item(i).fichier())),
                                    QStringLiteral("l'image serait trop grande ou vide"));
         return res;
     }
@@ -346,15 +374,15 @@ resultat_visibles ecrire_images_vues(plateau& p, const std::vector<std::vector<i
     const std::vector<int> seul;
     en_parallele(static_cast<int>(qui.size()), fils, [&](int k) {
         const int i = qui[size_t(k)];
-        const QString nom = nom_image_vue(p.voitures.Item(i).fichier());
+        const QString chemin = j.chemin(nom_image_vue(j.voitures.Item(i).fichier()));
         const std::vector<int>& liste = size_t(i) <= vus.size() ? vus[size_t(i) - 1] : seul;
         const QImage image = composer(s, i, liste, o);
-        erreurs[size_t(k)] = image.isNull() ? message(nom, QStringLiteral("mémoire insuffisante"))
-                                            : enregistrer_png(image, nom);
+        erreurs[size_t(k)] = image.isNull() ? message(chemin, QStringLiteral("mémoire insuffisante"))
+                                            : enregistrer_png(image, chemin);
     });
     for (size_t k = 0; k < qui.size(); ++k) {
         if (erreurs[k].isEmpty())
-            res.fichiers << nom_image_vue(p.voitures.Item(qui[k]).fichier());
+            res.fichiers << nom_image_vue(j.voitures.Item(qui[k]).fichier());
         else
             res.erreurs << erreurs[k];
     }

@@ -3,13 +3,16 @@
 #include "files/pieces.h"
 #include "view/parallele.h"
 
+#include <QDir>
+
 #include <vector>
 
 namespace vorlan {
 
-resultat_visibles ecrire_vues(voitures& v, const echelle& e, const echantillonneur& couleur,
+resultat_visibles ecrire_vues(voitures& v, const repere& e, const echantillonneur& couleur,
                               QChar separateur,
-                              const std::function<void(const QString&)>& titre, int fils)
+                              const std::function<void(const QString&)>& titre,
+                              const QString& dossier, int fils)
 {
     resultat_visibles res;
     const int n = v.Count();
@@ -49,7 +52,7 @@ resultat_visibles ecrire_vues(voitures& v, const echelle& e, const echantillonne
         // One safe write of the final content: the file is replaced whole, so
         // a vehicle that sees nothing gets its own line only, and a failure
         // leaves the previous file intact.
-        const resultat_ecriture r = ecrire_lignes(nom, lignes);
+        const resultat r = ecrire_lignes(dossier.isEmpty() ? nom : QDir(dossier).filePath(nom), lignes);
         if (r.ok) {
             res.fichiers << nom;
         } else {

@@ -2,25 +2,27 @@
 #include "export/visibles.h"
 
 #include "view/fond.h"
-#include "view/plateau.h"
 
 namespace vorlan {
 
 // Kept in a file of its own so that the rest of the export links without
 // the board view.
-QStringList sauver_visibles(plateau& p, QChar separateur,
-                            const std::function<void(const QString&)>& titre,
-                            const options_vue& o)
+resultat_visibles sauver_visibles(jeu& j, const repere& e, QRgb fond, QChar separateur,
+                                  const std::function<void(const QString&)>& titre,
+                                  const options_vue& o)
 {
-    const echelle e{p.W(), p.H(), p.largeur_plateau, p.hauteur_plateau};
-    const plateau& lecture = p;
-    const echantillonneur couleur = [&lecture](double x, double y) {
-        return couleur_fond(lecture, x, y);
+    const jeu& lecture = j;
+    const echantillonneur couleur = [&lecture, e, fond](double x, double y) {
+        return couleur_fond(lecture, e, fond, x, y);
     };
-    const resultat_visibles vues = ecrire_vues(p.voitures, e, couleur, separateur, titre, o.fils);
+    resultat_visibles r = ecrire_vues(j.voitures, e, couleur, separateur, titre, j.dossier, o.fils);
+    if (o.image.vide())
+        return r;
     // The pictures show exactly who the view files list.
-    const resultat_visibles images = ecrire_images_vues(p, vues.vus, o);
-    return vues.erreurs + images.erreurs;
+    const resultat_visibles images = ecrire_images_vues(j, fond, r.vus, o);
+    r.fichiers += images.fichiers;
+    r.erreurs += images.erreurs;
+    return r;
 }
 
 } // namespace vorlan

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "model/collection.h"
+#include "game/jeu.h"
+#include "game/repere.h"
 
 #include <QChar>
 #include <QDate>
@@ -15,31 +16,19 @@
 
 namespace vorlan {
 
-class plateau;
-
 // Colour of the bare board picture at a Map point (twips, origin top-left,
 // y downwards), as the view shows it at the current zoom.
 using echantillonneur = std::function<QRgb(double x_twips, double y_twips)>;
 
-// The view's scale: Map's size W x H twips over a board of largeur x hauteur
-// inches.
-struct echelle {
-    double W = 0;
-    double H = 0;
-    double largeur_plateau = 48;
-    double hauteur_plateau = 32;
-};
-
 // Whether `observateur` sees `cible`: one of the sight lines swept from its
 // centre across the target's silhouette reaches a point inside the target
 // before it crosses a dark pixel (red + green + blue below 90).
-bool voit(const zepion& observateur, const zepion& cible, const echelle& e,
+bool voit(const zepion& observateur, const zepion& cible, const repere& e,
           const echantillonneur& couleur);
 
 // Sets is_touchable of every vehicle but the observer (1-based index) to
 // whether the observer sees it; the observer's own mark is left as it was.
-void marquer_visibles(voitures& v, int observateur, double W, double H,
-                      double largeur_plateau, double hauteur_plateau,
+void marquer_visibles(voitures& v, int observateur, const repere& e,
                       const echantillonneur& couleur);
 
 // The part of a picture file name up to and including its last "." (empty
@@ -65,26 +54,29 @@ struct resultat_visibles {
 // the vehicles. Who sees whom is worked out over `fils` threads (0: every
 // core), `couleur` being called from all of them; the files, the titles and
 // the marks are those of one thread.
-resultat_visibles ecrire_vues(voitures& v, const echelle& e, const echantillonneur& couleur,
+resultat_visibles ecrire_vues(voitures& v, const repere& e, const echantillonneur& couleur,
                               QChar separateur,
                               const std::function<void(const QString&)>& titre = {},
-                              int fils = 0);
+                              const QString& dossier = {}, int fils = 0);
 
 // How the view pictures are made (see image_vue.h).
 struct options_vue {
-    double facteur = 1;             // size: facteur x Map's size at zoom_initial
-    std::optional<int> tour;        // the turn shown in the title, when known
+    // The board at the pictures' size before `facteur`: Map's mapper at
+    // zoom_initial ("x1", see echelle_initiale); empty: no pictures.
+    repere image;
+    double facteur = 1;
+    std::optional<int> tour; // the turn shown in the title, when known
     QDate date = QDate::currentDate();
-    int fils = 0;                   // threads for the views and pictures; 0: every core
+    int fils = 0; // threads for the views and the pictures; 0: every core
 };
 
-// "Save visible" on the board, its colours read by couleur_fond at Map's
-// current size: the view files, then beside each its picture (see
-// ecrire_images_vues), made as `o` says. Returns the French messages of the
-// files that could not be written, for the window to show; the caller
-// redraws the board afterwards.
-QStringList sauver_visibles(plateau& p, QChar separateur,
-                            const std::function<void(const QString&)>& titre = {},
-                            const options_vue& o = {});
+// "Save visible" on a game seen through the mapper `e` (a view of that size,
+// background `fond`), its colours read by couleur_fond, the files written in
+// the game's folder: the view files, then, when o.image is given, beside
+// each its picture (ecrire_images_vues) showing who the file lists. The
+// caller redraws the board afterwards.
+resultat_visibles sauver_visibles(jeu& j, const repere& e, QRgb fond, QChar separateur,
+                                  const std::function<void(const QString&)>& titre = {},
+                                  const options_vue& o = {});
 
 } // namespace vorlan

@@ -1,5 +1,6 @@
 #include "view/fond.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorlan {
@@ -12,45 +13,50 @@ struct placement {
     double gauche, haut, largeur, hauteur;
 };
 
-placement placer(const plateau& p, const picture_box& vue)
+placement placer(const jeu& j, const repere& e)
 {
-    const double W = vue.width(), H = vue.height();
-    return {-p.origine_x * W / p.largeur_plateau, p.origine_y * H / p.hauteur_plateau, W, H};
+    return {-e.x_vue(j.origine_x), e.hauteur_vue(j.origine_y), e.W, e.H};
+}
+
+// The pixel size of a surface of W x H twips, as picture_box rounds it.
+int taille_pixels(double twips)
+{
+    return static_cast<int>(std::clamp<long>(vers_pixels(twips), 0, 1L << 30));
 }
 
 } // namespace
 
 void peindre_fond(plateau& p)
 {
-    peindre_fond(p.Map, p);
+    peindre_fond(p.Map, p.partie, p.echelle());
 }
 
-void peindre_fond(picture_box& vue, const plateau& p)
+void peindre_fond(picture_box& vue, const jeu& j, const repere& e)
 {
-    if (!p.Lefond || p.Lefond->isNull())
+    if (!j.Lefond || j.Lefond->isNull())
         return;
-    const placement pl = placer(p, vue);
-    vue.paint_picture(p.Lefond, pl.gauche, pl.haut, pl.largeur, pl.hauteur);
+    const placement pl = placer(j, e);
+    vue.paint_picture(j.Lefond, pl.gauche, pl.haut, pl.largeur, pl.hauteur);
 }
 
 QRgb couleur_fond(const plateau& p, double x, double y)
 {
-    return couleur_fond(p, p.Map, x, y);
+    return couleur_fond(p.partie, p.echelle(), p.Map.background(), x, y);
 }
 
-QRgb couleur_fond(const plateau& p, const picture_box& vue, double x, double y)
+QRgb couleur_fond(const jeu& j, const repere& e, QRgb couleur_vide, double x, double y)
 {
     if (!std::isfinite(x) || !std::isfinite(y))
         return 0xffffffffu;
-    const double fx = std::floor(x / 15.0), fy = std::floor(y / 15.0);
-    if (fx < 0 || fy < 0 || fx >= vue.pixel_width() || fy >= vue.pixel_height())
+    const double fx = std::floor(x / twips_par_pixel), fy = std::floor(y / twips_par_pixel);
+    if (fx < 0 || fy < 0 || fx >= taille_pixels(e.W) || fy >= taille_pixels(e.H))
         return 0xffffffffu;
     const int px = static_cast<int>(fx), py = static_cast<int>(fy);
-    const QRgb fond = vue.background() | 0xff000000u;
-    if (!p.Lefond || p.Lefond->isNull())
+    const QRgb fond = couleur_vide | 0xff000000u;
+    if (!j.Lefond || j.Lefond->isNull())
         return fond;
-    const QImage& img = *p.Lefond;
-    const placement pl = placer(p, vue);
+    const QImage& img = *j.Lefond;
+    const placement pl = placer(j, e);
     const int sx = stretch_source(px, pl.gauche, pl.largeur, img.width());
     const int sy = stretch_source(py, pl.haut, pl.hauteur, img.height());
     if (sx < 0 || sy < 0)

@@ -27,8 +27,7 @@ image_piece& element(std::vector<image_piece>& boxes, int i)
 
 int pixels(float twips)
 {
-    const long n = nint(static_cast<double>(twips) / 15.0);
-    return static_cast<int>(std::clamp<long>(n, 0, 1L << 16));
+    return static_cast<int>(std::clamp<long>(vers_pixels(twips), 0, 1L << 16));
 }
 
 // The picture stretched over a box of (largeur x hauteur) twips with the
@@ -64,18 +63,16 @@ QImage etirer(const QImage& picture, float largeur, float hauteur)
     return out;
 }
 
-void placer_sur(const zepion& piece, image_piece& box, double W, double H,
-                double largeur_plateau, double hauteur_plateau)
+void placer_sur(const zepion& piece, image_piece& box, const repere& e)
 {
-    box.top = static_cast<float>((hauteur_plateau - piece.Posy()) / hauteur_plateau * H
-                                 - box.height / 2);
-    box.left = static_cast<float>(W * (piece.Posx() / largeur_plateau) - box.width / 2);
+    box.top = static_cast<float>(e.y_vue(piece.Posy()) - box.height / 2);
+    box.left = static_cast<float>(e.x_vue(piece.Posx()) - box.width / 2);
 }
 
-image_piece::cle cle_de(const plateau& p, const QImage& picture, const zepion& piece)
+image_piece::cle cle_de(const repere& e, const QImage& picture, const zepion& piece)
 {
     return {picture.cacheKey(), piece.w(), piece.h(), piece.Angle(),
-            p.W(), p.H(), p.largeur_plateau, p.hauteur_plateau};
+            e.W, e.H, e.largeur_plateau, e.hauteur_plateau};
 }
 
 // Scales the piece's picture to its size at the current zoom and turns it to
@@ -84,16 +81,16 @@ image_piece::cle cle_de(const plateau& p, const QImage& picture, const zepion& p
 void rendre(plateau& p, const zepion& piece, image_piece& box)
 {
     const QImage& picture = p.picture(QString::fromStdString(piece.fichier()));
-    const image_piece::cle cle = cle_de(p, picture, piece);
-    if (box.rendu && box.source == cle)
+    const repere e = p.echelle();
+    if (box.rendu && box.source == cle_de(e, picture, piece))
         return;
-    box = rendre_image(picture, piece, p.W(), p.H(), p.largeur_plateau, p.hauteur_plateau);
+    box = rendre_image(picture, piece, e);
 }
 
 // Centres the box on the piece, in Map's twips.
 void placer(const plateau& p, const zepion& piece, image_piece& box)
 {
-    placer_sur(piece, box, p.W(), p.H(), p.largeur_plateau, p.hauteur_plateau);
+    placer_sur(piece, box, p.echelle());
 }
 
 void poser(picture_box& map, const image_piece& box)
@@ -105,9 +102,9 @@ void poser(picture_box& map, const image_piece& box)
 // Every object's image, then every vehicle's, ANDed over the board.
 void poser_tout(plateau& p)
 {
-    for (int i = 1; i <= p.decors.Count() && i < static_cast<int>(p.imgobjs.size()); ++i)
+    for (int i = 1; i <= p.partie.decors.Count() && i < static_cast<int>(p.imgobjs.size()); ++i)
         poser(p.Map, p.imgobjs[static_cast<size_t>(i)]);
-    for (int i = 1; i <= p.voitures.Count() && i < static_cast<int>(p.imgcars.size()); ++i)
+    for (int i = 1; i <= p.partie.voitures.Count() && i < static_cast<int>(p.imgcars.size()); ++i)
         poser(p.Map, p.imgcars[static_cast<size_t>(i)]);
 }
 
@@ -122,25 +119,26 @@ void rendre_tout(plateau& p, int fils)
         image_piece* box;
         QImage picture;
     };
-    const int nv = p.voitures.Count();
-    const int no = p.objet_courant == 0 ? 0 : p.decors.Count();
+    const jeu& j = p.partie;
+    const int nv = j.voitures.Count();
+    const int no = j.objet_courant == 0 ? 0 : j.decors.Count();
     if (nv > 0)
         element(p.imgcars, nv);
     if (no > 0)
         element(p.imgobjs, no);
+    const repere e = p.echelle();
     std::vector<tache> taches;
     auto ajouter = [&](const zepion& piece, image_piece& box) {
         const QImage& picture = p.picture(QString::fromStdString(piece.fichier()));
-        if (box.rendu && box.source == cle_de(p, picture, piece))
-            placer(p, piece, box);
+        if (box.rendu && box.source == cle_de(e, picture, piece))
+            placer_sur(piece, box, e);
         else
             taches.push_back({&piece, &box, picture});
     };
     for (int i = 1; i <= nv; ++i)
-        ajouter(p.voitures.Item(i), p.imgcars[static_cast<size_t>(i)]);
+        ajouter(j.voitures.Item(i), p.imgcars[static_cast<size_t>(i)]);
     for (int i = 1; i <= no; ++i)
-        ajouter(p.decors.Item(i), p.imgobjs[static_cast<size_t>(i)]);
-    const double W = p.W(), H = p.H(), lp = p.largeur_plateau, hp = p.hauteur_plateau;
+        ajouter(j.decors.Item(i), p.imgobjs[static_cast<size_t>(i)]);
     // Largest first: a big piece started last would keep one thread busy
     // long after the others are done.
     std::vector<size_t> ordre(taches.size());
@@ -161,11 +159,11 @@ void rendre_tout(plateau& p, int fils)
         ++gros;
     for (size_t k = 0; k < gros; ++k) {
         tache& t = taches[ordre[k]];
-        *t.box = rendre_image(t.picture, *t.piece, W, H, lp, hp, fils);
+        *t.box = rendre_image(t.picture, *t.piece, e, fils);
     }
     en_parallele(static_cast<int>(taches.size() - gros), fils, [&](int k) {
         tache& t = taches[ordre[gros + static_cast<size_t>(k)]];
-        *t.box = rendre_image(t.picture, *t.piece, W, H, lp, hp);
+        *t.box = rendre_image(t.picture, *t.piece, e);
     });
 }
 
@@ -176,65 +174,63 @@ int entier(double v)
 
 } // namespace
 
-image_piece rendre_image(const QImage& picture, const zepion& piece, double W, double H,
-                         double largeur_plateau, double hauteur_plateau, int fils)
+image_piece rendre_image(const QImage& picture, const zepion& piece, const repere& e, int fils)
 {
     image_piece box;
-    const float largeur = static_cast<float>(W * piece.w() / largeur_plateau);
-    const float hauteur = static_cast<float>(H * piece.h() / hauteur_plateau);
+    const float largeur = static_cast<float>(e.largeur_vue(piece.w()));
+    const float hauteur = static_cast<float>(e.hauteur_vue(piece.h()));
     image_tournee r = tourner_image(etirer(picture, largeur, hauteur), largeur, hauteur,
                                     piece.Angle() - PI / 2, fils);
     box.image = std::move(r.image);
     box.width = r.width;
     box.height = r.height;
-    box.source = {picture.cacheKey(), piece.w(), piece.h(), piece.Angle(),
-                  W, H, largeur_plateau, hauteur_plateau};
+    box.source = cle_de(e, picture, piece);
     box.rendu = true;
-    placer_sur(piece, box, W, H, largeur_plateau, hauteur_plateau);
+    placer_sur(piece, box, e);
     return box;
 }
 
 void dessiner_voiture(plateau& p, int i)
 {
-    if (!existe(p.voitures, i))
+    if (!existe(p.partie.voitures, i))
         return;
-    rendre(p, p.voitures.Item(i), element(p.imgcars, i));
+    rendre(p, p.partie.voitures.Item(i), element(p.imgcars, i));
     placer_voiture(p, i);
 }
 
 void placer_voiture(plateau& p, int i)
 {
-    if (!existe(p.voitures, i))
+    if (!existe(p.partie.voitures, i))
         return;
-    placer(p, p.voitures.Item(i), element(p.imgcars, i));
+    placer(p, p.partie.voitures.Item(i), element(p.imgcars, i));
 }
 
 void dessiner_objet(plateau& p, int i)
 {
-    if (p.objet_courant == 0 || !existe(p.decors, i))
+    if (p.partie.objet_courant == 0 || !existe(p.partie.decors, i))
         return;
-    rendre(p, p.decors.Item(i), element(p.imgobjs, i));
+    rendre(p, p.partie.decors.Item(i), element(p.imgobjs, i));
     placer_objet(p, i);
 }
 
 void placer_objet(plateau& p, int i)
 {
-    if (!existe(p.decors, i))
+    if (!existe(p.partie.decors, i))
         return;
-    placer(p, p.decors.Item(i), element(p.imgobjs, i));
+    placer(p, p.partie.decors.Item(i), element(p.imgobjs, i));
 }
 
 void rafraichir_plateau(plateau& p)
 {
     p.Map.refresh();
-    draw(p.voitures, p.Map, p.largeur_plateau, p.hauteur_plateau, p.voiture_courante);
-    draw(p.decors, p.Map, p.largeur_plateau, p.hauteur_plateau, p.objet_courant);
+    draw(p.partie.voitures, p.Map, p.partie.largeur_plateau, p.partie.hauteur_plateau, p.partie.voiture_courante);
+    draw(p.partie.decors, p.Map, p.partie.largeur_plateau, p.partie.hauteur_plateau, p.partie.objet_courant);
     // Only the selected pieces can have moved since their last render.
-    dessiner_voiture(p, p.voiture_courante);
-    dessiner_objet(p, p.objet_courant);
+    dessiner_voiture(p, p.partie.voiture_courante);
+    dessiner_objet(p, p.partie.objet_courant);
     poser_tout(p);
     if (p.ecrire_noms)
-        writename(p.voitures, p.Map, p.largeur_plateau, p.hauteur_plateau, p.voiture_courante);
+        writename(p.partie.voitures, p.Map, p.partie.largeur_plateau, p.partie.hauteur_plateau, p.partie.voiture_courante);
 }
 
 bool reconstruire_si_zoom(plateau& p, const std::function<void()>& tirs, int fils)
@@ -246,7 +242,7 @@ bool reconstruire_si_zoom(plateau& p, const std::function<void()>& tirs, int fil
     p.Map.cls();
     peindre_fond(p);
     if (p.grille)
-        dessiner_grille(p.Map, entier(p.largeur_plateau), entier(p.hauteur_plateau));
+        dessiner_grille(p.Map, entier(p.partie.largeur_plateau), entier(p.partie.hauteur_plateau));
     p.zoom_rendu = p.zoom;
     rendre_tout(p, fils);
     // The ghosts: the pieces as they stand now, kept in the persistent layer.
@@ -266,7 +262,7 @@ void repeindre_fond_nu(plateau& p, const QString& texte)
     p.Map.cls();
     peindre_fond(p);
     if (p.grille)
-        dessiner_grille(p.Map, entier(p.largeur_plateau), entier(p.hauteur_plateau));
+        dessiner_grille(p.Map, entier(p.partie.largeur_plateau), entier(p.partie.hauteur_plateau));
     p.Map.set_memoire(false);
     if (!texte.isEmpty())
         p.fin_attente();
@@ -278,7 +274,7 @@ void basculer_grille(plateau& p)
     if (p.grille) {
         // Over whatever the persistent layer holds, ghosts and shots kept.
         p.Map.set_memoire(true);
-        dessiner_grille(p.Map, entier(p.largeur_plateau), entier(p.hauteur_plateau));
+        dessiner_grille(p.Map, entier(p.partie.largeur_plateau), entier(p.partie.hauteur_plateau));
         p.Map.set_memoire(false);
     } else {
         repeindre_fond_nu(p, texte_attente);
@@ -288,10 +284,10 @@ void basculer_grille(plateau& p)
 
 void tracer_lignes_de_tir(plateau& p)
 {
-    if (!existe(p.voitures, p.voiture_courante))
+    if (!existe(p.partie.voitures, p.partie.voiture_courante))
         return;
-    const zepion& v = p.voitures.Item(p.voiture_courante);
-    const int a = entier(p.largeur_plateau), b = entier(p.hauteur_plateau);
+    const zepion& v = p.partie.voitures.Item(p.partie.voiture_courante);
+    const int a = entier(p.partie.largeur_plateau), b = entier(p.partie.hauteur_plateau);
     const QRgb vert = qRgb(0, 255, 0), vert_fonce = qRgb(0, 128, 0);
     const double A = v.Angle();
     if (v.h() > 1) {
@@ -306,9 +302,9 @@ void tracer_lignes_de_tir(plateau& p)
         tracer_ligne(p.Map, a, b, v.Posx(), v.Posy(), A - t, vert);
     }
     // The two axes of the vehicle, from mid-side to mid-side.
-    const double W = p.W(), H = p.H();
-    auto X = [&](double x) { return x * W / p.largeur_plateau; };
-    auto Y = [&](double y) { return H - y * H / p.hauteur_plateau; };
+    const repere e = p.echelle();
+    auto X = [&](double x) { return e.x_vue(x); };
+    auto Y = [&](double y) { return e.y_vue(y); };
     const QRgb magenta = qRgb(255, 0, 255);
     p.Map.line(X((v.posxARG() + v.posxARD()) / 2), Y((v.posyARG() + v.posyARD()) / 2),
                X((v.posxAVG() + v.posxAVD()) / 2), Y((v.posyAVG() + v.posyAVD()) / 2), magenta);

@@ -7,13 +7,11 @@
 
 namespace vorlan {
 
-// The piece's picture scaled to its size on a W x H twips view of a board of
-// largeur_plateau x hauteur_plateau inches and turned to its heading: the
-// image, its size, its place centred on the piece, and what it came from.
-// A large picture is turned over `fils` threads (0: every core), with the
-// same result.
-image_piece rendre_image(const QImage& picture, const zepion& piece, double W, double H,
-                         double largeur_plateau, double hauteur_plateau, int fils = 1);
+// The piece's picture scaled to its size on a view of the board through the
+// mapper `e` and turned to its heading: the image, its size, its place
+// centred on the piece, and what it came from. A large picture is turned
+// over `fils` threads (0: every core), with the same result.
+image_piece rendre_image(const QImage& picture, const zepion& piece, const repere& e, int fils = 1);
 
 // Render vehicle i's picture for the current zoom and heading into
 // imgcars(i), then place it (and the same for scenery object i; nothing when

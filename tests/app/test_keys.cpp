@@ -15,7 +15,7 @@
 #include <cmath>
 
 using namespace vorlan;
-using vorlan::test::jeu;
+using vorlan::test::partie_test;
 
 namespace {
 
@@ -27,7 +27,7 @@ QWidget* map_of(Vorlan& w)
 // A fresh vehicle at the origin facing up, as the manoeuvre tables use.
 zepion& at_origin(Vorlan& w)
 {
-    zepion& v = w.board().voitures.Item(w.board().voiture_courante);
+    zepion& v = w.partie().voitures.Item(w.partie().voiture_courante);
     v.set_Posx(0);
     v.set_Posy(0);
     v.set_Angle(PI / 2);
@@ -45,12 +45,12 @@ int records(zepion& v)
 
 TEST(Keys, DifficultyThenBend)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     zepion& v = at_origin(*w);
     QTest::keyClick(map_of(*w), Qt::Key_3);
-    EXPECT_EQ(w->board().difficulte, 3);
+    EXPECT_EQ(w->partie().difficulte, 3);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("difficulté = 3"));
     QTest::keyClick(map_of(*w), Qt::Key_D); // lower-case d
     EXPECT_NEAR(v.Posx(), 0.426777, 1e-6);
@@ -63,7 +63,7 @@ TEST(Keys, DifficultyThenBend)
 
 TEST(Keys, ArrowsActAsLettersOnlyWithoutModifiers)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     zepion& v = at_origin(*w);
@@ -79,7 +79,7 @@ TEST(Keys, ArrowsActAsLettersOnlyWithoutModifiers)
 
 TEST(Keys, OtherCharactersWriteTheirCode)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     struct row {
@@ -90,16 +90,16 @@ TEST(Keys, OtherCharactersWriteTheirCode)
         QTest::keyClick(map_of(*w), r.key);
         EXPECT_EQ(w->windowTitle(), QString::fromLatin1(r.caption)) << r.key;
     }
-    EXPECT_EQ(w->board().difficulte, 1);
+    EXPECT_EQ(w->partie().difficulte, 1);
     // Keys that type nothing change nothing, not even the caption; nor do
     // Alt+letter menu keys, which must not run the letter's manoeuvre.
     w->setWindowTitle(QStringLiteral("avant"));
-    const double x = w->board().voitures.Item(1).Posx();
+    const double x = w->partie().voitures.Item(1).Posx();
     for (Qt::Key k : {Qt::Key_Shift, Qt::Key_F5, Qt::Key_Home})
         QTest::keyClick(map_of(*w), k);
     QTest::keyClick(map_of(*w), 'd', Qt::AltModifier);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("avant"));
-    EXPECT_EQ(w->board().voitures.Item(1).Posx(), x);
+    EXPECT_EQ(w->partie().voitures.Item(1).Posx(), x);
     // Ctrl+letter types a control code, as Ctrl+B does under X11.
     QKeyEvent ctrl_b(QEvent::KeyPress, Qt::Key_B, Qt::ControlModifier, QStringLiteral("\x02"));
     QApplication::sendEvent(map_of(*w), &ctrl_b);
@@ -112,7 +112,7 @@ TEST(Keys, OtherCharactersWriteTheirCode)
 
 TEST(Keys, ShortcutsRunTheirCommandOnly)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     zepion& v = at_origin(*w);
@@ -133,7 +133,7 @@ TEST(Keys, ShortcutsRunTheirCommandOnly)
 
 TEST(Keys, ScrollBarsForwardTypedKeys)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     w->action("mnu_zoomx(3)")->trigger();
@@ -151,7 +151,7 @@ TEST(Keys, ScrollBarsForwardTypedKeys)
 
 TEST(Keys, SpaceDrawsLinesUntilTheNextRedraw)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     auto* timer = w->findChild<QTimer*>("redessiner");
@@ -168,7 +168,7 @@ TEST(Keys, SpaceDrawsLinesUntilTheNextRedraw)
 
 TEST(Keys, UndoAndRedoLayOutWithoutRebuilding)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     zepion& v = at_origin(*w);
@@ -187,7 +187,7 @@ TEST(Keys, UndoAndRedoLayOutWithoutRebuilding)
 
 TEST(Keys, EscapeMinimises)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QTest::keyClick(map_of(*w), Qt::Key_Escape);

@@ -13,7 +13,7 @@
 #include <QTest>
 
 using namespace vorlan;
-using vorlan::test::jeu;
+using vorlan::test::partie_test;
 
 namespace {
 
@@ -41,18 +41,18 @@ void trigger(Vorlan& w, const QString& name)
 
 TEST(Window, StartUpState)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->board();
-    EXPECT_EQ(p.difficulte, 1);
-    EXPECT_EQ(w->souris().outil, 0);
-    EXPECT_EQ(p.voiture_courante, 1);
-    EXPECT_EQ(p.objet_courant, 1);
-    EXPECT_EQ(p.voitures.Count(), 2);
-    EXPECT_EQ(p.decors.Count(), 1);
-    EXPECT_DOUBLE_EQ(p.largeur_plateau, 48);
-    EXPECT_DOUBLE_EQ(p.hauteur_plateau, 32);
+    EXPECT_EQ(p.partie.difficulte, 1);
+    EXPECT_EQ(w->souris().outil, outil_souris::selection);
+    EXPECT_EQ(p.partie.voiture_courante, 1);
+    EXPECT_EQ(p.partie.objet_courant, 1);
+    EXPECT_EQ(p.partie.voitures.Count(), 2);
+    EXPECT_EQ(p.partie.decors.Count(), 1);
+    EXPECT_DOUBLE_EQ(p.partie.largeur_plateau, 48);
+    EXPECT_DOUBLE_EQ(p.partie.hauteur_plateau, 32);
     EXPECT_FLOAT_EQ(p.largeur_carte, 1695);
     EXPECT_FLOAT_EQ(p.hauteur_carte, 1130);
     // x1 makes the board as wide as the window's client area.
@@ -79,20 +79,20 @@ TEST(Window, CommandLineSplit)
         {" decors.txt", "", "decors.txt"},
         {"seul.txt", "seul.txt", "decors.txt"},
     };
-    jeu game;
+    partie_test game;
     for (const row& r : rows) {
         auto w = game.start(QString::fromUtf8(r.line));
         ASSERT_TRUE(w) << r.line;
         EXPECT_EQ(w->fichier_voitures(), QString::fromUtf8(r.cars)) << r.line;
         EXPECT_EQ(w->fichier_decors(), QString::fromUtf8(r.decors)) << r.line;
         // Unknown vehicle files fall back to cars.txt.
-        EXPECT_EQ(w->board().voitures.Count(), 2) << r.line;
+        EXPECT_EQ(w->partie().voitures.Count(), 2) << r.line;
     }
 }
 
 TEST(Window, MenuBarOrderAndCaptions)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     EXPECT_EQ(captions(w->menuBar()->actions()),
@@ -152,7 +152,7 @@ TEST(Window, MenuBarOrderAndCaptions)
 
 TEST(Window, ZoomSteps)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->board();
@@ -183,7 +183,7 @@ TEST(Window, ZoomSteps)
 
 TEST(Window, LayoutFollowsTheZoom)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->board();
@@ -214,7 +214,7 @@ TEST(Window, LayoutFollowsTheZoom)
 
 TEST(Window, CentringIsProportional)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     trigger(*w, "mnu_zoomx(3)");
@@ -228,7 +228,7 @@ TEST(Window, CentringIsProportional)
 
 TEST(Window, RedrawPixels)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->board();
@@ -237,15 +237,15 @@ TEST(Window, RedrawPixels)
     EXPECT_FALSE(w->action("mnu_grille")->isChecked());
     EXPECT_EQ(p.Map.line_count(couche::persistante), 0);
     auto board_px = [&](double X, double Y) {
-        const double x = X * p.W() / p.largeur_plateau;
-        const double y = (p.hauteur_plateau - Y) * p.H() / p.hauteur_plateau;
+        const double x = X * p.W() / p.partie.largeur_plateau;
+        const double y = (p.partie.hauteur_plateau - Y) * p.H() / p.partie.hauteur_plateau;
         return p.Map.pixel(static_cast<int>(x / 15), static_cast<int>(y / 15)) & 0xffffff;
     };
     // The black car hides the board at its centre, the white one shows it.
     EXPECT_EQ(board_px(10, 16), 0u);
-    EXPECT_EQ(board_px(30, 16), jeu::sand() & 0xffffff);
+    EXPECT_EQ(board_px(30, 16), partie_test::sand() & 0xffffff);
     // Away from the pieces: the bare board.
-    EXPECT_EQ(board_px(40, 28), jeu::sand() & 0xffffff);
+    EXPECT_EQ(board_px(40, 28), partie_test::sand() & 0xffffff);
 
     // Grid on again: one line per inch in the persistent layer.
     trigger(*w, "mnu_grille");
@@ -254,34 +254,34 @@ TEST(Window, RedrawPixels)
 
 TEST(Window, SaveThenLoadRestoresThePoses)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->board();
-    p.voitures.Item(1).set_Posx(12.25);
-    p.voitures.Item(2).set_Angle(-0.5);
+    p.partie.voitures.Item(1).set_Posx(12.25);
+    p.partie.voitures.Item(2).set_Angle(-0.5);
     trigger(*w, "mnu_scenario_Save");
     EXPECT_EQ(game.read("cars_cur.txt"),
               QByteArray("12.25;16;1.5707963267949;2;4;Noire;noire.png;0;0;0;0\r\n"
                          "30;16;-0.5;2;4;Blanche;blanche.png;0;0;0;0\r\n"));
-    p.voitures.Item(1).set_Posx(1);
-    p.voiture_courante = 2;
+    p.partie.voitures.Item(1).set_Posx(1);
+    p.partie.voiture_courante = 2;
     trigger(*w, "mnu_scenario_Load");
-    EXPECT_EQ(p.voitures.Item(1).Posx(), 12.25);
-    EXPECT_EQ(p.voitures.Item(2).Angle(), -0.5);
-    EXPECT_EQ(p.voiture_courante, 1);
+    EXPECT_EQ(p.partie.voitures.Item(1).Posx(), 12.25);
+    EXPECT_EQ(p.partie.voitures.Item(2).Angle(), -0.5);
+    EXPECT_EQ(p.partie.voiture_courante, 1);
 }
 
 TEST(Window, FailedLoadKeepsTheVehicles)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QStringList messages;
     w->signaler = [&](const QString& m) { messages << m; };
     QFile::remove(game.path("cars.txt"));
     trigger(*w, "mnu_scenario_Load");
-    EXPECT_EQ(w->board().voitures.Count(), 2);
+    EXPECT_EQ(w->partie().voitures.Count(), 2);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("cars_cur.txt"));
 }
@@ -298,27 +298,36 @@ TEST(Window, StartUpFailuresNameTheFile)
         {"zero width", "0;32;0;0;board.png\r\n", "config.txt"},
     };
     for (const row& r : rows) {
-        jeu game;
+        partie_test game;
         game.write("config.txt", r.config);
         Vorlan w;
-        QString erreur;
-        EXPECT_FALSE(w.demarrer(QString(), &erreur)) << r.what;
-        EXPECT_TRUE(erreur.contains(QString::fromUtf8(r.mentions))) << r.what << ": " << erreur.toStdString();
+        const resultat res = w.demarrer(QString());
+        EXPECT_FALSE(res) << r.what;
+        EXPECT_TRUE(res.message.contains(QString::fromUtf8(r.mentions))) << r.what << ": " << res.message.toStdString();
     }
-    jeu game;
-    QFile::remove(game.path("cars.txt"));
+    // A folder with no vehicle file at all is a failure, whatever came before.
     Vorlan w;
-    QString erreur;
-    EXPECT_FALSE(w.demarrer(QStringLiteral("absent.txt decors.txt"), &erreur));
-    EXPECT_TRUE(erreur.contains("cars.txt"));
+    {
+        partie_test game;
+        QFile::remove(game.path("cars.txt"));
+        const resultat res = w.demarrer(QStringLiteral("absent.txt decors.txt"));
+        EXPECT_FALSE(res);
+        EXPECT_TRUE(res.message.contains("cars.txt"));
+    }
+    // And a good game after a failed start is a success.
+    partie_test game;
+    const resultat res = w.demarrer(QString());
+    EXPECT_TRUE(res) << res.message.toStdString();
+    EXPECT_TRUE(res.message.isEmpty());
+    EXPECT_GT(w.partie().voitures.Count(), 0);
 }
 
 TEST(Window, EmptyVehicleFileStartsAnEmptyBoard)
 {
-    jeu game(QStringLiteral(""));
+    partie_test game(QStringLiteral(""));
     auto w = game.start();
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->board().voitures.Count(), 0);
+    EXPECT_EQ(w->partie().voitures.Count(), 0);
     // Every vehicle command does nothing.
     for (const char* name : {"mnu_translate", "mnu_tourned", "mnu_toupie_rnd", "mnu_undo", "mnu_redo",
                              "mnu_car_center"})
@@ -332,7 +341,7 @@ TEST(Window, EmptyVehicleFileStartsAnEmptyBoard)
 
 TEST(Window, ReloadRebuildsTheSelectMenu)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QMenu* select = menu_named(*w, "mnu_select_cars");
@@ -348,18 +357,18 @@ TEST(Window, ReloadRebuildsTheSelectMenu)
         game.write("cars_cur.txt", r.file);
         trigger(*w, "mnu_scenario_Load");
         EXPECT_EQ(captions(select->actions()), r.entries);
-        EXPECT_EQ(w->board().voitures.Count(), r.entries.size());
+        EXPECT_EQ(w->partie().voitures.Count(), r.entries.size());
     }
     // Entry i selects vehicle i.
     game.write("cars_cur.txt", rows[0].file);
     trigger(*w, "mnu_scenario_Load");
     trigger(*w, "mnu_select_car(3)");
-    EXPECT_EQ(w->board().voiture_courante, 3);
+    EXPECT_EQ(w->partie().voiture_courante, 3);
 }
 
 TEST(Window, ResizeKeepsTheGhostsAndZoomMovesThem)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->board();
@@ -371,12 +380,12 @@ TEST(Window, ResizeKeepsTheGhostsAndZoomMovesThem)
         w->rafraichir_plateau();
         return c;
     };
-    p.voitures.Item(1).set_Posx(40);
+    p.partie.voitures.Item(1).set_Posx(40);
     w->rafraichir_plateau();
     EXPECT_EQ(ghost_at_start(), 0u);
     w->resize(700, 500);
     QApplication::processEvents();
     EXPECT_EQ(ghost_at_start(), 0u);
     trigger(*w, "mnu_zoomx(2)");
-    EXPECT_EQ(ghost_at_start(), jeu::sand() & 0xffffff);
+    EXPECT_EQ(ghost_at_start(), partie_test::sand() & 0xffffff);
 }

@@ -46,9 +46,11 @@ void partie(voitures& v, unsigned graine, int n)
 {
     std::mt19937 gen(graine);
     std::uniform_real_distribution<double> x(1, 47), y(1, 31), a(-3.1, 3.1);
-    for (int i = 1; i <= n; ++i)
-        v.Add(x(gen), y(gen), a(gen), 1, 2, "V" + std::to_string(i),
-              "p" + std::to_string(i % 11 == 0 ? 1 : i) + ".bmp", 0, 0, 0, 0);
+    for (int i = 1; i <= n; ++i) {
+        const double px = x(gen), py = y(gen), pa = a(gen);
+        v.Add({.Posx = px, .Posy = py, .Angle = pa, .w = 1, .h = 2, .Notes = "V" + std::to_string(i),
+               .fichier = "p" + std::to_string(i % 11 == 0 ? 1 : i) + ".bmp"});
+    }
 }
 
 QByteArray lire(const QString& nom)
@@ -64,12 +66,12 @@ struct sortie {
     resultat_visibles r;
 };
 
-sortie lancer(unsigned graine, const echelle& e, const echantillonneur& c, int fils)
+sortie lancer(unsigned graine, const repere& e, const echantillonneur& c, int fils)
 {
     voitures v;
     partie(v, graine, 23);
     sortie s;
-    s.r = ecrire_vues(v, e, c, QChar(','), [&](const QString& t) { s.titres << t; }, fils);
+    s.r = ecrire_vues(v, e, c, QChar(','), [&](const QString& t) { s.titres << t; }, {}, fils);
     for (const QString& n : s.r.fichiers)
         s.fichiers.push_back(lire(n));
     for (int i = 1; i <= v.Count(); ++i)
@@ -83,7 +85,7 @@ TEST(ecrire_vues, eight_threads_write_the_files_of_one_and_leave_its_marks)
     const QString ancien = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(d.path()));
     for (unsigned graine : {1u, 2u, 3u}) {
-        const echelle e{7200, 4800, 48, 32};
+        const repere e{7200, 4800, 48, 32};
         const echantillonneur c = lecture(blocs(graine), e.W, e.H);
         const sortie un = lancer(graine, e, c, 1), huit = lancer(graine, e, c, 8),
                      tous = lancer(graine, e, c, 0);
@@ -99,7 +101,7 @@ TEST(ecrire_vues, eight_threads_write_the_files_of_one_and_leave_its_marks)
         voitures ref;
         partie(ref, graine, 23);
         for (int i = 1; i <= ref.Count(); ++i) {
-            marquer_visibles(ref, i, e.W, e.H, 48, 32, c);
+            marquer_visibles(ref, i, e, c);
             std::vector<int> liste;
             for (int o = 1; o <= ref.Count(); ++o)
                 if (o == i || ref.Item(o).is_touchable())

@@ -64,7 +64,8 @@ TEST(en_parallele, uses_several_threads_and_passes_on_an_exception)
 // one missing, shown at `zoom` pixels per inch.
 struct partie {
     QTemporaryDir dir;
-    plateau p;
+    jeu j;
+    plateau p{j};
 
     std::string picture(const QString& nom, QRgb a, QRgb b, int w, int h)
     {
@@ -84,9 +85,9 @@ struct partie {
         QImage board(48, 32, QImage::Format_RGB32);
         board.fill(QColor(220, 230, 200));
         QPainter(&board).fillRect(10, 10, 8, 8, QColor(90, 40, 40));
-        p.Lefond = std::make_shared<const QImage>(board);
-        p.largeur_plateau = 48;
-        p.hauteur_plateau = 32;
+        j.Lefond = std::make_shared<const QImage>(board);
+        j.largeur_plateau = 48;
+        j.hauteur_plateau = 32;
         p.largeur_carte = 720;
         p.hauteur_carte = 480;
         p.zoom = zoom;
@@ -95,12 +96,13 @@ struct partie {
         const std::string b = picture("b.png", qRgb(30, 30, 200), qRgb(0, 250, 250), 40, 90);
         const std::string o = picture("o.png", qRgb(90, 90, 90), qRgb(10, 120, 10), 60, 60);
         for (int i = 0; i < 12; ++i)
-            p.voitures.Add(3 + 3.7 * i, 4 + 2.1 * i, 0.37 * i - 1, 0.8 + 0.1 * i, 1.5 + 0.2 * i,
-                           "V" + std::to_string(i), i % 3 == 0 ? r : (i % 3 == 1 ? b : "absent.png"),
-                           0, 0, 0, 0);
+            j.voitures.Add({.Posx = 3 + 3.7 * i, .Posy = 4 + 2.1 * i, .Angle = 0.37 * i - 1,
+                            .w = 0.8 + 0.1 * i, .h = 1.5 + 0.2 * i, .Notes = "V" + std::to_string(i),
+                            .fichier = i % 3 == 0 ? r : (i % 3 == 1 ? b : "absent.png")});
         for (int i = 0; i < 5; ++i)
-            p.decors.Add(5 + 8 * i, 26 - 3 * i, -0.5 * i, 2 + i, 1.5, "D", o, 0, 0, 0, 0);
-        p.objet_courant = 1;
+            j.decors.Add({.Posx = 5.0 + 8 * i, .Posy = 26.0 - 3 * i, .Angle = -0.5 * i, .w = 2.0 + i,
+                          .h = 1.5, .Notes = "D", .fichier = o});
+        j.objet_courant = 1;
         p.grille = true;
     }
 
@@ -158,25 +160,25 @@ TEST(reconstruire_si_zoom, threads_render_as_the_piece_by_piece_path)
     // dessiner_voiture and dessiner_objet, one piece at a time, are the
     // reference the threaded rebuild must match.
     partie ref(2), fils(2);
-    for (int i = 1; i <= ref.p.voitures.Count(); ++i)
+    for (int i = 1; i <= ref.j.voitures.Count(); ++i)
         dessiner_voiture(ref.p, i);
-    for (int i = 1; i <= ref.p.decors.Count(); ++i)
+    for (int i = 1; i <= ref.j.decors.Count(); ++i)
         dessiner_objet(ref.p, i);
     fils.reconstruire(0);
-    for (int i = 1; i <= ref.p.voitures.Count(); ++i)
+    for (int i = 1; i <= ref.j.voitures.Count(); ++i)
         meme_boite(ref.p.imgcars[size_t(i)], fils.p.imgcars[size_t(i)], "voiture", i);
-    for (int i = 1; i <= ref.p.decors.Count(); ++i)
+    for (int i = 1; i <= ref.j.decors.Count(); ++i)
         meme_boite(ref.p.imgobjs[size_t(i)], fils.p.imgobjs[size_t(i)], "objet", i);
 }
 
 TEST(reconstruire_si_zoom, no_object_selected_still_renders_no_object_with_threads)
 {
     partie g(2);
-    g.p.objet_courant = 0;
+    g.j.objet_courant = 0;
     g.reconstruire(8);
     for (size_t i = 1; i < g.p.imgobjs.size(); ++i)
         EXPECT_FALSE(g.p.imgobjs[i].rendu) << i;
-    for (int i = 1; i <= g.p.voitures.Count(); ++i)
+    for (int i = 1; i <= g.j.voitures.Count(); ++i)
         EXPECT_TRUE(g.p.imgcars[size_t(i)].rendu) << i;
 }
 
@@ -213,13 +215,12 @@ TEST(rendre_image, is_the_box_of_the_board_at_any_size)
 {
     partie g(3);
     dessiner_voiture(g.p, 2);
-    const zepion& v = g.p.voitures.Item(2);
-    const image_piece r = rendre_image(g.p.picture(QString::fromStdString(v.fichier())), v, g.p.W(),
-                                       g.p.H(), 48, 32);
+    const zepion& v = g.j.voitures.Item(2);
+    const image_piece r = rendre_image(g.p.picture(QString::fromStdString(v.fichier())), v, g.p.echelle());
     meme_boite(g.p.imgcars[2], r, "voiture", 2);
     // At twice the size, the piece covers about twice as many pixels each way.
     const image_piece d = rendre_image(g.p.picture(QString::fromStdString(v.fichier())), v,
-                                       2 * g.p.W(), 2 * g.p.H(), 48, 32);
+                                       {2 * g.p.W(), 2 * g.p.H(), 48, 32});
     EXPECT_NEAR(d.image.width(), 2 * r.image.width(), 2);
     EXPECT_NEAR(d.image.height(), 2 * r.image.height(), 2);
     EXPECT_NEAR(d.left, 2 * r.left, 30);
