@@ -210,6 +210,21 @@ QImage composer(const scene& s, int obs, const std::vector<int>& vus, const opti
                 d[x] = ombrer(d[x]);
     }
 
+    // The observer's mark: a ring around its piece, dark-edged so that it
+    // shows on light and dark ground alike; laid on the board, under the
+    // pieces and the names.
+    {
+        QPainter pt(&ombre);
+        pt.setRenderHint(QPainter::Antialiasing);
+        const double k = s.w / lp;
+        const double r = std::max(moi.w(), moi.h()) * k * 0.6 + 4;
+        pt.setBrush(Qt::NoBrush);
+        pt.setPen(QPen(Qt::black, 5));
+        pt.drawEllipse(QPointF(ox, oy), r, r);
+        pt.setPen(QPen(QColor::fromRgb(anneau), 3));
+        pt.drawEllipse(QPointF(ox, oy), r, r);
+    }
+
     picture_box v;
     v.set_size(static_cast<float>(s.e.W), static_cast<float>(s.e.H));
     v.set_background(0xffffffffu);
@@ -227,20 +242,6 @@ QImage composer(const scene& s, int obs, const std::vector<int>& vus, const opti
     QImage plan = v.grab(QRect(0, 0, s.w, s.h));
     if (plan.isNull())
         return QImage();
-
-    // The observer's mark: a ring around its piece, dark-edged so that it
-    // shows on light and dark ground alike.
-    {
-        QPainter pt(&plan);
-        pt.setRenderHint(QPainter::Antialiasing);
-        const double k = s.w / lp;
-        const double r = std::max(moi.w(), moi.h()) * k * 0.6 + 4;
-        pt.setBrush(Qt::NoBrush);
-        pt.setPen(QPen(Qt::black, 5));
-        pt.drawEllipse(QPointF(ox, oy), r, r);
-        pt.setPen(QPen(QColor::fromRgb(anneau), 3));
-        pt.drawEllipse(QPointF(ox, oy), r, r);
-    }
 
     const int points = taille_police(o);
     const int bande = points + points * 4 / 5;
