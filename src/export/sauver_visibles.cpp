@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include <limits>
 #include <vector>
 
 namespace vorlan {
@@ -19,14 +20,25 @@ resultat_visibles ecrire_vues(voitures& v, const repere& e, const echantillonneu
     // Who sees whom, for every ordered pair, computed over the threads:
     // voit() reads the vehicles and the board and changes nothing, so the
     // answers are those of one thread whatever the count.
-    std::vector<char> vu(static_cast<size_t>(n) * static_cast<size_t>(n), 0);
+    const size_t nn = static_cast<size_t>(n) * static_cast<size_t>(n);
+    std::vector<char> vu(nn, 0);
     const voitures& lecture = v;
-    en_parallele(n * n, fils, [&](int k) {
-        const int i = k / n + 1, g = k % n + 1;
+    auto paire = [&](size_t k) {
+        const int i = static_cast<int>(k / size_t(n)) + 1, g = static_cast<int>(k % size_t(n)) + 1;
         if (i != g)
-            vu[static_cast<size_t>(k)] = voit(lecture.Item(i), lecture.Item(g), e, couleur);
-    });
-    auto voit_deja = [&](int i, int g) { return vu[static_cast<size_t>((i - 1) * n + g - 1)] != 0; };
+            vu[k] = voit(lecture.Item(i), lecture.Item(g), e, couleur);
+    };
+    // One task a pair balances best; one task an observer past what an int counts.
+    if (nn <= size_t(std::numeric_limits<int>::max()))
+        en_parallele(static_cast<int>(nn), fils, [&](int k) { paire(size_t(k)); });
+    else
+        en_parallele(n, fils, [&](int i) {
+            for (size_t g = 0; g < size_t(n); ++g)
+                paire(size_t(i) * size_t(n) + g);
+        });
+    auto voit_deja = [&](int i, int g) {
+        return vu[size_t(i - 1) * size_t(n) + size_t(g - 1)] != 0;
+    };
 
     for (int i = 1; i <= n; ++i) {
         const std::string& fichier = v.Item(i).fichier();
