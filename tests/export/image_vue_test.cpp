@@ -249,7 +249,7 @@ TEST_F(vue, two_vehicles_with_one_picture_name_follow_the_view_file_rule)
 TEST_F(vue, threads_give_the_files_of_one_thread)
 {
     for (int i = 0; i < 9; ++i)
-        p.voitures.Add({.Posx = 3 + 5 * i, .Posy = 3 + 3 * i, .Angle = 0.5 * i, .w = 1, .h = 2, .Notes = "V" + std::to_string(i), .fichier = "v" + std::to_string(i) + ".png"});
+        p.voitures.Add({.Posx = 3.0 + 5 * i, .Posy = 3.0 + 3 * i, .Angle = 0.5 * i, .w = 1, .h = 2, .Notes = "V" + std::to_string(i), .fichier = "v" + std::to_string(i) + ".png"});
     for (int i = 0; i < 9; ++i)
         dessin(QStringLiteral("v%1.png").arg(i), qRgb(20 * i, 200 - 20 * i, 100));
     o.fils = 1;
