@@ -4,6 +4,7 @@
 #include "view/parallele.h"
 
 #include <QDir>
+#include <QHash>
 
 #include <limits>
 #include <vector>
@@ -40,9 +41,11 @@ resultat_visibles ecrire_vues(voitures& v, const repere& e, const echantillonneu
         return vu[size_t(i - 1) * size_t(n) + size_t(g - 1)] != 0;
     };
 
+    std::vector<QString> noms(static_cast<size_t>(n));
+    std::vector<std::vector<std::string>> contenus(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i) {
         const std::string& fichier = v.Item(i).fichier();
-        const QString nom = nom_fichier_vue(fichier);
+        noms[size_t(i - 1)] = nom_fichier_vue(fichier);
         if (titre)
             titre(racine_vue(fichier));
         // The marks as one observer after the other leaves them: this
@@ -51,7 +54,7 @@ resultat_visibles ecrire_vues(voitures& v, const repere& e, const echantillonneu
             if (g != i)
                 v.Item(g).set_is_touchable(voit_deja(i, g));
 
-        std::vector<std::string> lignes;
+        std::vector<std::string>& lignes = contenus[size_t(i - 1)];
         std::vector<int> liste;
         for (int o = 1; o <= n; ++o) {
             const zepion& z = v.Item(o);
@@ -61,10 +64,35 @@ resultat_visibles ecrire_vues(voitures& v, const repere& e, const echantillonneu
             }
         }
         res.vus.push_back(std::move(liste));
-        // One safe write of the final content: the file is replaced whole, so
-        // a vehicle that sees nothing gets its own line only, and a failure
-        // leaves the previous file intact.
-        const resultat r = ecrire_lignes(dossier.isEmpty() ? nom : QDir(dossier).filePath(nom), lignes);
+    }
+
+    // The files, written over the threads too: each file name's writes in
+    // observer order, so that a shared file ends with the last observer's
+    // view, as when one thread writes them all.
+    QHash<QString, int> groupe_de;
+    std::vector<std::vector<int>> groupes;
+    for (int i = 0; i < n; ++i) {
+        auto it = groupe_de.find(noms[size_t(i)]);
+        if (it == groupe_de.end()) {
+            it = groupe_de.insert(noms[size_t(i)], static_cast<int>(groupes.size()));
+            groupes.emplace_back();
+        }
+        groupes[size_t(it.value())].push_back(i);
+    }
+    std::vector<resultat> ecrits(static_cast<size_t>(n));
+    en_parallele(static_cast<int>(groupes.size()), fils, [&](int k) {
+        for (int i : groupes[size_t(k)]) {
+            const QString& nom = noms[size_t(i)];
+            // One safe write of the final content: the file is replaced
+            // whole, so a vehicle that sees nothing gets its own line only,
+            // and a failure leaves the previous file intact.
+            ecrits[size_t(i)] = ecrire_lignes(dossier.isEmpty() ? nom : QDir(dossier).filePath(nom),
+                                              contenus[size_t(i)]);
+        }
+    });
+    for (int i = 0; i < n; ++i) {
+        const QString& nom = noms[size_t(i)];
+        const resultat& r = ecrits[size_t(i)];
         if (r.ok) {
             res.fichiers << nom;
         } else {
