@@ -5,6 +5,8 @@
 #include "view/parallele.h"
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <cmath>
 
 namespace vorlan {
@@ -75,6 +77,19 @@ image_piece::cle cle_de(const repere& e, const QImage& picture, const zepion& pi
             e.W, e.H, e.largeur_plateau, e.hauteur_plateau};
 }
 
+// The box of a turned picture: image, size, key, place.
+image_piece assembler(image_tournee r, const QImage& picture, const zepion& piece, const repere& e)
+{
+    image_piece box;
+    box.image = std::move(r.image);
+    box.width = r.width;
+    box.height = r.height;
+    box.source = cle_de(e, picture, piece);
+    box.rendu = true;
+    placer_sur(piece, box, e);
+    return box;
+}
+
 // Scales the piece's picture to its size at the current zoom and turns it to
 // its heading. The result depends on nothing else, so a box whose inputs are
 // those of its last render is left as it is.
@@ -139,32 +154,48 @@ void rendre_tout(plateau& p, int fils)
         ajouter(j.voitures.Item(i), p.imgcars[static_cast<size_t>(i)]);
     for (int i = 1; i <= no; ++i)
         ajouter(j.decors.Item(i), p.imgobjs[static_cast<size_t>(i)]);
-    // Largest first: a big piece started last would keep one thread busy
-    // long after the others are done.
-    std::vector<size_t> ordre(taches.size());
-    std::vector<double> aire(taches.size());
-    for (size_t k = 0; k < taches.size(); ++k) {
-        ordre[k] = k;
-        aire[k] = std::fabs(taches[k].piece->w() * taches[k].piece->h());
-    }
-    std::stable_sort(ordre.begin(), ordre.end(), [&](size_t a, size_t b) { return aire[a] > aire[b]; });
-    // A piece with more than its share of the work is turned by all the
-    // threads at once, one such piece after the other; the rest share them.
-    double total = 0;
-    for (double a : aire)
-        total += a;
-    const int n = nombre_fils(fils);
-    size_t gros = 0;
-    while (n > 1 && gros < ordre.size() && aire[ordre[gros]] > total / n)
-        ++gros;
-    for (size_t k = 0; k < gros; ++k) {
-        tache& t = taches[ordre[k]];
-        *t.box = rendre_image(t.picture, *t.piece, e, fils);
-    }
-    en_parallele(static_cast<int>(taches.size() - gros), fils, [&](int k) {
-        tache& t = taches[ordre[gros + static_cast<size_t>(k)]];
-        *t.box = rendre_image(t.picture, *t.piece, e);
+    // Stretched and laid out over the threads, then turned: large pictures
+    // in bands so that no piece keeps one thread busy long after the others
+    // are done, the largest bands first.
+    std::vector<std::unique_ptr<rotation>> rotations(taches.size());
+    en_parallele(static_cast<int>(taches.size()), fils, [&](int k) {
+        const tache& t = taches[size_t(k)];
+        t.box->image = QImage(); // the old picture's memory goes back here, not in one thread
+        const float largeur = static_cast<float>(e.largeur_vue(t.piece->w()));
+        const float hauteur = static_cast<float>(e.hauteur_vue(t.piece->h()));
+        rotations[size_t(k)] = std::make_unique<rotation>(etirer(t.picture, largeur, hauteur), largeur,
+                                                          hauteur, t.piece->Angle() - PI / 2);
     });
+    double total = 0;
+    for (const auto& r : rotations)
+        total += r->echantillons();
+    const int threads = nombre_fils(fils);
+    const double grain = threads == 1 ? std::numeric_limits<double>::infinity()
+                                      : std::max(double(1 << 18), total / (3.0 * threads));
+    struct part {
+        size_t k;
+        int b, n;
+        double taille;
+    };
+    std::vector<part> parts;
+    for (size_t k = 0; k < rotations.size(); ++k) {
+        const double ech = rotations[k]->echantillons();
+        const int n = std::clamp(static_cast<int>(std::ceil(ech / grain)), 1,
+                                 std::max(1, rotations[k]->bandes_max()));
+        for (int b = 0; b < n; ++b)
+            parts.push_back({k, b, n, ech / n});
+    }
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const part& a, const part& b) { return a.taille > b.taille; });
+    en_parallele(static_cast<int>(parts.size()), fils, [&](int q) {
+        const part& pt = parts[size_t(q)];
+        if (pt.n == 1)
+            rotations[pt.k]->tout();
+        else
+            rotations[pt.k]->bande(pt.b, pt.n);
+    });
+    for (size_t k = 0; k < taches.size(); ++k)
+        *taches[k].box = assembler(rotations[k]->resultat(), taches[k].picture, *taches[k].piece, e);
 }
 
 int entier(double v)
@@ -176,18 +207,11 @@ int entier(double v)
 
 image_piece rendre_image(const QImage& picture, const zepion& piece, const repere& e, int fils)
 {
-    image_piece box;
     const float largeur = static_cast<float>(e.largeur_vue(piece.w()));
     const float hauteur = static_cast<float>(e.hauteur_vue(piece.h()));
-    image_tournee r = tourner_image(etirer(picture, largeur, hauteur), largeur, hauteur,
-                                    piece.Angle() - PI / 2, fils);
-    box.image = std::move(r.image);
-    box.width = r.width;
-    box.height = r.height;
-    box.source = cle_de(e, picture, piece);
-    box.rendu = true;
-    placer_sur(piece, box, e);
-    return box;
+    return assembler(tourner_image(etirer(picture, largeur, hauteur), largeur, hauteur,
+                                   piece.Angle() - PI / 2, fils),
+                     picture, piece, e);
 }
 
 void dessiner_voiture(plateau& p, int i)
