@@ -155,6 +155,23 @@ TEST(reconstruire_si_zoom, threads_give_the_layer_of_one_thread)
     }
 }
 
+TEST(reconstruire_si_zoom, large_pieces_turned_in_bands_give_the_pictures_of_one_thread)
+{
+    // At 200 pixels per inch the larger pieces are cut into bands.
+    partie un(200), huit(200);
+    un.reconstruire(1);
+    huit.reconstruire(8);
+    for (size_t i = 1; i < un.p.imgcars.size(); ++i)
+        meme_boite(un.p.imgcars[i], huit.p.imgcars[i], "voiture", int(i));
+    for (size_t i = 1; i < un.p.imgobjs.size(); ++i)
+        meme_boite(un.p.imgobjs[i], huit.p.imgobjs[i], "objet", int(i));
+    const image_piece& gros = huit.p.imgcars[12];
+    EXPECT_GT(double(gros.image.width()) * gros.image.height(), 300000.0);
+    // A corner of the board where pieces lie, painted by both.
+    const QRect coin(0, 800, 1200, 1200);
+    EXPECT_TRUE(un.p.Map.grab(coin) == huit.p.Map.grab(coin));
+}
+
 TEST(reconstruire_si_zoom, threads_render_as_the_piece_by_piece_path)
 {
     // dessiner_voiture and dessiner_objet, one piece at a time, are the
