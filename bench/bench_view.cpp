@@ -206,6 +206,87 @@ void BM_qt_transformed(benchmark::State& state)
 
 } // namespace
 
+// A 48 x 32 inch board scanned at 150 dpi, 7200 x 4800 pixels: start-up
+// (decoding included), a zoom change to x20 and a redraw there, with the
+// memory held.
+struct grand_plateau {
+    QTemporaryDir dossier;
+    grand_plateau()
+    {
+        QImage big(7200, 4800, QImage::Format_RGB32);
+        big.fill(QColor(200, 190, 150));
+        QPainter(&big).fillRect(3500, 0, 200, 4800, Qt::black);
+        big.save(dossier.filePath("grand.png"));
+        const QString demo = QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo");
+        for (const QString& f : QDir(demo).entryList(QDir::Files))
+            if (f != QLatin1String("config.txt"))
+                QFile::copy(demo + "/" + f, dossier.filePath(f));
+        QFile c(dossier.filePath("config.txt"));
+        c.open(QIODevice::WriteOnly);
+        c.write("48;32;0;0;grand.png\r\n");
+    }
+};
+
+grand_plateau& le_grand()
+{
+    static grand_plateau g;
+    return g;
+}
+
+void BM_grand_demarrage(benchmark::State& state)
+{
+    grand_plateau& g = le_grand();
+    for (auto _ : state) {
+        jeu partie;
+        charger_jeu(g.dossier.path(), "cars.txt", "decors.txt", partie);
+        plateau p(partie);
+        vue_initiale(p, largeur_fenetre_initiale);
+        benchmark::DoNotOptimize(p.Map.operation_count(couche::persistante));
+    }
+    state.counters["VmRSS_Mo"] = rss_mo();
+}
+
+void BM_grand_zoom_x20(benchmark::State& state)
+{
+    grand_plateau& g = le_grand();
+    jeu partie;
+    charger_jeu(g.dossier.path(), "cars.txt", "decors.txt", partie);
+    plateau p(partie);
+    vue_initiale(p, largeur_fenetre_initiale);
+    QImage vue(800, 560, QImage::Format_RGB32);
+    bool x20 = false;
+    for (auto _ : state) {
+        x20 = !x20;
+        p.zoom = (x20 ? 20 : 1) * p.zoom_initial;
+        p.Map.set_size(static_cast<float>(p.zoom * p.largeur_carte), static_cast<float>(p.hauteur_carte * p.zoom));
+        reconstruire_si_zoom(p, {});
+        rafraichir_plateau(p);
+        p.Map.render(vue, QPoint(p.Map.pixel_width() / 2, p.Map.pixel_height() / 2));
+        benchmark::DoNotOptimize(vue.constBits());
+    }
+    state.counters["VmRSS_Mo"] = rss_mo();
+}
+
+void BM_grand_redraw_x20(benchmark::State& state)
+{
+    grand_plateau& g = le_grand();
+    jeu partie;
+    charger_jeu(g.dossier.path(), "cars.txt", "decors.txt", partie);
+    plateau p(partie);
+    vue_initiale(p, largeur_fenetre_initiale, 20);
+    QImage vue(800, 560, QImage::Format_RGB32);
+    for (auto _ : state) {
+        rafraichir_plateau(p);
+        p.Map.render(vue, QPoint(p.Map.pixel_width() / 2, p.Map.pixel_height() / 2));
+        benchmark::DoNotOptimize(vue.constBits());
+    }
+    state.counters["VmRSS_Mo"] = rss_mo();
+}
+
+BENCHMARK(BM_grand_demarrage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_grand_zoom_x20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_grand_redraw_x20)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_redraw)->Arg(1)->Arg(5)->Arg(20)->ArgName("x")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_redraw_apres_virage)->Arg(1)->Arg(5)->Arg(20)->ArgName("x")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_zoom)->Arg(1)->Arg(5)->Arg(20)->ArgName("x")->Unit(benchmark::kMillisecond);

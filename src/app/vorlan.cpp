@@ -3,6 +3,7 @@
 #include "app/map_widget.h"
 #include "dialogs/Encore.h"
 #include "dialogs/alea.h"
+#include "dialogs/dossiers_recents.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmWait.h"
 #include "dialogs/frmhelp.h"
@@ -12,6 +13,7 @@
 #include "files/nombre.h"
 #include "files/pieces.h"
 #include "manoeuvres/manoeuvres.h"
+#include "tools/ligne_etat.h"
 #include "tools/tirs_outil.h"
 #include "view/dessin.h"
 #include "view/disposition.h"
@@ -19,8 +21,13 @@
 #include "view/fond.h"
 #include "view/rendu.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QWheelEvent>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -74,11 +81,17 @@ Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent), separateur_(separateur_sy
 
     connect(Map, &map_widget::touche, this, [this](QKeyEvent* e) { on_key(e); });
     connect(Map, &map_widget::souris_bas, this, [this](int b, int s, float x, float y) {
+        const outil_souris avant = souris_.outil;
         mouse_down(plateau_, souris_, *this, b, s, x, y);
+        if (souris_.outil != avant)
+            invite_outil();
     });
     connect(Map, &map_widget::souris_deplacee, this, [this](int b, int s, float x, float y) {
+        dernier_point_ = QPointF(x, y);
         mouse_move(plateau_, souris_, *this, b, s, x, y);
     });
+    Map->installEventFilter(this);
+    Background->installEventFilter(this);
     connect(HSmap, &QScrollBar::valueChanged, this, [this](int v) { on_scroll_h(v); });
     connect(VSmap, &QScrollBar::valueChanged, this, [this](int v) { on_scroll_v(v); });
 
@@ -99,23 +112,23 @@ QAction* Vorlan::action(const QString& objectName) const
 
 resultat Vorlan::demarrer(const QString& ligne_commande, const QString& dossier)
 {
-    // The generator was seeded from the clock when it was made. The command
-    // line names the vehicle file, then the scenery file after its first blank.
+    // The command line names the vehicle file, then the scenery file after
+    // its first blank.
     QString texte = ligne_commande.isEmpty() ? QStringLiteral("cars.txt decors.txt") : ligne_commande;
-    QString voitures, decors;
     const int blank = texte.indexOf(QLatin1Char(' '));
-    if (blank < 0) {
-        // A single name: the vehicle file, with the default scenery.
-        voitures = texte;
-        decors = QStringLiteral("decors.txt");
-    } else {
-        voitures = texte.left(blank);
-        decors = texte.mid(blank + 1);
-    }
+    if (blank < 0) // a single name: the vehicle file, with the default scenery
+        return ouvrir(dossier, texte, QStringLiteral("decors.txt"));
+    return ouvrir(dossier, texte.left(blank), texte.mid(blank + 1));
+}
+
+resultat Vorlan::ouvrir(const QString& dossier, const QString& voitures, const QString& decors)
+{
+    // The generator was seeded from the clock when it was made.
     map_left_ = map_top_ = 0;
     souris_.outil = outil_souris::selection;
 
-    const resultat r = charger_jeu(dossier, voitures, decors, jeu_, nullptr, [this](const QString& t) {
+    rapport_chargement rapport;
+    const resultat r = charger_jeu(dossier, voitures, decors, jeu_, &rapport, [this](const QString& t) {
         if (t.isEmpty())
             fin_attente();
         else
@@ -123,6 +136,7 @@ resultat Vorlan::demarrer(const QString& ligne_commande, const QString& dossier)
     });
     if (!r)
         return r;
+    dernier_point_.reset();
     plateau_.forget_pictures();
     // Map at its start size already, so that the pictures rendered now are
     // those the first rebuild needs (its renders then find them done).
@@ -134,7 +148,107 @@ resultat Vorlan::demarrer(const QString& ligne_commande, const QString& dossier)
     plateau_.afficher_tirs = false;
     action(QStringLiteral("mnu_writename"))->setChecked(false);
     action(QStringLiteral("mnu_show_fire"))->setChecked(false);
+
+    retenir_positions(true, true);
+    avertir_lecture(rapport.voitures, true);
+    if (rapport.decors_lus)
+        avertir_lecture(rapport.decors, false);
     return resultat::succes();
+}
+
+namespace {
+std::vector<double> poses(const collection& c)
+{
+    std::vector<double> v;
+    for (const zepion& z : c) {
+        v.push_back(z.Posx());
+        v.push_back(z.Posy());
+        v.push_back(z.Angle());
+    }
+    return v;
+}
+} // namespace
+
+void Vorlan::retenir_positions(bool vehicules, bool decors)
+{
+    if (vehicules)
+        voitures_retenues_ = poses(jeu_.voitures);
+    if (decors)
+        decors_retenus_ = poses(jeu_.decors);
+}
+
+bool Vorlan::positions_modifiees() const
+{
+    return poses(jeu_.voitures) != voitures_retenues_ || poses(jeu_.decors) != decors_retenus_;
+}
+
+void Vorlan::ouvrir_partie()
+{
+    if (positions_modifiees()) {
+        if (question(QStringLiteral("Des véhicules ou des décors ont bougé depuis le dernier enregistrement. "
+                                    "Les enregistrer avant d'ouvrir une autre partie ?"),
+                     QStringLiteral("Enregistrer ?"))) {
+            sauver_voitures();
+            sauver_decors();
+        }
+    }
+    const QString depart = jeu_.dossier.isEmpty() ? QDir::currentPath() : jeu_.dossier;
+    const QString choisi = choisir_dossier
+        ? choisir_dossier(depart)
+        : QFileDialog::getExistingDirectory(this, QStringLiteral("Ouvrir une partie"), depart);
+    if (choisi.isEmpty())
+        return;
+    if (!QFileInfo(QDir(choisi).filePath(QStringLiteral("config.txt"))).isFile()) {
+        erreur(QStringLiteral("Le dossier « %1 » ne contient pas de partie : il n'y a pas de fichier config.txt.")
+                   .arg(QDir::toNativeSeparators(choisi)));
+        return;
+    }
+    const resultat r = ouvrir(choisi, QStringLiteral("cars.txt"), QStringLiteral("decors.txt"));
+    if (!r) {
+        erreur(r.message + QStringLiteral("\nLa partie ouverte reste affichée."));
+        return;
+    }
+    dossiers_recents().ajouter(choisi);
+    Resize();
+}
+
+// A piece file that was not read whole: the vehicle reading stops at its
+// first bad line, and a save would then write the survivors only, so the
+// referee is told which line stopped it.
+void Vorlan::avertir_lecture(const lecture_pieces& l, bool vehicules)
+{
+    if (l.complete())
+        return;
+    const QString quoi = l.champ == 31 ? QStringLiteral("la ligne a plus de 30 champs")
+                                       : QStringLiteral("le champ %1 (« %2 ») n'est pas un nombre")
+                                             .arg(l.champ)
+                                             .arg(l.texte);
+    QString message;
+    if (vehicules) {
+        message = QStringLiteral("Lecture de « %1 » arrêtée à la ligne %2 : %3.\n"
+                                 "%4 véhicule%5 lu%5 ; les lignes suivantes sont ignorées.")
+                      .arg(l.fichier)
+                      .arg(l.ligne)
+                      .arg(quoi)
+                      .arg(l.lues)
+                      .arg(l.lues > 1 ? QStringLiteral("s") : QString());
+    } else if (l.champ == 31) {
+        message = QStringLiteral("Lecture de « %1 » arrêtée à la ligne %2 : %3.\n%4 décor%5 lu%5.")
+                      .arg(l.fichier)
+                      .arg(l.ligne)
+                      .arg(quoi)
+                      .arg(l.lues)
+                      .arg(l.lues > 1 ? QStringLiteral("s") : QString());
+    } else {
+        message = QStringLiteral("« %1 », ligne %2 : %3 ; la valeur de la ligne précédente a été gardée.\n"
+                                 "%4 décor%5 lu%5.")
+                      .arg(l.fichier)
+                      .arg(l.ligne)
+                      .arg(quoi)
+                      .arg(l.lues)
+                      .arg(l.lues > 1 ? QStringLiteral("s") : QString());
+    }
+    erreur(message);
 }
 
 // The selection menus rebuilt for the pieces now in the game, and every
@@ -164,6 +278,10 @@ void Vorlan::rebuild_select_menu(QMenu* menu, const QString& prefix, const QStri
         menu->removeAction(a);
         a->deleteLater();
     }
+    QActionGroup*& groupe = cars ? groupe_voitures_ : groupe_decors_;
+    delete groupe;
+    groupe = new QActionGroup(this);
+    groupe->setExclusive(true);
     const int n = pieces.Count();
     if (n == 0) {
         // The placeholder entry stays, doing nothing.
@@ -176,14 +294,19 @@ void Vorlan::rebuild_select_menu(QMenu* menu, const QString& prefix, const QStri
         QAction* a = add_action(menu, QStringLiteral("%1(%2)").arg(prefix).arg(i), caption);
         // Names are shown as they are: "&" is not a mnemonic here.
         a->setText(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        a->setCheckable(true);
+        groupe->addAction(a);
         connect(a, &QAction::triggered, this, [this, i, cars] {
             if (cars)
                 jeu_.voiture_courante = i;
             else
                 jeu_.objet_courant = i;
             rafraichir_plateau();
+            if (cars)
+                montrer_etat();
         });
     }
+    cocher_selection();
 }
 
 // ---------------------------------------------------------------- drawing
@@ -192,6 +315,69 @@ void Vorlan::rafraichir_plateau()
 {
     vorlan::rafraichir_plateau(plateau_);
     redessiner->stop();
+    cocher_selection();
+    // An armed tool shows a cross over the board.
+    if (souris_.outil == outil_souris::selection)
+        Map->unsetCursor();
+    else
+        Map->setCursor(Qt::CrossCursor);
+}
+
+// One check mark in each selection menu, on the selected piece.
+void Vorlan::cocher_selection()
+{
+    auto cocher = [](QMenu* menu, int courant) {
+        const QList<QAction*> items = menu->actions();
+        for (int i = 0; i < items.size(); ++i)
+            if (items[i]->isCheckable())
+                items[i]->setChecked(i + 1 == courant);
+    };
+    cocher(mnu_select_cars, jeu_.voiture_courante);
+    cocher(mnu_select_objs, jeu_.objet_courant);
+}
+
+// The selected vehicle's status line, as the mouse shows it, measured to
+// the pointer's last place over the board (or to the vehicle itself).
+void Vorlan::montrer_etat()
+{
+    if (!has_vehicle())
+        return;
+    const zepion& v = jeu_.voitures.Item(jeu_.voiture_courante);
+    double X = v.Posx(), Y = v.Posy();
+    if (dernier_point_ && !plateau_.echelle().vide()) {
+        const repere e = plateau_.echelle();
+        X = e.x_plateau(dernier_point_->x());
+        Y = e.y_plateau(dernier_point_->y());
+    }
+    set_caption(ligne_etat(jeu_, X, Y, separateur_));
+}
+
+namespace {
+// What the referee is to do next with the armed tool.
+QString invite(outil_souris o)
+{
+    switch (o) {
+    case outil_souris::tir_attend_origine: return QStringLiteral("Tir : cliquez l'origine du tir");
+    case outil_souris::tir_attend_visee: return QStringLiteral("Tir : cliquez le point visé");
+    case outil_souris::tir_attend_arc: return QStringLiteral("Tir : cliquez le bord de l'arc de tir");
+    case outil_souris::mesure_attend_depart: return QStringLiteral("Mesure : cliquez le premier point");
+    case outil_souris::mesure_en_cours:
+        return QStringLiteral("Mesure : déplacez la souris, cliquez pour finir");
+    case outil_souris::selection: break;
+    }
+    return {};
+}
+} // namespace
+
+void Vorlan::invite_outil()
+{
+    const QString texte = invite(souris_.outil);
+    if (!texte.isEmpty())
+        setWindowTitle(texte);
+    if (souris_.outil == outil_souris::selection)
+        Map->unsetCursor();
+    else
+        Map->setCursor(Qt::CrossCursor);
 }
 
 void Vorlan::activer_minuterie()
@@ -206,7 +392,13 @@ void Vorlan::arreter_minuterie()
 
 void Vorlan::set_caption(const QString& texte)
 {
-    setWindowTitle(texte);
+    // While a tool waits for a click, its prompt stays in front of the
+    // status line; the measure's own "D=" caption replaces it.
+    const QString quoi = invite(souris_.outil);
+    if (!quoi.isEmpty() && souris_.outil != outil_souris::mesure_en_cours && !texte.startsWith(quoi))
+        setWindowTitle(quoi + QStringLiteral("  —  ") + texte);
+    else
+        setWindowTitle(texte);
 }
 
 bool Vorlan::question(const QString& prompt, const QString& titre)
@@ -285,8 +477,12 @@ void Vorlan::Resize()
             VSmap->setGeometry(px(vb.left), px(vb.top), px(kBarThickness), px(vb.length));
             VSmap->show();
         }
+        positions_des_barres();
+        if (ancre_)
+            placer_vue(ancre_->first, ancre_->second);
         apply_map_position();
     }
+    ancre_.reset();
     in_resize_ = false;
 
     // A new zoom needs the persistent layer drawn again at the new size.
@@ -297,6 +493,47 @@ void Vorlan::Resize()
 void Vorlan::apply_map_position()
 {
     Map->move(px(map_left_), px(map_top_));
+}
+
+// The board's offset from what the bars show: a bar whose range changed
+// keeps its value, and the board must follow it, or the view would show a
+// part of the board the bars do not.
+void Vorlan::positions_des_barres()
+{
+    map_left_ = HSmap->isHidden() ? 0.f
+        : static_cast<float>(decalage(plateau_.W() - Background->width() * twips_par_pixel,
+                                      HSmap->value(), HSmap->maximum()));
+    map_top_ = VSmap->isHidden() ? 0.f
+        : static_cast<float>(decalage(plateau_.H() - Background->height() * twips_par_pixel,
+                                      VSmap->value(), VSmap->maximum()));
+}
+
+QSize Vorlan::viewport() const
+{
+    return Background->size();
+}
+
+QPointF Vorlan::point_map(QPointF vue) const
+{
+    return {vue.x() * twips_par_pixel - map_left_, vue.y() * twips_par_pixel - map_top_};
+}
+
+// Scrolls so that the Map point `point` (twips) shows at the viewport pixel
+// `vue`, as near as the board's edges and the bars' steps allow; the bars
+// and the board then agree.
+void Vorlan::placer_vue(QPointF point, QPointF vue)
+{
+    auto regler = [](QScrollBar* bar, double voulu, double D) {
+        if (bar->isHidden() || D <= 0)
+            return;
+        const double v = -voulu * (bar->maximum() + 1.0) / D;
+        const int valeur = static_cast<int>(std::clamp<long>(nint(v), 0, bar->maximum()));
+        const QSignalBlocker bloque(bar);
+        bar->setValue(valeur);
+    };
+    regler(HSmap, vue.x() * twips_par_pixel - point.x(), plateau_.W() - Background->width() * twips_par_pixel);
+    regler(VSmap, vue.y() * twips_par_pixel - point.y(), plateau_.H() - Background->height() * twips_par_pixel);
+    positions_des_barres();
 }
 
 void Vorlan::on_scroll_h(int value)
@@ -322,23 +559,37 @@ void Vorlan::centrer()
     if (!has_vehicle())
         return;
     const zepion& v = jeu_.voitures.Item(jeu_.voiture_courante);
-    const plateau& p = plateau_;
-    // A vehicle off the board gives a position outside the bar's range: the
-    // bar keeps it within 0..Max.
-    HSmap->setValue(static_cast<int>(nint(HSmap->maximum() * v.Posx() / jeu_.largeur_plateau)));
-    VSmap->setValue(static_cast<int>(
-        nint((jeu_.hauteur_plateau - v.Posy()) / jeu_.hauteur_plateau * VSmap->maximum())));
-    map_left_ = static_cast<float>(
-        decalage(p.W() - Background->width() * twips_par_pixel, HSmap->value(), HSmap->maximum()));
-    map_top_ = static_cast<float>(
-        decalage(p.H() - Background->height() * twips_par_pixel, VSmap->value(), VSmap->maximum()));
+    const repere e = plateau_.echelle();
+    // A vehicle near an edge (or off the board) goes as near the centre as
+    // the bars allow.
+    placer_vue(QPointF(e.x_vue(v.Posx()), e.y_vue(v.Posy())),
+               QPointF(Background->width() / 2.0, Background->height() / 2.0));
     apply_map_position();
     rafraichir_plateau();
 }
 
-void Vorlan::set_zoom(double z)
+double Vorlan::zoom_moins(double z)
 {
+    // Whole steps down to 2, halving below, so the board never vanishes.
+    return z >= 2 ? z - 1 : z / 2;
+}
+
+double Vorlan::zoom_plus(double z)
+{
+    return z >= 1 ? z + 1 : z * 2;
+}
+
+void Vorlan::set_zoom(double z, std::optional<QPointF> ancre)
+{
+    const QPointF vue = ancre.value_or(QPointF(Background->width() / 2.0, Background->height() / 2.0));
+    // The board point under the anchor, as a fraction of Map, before the
+    // new size changes it.
+    const QPointF avant = point_map(vue);
+    const double fx = plateau_.W() > 0 ? avant.x() / plateau_.W() : 0;
+    const double fy = plateau_.H() > 0 ? avant.y() / plateau_.H() : 0;
     plateau_.zoom = z;
+    const double W = z * plateau_.largeur_carte, H = plateau_.hauteur_carte * z;
+    ancre_ = std::make_pair(QPointF(fx * W, fy * H), vue);
     Resize();
 }
 
@@ -364,28 +615,59 @@ void Vorlan::jouer(const QString& commande, int index)
     else
         placer_voiture(plateau_, i);
     rafraichir_plateau();
+    montrer_etat();
 }
+
+namespace {
+// "1 véhicule enregistré", "6 véhicules enregistrés".
+QString compte(int n, const QString& nom, const QString& participe)
+{
+    const QString s = n > 1 ? QStringLiteral("s") : QString();
+    return QStringLiteral("%1 %2%3 %4%3").arg(n).arg(nom, s, participe);
+}
+} // namespace
 
 void Vorlan::sauver_voitures()
 {
-    const resultat r = ecrire_voitures(jeu_.chemin(QStringLiteral("cars_cur.txt")), jeu_.voitures, separateur_);
-    if (!r)
+    const QString nom = QStringLiteral("cars_cur.txt");
+    const resultat r = ecrire_voitures(jeu_.chemin(nom), jeu_.voitures, separateur_);
+    if (!r) {
         erreur(r.message);
+        return;
+    }
+    retenir_positions(true, false);
+    set_caption(compte(jeu_.voitures.Count(), QStringLiteral("véhicule"), QStringLiteral("enregistré"))
+                + QStringLiteral(" dans ") + nom);
 }
 
 void Vorlan::sauver_decors()
 {
-    const resultat r = ecrire_decors(jeu_.chemin(QStringLiteral("decors.txt")), jeu_.decors, separateur_);
-    if (!r)
+    const QString nom = QStringLiteral("decors.txt");
+    const resultat r = ecrire_decors(jeu_.chemin(nom), jeu_.decors, separateur_);
+    if (!r) {
         erreur(r.message);
+        return;
+    }
+    retenir_positions(false, true);
+    set_caption(compte(jeu_.decors.Count(), QStringLiteral("décor"), QStringLiteral("enregistré"))
+                + QStringLiteral(" dans ") + nom);
 }
 
 void Vorlan::charger()
 {
+    // Without a saved game the reader falls back to the start positions,
+    // which would throw away every move: ask first.
+    const QString courant = jeu_.chemin(QStringLiteral("cars_cur.txt"));
+    if (!QFileInfo(courant).isFile()
+        && !question(QStringLiteral("Il n'y a pas de partie enregistrée (cars_cur.txt). Recharger les positions "
+                                    "de départ de cars.txt ? Tous les déplacements seront perdus."),
+                     QStringLiteral("Recharger le départ ?")))
+        return;
     // Read into a new list and replace the vehicles only on success, so that
     // a failed reload keeps the board as it was.
     voitures lues;
-    const resultat r = lire_fichier_voitures(jeu_.chemin(QStringLiteral("cars_cur.txt")), lues);
+    lecture_pieces lecture;
+    const resultat r = lire_fichier_voitures(courant, lues, &lecture);
     if (!r) {
         erreur(r.message + QStringLiteral(" Les véhicules restent tels quels."));
         rafraichir_plateau();
@@ -397,28 +679,31 @@ void Vorlan::charger()
                         jeu_.voitures, true);
     dessiner_voitures();
     rafraichir_plateau();
+    retenir_positions(true, false);
+    avertir_lecture(lecture, true);
 }
 
 void Vorlan::sauver_image()
 {
     plateau& p = plateau_;
-    p.Map.set_memoire(true);
-    vorlan::rafraichir_plateau(p);
-    attente(QStringLiteral("Patientez le temps de sauver l'image"));
-    const resultat r = enregistrer_bmp(p.Map, jeu_.chemin(QStringLiteral("img.bmp")));
-    fin_attente();
-    p.Map.set_memoire(false);
-    repeindre_fond_nu(p, QStringLiteral("Patientez le temps de redessiner l'image"));
+    const resultat r = exporter_bmp(p, jeu_.chemin(QStringLiteral("img.bmp")));
     rafraichir_plateau();
-    if (!r)
+    if (!r) {
         erreur(r.message);
+        return;
+    }
+    set_caption(QStringLiteral("img.bmp écrit (%1 × %2)").arg(p.Map.pixel_width()).arg(p.Map.pixel_height()));
 }
 
 void Vorlan::imprimer()
 {
     // The image of the client area: the viewport with the visible part of
-    // the board and the scroll bars.
+    // the board and the scroll bars, without the selection mark.
+    plateau_.marque_selection = false;
+    vorlan::rafraichir_plateau(plateau_);
     const QPixmap image = client_->grab();
+    plateau_.marque_selection = true;
+    rafraichir_plateau();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     const QString pdf = qEnvironmentVariable("VORLAN_PRINT_TO");
@@ -429,6 +714,7 @@ void Vorlan::imprimer()
         erreur(QStringLiteral("Aucune imprimante n'est disponible : le plateau n'a pas été imprimé."));
         return;
     }
+    const QString destination = pdf.isEmpty() ? QPrinterInfo::defaultPrinter().printerName() : QStringLiteral("PDF");
     QPainter painter;
     if (!painter.begin(&printer)) {
         erreur(QStringLiteral("L'impression a échoué : l'imprimante n'a pas pu être ouverte."));
@@ -440,8 +726,11 @@ void Vorlan::imprimer()
     painter.setViewport(page.x(), page.y(), size.width(), size.height());
     painter.setWindow(image.rect());
     painter.drawPixmap(0, 0, image);
-    if (!painter.end())
+    if (!painter.end()) {
         erreur(QStringLiteral("L'impression a échoué."));
+        return;
+    }
+    set_caption(QStringLiteral("Impression envoyée à ") + (destination.isEmpty() ? QStringLiteral("l'imprimante") : destination));
 }
 
 void Vorlan::sauver_visibles()
@@ -452,8 +741,13 @@ void Vorlan::sauver_visibles()
         jeu_, plateau_.echelle(), plateau_.Map.background(), separateur_,
         [this](const QString& t) { set_caption(t); }, o);
     rafraichir_plateau();
-    if (!r.ok())
+    if (!r.ok()) {
         erreur(r.erreurs.join(QLatin1Char('\n')));
+        return;
+    }
+    const int n = static_cast<int>(r.fichiers.size());
+    set_caption((n > 1 ? QStringLiteral("%1 fichiers de vue écrits (vl_*.txt)")
+                       : QStringLiteral("%1 fichier de vue écrit (vl_*.txt)")).arg(n));
 }
 
 // ---------------------------------------------------------------- keys
@@ -524,7 +818,14 @@ void Vorlan::KeyPress(int code)
     const action_touche a = touche(code);
     switch (a.type) {
     case action_touche::genre::minimiser:
-        showMinimized();
+        // Escape first gives up an armed tool; with none, it minimises.
+        if (souris_.outil != outil_souris::selection) {
+            souris_.outil = outil_souris::selection;
+            rafraichir_plateau();
+            setWindowTitle(QStringLiteral("Outil abandonné"));
+        } else {
+            showMinimized();
+        }
         break;
     case action_touche::genre::difficulte:
         jeu_.difficulte = a.valeur;
@@ -547,6 +848,11 @@ void Vorlan::KeyPress(int code)
 
 bool Vorlan::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == Map || watched == Background) && event->type() == QEvent::Wheel) {
+        auto* w = static_cast<QWheelEvent*>(event);
+        const QPointF vue = watched == Map ? Map->mapTo(Background, w->position().toPoint()) : w->position();
+        return roulette(w, vue);
+    }
     if (watched == client_ && event->type() == QEvent::Resize) {
         if (jeu_.largeur_plateau > 0 && isVisible())
             Resize();
@@ -577,6 +883,31 @@ bool Vorlan::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The wheel scrolls the board, sideways with Shift; with Ctrl it zooms by
+// the menu's steps, keeping the point under the pointer in place.
+bool Vorlan::roulette(QWheelEvent* event, QPointF vue)
+{
+    const QPoint delta = event->angleDelta();
+    const int crans = (delta.y() != 0 ? delta.y() : delta.x()) / 120;
+    if (crans == 0)
+        return true;
+    if (event->modifiers() & Qt::ControlModifier) {
+        double z = plateau_.zoom;
+        for (int i = 0; i < std::abs(crans); ++i)
+            z = crans > 0 ? zoom_plus(z) : zoom_moins(z);
+        // The zoom menu's highest factor is the ceiling.
+        z = std::min(z, 20 * plateau_.zoom_initial);
+        if (z != plateau_.zoom)
+            set_zoom(z, vue);
+        return true;
+    }
+    const bool travers = (event->modifiers() & Qt::ShiftModifier) || delta.y() == 0;
+    QScrollBar* bar = travers ? HSmap : VSmap;
+    if (!bar->isHidden())
+        bar->setValue(bar->value() - crans * 3 * bar->singleStep());
+    return true;
 }
 
 void Vorlan::closeEvent(QCloseEvent* event)

@@ -12,8 +12,10 @@
 #include <QTimer>
 
 #include <map>
+#include <optional>
 
 class QAction;
+class QActionGroup;
 class QMenu;
 class QScrollBar;
 
@@ -35,10 +37,24 @@ public:
     // the pieces, in `dossier` (empty for the working folder). On failure,
     // the French message naming the file and the problem.
     resultat demarrer(const QString& ligne_commande, const QString& dossier = {});
+    // The same with the two file names apart (a name may hold blanks).
+    resultat ouvrir(const QString& dossier, const QString& fichier_voitures,
+                    const QString& fichier_decors);
 
     // Lays out the view in the window, rebuilds the persistent layer when the
     // zoom changed, redraws. Runs on every resize of the window.
     void Resize();
+
+    // A new zoom. The board point under `ancre` (viewport pixels; its centre
+    // when not given) stays where it is, as far as the board's edges allow.
+    void set_zoom(double z, std::optional<QPointF> ancre = std::nullopt);
+    // The zoom menu's "moins" and "plus" steps from zoom z.
+    static double zoom_moins(double z);
+    static double zoom_plus(double z);
+    // The viewport: its size in pixels, and the Map point (twips) at its
+    // pixel `vue`.
+    QSize viewport() const;
+    QPointF point_map(QPointF vue) const;
 
     // hote_outils
     void rafraichir_plateau() override;
@@ -62,6 +78,13 @@ public:
     const QString& fichier_voitures() const { return jeu_.fichier_voitures; }
     const QString& fichier_decors() const { return jeu_.fichier_decors; }
     void set_separateur(QChar c) { separateur_ = c; }
+    // True when a piece stands elsewhere than in the files last read or saved.
+    bool positions_modifiees() const;
+    // "Ouvrir une partie…": another game folder, after offering to save.
+    void ouvrir_partie();
+    // The folder chooser of "Ouvrir une partie…" (tests replace it).
+    std::function<QString(const QString& depart)> choisir_dossier;
+
     // Message boxes are replaced by this hook when set (tests).
     std::function<bool(const QString& prompt, const QString& titre)> repondre;
     std::function<void(const QString&)> signaler;
@@ -82,7 +105,6 @@ private:
     void dessiner_voitures();
     void rebuild_select_menu(QMenu* menu, const QString& prefix, const QString& placeholder,
                              const collection& pieces, bool cars);
-    void set_zoom(double z);
     void jouer(const QString& commande, int index);
     void on_key(QKeyEvent* event);
     void on_scroll_h(int value);
@@ -98,6 +120,14 @@ private:
     bool has_vehicle() const;
     void attente(const QString& texte);
     void fin_attente();
+    void placer_vue(QPointF point_map, QPointF vue);
+    void positions_des_barres();
+    void montrer_etat();
+    void invite_outil();
+    void cocher_selection();
+    bool roulette(QWheelEvent* event, QPointF vue);
+    void avertir_lecture(const lecture_pieces& l, bool vehicules);
+    void retenir_positions(bool vehicules, bool decors);
 
     jeu jeu_;
     plateau plateau_{jeu_};
@@ -118,6 +148,15 @@ private:
 
     QMenu* mnu_select_cars = nullptr;
     QMenu* mnu_select_objs = nullptr;
+    QActionGroup* groupe_voitures_ = nullptr;
+    QActionGroup* groupe_decors_ = nullptr;
+    // The pointer's last place over the board (Map twips), for the status
+    // line shown after a command.
+    std::optional<QPointF> dernier_point_;
+    std::optional<std::pair<QPointF, QPointF>> ancre_; // Map point, viewport pixel
+    // The poses as last read or saved, vehicles and scenery apart.
+    std::vector<double> voitures_retenues_;
+    std::vector<double> decors_retenus_;
     std::map<QString, QAction*> actions_;
 };
 

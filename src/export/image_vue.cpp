@@ -383,7 +383,7 @@ resultat_visibles ecrire_images_vues(const jeu& j, QRgb fond,
     });
     for (size_t k = 0; k < qui.size(); ++k) {
         if (erreurs[k].isEmpty())
-            res.fichiers << nom_image_vue(j.voitures.Item(qui[k]).fichier());
+            res.images << nom_image_vue(j.voitures.Item(qui[k]).fichier());
         else
             res.erreurs << erreurs[k];
     }

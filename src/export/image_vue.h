@@ -38,7 +38,8 @@ QImage image_vue(const jeu& j, QRgb fond, int observateur, const std::vector<int
 // being what vehicle i's view file lists (resultat_visibles::vus). Vehicles
 // sharing a file name share the picture of the last of them, as they share
 // the view file. The pictures are made over o.fils threads. Returns the
-// pictures written and a French message for each that could not be.
+// pictures written (in `images`) and a French message for each that could
+// not be.
 resultat_visibles ecrire_images_vues(const jeu& j, QRgb fond,
                                      const std::vector<std::vector<int>>& vus,
                                      const options_vue& o);

@@ -20,7 +20,7 @@ resultat_visibles sauver_visibles(jeu& j, const repere& e, QRgb fond, QChar sepa
         return r;
     // The pictures show exactly who the view files list.
     const resultat_visibles images = ecrire_images_vues(j, fond, r.vus, o);
-    r.fichiers += images.fichiers;
+    r.images = images.images;
     r.erreurs += images.erreurs;
     return r;
 }

@@ -36,12 +36,13 @@ void marquer_visibles(voitures& v, int observateur, const repere& e,
 QString racine_vue(const std::string& fichier);
 QString nom_fichier_vue(const std::string& fichier);
 
-// Outcome of "Save visible": the view files written, and one French message
-// for each view file that could not be written. `vus` holds, for each
-// vehicle in collection order, the vehicles listed in its view file
-// (1-based, in collection order, itself among them).
+// Outcome of "Save visible": the view files written, the view pictures
+// written, and one French message for each file that could not be written.
+// `vus` holds, for each vehicle in collection order, the vehicles listed in
+// its view file (1-based, in collection order, itself among them).
 struct resultat_visibles {
     QStringList fichiers;
+    QStringList images;
     QStringList erreurs;
     std::vector<std::vector<int>> vus;
     bool ok() const { return erreurs.isEmpty(); }

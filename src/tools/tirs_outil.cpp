@@ -7,6 +7,8 @@
 #include "tools/ligne_etat.h"
 #include "view/rendu.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 #include <vector>
 
@@ -58,6 +60,13 @@ void dessiner_tir(picture_box& im, double x1, double y1, double x2, double y2, d
 
 void relire_tirs(plateau& p, hote_outils& hote)
 {
+    // With no shots file there is nothing to show: it is made empty for the
+    // shots to come, and a folder where it cannot be made is no error here,
+    // since showing only reads.
+    if (!QFileInfo::exists(hote.fichier_tirs()) && !QFileInfo(hote.fichier_tirs()).isSymLink()) {
+        vider_tirs(hote.fichier_tirs());
+        return;
+    }
     std::vector<tir> tirs;
     const resultat lu = lire_tirs(hote.fichier_tirs(), tirs);
     if (!lu) {

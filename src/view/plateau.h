@@ -60,6 +60,8 @@ public:
     bool fantomes = true;
     bool grille = true;
     bool afficher_tirs = false;
+    // The mark around the selected vehicle, left out of exports and prints.
+    bool marque_selection = true;
 
     picture_box Map;
     // Pieces use 1..n; index 0 is never a piece. Grown on demand.

@@ -2,12 +2,13 @@
 
 #include "model/pi.h"
 #include "view/dessin.h"
+#include "view/export_bmp.h"
 #include "view/parallele.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
-#include <cmath>
 
 namespace vorlan {
 
@@ -255,6 +256,40 @@ void rafraichir_plateau(plateau& p)
     poser_tout(p);
     if (p.ecrire_noms)
         writename(p.partie.voitures, p.Map, p.partie.largeur_plateau, p.partie.hauteur_plateau, p.partie.voiture_courante);
+    if (p.marque_selection)
+        marquer_selection(p);
+}
+
+void marquer_selection(plateau& p)
+{
+    const int i = p.partie.voiture_courante;
+    if (!existe(p.partie.voitures, i) || i >= static_cast<int>(p.imgcars.size()))
+        return;
+    const image_piece& b = p.imgcars[static_cast<size_t>(i)];
+    if (b.image.isNull())
+        return;
+    // Four pixels clear of the picture's box, arms a quarter of the side
+    // long (at least six pixels); a dark line on the outside of each light
+    // one keeps the mark visible on light and dark ground alike.
+    const double px = twips_par_pixel;
+    const double marge = 4 * px;
+    const double g = b.left - marge, d = b.left + b.width + marge;
+    const double h = b.top - marge, bas = b.top + b.height + marge;
+    const double bx = std::max(6 * px, (d - g) / 4), by = std::max(6 * px, (bas - h) / 4);
+    const QRgb clair = qRgb(255, 214, 0), sombre = qRgb(20, 20, 20);
+    auto equerre = [&](double x, double y, double sx, double sy) {
+        // sx, sy: +1 or -1, the direction of the arms from the corner.
+        p.Map.line(x - sx * px, y - sy * px, x + sx * bx, y - sy * px, sombre);
+        p.Map.line(x - sx * px, y - sy * px, x - sx * px, y + sy * by, sombre);
+        p.Map.line(x, y, x + sx * bx, y, clair);
+        p.Map.line(x, y, x, y + sy * by, clair);
+        p.Map.line(x + sx * px, y + sy * px, x + sx * bx, y + sy * px, clair);
+        p.Map.line(x + sx * px, y + sy * px, x + sx * px, y + sy * by, clair);
+    };
+    equerre(g, h, 1, 1);
+    equerre(d, h, -1, 1);
+    equerre(g, bas, 1, -1);
+    equerre(d, bas, -1, -1);
 }
 
 bool reconstruire_si_zoom(plateau& p, const std::function<void()>& tirs, int fils)
@@ -270,7 +305,8 @@ bool reconstruire_si_zoom(plateau& p, const std::function<void()>& tirs, int fil
     p.zoom_rendu = p.zoom;
     rendre_tout(p, fils);
     // The ghosts: the pieces as they stand now, kept in the persistent layer.
-    poser_tout(p);
+    if (p.fantomes)
+        poser_tout(p);
     if (p.afficher_tirs && tirs)
         tirs();
     p.Map.set_memoire(false);
@@ -304,6 +340,32 @@ void basculer_grille(plateau& p)
         repeindre_fond_nu(p, texte_attente);
     }
     rafraichir_plateau(p);
+}
+
+void vue_initiale(plateau& p, int largeur_fenetre, double facteur)
+{
+    p.mise_en_place(largeur_fenetre);
+    p.zoom = facteur * p.zoom_initial;
+    p.Map.set_size(static_cast<float>(p.zoom * p.largeur_carte), static_cast<float>(p.hauteur_carte * p.zoom));
+    for (int i = 1; i <= p.partie.voitures.Count(); ++i)
+        dessiner_voiture(p, i);
+    reconstruire_si_zoom(p, {});
+    rafraichir_plateau(p);
+}
+
+resultat exporter_bmp(plateau& p, const QString& nom)
+{
+    const bool marque = p.marque_selection;
+    p.marque_selection = false;
+    p.Map.set_memoire(true);
+    rafraichir_plateau(p);
+    p.attente(QStringLiteral("Patientez le temps de sauver l'image"));
+    const resultat r = enregistrer_bmp(p.Map, nom);
+    p.fin_attente();
+    p.Map.set_memoire(false);
+    repeindre_fond_nu(p, QStringLiteral("Patientez le temps de redessiner l'image"));
+    p.marque_selection = marque;
+    return r;
 }
 
 void tracer_lignes_de_tir(plateau& p)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/resultat.h"
 #include "view/fond.h"
 #include "view/plateau.h"
 
@@ -22,15 +23,21 @@ void dessiner_objet(plateau& p, int i);
 void placer_objet(plateau& p, int i);
 
 // The full redraw: wipes the transient marks, draws the outlines, renders
-// the selected pieces, lays every piece picture with AND, writes the names.
+// the selected pieces, lays every piece picture with AND, writes the names,
+// and marks the selected vehicle when marque_selection is set.
 // (The window stops its redraw timer after it.)
 void rafraichir_plateau(plateau& p);
 
+// The selection mark: four corner brackets just outside the selected
+// vehicle's picture, in the transient layer, so that it never covers the
+// picture and is found at a glance at every zoom.
+void marquer_selection(plateau& p);
+
 // Rebuilds the persistent layer when zoom differs from zoom_rendu: board
-// picture, grid, every piece rendered, ghosts, then `tirs` (drawn with the
-// memory on) when afficher_tirs is set. Returns true when it rebuilt. The
-// pieces are rendered over `fils` threads (0: every core); the layer is the
-// same whatever the count.
+// picture, grid, every piece rendered, the ghosts when fantomes is set, then
+// `tirs` (drawn with the memory on) when afficher_tirs is set. Returns true
+// when it rebuilt. The pieces are rendered over `fils` threads (0: every
+// core); the layer is the same whatever the count.
 bool reconstruire_si_zoom(plateau& p, const std::function<void()>& tirs, int fils = 0);
 
 // Rebuilds the persistent layer as the bare board: board picture, and the
@@ -41,6 +48,16 @@ void repeindre_fond_nu(plateau& p, const QString& texte);
 // The grid menu command: grid drawn over the persistent layer when the mark
 // is now on, bare board rebuilt when it is off; then the full redraw.
 void basculer_grille(plateau& p);
+
+// The board as the window shows it after start-up and a zoom of `facteur`
+// times "x1" for a window `largeur_fenetre` pixels wide: Map sized, the
+// persistent layer built, the full redraw done.
+void vue_initiale(plateau& p, int largeur_fenetre, double facteur = 1);
+
+// "save image to img.bmp": both layers, without the selection mark, written
+// as a BMP to `nom`; then the persistent layer is rebuilt bare, as after the
+// command. The wait box shows while it writes.
+resultat exporter_bmp(plateau& p, const QString& nom);
 
 // The space bar's firing-arc lines of the selected vehicle (transient).
 void tracer_lignes_de_tir(plateau& p);

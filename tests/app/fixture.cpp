@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -64,6 +66,12 @@ std::unique_ptr<Vorlan> partie_test::start(const QString& ligne) const
     auto w = std::make_unique<Vorlan>();
     w->set_separateur(QLatin1Char('.'));
     w->signaler = [](const QString&) {};
+    // A test that expects a question answers it itself; any other would
+    // block on a message box.
+    w->repondre = [](const QString& prompt, const QString&) {
+        ADD_FAILURE() << "unexpected question: " << prompt.toStdString();
+        return false;
+    };
     if (!w->demarrer(ligne))
         return nullptr;
     w->show();

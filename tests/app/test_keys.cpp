@@ -1,5 +1,6 @@
 // Real key events on the board, its scroll bars and the menu shortcuts.
 #include "fixture.h"
+#include "tools/ligne_etat.h"
 
 #include "model/pi.h"
 
@@ -57,8 +58,9 @@ TEST(Keys, DifficultyThenBend)
     EXPECT_NEAR(v.Posy(), 1.03033, 1e-6);
     EXPECT_NEAR(v.Angle(), 0.785398, 1e-6);
     EXPECT_EQ(records(v), 1);
-    // The caption keeps the difficulty: a command writes nothing there.
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("difficulté = 3"));
+    // The caption shows the new pose at once, as the mouse's status line does.
+    EXPECT_EQ(w->windowTitle(), ligne_etat(w->partie(), v.Posx(), v.Posy(), QLatin1Char('.')));
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("difficulté = 3")));
 }
 
 TEST(Keys, ArrowsActAsLettersOnlyWithoutModifiers)
@@ -116,11 +118,12 @@ TEST(Keys, ShortcutsRunTheirCommandOnly)
     auto w = game.start();
     ASSERT_TRUE(w);
     zepion& v = at_origin(*w);
-    w->setWindowTitle(QStringLiteral("avant"));
+    // The caption shows the pose after each command, never a typed code.
+    const auto etat = [&] { return ligne_etat(w->partie(), v.Posx(), v.Posy(), QLatin1Char('.')); };
     QTest::keyClick(map_of(*w), Qt::Key_S, Qt::ControlModifier);
     EXPECT_NEAR(v.Posy(), 1, 1e-12);
     EXPECT_EQ(records(v), 1);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("avant"));
+    EXPECT_EQ(w->windowTitle(), etat());
     QTest::keyClick(map_of(*w), Qt::Key_Q, Qt::ControlModifier); // pivot left, not quit
     EXPECT_TRUE(w->isVisible());
     EXPECT_NEAR(v.Angle(), PI / 2 + PI / 12, 1e-12);
@@ -128,7 +131,7 @@ TEST(Keys, ShortcutsRunTheirCommandOnly)
     EXPECT_EQ(records(v), 3);
     QTest::keyClick(map_of(*w), Qt::Key_Backspace, Qt::AltModifier); // undo
     EXPECT_NEAR(v.Angle(), PI / 2 + PI / 12, 1e-12);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("avant"));
+    EXPECT_EQ(w->windowTitle(), etat());
 }
 
 TEST(Keys, ScrollBarsForwardTypedKeys)

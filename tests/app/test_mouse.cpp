@@ -142,6 +142,18 @@ TEST(Mouse, FireLineIsKeptInTheShotsFile)
     w->action("mnu_show_fire")->trigger();
     EXPECT_FALSE(w->action("mnu_show_fire")->isChecked());
     EXPECT_EQ(p.Map.line_count(couche::persistante), 48 + 32);
+    // Emptying the shots file asks first: "Non" keeps it, "Oui" empties it.
+    bool oui = false;
+    w->repondre = [&](const QString& prompt, const QString&) {
+        asked << prompt;
+        return oui;
+    };
+    w->action("mnu_clear_tirs")->trigger();
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_TRUE(asked.last().contains(QStringLiteral("tirs.txt")));
+    EXPECT_EQ(game.read("tirs.txt"), shots);
+    oui = true;
     w->action("mnu_clear_tirs")->trigger();
     EXPECT_TRUE(game.read("tirs.txt").isEmpty());
+    EXPECT_EQ(game.read("tirs.txt.bak"), shots);
 }

@@ -100,7 +100,7 @@ TEST(Window, MenuBarOrderAndCaptions)
                            "tirer les dès", "Help"}));
     EXPECT_EQ(captions(menu_named(*w, "File_Menu")->actions()),
               (QStringList{"&Load", "&Save", "-", "Save Objects", "Save visible", "-", "&Print",
-                           "save &image to img.bmp", "-", "&Quit"}));
+                           "save &image to img.bmp", "-", "Ouvrir une partie…", "&Quit"}));
     EXPECT_EQ(captions(menu_named(*w, "mnu_zoom")->actions()),
               (QStringList{"moins", "plus", "x1/2", "x1", "x2", "x3", "x4", "x5", "x10", "x20", "-",
                            "&Centrer sur véhicule séléctionné", "&Ecrire les noms des véhicules",
@@ -156,25 +156,23 @@ TEST(Window, ZoomSteps)
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->board();
-    p.zoom = 1;
-    trigger(*w, "mnu_zoom_moins");
-    EXPECT_EQ(p.zoom, 0);
-    EXPECT_EQ(p.Map.pixel_width(), 0);
-    EXPECT_FALSE(w->findChild<QScrollBar*>("HSmap")->isVisible());
-    EXPECT_FALSE(w->findChild<QScrollBar*>("VSmap")->isVisible());
-    trigger(*w, "mnu_zoom_moins");
-    EXPECT_EQ(p.zoom, 0);
-    trigger(*w, "mnu_zoom_plus");
-    EXPECT_EQ(p.zoom, 0);
-    p.zoom = 0.5;
-    const double expected[] = {1, 2, 3};
-    for (double e : expected) {
-        trigger(*w, "mnu_zoom_plus");
-        EXPECT_EQ(p.zoom, e);
+    // "moins" takes whole steps down to 2 and halves below, so the board
+    // never vanishes; "plus" takes whole steps from 1 and doubles below.
+    const struct {
+        const char* item;
+        double avant, apres;
+    } table[] = {
+        {"mnu_zoom_moins", 1, 0.5},     {"mnu_zoom_moins", 1.09, 0.545}, {"mnu_zoom_moins", 2, 1},
+        {"mnu_zoom_moins", 3.5, 2.5},   {"mnu_zoom_moins", 0.75, 0.375}, {"mnu_zoom_plus", 0.5, 1},
+        {"mnu_zoom_plus", 1, 2},        {"mnu_zoom_plus", 0.25, 0.5},    {"mnu_zoom_plus", 2.5, 3.5},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(std::string(c.item) + " from " + std::to_string(c.avant));
+        p.zoom = c.avant;
+        trigger(*w, c.item);
+        EXPECT_DOUBLE_EQ(p.zoom, c.apres);
+        EXPECT_GT(p.Map.pixel_width(), 0);
     }
-    p.zoom = 0.75;
-    trigger(*w, "mnu_zoom_moins");
-    EXPECT_EQ(p.zoom, 0.375);
     trigger(*w, "mnu_zoomx(5)");
     EXPECT_DOUBLE_EQ(p.zoom, 5 * p.zoom_initial);
     trigger(*w, "mnu_zoom1x(2)");
@@ -212,18 +210,24 @@ TEST(Window, LayoutFollowsTheZoom)
     EXPECT_EQ(w->findChild<QWidget*>("Map")->x(), static_cast<int>(nint(w->map_left() / 15)));
 }
 
-TEST(Window, CentringIsProportional)
+TEST(Window, CentringPutsTheVehicleInTheMiddleOfTheView)
 {
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    trigger(*w, "mnu_zoomx(3)");
-    auto* hs = w->findChild<QScrollBar*>("HSmap");
-    auto* vs = w->findChild<QScrollBar*>("VSmap");
-    // Vehicle 1 stands at (10, 16) on a 48 x 32 board.
-    trigger(*w, "mnu_car_center");
-    EXPECT_EQ(hs->value(), nint(hs->maximum() * 10 / 48.0));
-    EXPECT_EQ(vs->value(), nint((32 - 16) / 32.0 * vs->maximum()));
+    plateau& p = w->board();
+    auto* background = w->findChild<QWidget*>("Background");
+    for (const char* zoom : {"mnu_zoomx(3)", "mnu_zoomx(10)", "mnu_zoomx(20)"}) {
+        SCOPED_TRACE(zoom);
+        trigger(*w, zoom);
+        // Vehicle 1 stands at (10, 16) on a 48 x 32 board: far enough from
+        // the edges at these zooms to be centred exactly.
+        trigger(*w, "mnu_car_center");
+        const repere e = p.echelle();
+        const double x = (e.x_vue(10) + w->map_left()) / 15, y = (e.y_vue(16) + w->map_top()) / 15;
+        EXPECT_NEAR(x, background->width() / 2.0, 1.0);
+        EXPECT_NEAR(y, background->height() / 2.0, 1.0);
+    }
 }
 
 TEST(Window, RedrawPixels)
@@ -280,10 +284,38 @@ TEST(Window, FailedLoadKeepsTheVehicles)
     QStringList messages;
     w->signaler = [&](const QString& m) { messages << m; };
     QFile::remove(game.path("cars.txt"));
+    w->repondre = [](const QString&, const QString&) { return true; };
     trigger(*w, "mnu_scenario_Load");
     EXPECT_EQ(w->partie().voitures.Count(), 2);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("cars_cur.txt"));
+}
+
+TEST(Window, LoadWithoutASavedGameAsksBeforeGoingBackToTheStart)
+{
+    partie_test game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    trigger(*w, "mnu_translate"); // a move, which a reload of cars.txt would lose
+    const double moved = w->partie().voitures.Item(1).Posy();
+    QStringList questions;
+    bool oui = false;
+    w->repondre = [&](const QString& prompt, const QString&) {
+        questions << prompt;
+        return oui;
+    };
+    trigger(*w, "mnu_scenario_Load");
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains("cars.txt"));
+    EXPECT_EQ(w->partie().voitures.Item(1).Posy(), moved); // "Non": nothing changes
+    oui = true;
+    trigger(*w, "mnu_scenario_Load");
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_NE(w->partie().voitures.Item(1).Posy(), moved); // "Oui": the start positions
+    // With a saved game there is nothing to ask.
+    trigger(*w, "mnu_scenario_Save");
+    trigger(*w, "mnu_scenario_Load");
+    EXPECT_EQ(questions.size(), 2);
 }
 
 TEST(Window, StartUpFailuresNameTheFile)

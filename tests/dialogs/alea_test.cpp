@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -181,11 +183,26 @@ TEST(alea, commandes_et_zones)
     EXPECT_EQ(enfant<QPushButton>(&a, "Command1")->text(), QStringLiteral("Alea jacta est"));
     auto* t1 = enfant<QPlainTextEdit>(&a, "Text1");
     EXPECT_TRUE(t1->isReadOnly());
-    EXPECT_EQ(t1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(t1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(t1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(t1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_TRUE(a.historique().isEmpty());
     EXPECT_TRUE(t1->toPlainText().isEmpty());
+}
+
+TEST(alea, une_ligne_de_vingt_des_se_lit_entiere)
+{
+    generateur g(7);
+    alea a(g);
+    a.show();
+    const QString ligne = a.lancer(20);
+    auto* t1 = enfant<QPlainTextEdit>(&a, "Text1");
+    QCoreApplication::processEvents();
+    // Wrapped inside the box: nothing to scroll sideways, every die on screen.
+    EXPECT_EQ(t1->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(t1->toPlainText().trimmed(), ligne);
+    EXPECT_GE(t1->document()->lineCount(), 2); // the line wraps
+    EXPECT_EQ(a.size(), QSize(448, 311));
 }
 
 TEST(alea, rouvrir_apres_fermeture_vide_l_historique)

@@ -5,6 +5,7 @@ set -euo pipefail
 
 vorlan=$1
 work=$2
+here=$(cd "$(dirname "$0")" && pwd)
 demo=${3:-}
 rm -rf "$work"
 mkdir -p "$work"
@@ -107,7 +108,14 @@ colours=$(convert shot1.png -format '%k' info:)
 
 # --- 3. Keys typed on the board: difficulty 3, a right bend, a straight inch.
 xdotool key --window "$win" --delay 40 3 d s
-wait_for title_is "difficulté = 3" || fail "caption after the keys: '$(xdotool getwindowname "$win")'"
+# The caption shows the selected vehicle's new pose after the last manoeuvre.
+status_after_keys() {
+    case "$(xdotool getwindowname "$win")" in
+        "Rouge("*"°) dist =0"*"  difficulté = 3") return 0 ;;
+        *) return 1 ;;
+    esac
+}
+wait_for status_after_keys || fail "caption after the keys: '$(xdotool getwindowname "$win")'"
 menu_file f 1 cars_cur.txt
 # Expected pose, from the piece geometry: forward by the length, clockwise
 # turn by 45 degrees about the rear-right corner, back by length - 1, then
@@ -154,7 +162,37 @@ menu_file f 1 cars_cur.txt
 awk -F';' -v RS='\r\n' 'NR == 1 && ($1 < 19 || $1 > 22 || $2 < 5 || $2 > 8) { print; exit 1 }' cars_cur.txt \
     || fail "pose after the drag: $(head -n 1 cars_cur.txt)"
 
-# --- 6. The demo game: "Save visible" at the start zoom, where its buildings
+# --- 6. An armed tool: a cross over the board and a prompt; Escape gives it
+# up. Then the wheel scrolls the board.
+cc -O -o curseur "$here/curseur.c" -lX11 -lXfixes || fail "cannot build the cursor probe"
+# A cross has its hot spot in its middle, an arrow near its tip.
+cross_cursor() {
+    read -r hx hy cw ch < <(./curseur)
+    [ $((2 * hx - cw)) -ge -3 ] && [ $((2 * hx - cw)) -le 3 ] && [ $((2 * hy - ch)) -ge -3 ] && [ $((2 * hy - ch)) -le 3 ]
+}
+arrow_cursor() { ! cross_cursor; }
+xdotool mousemove --sync 400 300
+wait_for arrow_cursor || fail "no arrow over the board before arming: $(./curseur)"
+xdotool key --window "$win" alt+f
+xdotool key --delay 60 Right Right Right Right Right Down Down Return
+wait_for title_is "Mesure : cliquez le premier point" || fail "prompt: '$(xdotool getwindowname "$win")'"
+xdotool mousemove --sync 402 302
+wait_for cross_cursor || fail "no cross over the board with a tool armed: $(./curseur)"
+import -window root shot_tool.png
+xdotool key --window "$win" Escape
+wait_for title_is "Outil abandonné" || fail "Escape: '$(xdotool getwindowname "$win")'"
+xdotool mousemove --sync 400 300
+wait_for arrow_cursor || fail "the cross stayed after Escape: $(./curseur)"
+
+import -window root -crop 700x400+0+30 +repage before_wheel.png
+xdotool click 5 click 5
+scrolled() {
+    import -window root -crop 700x400+0+30 +repage after_wheel.png
+    [ "$(compare -metric AE before_wheel.png after_wheel.png null: 2>&1 || true)" != "0" ]
+}
+wait_for scrolled || fail "the wheel did not scroll the board"
+
+# --- 7. The demo game: "Save visible" at the start zoom, where its buildings
 # hide most pairs.
 if [ -n "$demo" ]; then
     kill "$app_pid"; wait "$app_pid" 2>/dev/null || true

@@ -127,7 +127,8 @@ TEST_F(vue, pictures_go_to_the_game_folder_and_only_when_asked)
     p.dossier = QStringLiteral("partie");
     const resultat_visibles r = sauver_visibles(p, ecran, fond, QChar('.'), {}, o);
     ASSERT_TRUE(r.ok()) << r.erreurs.join("\n").toStdString();
-    EXPECT_EQ(r.fichiers, (QStringList{"vl_a.txt", "vl_b.txt", "vl_c.txt", "vl_a.png", "vl_b.png", "vl_c.png"}));
+    EXPECT_EQ(r.fichiers, (QStringList{"vl_a.txt", "vl_b.txt", "vl_c.txt"}));
+    EXPECT_EQ(r.images, (QStringList{"vl_a.png", "vl_b.png", "vl_c.png"}));
     const QImage a(QStringLiteral("partie/vl_a.png"));
     EXPECT_GT(compter(a, bleu), 40); // the piece pictures were found in the folder
     EXPECT_FALSE(QFile::exists("vl_a.png"));
@@ -136,6 +137,7 @@ TEST_F(vue, pictures_go_to_the_game_folder_and_only_when_asked)
     QFile::remove("partie/vl_a.png");
     const resultat_visibles seuls = sauver_visibles(p, ecran, fond, QChar('.'));
     EXPECT_EQ(seuls.fichiers, (QStringList{"vl_a.txt", "vl_b.txt", "vl_c.txt"}));
+    EXPECT_TRUE(seuls.images.isEmpty());
     EXPECT_FALSE(QFile::exists("partie/vl_a.png"));
 }
 
@@ -236,7 +238,7 @@ TEST_F(vue, two_vehicles_with_one_picture_name_follow_the_view_file_rule)
     ASSERT_EQ(vues.vus.size(), 5u);
     const resultat_visibles images = ecrire_images_vues(p, fond, vues.vus, o);
     ASSERT_TRUE(images.ok()) << images.erreurs.join("\n").toStdString();
-    EXPECT_EQ(images.fichiers, (QStringList{"vl_b.png", "vl_a.png", "vl_pions/a.png", "vl_png"}));
+    EXPECT_EQ(images.images, (QStringList{"vl_b.png", "vl_a.png", "vl_pions/a.png", "vl_png"}));
     // vl_a.png is the later observer's view, as vl_a.txt is.
     const QImage a(QStringLiteral("vl_a.png"));
     EXPECT_TRUE(a.convertToFormat(QImage::Format_RGB32) == image_vue(p, fond, 3, vues.vus[2], o));
@@ -322,7 +324,7 @@ TEST_F(vue, the_size_follows_the_start_zoom_and_the_factor)
     EXPECT_TRUE(image_vue(p, fond, 4, {1}, o).isNull());
     const resultat_visibles r = ecrire_images_vues(p, fond, {{1}, {2}, {3}}, o);
     EXPECT_EQ(r.erreurs.size(), 3);
-    EXPECT_TRUE(r.fichiers.isEmpty());
+    EXPECT_TRUE(r.images.isEmpty());
     EXPECT_FALSE(QFile::exists("vl_a.png"));
 }
 

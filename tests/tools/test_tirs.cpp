@@ -364,19 +364,24 @@ TEST_F(tirs, missing_file_is_created_empty)
 TEST_F(tirs, unusable_file_shows_a_message_and_changes_nothing)
 {
     hote.fichier = dossier.filePath(QStringLiteral("absent/tirs.txt"));
+    // Showing only reads: no shots file, nothing shown, no write error.
     relire_tirs(p, hote);
-    EXPECT_EQ(hote.erreurs.size(), 1);
+    EXPECT_EQ(hote.erreurs.size(), 0);
     EXPECT_EQ(p.Map.line_count(couche::persistante), 0);
 
+    // Writing it does fail, and says so.
     effacer_tirs(hote);
-    EXPECT_EQ(hote.erreurs.size(), 2);
+    EXPECT_EQ(hote.erreurs.size(), 1);
+    hote.erreurs.clear();
+    effacer_tirs(hote);
+    EXPECT_EQ(hote.erreurs.size(), 1);
 
     armer_tir(e);
     clic(10, 12);
     clic(30, 12);
     hote.reponses = {true, true};
     clic(30, 14);
-    EXPECT_EQ(hote.erreurs.size(), 3);
+    EXPECT_EQ(hote.erreurs.size(), 2);
     EXPECT_EQ(p.Map.line_count(couche::persistante), 0); // not kept, not drawn as kept
     EXPECT_EQ(e.outil, outil_souris::tir_attend_origine);                               // the tool goes on
     EXPECT_FALSE(QDir(dossier.filePath(QStringLiteral("absent"))).exists());
