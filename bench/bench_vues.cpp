@@ -110,7 +110,7 @@ void BM_images_vues(benchmark::State& state)
         const resultat_visibles r = ecrire_images_vues(g.j, g.p.Map.background(), vues.vus, o);
         if (!r.ok())
             state.SkipWithError(r.erreurs.first().toStdString().c_str());
-        images = static_cast<int>(r.fichiers.size());
+        images = static_cast<int>(r.images.size());
     }
     state.counters["images"] = images;
     state.counters["threads"] = nombre_fils(o.fils);
