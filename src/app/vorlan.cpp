@@ -3,6 +3,7 @@
 #include "app/map_widget.h"
 #include "dialogs/Encore.h"
 #include "dialogs/alea.h"
+#include "dialogs/fenetre_journal.h"
 #include "dialogs/dossiers_recents.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmWait.h"
@@ -12,6 +13,8 @@
 #include "files/config.h"
 #include "files/nombre.h"
 #include "files/pieces.h"
+#include "journal/demarrage.h"
+#include "journal/temoin_piece.h"
 #include "manoeuvres/manoeuvres.h"
 #include "tools/ligne_etat.h"
 #include "tools/tirs_outil.h"
@@ -88,7 +91,26 @@ Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent), separateur_(separateur_sy
     });
     connect(Map, &map_widget::souris_deplacee, this, [this](int b, int s, float x, float y) {
         dernier_point_ = QPointF(x, y);
+        // A past state on show is not to be moved.
+        if (passe_ && (s == touche_shift || s == touche_ctrl) && b != 0) {
+            refuser_dans_le_passe();
+            return;
+        }
+        // What a drag or a pivot changes is journaled step by step.
+        std::optional<temoin_piece> tv, to;
+        const int iv = jeu_.voiture_courante, io = jeu_.objet_courant;
+        if (jeu_.a_vehicule())
+            tv.emplace(jeu_.voitures.Item(iv));
+        if (jeu_.a_objet())
+            to.emplace(jeu_.decors.Item(io));
         mouse_move(plateau_, souris_, *this, b, s, x, y);
+        const geste g = (b & bouton_droit) ? geste::pivoter : geste::glisser;
+        if (tv && tv->change(jeu_.voitures.Item(iv)))
+            noter(journal_.pose(g, genre_piece::voiture, iv, jeu_.voitures.Item(iv),
+                                tv->empilees(jeu_.voitures.Item(iv))));
+        if (to && to->change(jeu_.decors.Item(io)))
+            noter(journal_.pose(g, genre_piece::decor, io, jeu_.decors.Item(io),
+                                to->empilees(jeu_.decors.Item(io))));
     });
     Map->installEventFilter(this);
     Background->installEventFilter(this);
@@ -137,6 +159,16 @@ resultat Vorlan::ouvrir(const QString& dossier, const QString& voitures, const Q
     if (!r)
         return r;
     dernier_point_.reset();
+    if (fenetre_journal_)
+        fenetre_journal_->close();
+    passe_.reset();
+    // The journal of the folder: an offer to take up what it recorded past
+    // the last save, then the start of this run.
+    const demarrage_journal dj = demarrer_journal(
+        journal_, jeu_.dossier, separateur_, jeu_.fichier_voitures, jeu_.fichier_decors, jeu_.voitures,
+        jeu_.decors, [this](const QString& q) { return question(q, QStringLiteral("Journal")); });
+    for (const QString& m : dj.messages)
+        erreur(m);
     plateau_.forget_pictures();
     // Map at its start size already, so that the pictures rendered now are
     // those the first rebuild needs (its renders then find them done).
@@ -595,6 +627,136 @@ void Vorlan::set_zoom(double z, std::optional<QPointF> ancre)
 
 // ---------------------------------------------------------------- commands
 
+namespace {
+// The menu caption of a manoeuvre, for the journal.
+QString legende_commande(const QString& commande, int index)
+{
+    const std::string nom = commande.toStdString();
+    for (const auto* liste : {&commandes_predefinies(), &commandes_hazard(), &commandes_basiques()})
+        for (const commande_menu& c : *liste)
+            if (!c.separateur && c.nom == nom && c.index == index)
+                return QString::fromUtf8(c.caption.data(), static_cast<qsizetype>(c.caption.size()));
+    return commande;
+}
+} // namespace
+
+// A journal failure is told once, at the first one; play goes on.
+void Vorlan::noter(const resultat& r)
+{
+    if (!r.message.isEmpty())
+        erreur(r.message);
+}
+
+bool Vorlan::refuser_dans_le_passe()
+{
+    if (!passe_)
+        return false;
+    setWindowTitle(QStringLiteral("Le plateau montre le passé : revenez au présent pour jouer"));
+    return true;
+}
+
+void Vorlan::des_lances(int n, const QString& ligne)
+{
+    noter(journal_.des(n, ligne));
+}
+
+void Vorlan::tir_trace(const tir& t, bool garde, bool autre)
+{
+    noter(journal_.tir(t, garde, autre));
+}
+
+void Vorlan::nouveau_tour()
+{
+    noter(journal_.nouveau_tour());
+    set_caption(QStringLiteral("Tour %1").arg(journal_.tour()));
+}
+
+void Vorlan::ouvrir_journal()
+{
+    if (!fenetre_journal_) {
+        fenetre_journal_ = new fenetre_journal(this);
+        fenetre_journal_->setWindowFlag(Qt::Window);
+        connect(fenetre_journal_, &fenetre_journal::evenement_choisi, this,
+                [this](int k) { montrer_evenement(k); });
+        connect(fenetre_journal_, &fenetre_journal::retour_au_present, this, [this] { montrer_present(); });
+    }
+    journal_.synchroniser();
+    fenetre_journal_->montrer(std::make_shared<const journal_lu>(lire_journal(fichier_journal(jeu_.dossier))),
+                              separateur_);
+    fenetre_journal_->show();
+    fenetre_journal_->raise();
+}
+
+namespace {
+std::vector<double> toutes_les_poses(const jeu& j)
+{
+    std::vector<double> v;
+    for (const collection* c : {static_cast<const collection*>(&j.voitures), static_cast<const collection*>(&j.decors)})
+        for (const zepion& z : *c)
+            v.insert(v.end(), {z.Posx(), z.Posy(), z.Angle()});
+    return v;
+}
+
+void remettre_les_poses(jeu& j, const std::vector<double>& v)
+{
+    size_t k = 0;
+    for (collection* c : {static_cast<collection*>(&j.voitures), static_cast<collection*>(&j.decors)})
+        for (zepion& z : *c) {
+            if (k + 3 > v.size())
+                return;
+            z.set_Posx(v[k]);
+            z.set_Posy(v[k + 1]);
+            z.set_Angle(v[k + 2]);
+            k += 3;
+        }
+}
+} // namespace
+
+void Vorlan::redessiner_pieces()
+{
+    for (int i = 1; i <= jeu_.voitures.Count(); ++i)
+        dessiner_voiture(plateau_, i);
+    for (int i = 1; i <= jeu_.decors.Count(); ++i)
+        dessiner_objet(plateau_, i);
+    rafraichir_plateau();
+}
+
+void Vorlan::montrer_evenement(int k)
+{
+    if (!fenetre_journal_ || k < 0) {
+        montrer_present();
+        return;
+    }
+    const journal_lu* lu = fenetre_journal_->journal();
+    if (!passe_)
+        passe_ = toutes_les_poses(jeu_);
+    if (!poser(fenetre_journal_->etat(), jeu_.voitures, jeu_.decors)) {
+        remettre_les_poses(jeu_, *passe_);
+        setWindowTitle(QStringLiteral("Cet événement concerne d'autres pièces que celles de la partie ouverte"));
+        redessiner_pieces();
+        return;
+    }
+    redessiner_pieces();
+    const int t = lu->tour_de(k);
+    if (t >= 0) {
+        const tour_journal& tr = lu->tours[static_cast<size_t>(t)];
+        setWindowTitle(QStringLiteral("Tour %1, événement %2 sur %3")
+                           .arg(tr.numero)
+                           .arg(k - tr.premier + 1)
+                           .arg(tr.fin - tr.premier));
+    }
+}
+
+void Vorlan::montrer_present()
+{
+    if (!passe_)
+        return;
+    remettre_les_poses(jeu_, *passe_);
+    passe_.reset();
+    redessiner_pieces();
+    setWindowTitle(QStringLiteral("Retour au présent"));
+}
+
 bool Vorlan::has_vehicle() const
 {
     return jeu_.a_vehicule();
@@ -604,12 +766,18 @@ void Vorlan::jouer(const QString& commande, int index)
 {
     if (!has_vehicle())
         return;
+    if (refuser_dans_le_passe())
+        return;
     const int i = jeu_.voiture_courante;
     zepion& v = jeu_.voitures.Item(i);
+    const temoin_piece avant(v);
     const auto maj = executer(commande.toStdString(), index, v, jeu_.difficulte,
                               generateur_.tirage());
     if (!maj)
         return;
+    const QString nom = index > 0 ? QStringLiteral("%1(%2)").arg(commande).arg(index) : commande;
+    noter(journal_.manoeuvre(i, v, nom.toStdString(), legende_commande(commande, index), jeu_.difficulte,
+                             avant.empilees(v)));
     if (*maj == maj_image::dessiner)
         dessiner_voiture(plateau_, i);
     else
@@ -629,8 +797,11 @@ QString compte(int n, const QString& nom, const QString& participe)
 
 void Vorlan::sauver_voitures()
 {
+    if (refuser_dans_le_passe())
+        return;
     const QString nom = QStringLiteral("cars_cur.txt");
     const resultat r = ecrire_voitures(jeu_.chemin(nom), jeu_.voitures, separateur_);
+    noter(journal_.sauvegarde(quoi_sauve::voitures, nom, r.ok));
     if (!r) {
         erreur(r.message);
         return;
@@ -642,8 +813,11 @@ void Vorlan::sauver_voitures()
 
 void Vorlan::sauver_decors()
 {
+    if (refuser_dans_le_passe())
+        return;
     const QString nom = QStringLiteral("decors.txt");
     const resultat r = ecrire_decors(jeu_.chemin(nom), jeu_.decors, separateur_);
+    noter(journal_.sauvegarde(quoi_sauve::decors, nom, r.ok));
     if (!r) {
         erreur(r.message);
         return;
@@ -657,6 +831,8 @@ void Vorlan::charger()
 {
     // Without a saved game the reader falls back to the start positions,
     // which would throw away every move: ask first.
+    if (refuser_dans_le_passe())
+        return;
     const QString courant = jeu_.chemin(QStringLiteral("cars_cur.txt"));
     if (!QFileInfo(courant).isFile()
         && !question(QStringLiteral("Il n'y a pas de partie enregistrée (cars_cur.txt). Recharger les positions "
@@ -680,6 +856,7 @@ void Vorlan::charger()
     dessiner_voitures();
     rafraichir_plateau();
     retenir_positions(true, false);
+    noter(journal_.chargement(QFileInfo(lecture.fichier).fileName(), jeu_.voitures, jeu_.decors));
     avertir_lecture(lecture, true);
 }
 
@@ -687,6 +864,7 @@ void Vorlan::sauver_image()
 {
     plateau& p = plateau_;
     const resultat r = exporter_bmp(p, jeu_.chemin(QStringLiteral("img.bmp")));
+    noter(journal_.image(QStringLiteral("img.bmp"), r.ok));
     rafraichir_plateau();
     if (!r) {
         erreur(r.message);
@@ -737,9 +915,12 @@ void Vorlan::sauver_visibles()
 {
     options_vue o;
     o.image = echelle_initiale(plateau_);
+    if (journal_.ouvert())
+        o.tour = journal_.tour();
     const resultat_visibles r = vorlan::sauver_visibles(
         jeu_, plateau_.echelle(), plateau_.Map.background(), separateur_,
         [this](const QString& t) { set_caption(t); }, o);
+    noter(journal_.vues(static_cast<int>(r.fichiers.size()), r.ok()));
     rafraichir_plateau();
     if (!r.ok()) {
         erreur(r.erreurs.join(QLatin1Char('\n')));
@@ -912,6 +1093,7 @@ bool Vorlan::roulette(QWheelEvent* event, QPointF vue)
 
 void Vorlan::closeEvent(QCloseEvent* event)
 {
+    journal_.fermer();
     frmhelp::fermer();
     QMainWindow::closeEvent(event);
 }

@@ -3,6 +3,7 @@
 #include "files/resultat.h"
 #include "game/chargement.h"
 #include "game/jeu.h"
+#include "journal/journal_ecrivain.h"
 #include "model/generateur.h"
 #include "tools/outil.h"
 #include "view/plateau.h"
@@ -21,6 +22,7 @@ class QScrollBar;
 
 namespace vorlan {
 
+class fenetre_journal;
 class frmWait;
 class map_widget;
 
@@ -66,6 +68,18 @@ public:
     void erreur(const QString& message) override;
     QChar separateur() const override { return separateur_; }
     QString fichier_tirs() const override { return jeu_.chemin(QStringLiteral("tirs.txt")); }
+    void tir_trace(const tir& t, bool garde, bool autre) override;
+
+    // The turn journal of the game, and its replay.
+    journal_ecrivain& journal() { return journal_; }
+    void nouveau_tour();
+    void ouvrir_journal();
+    fenetre_journal* fenetre_du_journal() const { return fenetre_journal_; }
+    // The board shows the state right after event k of the journal window;
+    // montrer_present() brings back the live positions exactly.
+    void montrer_evenement(int k);
+    void montrer_present();
+    bool montre_le_passe() const { return passe_.has_value(); }
 
     // The state, for tests and scripts.
     jeu& partie() { return jeu_; }
@@ -128,6 +142,10 @@ private:
     bool roulette(QWheelEvent* event, QPointF vue);
     void avertir_lecture(const lecture_pieces& l, bool vehicules);
     void retenir_positions(bool vehicules, bool decors);
+    void noter(const resultat& r);
+    void des_lances(int n, const QString& ligne);
+    bool refuser_dans_le_passe();
+    void redessiner_pieces();
 
     jeu jeu_;
     plateau plateau_{jeu_};
@@ -154,6 +172,10 @@ private:
     // line shown after a command.
     std::optional<QPointF> dernier_point_;
     std::optional<std::pair<QPointF, QPointF>> ancre_; // Map point, viewport pixel
+    journal_ecrivain journal_;
+    fenetre_journal* fenetre_journal_ = nullptr;
+    // While the board shows a past state: the live poses, to come back to.
+    std::optional<std::vector<double>> passe_;
     // The poses as last read or saved, vehicles and scenery apart.
     std::vector<double> voitures_retenues_;
     std::vector<double> decors_retenus_;

@@ -127,17 +127,25 @@ void Vorlan::build_menus()
     connect(add_action(move, QStringLiteral("mnu_undo"), QStringLiteral("&undo"),
                        QKeySequence(Qt::ALT | Qt::Key_Backspace)),
             &QAction::triggered, this, [this] {
-                if (!has_vehicle())
+                if (!has_vehicle() || refuser_dans_le_passe())
                     return;
-                jeu_.voitures.Item(jeu_.voiture_courante).undo();
+                zepion& v = jeu_.voitures.Item(jeu_.voiture_courante);
+                const int avant = v.curseur_historique();
+                v.undo();
+                if (v.curseur_historique() != avant)
+                    noter(journal_.pose(geste::annuler, genre_piece::voiture, jeu_.voiture_courante, v));
                 Resize();
                 montrer_etat();
             });
     connect(add_action(move, QStringLiteral("mnu_redo"), QStringLiteral("&redo")), &QAction::triggered,
             this, [this] {
-                if (!has_vehicle())
+                if (!has_vehicle() || refuser_dans_le_passe())
                     return;
-                jeu_.voitures.Item(jeu_.voiture_courante).redo();
+                zepion& v = jeu_.voitures.Item(jeu_.voiture_courante);
+                const int avant = v.curseur_historique();
+                v.redo();
+                if (v.curseur_historique() != avant)
+                    noter(journal_.pose(geste::refaire, genre_piece::voiture, jeu_.voiture_courante, v));
                 Resize();
                 montrer_etat();
             });
@@ -167,6 +175,14 @@ void Vorlan::build_menus()
             connect(a, &QAction::triggered, this, [this, command, index] { jouer(command, index); });
         }
     }
+
+    // The turn journal, after the system's own items.
+    connect(add_action(move, QStringLiteral("mnu_nouveau_tour"), QStringLiteral("Nouveau tour"),
+                       QKeySequence(Qt::CTRL | Qt::Key_T)),
+            &QAction::triggered, this, [this] { nouveau_tour(); });
+    connect(add_action(move, QStringLiteral("mnu_journal"), QStringLiteral("Journal"),
+                       QKeySequence(Qt::CTRL | Qt::Key_J)),
+            &QAction::triggered, this, [this] { ouvrir_journal(); });
 
     // Select décor
     mnu_select_objs = bar->addMenu(QStringLiteral("Select décor"));
@@ -202,7 +218,10 @@ void Vorlan::build_menus()
 
     // tirer les dès: a command on the menu bar itself.
     connect(add_action(nullptr, QStringLiteral("mnu_des"), QStringLiteral("tirer les dès")),
-            &QAction::triggered, this, [this] { alea::ouvrir(generateur_, this); });
+            &QAction::triggered, this, [this] {
+                alea* a = alea::ouvrir(generateur_, this);
+                connect(a, &alea::lance, this, &Vorlan::des_lances, Qt::UniqueConnection);
+            });
 
     // Help
     QMenu* help = bar->addMenu(QStringLiteral("Help"));

@@ -141,6 +141,7 @@ QString alea::lancer(int n)
     Text1->setPlainText(QString(historique_).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     Text2->setText(QString::number(somme));
     Text3->setText(QString::number(n));
+    emit lance(n, ligne);
     return ligne;
 }
 

@@ -36,6 +36,10 @@ public:
     // The history exactly as kept: one line per roll, each ended by CR LF.
     const QString& historique() const { return historique_; }
 
+signals:
+    // A roll of n dice and its result line.
+    void lance(int n, const QString& ligne);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/tirs.h"
 #include "view/plateau.h"
 
 #include <QChar>
@@ -26,6 +27,9 @@ public:
     virtual QChar separateur() const = 0;
     // The shots file, normally "tirs.txt" in the working directory.
     virtual QString fichier_tirs() const { return QStringLiteral("tirs.txt"); }
+    // A fire line was drawn to its arc: the shot in board inches, whether it
+    // was kept in the shots file, and whether another one follows.
+    virtual void tir_trace(const tir& /*t*/, bool /*garde*/, bool /*autre*/) {}
 };
 
 // Mouse buttons and keys as bit sets: buttons 1 left, 2 right, 4 middle;

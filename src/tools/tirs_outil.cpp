@@ -155,15 +155,17 @@ bool clic_arc(plateau& p, etat_souris& e, hote_outils& hote, double x, double y)
     const double r = std::sqrt((ox - vx) * (ox - vx) + (oy - vy) * (oy - vy));
     dessiner_eventail(p.Map, ox, oy, r, a1 + S, a1 - S, rouge_clair);
 
+    const repere m = p.echelle();
+    tir t;
+    t.X1 = m.x_plateau(ox);
+    t.Y1 = m.y_plateau(oy);
+    t.X2 = m.x_plateau(vx);
+    t.Y2 = m.y_plateau(vy);
+    t.S = S;
+    bool garde = false;
     if (hote.question(QStringLiteral("veux tu garder ce tir ?"), QStringLiteral("C'est-y bon ?"))) {
-        const repere e = p.echelle();
-        tir t;
-        t.X1 = e.x_plateau(ox);
-        t.Y1 = e.y_plateau(oy);
-        t.X2 = e.x_plateau(vx);
-        t.Y2 = e.y_plateau(vy);
-        t.S = S;
         const resultat ecrit = ajouter_tir(hote.fichier_tirs(), t, hote.separateur());
+        garde = ecrit.ok;
         if (ecrit.ok) {
             memoire_allumee memoire(p.Map);
             p.Map.line(ox, oy, vx, vy, rouge_clair);
@@ -174,8 +176,10 @@ bool clic_arc(plateau& p, etat_souris& e, hote_outils& hote, double x, double y)
     }
 
     hote.rafraichir_plateau();
-    return hote.question(QStringLiteral("veux tu faire un autre tir ?"),
-                         QStringLiteral("On r'met ça ?"));
+    const bool autre = hote.question(QStringLiteral("veux tu faire un autre tir ?"),
+                                     QStringLiteral("On r'met ça ?"));
+    hote.tir_trace(t, garde, autre);
+    return autre;
 }
 
 QRgb couleur_aleatoire(hote_outils& hote)

@@ -1,0 +1,347 @@
+#include "dialogs/fenetre_journal.h"
+
+#include "journal/phrases.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QAbstractListModel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vorlan {
+
+namespace {
+const etat_pieces kAucun;
+
+QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte)
+{
+    auto* b = new QPushButton(texte, parent);
+    b->setObjectName(QString::fromLatin1(nom));
+    b->setAutoDefault(false);
+    return b;
+}
+} // namespace
+
+// The sentences of one turn, each told when the list first shows it: a turn
+// of a hundred thousand events opens as fast as a short one.
+class fenetre_journal::modele_phrases : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void montrer(const journal_lu* j, int premier, int fin, QChar separateur)
+    {
+        beginResetModel();
+        journal_ = j;
+        premier_ = premier;
+        fin_ = fin;
+        separateur_ = separateur;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() || !journal_ ? 0 : fin_ - premier_;
+    }
+
+    QVariant data(const QModelIndex& i, int role) const override
+    {
+        if (!journal_ || !i.isValid() || i.row() >= fin_ - premier_)
+            return {};
+        if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+            return {};
+        return phrase(journal_->evenements[static_cast<std::size_t>(premier_ + i.row())], separateur_);
+    }
+
+private:
+    const journal_lu* journal_ = nullptr;
+    int premier_ = 0;
+    int fin_ = 0;
+    QChar separateur_ = QLatin1Char(',');
+};
+
+fenetre_journal::fenetre_journal(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmJournal"));
+    setWindowTitle(QStringLiteral("Journal"));
+    resize(760, 480);
+
+    cmbTour = new QComboBox(this);
+    cmbTour->setObjectName(QStringLiteral("cmbTour"));
+    auto* lblTour = new QLabel(QStringLiteral("&Tour :"), this);
+    lblTour->setObjectName(QStringLiteral("lblTour"));
+    lblTour->setBuddy(cmbTour);
+
+    phrases_ = new modele_phrases(this);
+    phrases_->setObjectName(QStringLiteral("phrases"));
+    lstEvenements = new QListView(this);
+    lstEvenements->setObjectName(QStringLiteral("lstEvenements"));
+    lstEvenements->setModel(phrases_);
+    lstEvenements->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstEvenements->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every row is one line of text: the view then lays out a long turn
+    // without measuring each row.
+    lstEvenements->setUniformItemSizes(true);
+    lstEvenements->setWordWrap(false);
+
+    lblDommage = new QLabel(this);
+    lblDommage->setObjectName(QStringLiteral("lblDommage"));
+    lblDommage->setWordWrap(true);
+    lblDommage->setStyleSheet(QStringLiteral("color: #a00000"));
+    lblDommage->hide();
+    lblEtat = new QLabel(this);
+    lblEtat->setObjectName(QStringLiteral("lblEtat"));
+
+    cmdDebutTour = bouton(this, "cmdDebutTour", QStringLiteral("|< Début du tour"));
+    cmdPrecedent = bouton(this, "cmdPrecedent", QStringLiteral("< Précédent"));
+    cmdLecture = bouton(this, "cmdLecture", QStringLiteral("Lecture"));
+    cmdLecture->setCheckable(true);
+    cmdSuivant = bouton(this, "cmdSuivant", QStringLiteral("Suivant >"));
+    cmdFinTour = bouton(this, "cmdFinTour", QStringLiteral("Fin du tour >|"));
+    cmdPresent = bouton(this, "cmdPresent", QStringLiteral("Revenir au présent"));
+
+    minLecture = new QTimer(this);
+    minLecture->setObjectName(QStringLiteral("minLecture"));
+    minLecture->setInterval(700);
+
+    auto* haut = new QHBoxLayout;
+    haut->addWidget(lblTour);
+    haut->addWidget(cmbTour, 1);
+    auto* boutons = new QHBoxLayout;
+    for (QPushButton* b : {cmdDebutTour, cmdPrecedent, cmdLecture, cmdSuivant, cmdFinTour})
+        boutons->addWidget(b);
+    boutons->addStretch(1);
+    boutons->addWidget(cmdPresent);
+    auto* tout = new QVBoxLayout(this);
+    tout->addLayout(haut);
+    tout->addWidget(lblDommage);
+    tout->addWidget(lstEvenements, 1);
+    tout->addWidget(lblEtat);
+    tout->addLayout(boutons);
+
+    connect(cmbTour, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int t) {
+        if (!en_remplissage_)
+            choisir_tour(t);
+    });
+    connect(lstEvenements->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& i) {
+                if (en_remplissage_ || !i.isValid() || tour() < 0)
+                    return;
+                choisir(journal_->tours[static_cast<std::size_t>(tour())].premier + i.row());
+            });
+    connect(cmdDebutTour, &QPushButton::clicked, this, [this] {
+        if (tour() >= 0)
+            choisir(journal_->tours[static_cast<std::size_t>(tour())].premier);
+    });
+    connect(cmdFinTour, &QPushButton::clicked, this, [this] {
+        if (tour() >= 0)
+            choisir(journal_->tours[static_cast<std::size_t>(tour())].fin - 1);
+    });
+    connect(cmdPrecedent, &QPushButton::clicked, this, [this] { pas(-1); });
+    connect(cmdSuivant, &QPushButton::clicked, this, [this] { pas(+1); });
+    connect(cmdLecture, &QPushButton::toggled, this, [this](bool marche) { lecture(marche); });
+    connect(cmdPresent, &QPushButton::clicked, this, [this] { present(); });
+    connect(minLecture, &QTimer::timeout, this, [this] {
+        // A steady pace through the turn, stopping at its last event.
+        const int t = tour();
+        if (t < 0 || choisi_ >= journal_->tours[static_cast<std::size_t>(t)].fin - 1) {
+            cmdLecture->setChecked(false);
+            return;
+        }
+        choisir(choisi_ < 0 ? journal_->tours[static_cast<std::size_t>(t)].premier : choisi_ + 1);
+    });
+    mettre_a_jour();
+}
+
+fenetre_journal::~fenetre_journal() = default;
+
+void fenetre_journal::montrer(std::shared_ptr<const journal_lu> journal, QChar separateur)
+{
+    minLecture->stop();
+    journal_ = std::move(journal);
+    curseur_.reset();
+    separateur_ = separateur;
+    choisi_ = -1;
+    tour_affiche_ = -1;
+
+    QStringList dommages;
+    if (journal_) {
+        if (!journal_->erreur.isEmpty())
+            dommages << journal_->erreur;
+        for (const dommage& d : journal_->dommages)
+            dommages << d.message();
+    }
+    lblDommage->setText(dommages.join(QLatin1Char('\n')));
+    lblDommage->setVisible(!dommages.isEmpty());
+
+    en_remplissage_ = true;
+    cmbTour->clear();
+    if (journal_) {
+        QStringList tours;
+        tours.reserve(static_cast<qsizetype>(journal_->tours.size()));
+        for (const tour_journal& t : journal_->tours) {
+            const int n = t.fin - t.premier;
+            tours << QStringLiteral("Tour %1 (%2 événement%3)").arg(t.numero).arg(n).arg(n > 1 ? QStringLiteral("s") : QString());
+        }
+        cmbTour->addItems(tours);
+    }
+    en_remplissage_ = false;
+    remplir_tour(cmbTour->count() - 1);
+}
+
+int fenetre_journal::tour() const
+{
+    return journal_ && tour_affiche_ >= 0 && tour_affiche_ < static_cast<int>(journal_->tours.size())
+               ? tour_affiche_
+               : -1;
+}
+
+void fenetre_journal::remplir_tour(int t)
+{
+    en_remplissage_ = true;
+    tour_affiche_ = t;
+    if (tour() < 0) {
+        phrases_->montrer(nullptr, 0, 0, separateur_);
+    } else {
+        const tour_journal& tj = journal_->tours[static_cast<std::size_t>(t)];
+        phrases_->montrer(journal_.get(), tj.premier, tj.fin, separateur_);
+        cmbTour->setCurrentIndex(t);
+    }
+    en_remplissage_ = false;
+    mettre_a_jour();
+}
+
+void fenetre_journal::choisir_tour(int t)
+{
+    if (!journal_ || t < 0 || t >= static_cast<int>(journal_->tours.size()) || t == tour_affiche_)
+        return;
+    remplir_tour(t);
+    // The chosen event stays chosen only if it belongs to the turn on show.
+    if (choisi_ >= 0 && journal_->tour_de(choisi_) != t) {
+        const tour_journal& tj = journal_->tours[static_cast<std::size_t>(t)];
+        choisir(tj.premier);
+    } else if (choisi_ >= 0) {
+        choisir(choisi_);
+    }
+}
+
+void fenetre_journal::choisir(int k)
+{
+    if (!journal_ || journal_->evenements.empty() || k < 0) {
+        present();
+        return;
+    }
+    k = std::min(k, static_cast<int>(journal_->evenements.size()) - 1);
+    const int t = journal_->tour_de(k);
+    if (t != tour_affiche_)
+        remplir_tour(t);
+    const bool nouveau = k != choisi_;
+    choisi_ = k;
+    en_remplissage_ = true;
+    const QModelIndex i = phrases_->index(k - journal_->tours[static_cast<std::size_t>(t)].premier);
+    lstEvenements->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    lstEvenements->scrollTo(i);
+    en_remplissage_ = false;
+    mettre_a_jour();
+    if (nouveau)
+        emit evenement_choisi(k);
+}
+
+const etat_pieces& fenetre_journal::etat()
+{
+    if (!journal_ || choisi_ < 0)
+        return kAucun;
+    if (!curseur_)
+        curseur_ = std::make_unique<curseur_replay>(*journal_);
+    return curseur_->aller(choisi_);
+}
+
+void fenetre_journal::pas(int sens)
+{
+    if (!journal_ || journal_->evenements.empty())
+        return;
+    const int dernier = static_cast<int>(journal_->evenements.size()) - 1;
+    int k = choisi_;
+    if (k < 0) {
+        // From the present: the turn on show, from its end going back, from
+        // its start going forward.
+        const tour_journal& t = journal_->tours[static_cast<std::size_t>(std::max(0, tour()))];
+        k = sens < 0 ? t.fin - 1 : t.premier;
+    } else {
+        k = std::clamp(k + sens, 0, dernier);
+    }
+    choisir(k);
+}
+
+void fenetre_journal::lecture(bool marche)
+{
+    if (!marche) {
+        minLecture->stop();
+        cmdLecture->setText(QStringLiteral("Lecture"));
+        return;
+    }
+    const int t = tour();
+    if (t < 0) {
+        cmdLecture->setChecked(false);
+        return;
+    }
+    // From the turn's start when nothing of it is chosen or its end is.
+    const tour_journal& tj = journal_->tours[static_cast<std::size_t>(t)];
+    if (choisi_ < tj.premier || choisi_ >= tj.fin - 1)
+        choisir(tj.premier);
+    cmdLecture->setText(QStringLiteral("Pause"));
+    minLecture->start();
+}
+
+void fenetre_journal::present()
+{
+    cmdLecture->setChecked(false);
+    minLecture->stop();
+    choisi_ = -1;
+    en_remplissage_ = true;
+    lstEvenements->selectionModel()->clear();
+    en_remplissage_ = false;
+    mettre_a_jour();
+    emit retour_au_present();
+}
+
+void fenetre_journal::set_cadence(int millisecondes)
+{
+    minLecture->setInterval(millisecondes);
+}
+
+void fenetre_journal::mettre_a_jour()
+{
+    const bool evenements = journal_ && !journal_->evenements.empty();
+    for (QPushButton* b : {cmdDebutTour, cmdPrecedent, cmdSuivant, cmdFinTour, cmdLecture})
+        b->setEnabled(evenements);
+    cmbTour->setEnabled(evenements);
+    if (!evenements) {
+        lblEtat->setText(journal_ && journal_->existe ? QStringLiteral("Le journal ne contient aucun événement.")
+                                                      : QStringLiteral("Aucun journal dans ce dossier."));
+        return;
+    }
+    if (choisi_ < 0) {
+        lblEtat->setText(QStringLiteral("Le plateau montre les positions actuelles."));
+        return;
+    }
+    const tour_journal& t = journal_->tours[static_cast<std::size_t>(journal_->tour_de(choisi_))];
+    lblEtat->setText(QStringLiteral("Le plateau montre le tour %1 juste après l'événement %2 sur %3.")
+                         .arg(t.numero)
+                         .arg(choisi_ - t.premier + 1)
+                         .arg(t.fin - t.premier));
+}
+
+void fenetre_journal::closeEvent(QCloseEvent* event)
+{
+    present();
+    QWidget::closeEvent(event);
+}
+
+} // namespace vorlan

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "files/resultat.h"
+#include "files/tirs.h"
+#include "model/position.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace vorlan {
+
+// A local date and time packed as the decimal number AAAAMMJJhhmmss
+// (20240501140322 for 1 May 2024 at 14:03:22); 0 when unknown.
+using horodatage = std::int64_t;
+
+horodatage maintenant();
+QString texte_horodatage(horodatage h); // "2024-05-01 14:03:22"
+QString heure(horodatage h);            // "14:03:22"
+QString date(horodatage h);             // "01/05/2024"
+
+enum class genre_piece { voiture, decor };
+
+// One piece as the journal names it, with a pose.
+struct piece_journal {
+    genre_piece genre = genre_piece::voiture;
+    int index = 0;   // 1-based, in file order
+    std::string nom; // UTF-8
+    position pose;
+};
+
+// The events, each with the word that opens its line.
+enum class type_evenement {
+    debut,      // DEBUT: a run of the program starts writing (the first one starts the journal)
+    manoeuvre,  // MANOEUVRE
+    glisser,    // GLISSER: a mouse drag step, vehicle or scenery
+    pivoter,    // PIVOTER: a mouse pivot step, vehicle or scenery
+    annuler,    // ANNULER: undo
+    refaire,    // REFAIRE: redo
+    des,        // DES: a roll of the dice
+    tir,        // TIR: a fire line and its answers
+    chargement, // CHARGER: "&Load"
+    sauvegarde, // SAUVER: "&Save" or "Save Objects"
+    vues,       // VUES: "Save visible"
+    image,      // IMAGE: the export of the board picture
+    tour,       // TOUR: "Nouveau tour"
+    reprise,    // REPRISE: the positions of the journal were taken up
+    fin,        // FIN: the program was closed
+};
+
+// A change of one piece's pose: manoeuvre, glisser, pivoter, annuler, refaire.
+struct mouvement {
+    piece_journal piece;            // the piece and the pose it got
+    std::vector<position> empiles;  // poses it pushed onto the piece's history, in order
+    std::string commande;           // manoeuvre: the menu item's objectName
+    std::string legende;            // manoeuvre: the menu caption
+    int difficulte = 0;             // manoeuvre: the difficulty it ran with
+};
+
+// Every piece, after a start (debut) or a "&Load" (chargement).
+struct etat_journal {
+    std::string fichier;        // the vehicle file read
+    std::string fichier_decors; // debut: the scenery file read
+    int tour = 0;               // debut: the turn in progress
+    bool reprise = false;       // debut: a REPRISE follows (the state before goes on)
+    std::vector<piece_journal> voitures;
+    std::vector<piece_journal> decors;
+};
+
+struct lancer_des {
+    int nombre = 0;    // dice rolled
+    std::string ligne; // the roller's result line
+};
+
+struct tir_journal {
+    vorlan::tir t;       // board inches; S the half-opening
+    bool garde = false;  // "veux tu garder ce tir ?"
+    bool autre = false;  // "veux tu faire un autre tir ?"
+};
+
+enum class quoi_sauve { voitures, decors };
+
+// A file written: sauvegarde, vues (nombre = files), image.
+struct ecriture_journal {
+    quoi_sauve quoi = quoi_sauve::voitures; // sauvegarde only
+    std::string fichier;
+    int nombre = 0;
+    bool reussi = true;
+};
+
+struct marque_tour {
+    int numero = 0;
+};
+
+struct reprise_journal {
+    int deplacements = 0;
+    horodatage dernier = 0;
+};
+
+// One event of the journal, as read back.
+struct evenement {
+    type_evenement type = type_evenement::fin;
+    int ligne = 0;            // its first line in the file, 1-based
+    std::int64_t numero = 0;  // the sequence number of that line
+    horodatage quand = 0;
+    std::variant<std::monostate, mouvement, etat_journal, lancer_des, tir_journal, ecriture_journal,
+                 marque_tour, reprise_journal>
+        donnees;
+
+    const mouvement* mvt() const { return std::get_if<mouvement>(&donnees); }
+    const etat_journal* etat() const { return std::get_if<etat_journal>(&donnees); }
+    bool est_mouvement() const { return mvt() != nullptr; }
+};
+
+} // namespace vorlan

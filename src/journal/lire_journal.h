@@ -1,0 +1,56 @@
+#pragma once
+
+#include "journal/evenement.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace vorlan {
+
+// The name of the journal in a game folder.
+QString fichier_journal(const QString& dossier);
+
+// A place where the journal stops being trusted.
+struct dommage {
+    int ligne = 0;        // 1-based line of the file
+    QString raison;       // what is wrong with it, in French
+    int lignes_ignorees = 0; // lines passed over, up to the next start line or the end
+    // « Journal endommagé à la ligne 12 : ... » and what is left out.
+    QString message() const;
+};
+
+// One turn: its number and its events [premier, fin).
+struct tour_journal {
+    int numero = 1;
+    int premier = 0;
+    int fin = 0;
+};
+
+// A journal as read back: its trusted events, its turns and its damage.
+struct journal_lu {
+    QString fichier;
+    bool existe = false;
+    QString erreur;                    // the file exists but cannot be read (French)
+    std::vector<evenement> evenements; // every trusted event, in file order
+    std::vector<tour_journal> tours;   // in file order; empty when there is no event
+    std::vector<dommage> dommages;     // in file order
+    int lignes = 0;                    // lines in the file
+    bool fin_coupee = false;           // the last byte is not a line end
+    std::int64_t dernier_numero = 0;   // of the last trusted line
+    int tour = 1;                      // the turn in progress at the end
+
+    // The turn holding event k, as an index into `tours`; -1 when none.
+    int tour_de(int k) const;
+};
+
+// Reads a journal. Never changes the file. A damaged line ends the trust:
+// what follows is passed over up to the next start line (DEBUT), which
+// depends on nothing before it.
+journal_lu lire_journal(const QString& fichier);
+// The same on bytes already read.
+journal_lu lire_journal_octets(const QByteArray& octets);
+
+} // namespace vorlan

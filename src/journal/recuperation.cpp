@@ -1,0 +1,204 @@
+#include "journal/recuperation.h"
+
+#include "journal/curseur_replay.h"
+#include "journal/lire_journal.h"
+
+#include <algorithm>
+
+namespace vorlan {
+
+namespace {
+
+bool est_geste(type_evenement t)
+{
+    return t == type_evenement::glisser || t == type_evenement::pivoter;
+}
+
+// A mouse step goes on the gesture of the event before it when that was a
+// step on the same piece and this one pushed nothing.
+bool suite_de_geste(const evenement& avant, const evenement& e)
+{
+    if (!est_geste(e.type) || !est_geste(avant.type) || !e.mvt()->empiles.empty())
+        return false;
+    const piece_journal& a = avant.mvt()->piece;
+    const piece_journal& b = e.mvt()->piece;
+    return a.genre == b.genre && a.index == b.index;
+}
+
+bool memes_noms(const std::vector<piece_journal>& a, const std::vector<piece_journal>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].nom != b[i].nom)
+            return false;
+    return true;
+}
+
+QString concordance(const std::vector<piece_journal>& journal, const collection& lus, bool voitures)
+{
+    const QString quoi = voitures ? QStringLiteral("véhicule") : QStringLiteral("décor");
+    if (static_cast<int>(journal.size()) != lus.Count())
+        return QStringLiteral("le journal compte %1 %2s et les fichiers lus %3")
+            .arg(journal.size())
+            .arg(quoi)
+            .arg(lus.Count());
+    for (std::size_t i = 0; i < journal.size(); ++i) {
+        const std::string& nom = lus.Item(static_cast<int>(i) + 1).Notes();
+        if (journal[i].nom != nom)
+            return QStringLiteral("le %1 %2 s'appelle « %3 » dans le journal et « %4 » dans les fichiers lus")
+                .arg(quoi)
+                .arg(i + 1)
+                .arg(QString::fromStdString(journal[i].nom), QString::fromStdString(nom));
+    }
+    return {};
+}
+
+// A fresh piece with the same make-up as p: same size, names and skid
+// values, an empty history.
+zepion sans_historique(const zepion& p)
+{
+    zepion n;
+    n.set_Posx(p.Posx());
+    n.set_Posy(p.Posy());
+    n.set_Angle(p.Angle());
+    n.set_w(p.w());
+    n.set_h(p.h());
+    n.set_Notes(p.Notes());
+    n.set_fichier(p.fichier());
+    n.set_glissade1(p.glissade1());
+    n.set_glissade2(p.glissade2());
+    n.set_glissade3(p.glissade3());
+    n.set_glissade4(p.glissade4());
+    n.set_is_touchable(p.is_touchable());
+    return n;
+}
+
+void placer(zepion& p, const position& pose)
+{
+    p.set_Posx(pose.x);
+    p.set_Posy(pose.y);
+    p.set_Angle(pose.a); // recorded from a normalised heading: kept as it is
+}
+
+} // namespace
+
+QString recuperation::question() const
+{
+    const QString combien = deplacements == 1 ? QStringLiteral("1 déplacement")
+                                               : QStringLiteral("%1 déplacements").arg(deplacements);
+    return QStringLiteral("Le journal a noté %1 après la dernière sauvegarde, le dernier le %2 à %3.\n"
+                          "Reprendre les positions où le journal les a laissées ?")
+        .arg(combien, date(dernier), heure(dernier));
+}
+
+recuperation analyser(const journal_lu& journal, const voitures& v, const decors& d)
+{
+    recuperation r;
+    int nv = 0, nd = 0;
+    horodatage tv = 0, td = 0;
+    const evenement* avant = nullptr;
+    const etat_journal* pieces = nullptr;
+    for (const evenement& e : journal.evenements) {
+        if (const etat_journal* g = e.etat()) {
+            pieces = g;
+            if (e.type == type_evenement::chargement) {
+                nv = 0;
+            } else if (!g->reprise) {
+                nv = nd = 0;
+            }
+        } else if (e.type == type_evenement::sauvegarde) {
+            const auto& w = std::get<ecriture_journal>(e.donnees);
+            if (w.reussi)
+                (w.quoi == quoi_sauve::voitures ? nv : nd) = 0;
+        } else if (const mouvement* m = e.mvt()) {
+            const bool voiture = m->piece.genre == genre_piece::voiture;
+            if (!(avant && suite_de_geste(*avant, e)))
+                ++(voiture ? nv : nd);
+            (voiture ? tv : td) = e.quand;
+        }
+        avant = &e;
+    }
+    r.deplacements = nv + nd;
+    r.dernier = std::max(nv > 0 ? tv : 0, nd > 0 ? td : 0);
+    if (!pieces) {
+        r.raison = QStringLiteral("Le journal ne connaît aucun pion.");
+        return r;
+    }
+    QString pourquoi = concordance(pieces->voitures, v, true);
+    if (pourquoi.isEmpty())
+        pourquoi = concordance(pieces->decors, d, false);
+    r.concorde = pourquoi.isEmpty();
+    if (!r.concorde)
+        r.raison = QStringLiteral("Les positions du journal ne peuvent pas être reprises : %1.").arg(pourquoi);
+    return r;
+}
+
+resultat appliquer(const journal_lu& journal, voitures& v, decors& d)
+{
+    const recuperation a = analyser(journal, v, d);
+    if (!a.concorde)
+        return {false, a.raison};
+
+    // Where each history starts: a start that took nothing up, or a "&Load"
+    // for the vehicles (it reads them anew). A start that took the journal
+    // up carries the histories on when its pieces are those before it.
+    const auto& ev = journal.evenements;
+    std::size_t debut[2] = {0, 0};
+    const etat_journal* precedent = nullptr;
+    for (std::size_t k = 0; k < ev.size(); ++k) {
+        const etat_journal* g = ev[k].etat();
+        if (!g)
+            continue;
+        if (ev[k].type == type_evenement::chargement) {
+            debut[0] = k;
+        } else {
+            const bool suite = g->reprise && precedent;
+            if (!suite || !memes_noms(precedent->voitures, g->voitures))
+                debut[0] = k;
+            if (!suite || !memes_noms(precedent->decors, g->decors))
+                debut[1] = k;
+        }
+        precedent = g;
+    }
+
+    std::vector<zepion> neufs[2];
+    collection* lus[2] = {&v, &d};
+    for (int c = 0; c < 2; ++c) {
+        for (const zepion& p : *lus[c])
+            neufs[c].push_back(sans_historique(p));
+        // The poses at the start of the history, then every step since.
+        for (std::size_t k = debut[c]; k < ev.size(); ++k) {
+            const evenement& e = ev[k];
+            if (const etat_journal* g = e.etat()) {
+                const auto& pieces = c == 0 ? g->voitures : g->decors;
+                if (pieces.size() == neufs[c].size())
+                    for (std::size_t i = 0; i < pieces.size(); ++i)
+                        placer(neufs[c][i], pieces[i].pose);
+                continue;
+            }
+            const mouvement* m = e.mvt();
+            if (!m || (m->piece.genre == genre_piece::voiture) != (c == 0))
+                continue;
+            const auto i = static_cast<std::size_t>(m->piece.index - 1);
+            if (i >= neufs[c].size())
+                continue;
+            zepion& p = neufs[c][i];
+            for (const position& avant : m->empiles) {
+                placer(p, avant);
+                p.memo_position();
+            }
+            if (e.type == type_evenement::annuler)
+                p.undo();
+            else if (e.type == type_evenement::refaire)
+                p.redo();
+            placer(p, m->piece.pose);
+        }
+    }
+    for (int c = 0; c < 2; ++c)
+        for (std::size_t i = 0; i < neufs[c].size(); ++i)
+            lus[c]->Item(static_cast<int>(i) + 1) = std::move(neufs[c][i]);
+    return {};
+}
+
+} // namespace vorlan

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "journal/evenement.h"
+#include "model/collection.h"
+
+#include <QString>
+
+namespace vorlan {
+
+struct journal_lu;
+
+// What a journal holds beyond the last save, and whether it fits the pieces
+// read at start-up.
+struct recuperation {
+    // Pose changes after the last save ("&Save", "Save Objects", "&Load" or
+    // a start that took nothing up); a mouse gesture counts once.
+    int deplacements = 0;
+    horodatage dernier = 0; // the time of the last of them
+    // The journal's pieces are those read: same numbers, same names.
+    bool concorde = false;
+    QString raison; // when they are not: why, in French
+
+    bool a_proposer() const { return deplacements > 0 && concorde; }
+    // The question the window asks: how many moves and when the last one was.
+    QString question() const;
+};
+
+recuperation analyser(const journal_lu& journal, const voitures& v, const decors& d);
+
+// Sets every piece to its last pose in the journal and rebuilds each
+// vehicle's undo/redo history from the poses the journal recorded, so that
+// undo goes on as if the program had never stopped. Refuses, changing
+// nothing, when the pieces do not match (the French reason of analyser).
+resultat appliquer(const journal_lu& journal, voitures& v, decors& d);
+
+} // namespace vorlan

@@ -1,0 +1,219 @@
+// The turn journal in the window: every command leaves its line, the board
+// steps back through a turn, and a killed session is taken up exactly.
+#include "dialogs/alea.h"
+#include "dialogs/fenetre_journal.h"
+#include "fixture.h"
+#include "manoeuvres/touches.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorlan;
+using vorlan::test::partie_test;
+
+namespace {
+
+QWidget* map_of(Vorlan& w) { return w.findChild<QWidget*>("Map"); }
+
+void trigger(Vorlan& w, const char* name)
+{
+    QAction* a = w.action(QString::fromLatin1(name));
+    ASSERT_NE(a, nullptr) << name;
+    a->trigger();
+}
+
+QStringList mots(const QByteArray& journal)
+{
+    QStringList m;
+    for (const QByteArray& l : journal.split('\n'))
+        if (!l.trimmed().isEmpty())
+            m << QString::fromLatin1(l.left(l.indexOf(';')));
+    return m;
+}
+
+QPoint au_point(Vorlan& w, double X, double Y)
+{
+    const repere e = w.board().echelle();
+    return QPoint(static_cast<int>(e.x_vue(X) / 15), static_cast<int>(e.y_vue(Y) / 15));
+}
+
+void souris(QWidget* t, QEvent::Type type, QPoint pos, Qt::MouseButton b, Qt::MouseButtons bs,
+            Qt::KeyboardModifiers m)
+{
+    QMouseEvent e(type, QPointF(pos), t->mapToGlobal(QPointF(pos)), b, bs, m);
+    QApplication::sendEvent(t, &e);
+}
+
+// A Shift drag with the left (or right) button from `de` through `vers`.
+void glisser(Vorlan& w, QPoint de, QPoint vers, Qt::MouseButton b = Qt::LeftButton)
+{
+    QWidget* m = map_of(w);
+    souris(m, QEvent::MouseMove, de, Qt::NoButton, b, Qt::ShiftModifier);
+    for (int k = 1; k <= 4; ++k)
+        souris(m, QEvent::MouseMove, de + (vers - de) * k / 4, Qt::NoButton, b, Qt::ShiftModifier);
+    souris(m, QEvent::MouseMove, vers, Qt::NoButton, Qt::NoButton, Qt::NoModifier); // ends the gesture
+}
+
+// Keys, menus, drags, undos and redos, the same each time.
+void jouer_une_soiree(Vorlan& w)
+{
+    QWidget* m = map_of(w);
+    QTest::keyClick(m, Qt::Key_3);
+    QTest::keyClick(m, Qt::Key_D);
+    QTest::keyClick(m, Qt::Key_S);
+    glisser(w, au_point(w, 12, 16), au_point(w, 20, 12));
+    trigger(w, "mnu_undo");
+    trigger(w, "mnu_redo");
+    trigger(w, "mnu_select_car(2)");
+    glisser(w, au_point(w, 30, 16), au_point(w, 26, 25), Qt::RightButton); // a pivot
+    QTest::keyClick(m, Qt::Key_Q);
+    QTest::keyClick(m, Qt::Key_S);
+    trigger(w, "mnu_undo");
+}
+
+void copier_dossier(const QString& de, const QString& vers)
+{
+    for (const QString& f : QDir(de).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(QDir(de).filePath(f), QDir(vers).filePath(f))) << f.toStdString();
+}
+
+} // namespace
+
+TEST(Journal, NewTurnAndJournalShortcutsCollideWithNothing)
+{
+    partie_test game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    for (const char* nom : {"mnu_nouveau_tour", "mnu_journal"}) {
+        SCOPED_TRACE(nom);
+        const QKeySequence k = w->action(nom)->shortcut();
+        ASSERT_FALSE(k.isEmpty());
+        for (QAction* a : w->findChildren<QAction*>())
+            if (a != w->action(nom))
+                EXPECT_NE(a->shortcut(), k) << a->objectName().toStdString();
+        // Nor a key of the key map: Ctrl+letter types its control code.
+        const int lettre = k[0].key() - Qt::Key_A + 1;
+        EXPECT_EQ(touche(lettre).type, action_touche::genre::code);
+        EXPECT_NE(touche(lettre).type, action_touche::genre::commande);
+    }
+}
+
+TEST(Journal, EveryCommandLeavesItsLine)
+{
+    partie_test game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    QTest::keyClick(map_of(*w), Qt::Key_S);
+    trigger(*w, "mnu_undo");
+    trigger(*w, "mnu_redo");
+    trigger(*w, "mnu_scenario_Save");
+    trigger(*w, "mnu_save_objects");
+    trigger(*w, "mnu_save_visible");
+    trigger(*w, "mnu_saveimage");
+    trigger(*w, "mnu_nouveau_tour");
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Tour 2"));
+    trigger(*w, "mnu_des");
+    ASSERT_NE(alea::instance(), nullptr);
+    alea::instance()->lancer(3);
+    alea::instance()->close();
+    trigger(*w, "mnu_scenario_Load");
+    const QStringList m = mots(game.read("journal.txt"));
+    const QStringList attendus = {"DEBUT", "PION", "PION", "PION", "MANOEUVRE", "ANNULER", "REFAIRE",
+                                  "SAUVER", "SAUVER", "VUES", "IMAGE", "TOUR", "DES", "CHARGER"};
+    QStringList sans_pions;
+    for (const QString& x : m)
+        if (x != "PION" || sans_pions.size() < 4)
+            sans_pions << x;
+    EXPECT_EQ(sans_pions, attendus) << m.join(' ').toStdString();
+}
+
+TEST(Journal, AKilledSessionIsTakenUpExactly)
+{
+    partie_test game;
+    QTemporaryDir copie;
+    std::vector<double> avant, apres_undo;
+    {
+        auto w = game.start();
+        ASSERT_TRUE(w);
+        jouer_une_soiree(*w);
+        // The files as a kill leaves them: the journal has no end line.
+        copier_dossier(QDir::currentPath(), copie.path());
+        for (const zepion& v : w->partie().voitures)
+            avant.insert(avant.end(), {v.Posx(), v.Posy(), v.Angle()});
+        trigger(*w, "mnu_undo");
+        const zepion& v = w->partie().voitures.Item(2);
+        apres_undo = {v.Posx(), v.Posy(), v.Angle()};
+    }
+    ASSERT_FALSE(QFile(QDir(copie.path()).filePath("journal.txt")).readAll().contains("FIN;"));
+
+    Vorlan w;
+    QStringList questions;
+    w.repondre = [&](const QString& q, const QString&) {
+        questions << q;
+        return true; // take the positions up
+    };
+    w.signaler = [](const QString&) {};
+    ASSERT_TRUE(w.ouvrir(copie.path(), "cars.txt", "decors.txt"));
+    ASSERT_EQ(questions.size(), 1);
+    std::vector<double> repris;
+    for (const zepion& v : w.partie().voitures)
+        repris.insert(repris.end(), {v.Posx(), v.Posy(), v.Angle()});
+    ASSERT_EQ(repris.size(), avant.size());
+    for (size_t k = 0; k < avant.size(); ++k)
+        EXPECT_NEAR(repris[k], avant[k], 1e-12) << k;
+    // Undo works as if the program had never stopped.
+    w.partie().voiture_courante = 2;
+    w.action("mnu_undo")->trigger();
+    const zepion& v = w.partie().voitures.Item(2);
+    EXPECT_NEAR(v.Posx(), apres_undo[0], 1e-12);
+    EXPECT_NEAR(v.Posy(), apres_undo[1], 1e-12);
+    EXPECT_NEAR(v.Angle(), apres_undo[2], 1e-12);
+}
+
+TEST(Journal, TheBoardStepsBackAndComesBackToThePresentExactly)
+{
+    partie_test game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    jouer_une_soiree(*w);
+    std::vector<double> present;
+    for (const zepion& v : w->partie().voitures)
+        present.insert(present.end(), {v.Posx(), v.Posy(), v.Angle()});
+
+    trigger(*w, "mnu_journal");
+    fenetre_journal* f = w->fenetre_du_journal();
+    ASSERT_NE(f, nullptr);
+    ASSERT_GT(f->journal()->evenements.size(), 8u);
+    // Right after the first manoeuvre ("d" with difficulty 3).
+    int premiere = -1;
+    for (size_t k = 0; k < f->journal()->evenements.size() && premiere < 0; ++k)
+        if (f->journal()->evenements[k].type == type_evenement::manoeuvre)
+            premiere = static_cast<int>(k);
+    ASSERT_GE(premiere, 0);
+    f->choisir(premiere);
+    EXPECT_TRUE(w->montre_le_passe());
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Tour 1, événement "))) << w->windowTitle().toStdString();
+    const zepion& v1 = w->partie().voitures.Item(1);
+    EXPECT_NE(v1.Posx(), present[0]);
+    // Moves and saves are refused while the past is on show.
+    const double x = v1.Posx();
+    QTest::keyClick(map_of(*w), Qt::Key_S);
+    trigger(*w, "mnu_scenario_Save");
+    EXPECT_EQ(v1.Posx(), x);
+    EXPECT_FALSE(QFile::exists(game.path("cars_cur.txt")));
+    EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("passé")));
+    // Closing the window brings the present back, bit for bit.
+    f->close();
+    EXPECT_FALSE(w->montre_le_passe());
+    std::vector<double> ensuite;
+    for (const zepion& v : w->partie().voitures)
+        ensuite.insert(ensuite.end(), {v.Posx(), v.Posy(), v.Angle()});
+    EXPECT_EQ(ensuite, present);
+}

@@ -1,0 +1,224 @@
+// Damaged journals, as a table: each is read up to its damage, reported
+// with its line number; nothing after it is trusted until a new start; the
+// file is never changed by the reading.
+#include "aide_journal.h"
+
+#include "journal/temoin_piece.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <functional>
+
+namespace vorlan::test {
+namespace {
+
+// The reference journal, line by line:
+//   1 DEBUT, 2-6 PION, 7 MANOEUVRE, 8 GLISSER (scenery 2), 9 DES, 10 TOUR,
+//   11 ANNULER (vehicle 2), 12 CHARGER, 13-17 PION, 18 TIR, 19 FIN.
+// Events: 0 DEBUT, 1 MANOEUVRE, 2 GLISSER, 3 DES, 4 TOUR, 5 ANNULER,
+//   6 CHARGER, 7 TIR, 8 FIN.
+QByteArray journal_de_reference()
+{
+    atelier a;
+    voitures v;
+    decors d;
+    petit_jeu(v, d);
+    EXPECT_TRUE(a.ouvrir().ok);
+    a.j.debut("cars.txt", "decors.txt", v, d);
+    zepion& vipere = v.Item(2);
+    const temoin_piece t(vipere);
+    vipere.memo_position();
+    vipere.avance(1);
+    a.j.manoeuvre(2, vipere, "mnu_translate", QStringLiteral("Avancer 1"), 1, t.empilees(vipere));
+    d.Item(2).set_Posy(20);
+    a.j.pose(geste::glisser, genre_piece::decor, 2, d.Item(2));
+    a.j.des(3, QStringLiteral("Résultat des 3 dés : 4 2 6  = 12"));
+    a.j.nouveau_tour();
+    vipere.undo();
+    a.j.pose(geste::annuler, genre_piece::voiture, 2, vipere);
+    a.j.chargement("cars_cur.txt", v, d);
+    a.j.tir(tir{1, 2, 3, 4, 0.1}, true, true);
+    a.j.fermer();
+    return a.octets();
+}
+
+using retouche = std::function<QByteArray(QList<QByteArray>)>;
+
+// Line n (1-based) with `de` replaced by `vers`, its CRC kept or made right.
+retouche remplacer(int n, QByteArray de, QByteArray vers, bool resigne)
+{
+    return [=](QList<QByteArray> l) {
+        QByteArray& x = l[n - 1];
+        EXPECT_TRUE(x.contains(de)) << x.constData();
+        x.replace(x.indexOf(de), de.size(), vers);
+        if (resigne)
+            x = resigner(x);
+        return joindre(l);
+    };
+}
+
+// The file ends `garder` bytes into line n.
+retouche couper(int n, int garder)
+{
+    return [=](QList<QByteArray> l) {
+        QByteArray b = joindre(l.mid(0, n - 1));
+        return b + l[n - 1].left(garder);
+    };
+}
+
+struct cas_dommage {
+    const char* nom;
+    retouche faire;
+    int ligne;               // 0: no damage
+    const char* raison;      // part of the reason
+    int evenements;          // trusted events
+};
+
+TEST(JournalDommages, EachDamageIsFoundAndNothingAfterItIsTrusted)
+{
+    const QByteArray reference = journal_de_reference();
+    const QList<QByteArray> lignes = lignes_de(reference);
+    ASSERT_EQ(lignes.size(), 19);
+    ASSERT_TRUE(lignes[7].startsWith("GLISSER;8;"));
+    ASSERT_TRUE(lignes[17].startsWith("TIR;18;"));
+
+    const cas_dommage table[] = {
+        {"intact", [](QList<QByteArray> l) { return joindre(l); }, 0, "", 9},
+        {"LF only, as an editor may save it",
+         [](QList<QByteArray> l) { return l.join('\n') + '\n'; }, 0, "", 9},
+        {"blank lines", [](QList<QByteArray> l) { l.insert(9, QByteArray()); return joindre(l) + "\r\n"; }, 0, "", 9},
+        {"cut in the middle of a line", couper(9, 25), 9, "coupée", 3},
+        {"cut just after a CR", [](QList<QByteArray> l) { return joindre(l).chopped(1); }, 0, "", 9},
+        {"cut among the pieces of a load",
+         [](QList<QByteArray> l) { return joindre(l.mid(0, 14)); }, 12, "avant sa fin", 6},
+        {"cut in a piece line of a load", couper(14, 30), 14, "coupée", 6},
+        {"a digit changed by hand", remplacer(7, ";mnu_translate;Avancer 1;1;", ";mnu_translate;Avancer 1;2;", false),
+         7, "somme de contrôle", 1},
+        {"a piece that is not there", remplacer(8, ";decor;2;;", ";decor;3;;", true), 8,
+         "pas de décor 3", 2},
+        {"a piece under another name", remplacer(11, ";Vip\xE8re;", ";Vipere;", true), 11, "s'appelle", 5},
+        {"a number that is not one", remplacer(18, ";1;2;3;4;", ";1;2;trois;4;", true), 18, "cinq nombres", 7},
+        {"a field too many", remplacer(9, "= 12", "= 12;et un", true), 9, "champs au lieu de", 3},
+        {"an unknown word", remplacer(18, "TIR;", "TIRE;", true), 18, "pas un événement", 7},
+        {"a turn out of order", remplacer(10, "TOUR;10;2024-05-01 14:00:09;2", "TOUR;10;2024-05-01 14:00:09;3", true),
+         10, "tour 3 au lieu du tour 2", 4},
+        {"a date that is not one", remplacer(9, "2024-05-01", "2024-05-32", true), 9, "date", 3},
+        {"a line deleted", [](QList<QByteArray> l) { l.removeAt(8); return joindre(l); }, 9, "numéro 10 au lieu de 9", 3},
+        {"two lines swapped", [](QList<QByteArray> l) { l.swapItemsAt(8, 9); return joindre(l); }, 9,
+         "numéro 10 au lieu de 9", 3},
+        {"a piece line out of any state", remplacer(9, "DES;9;", "PION;9;", true), 9, "aucun état", 3},
+        {"a vehicle missing from a start",
+         [](QList<QByteArray> l) { l[0] = resigner(l[0].replace(";3;2;", ";4;2;")); return joindre(l); }, 5,
+         "véhicule 4 était attendu", 0},
+        {"not starting with a start", [](QList<QByteArray> l) { return joindre(l.mid(6)); }, 1,
+         "ne commence pas", 0},
+        {"zeros after a crash",
+         [](QList<QByteArray> l) { return joindre(l) + QByteArray(300, '\0'); }, 20, "pas du texte", 9},
+        {"bytes that are not text in the middle",
+         [](QList<QByteArray> l) {
+             static const char octets[] = "\x01\x02\xff\xfe garbage \x00\x00";
+             l.insert(9, QByteArray(octets, sizeof octets - 1));
+             return joindre(l);
+         },
+         10, "pas du texte", 4},
+        {"an older format", remplacer(1, "DEBUT;1;2024-05-01 14:00:00;1;", "DEBUT;1;2024-05-01 14:00:00;2;", true), 1,
+         "format", 0},
+    };
+
+    for (const cas_dommage& c : table) {
+        SCOPED_TRACE(c.nom);
+        const QByteArray octets = c.faire(lignes);
+        const journal_lu lu = lire_journal_octets(octets);
+        ASSERT_EQ(static_cast<int>(lu.evenements.size()), c.evenements);
+        if (c.ligne == 0) {
+            EXPECT_TRUE(lu.dommages.empty()) << lu.dommages[0].message().toStdString();
+            continue;
+        }
+        ASSERT_EQ(lu.dommages.size(), 1u);
+        const dommage& d = lu.dommages[0];
+        EXPECT_EQ(d.ligne, c.ligne);
+        EXPECT_TRUE(d.raison.contains(QString::fromUtf8(c.raison))) << d.raison.toStdString();
+        EXPECT_TRUE(d.message().startsWith(QStringLiteral("Journal endommagé à la ligne %1 : ").arg(c.ligne)))
+            << d.message().toStdString();
+        for (const evenement& e : lu.evenements)
+            EXPECT_LT(e.ligne, d.ligne);
+        // Every line from the damage on is passed over.
+        EXPECT_EQ(d.lignes_ignorees + d.ligne, lu.lignes)
+            << "lines " << lu.lignes;
+        // The turns cover the trusted events only.
+        if (!lu.tours.empty()) {
+            EXPECT_EQ(lu.tours.back().fin, c.evenements);
+        }
+    }
+}
+
+TEST(JournalDommages, ANewStartAfterTheDamageIsTrustedAgain)
+{
+    const QByteArray reference = journal_de_reference();
+    QList<QByteArray> l = lignes_de(reference);
+    // A digit of the manoeuvre changed by hand, then a second run.
+    l[6].replace(";Avancer 1;1;", ";Avancer 1;3;");
+    QByteArray octets = joindre(l);
+    QTemporaryDir dir;
+    ecrire_octets_fichier(fichier_journal(dir.path()), octets);
+    journal_ecrivain j;
+    horloge_test h;
+    h.secondes = 3600;
+    j.set_horloge(h.f());
+    ASSERT_TRUE(j.ouvrir(dir.path(), QLatin1Char('.')).ok);
+    // Only the trusted part counts: turn 1 is still in progress.
+    EXPECT_EQ(j.tour(), 1);
+    voitures v;
+    decors d;
+    petit_jeu(v, d);
+    j.debut("cars.txt", "decors.txt", v, d);
+    j.nouveau_tour();
+    j.fermer();
+
+    const journal_lu lu = lire_journal(fichier_journal(dir.path()));
+    ASSERT_EQ(lu.dommages.size(), 1u);
+    EXPECT_EQ(lu.dommages[0].ligne, 7);
+    EXPECT_EQ(lu.dommages[0].lignes_ignorees, 12);
+    ASSERT_EQ(lu.evenements.size(), 4u);
+    EXPECT_EQ(lu.evenements[1].type, type_evenement::debut);
+    EXPECT_EQ(lu.evenements[1].ligne, 20);
+    EXPECT_EQ(lu.evenements[2].type, type_evenement::tour);
+    ASSERT_EQ(lu.tours.size(), 2u);
+    EXPECT_EQ(lu.tours[0].fin, 2);
+    EXPECT_EQ(lu.tours[1].numero, 2);
+}
+
+TEST(JournalDommages, TheReaderNeverChangesTheFile)
+{
+    QTemporaryDir dir;
+    const QString nom = fichier_journal(dir.path());
+    QByteArray octets = journal_de_reference();
+    octets.chop(7);
+    ecrire_octets_fichier(nom, octets);
+    const QDateTime avant = QFileInfo(nom).lastModified();
+    const journal_lu lu = lire_journal(nom);
+    EXPECT_EQ(lu.dommages.size(), 1u);
+    EXPECT_TRUE(lu.fin_coupee);
+    EXPECT_EQ(lire_octets_fichier(nom), octets);
+    EXPECT_EQ(QFileInfo(nom).lastModified(), avant);
+}
+
+TEST(JournalDommages, AMissingOrEmptyJournalHasNoEventAndNoDamage)
+{
+    QTemporaryDir dir;
+    const journal_lu absent = lire_journal(fichier_journal(dir.path()));
+    EXPECT_FALSE(absent.existe);
+    EXPECT_TRUE(absent.evenements.empty());
+    EXPECT_TRUE(absent.dommages.empty());
+    ecrire_octets_fichier(fichier_journal(dir.path()), QByteArray());
+    const journal_lu vide = lire_journal(fichier_journal(dir.path()));
+    EXPECT_TRUE(vide.existe);
+    EXPECT_TRUE(vide.erreur.isEmpty());
+    EXPECT_TRUE(vide.evenements.empty());
+    EXPECT_TRUE(vide.dommages.empty());
+    EXPECT_FALSE(vide.fin_coupee);
+}
+
+} // namespace
+} // namespace vorlan::test
