@@ -361,8 +361,46 @@ void BM_curseur_aller(benchmark::State& state)
     }
 }
 
+// The board at "x20" on the state right after an event of a 100,000-event
+// journal, as the window shows it: the poses put on the pieces, the pieces
+// drawn (a picture is rendered again only when its heading changed), the
+// full redraw and the viewport painted. One step forward, or a jump to an
+// event taken at random.
+void pas_x20(benchmark::State& state, bool sauter)
+{
+    const journal_lu lu = lire_journal(journal_100000(500));
+    curseur_replay c(lu);
+    jeu partie;
+    charger_jeu(QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo"), QStringLiteral("cars.txt"),
+                QStringLiteral("decors.txt"), partie);
+    plateau p(partie);
+    vue_initiale(p, largeur_fenetre_initiale, 20);
+    QImage ecran(800, 560, QImage::Format_RGB32);
+    std::mt19937 des(11);
+    int k = 0;
+    const int n = static_cast<int>(lu.evenements.size());
+    for (auto _ : state) {
+        k = sauter ? static_cast<int>(des() % static_cast<unsigned>(n)) : (k + 1) % n;
+        poser(c.aller(k), partie.voitures, partie.decors);
+        for (int i = 1; i <= partie.voitures.Count(); ++i)
+            dessiner_voiture(p, i);
+        for (int i = 1; i <= partie.decors.Count(); ++i)
+            dessiner_objet(p, i);
+        rafraichir_plateau(p);
+        const zepion& v = partie.voitures.Item(partie.voiture_courante);
+        const repere e = p.echelle();
+        p.Map.render(ecran, QPoint(static_cast<int>(e.x_vue(v.Posx()) / twips_par_pixel) - 400,
+                                   static_cast<int>(e.y_vue(v.Posy()) / twips_par_pixel) - 280));
+        benchmark::DoNotOptimize(ecran.constBits());
+    }
+}
+void BM_pas_suivant_x20(benchmark::State& state) { pas_x20(state, false); }
+void BM_saut_x20(benchmark::State& state) { pas_x20(state, true); }
+
 } // namespace
 
+BENCHMARK(BM_pas_suivant_x20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_saut_x20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_manoeuvre_et_ligne)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ligne)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_synchro_disque)->Unit(benchmark::kMillisecond)->Iterations(20);

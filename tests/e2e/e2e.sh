@@ -192,7 +192,53 @@ scrolled() {
 }
 wait_for scrolled || fail "the wheel did not scroll the board"
 
-# --- 7. The demo game: "Save visible" at the start zoom, where its buildings
+# --- 7. Killed in the middle of the evening: two more manoeuvres, SIGKILL,
+# a new start takes the positions up from the journal, and undo goes on.
+manoeuvres() { grep -c '^MANOEUVRE;' journal.txt || true; }
+before=$(manoeuvres)
+xdotool key --window "$win" --delay 40 d s
+two_more() { [ "$(manoeuvres)" -ge $((before + 2)) ]; }
+wait_for two_more || fail "the manoeuvres are not in the journal"
+kill -KILL "$app_pid"; wait "$app_pid" 2>/dev/null || true
+app_pid=""
+grep -q '^FIN;' journal.txt && fail "a killed program wrote its end line"
+# The last two poses the journal gives Rouge (x;y;heading).
+last_poses=$(awk -F';' '$1 == "MANOEUVRE" && $5 == "1" { print $10 ";" $11 ";" $12 }' journal.txt | tail -n 2)
+before_kill=$(tail -n 1 <<< "$last_poses")
+before_last=$(head -n 1 <<< "$last_poses")
+"$vorlan" cars.txt decors.txt > vorlan.log 2>&1 &
+app_pid=$!
+box=""
+for _ in $(seq 1 200); do
+    box=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Journal$' 2>/dev/null | head -n 1 || true)
+    [ -n "$box" ] && break
+    sleep 0.1
+done
+[ -n "$box" ] || { cat vorlan.log; fail "no question to take the positions up"; }
+xdotool windowfocus --sync "$box"
+xdotool key Return # "Oui", the default button
+win=""
+for _ in $(seq 1 200); do
+    win=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Vorlan$' 2>/dev/null | head -n 1 || true)
+    [ -n "$win" ] && break
+    sleep 0.1
+done
+[ -n "$win" ] || { cat vorlan.log; fail "no window after taking up"; }
+xdotool windowfocus --sync "$win"
+same_pose() { # file line, expected x;y;heading
+    awk -F';' -v RS='\r\n' -v want="$2" 'NR == 1 {
+        split(want, w, ";")
+        if ((($1 - w[1]) ^ 2 > 1e-24) || (($2 - w[2]) ^ 2 > 1e-24) || (($3 - w[3]) ^ 2 > 1e-24)) {
+            printf "pose %s;%s;%s, expected %s\n", $1, $2, $3, want; exit 1 }
+    }' "$1"
+}
+menu_file f 1 cars_cur.txt
+same_pose cars_cur.txt "$before_kill" || fail "pose after taking up"
+xdotool key --window "$win" alt+BackSpace
+menu_file f 1 cars_cur.txt
+same_pose cars_cur.txt "$before_last" || fail "pose after the undo that followed the take-up"
+
+# --- 8. The demo game: "Save visible" at the start zoom, where its buildings
 # hide most pairs.
 if [ -n "$demo" ]; then
     kill "$app_pid"; wait "$app_pid" 2>/dev/null || true
