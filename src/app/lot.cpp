@@ -1,5 +1,6 @@
 #include "app/lot.h"
 
+#include "export/image_vue.h"
 #include "export/visibles.h"
 #include "files/nombre.h"
 #include "game/chargement.h"
@@ -22,9 +23,11 @@ int executer_lot(const options& o, QStringList& ecrits, QString& erreur)
     vue_initiale(p, largeur_fenetre_initiale, o.zoom.value_or(1));
 
     if (o.vues) {
+        options_vue images;
+        images.image = echelle_initiale(p);
         const resultat_visibles v =
-            sauver_visibles(partie, p.echelle(), p.Map.background(), separateur_systeme());
-        for (const QString& f : v.fichiers)
+            sauver_visibles(partie, p.echelle(), p.Map.background(), separateur_systeme(), {}, images);
+        for (const QString& f : v.fichiers + v.images)
             ecrits << partie.chemin(f);
         if (!v.ok()) {
             erreur = v.erreurs.join(QLatin1Char('\n'));

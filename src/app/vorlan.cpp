@@ -8,6 +8,7 @@
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmWait.h"
 #include "dialogs/frmhelp.h"
+#include "export/image_vue.h"
 #include "export/visibles.h"
 #include "files/config.h"
 #include "files/nombre.h"
@@ -916,9 +917,13 @@ void Vorlan::imprimer()
 
 void Vorlan::sauver_visibles()
 {
+    options_vue o;
+    o.image = echelle_initiale(plateau_);
+    if (journal_.ouvert())
+        o.tour = journal_.tour();
     const resultat_visibles r = vorlan::sauver_visibles(
         jeu_, plateau_.echelle(), plateau_.Map.background(), separateur_,
-        [this](const QString& t) { set_caption(t); });
+        [this](const QString& t) { set_caption(t); }, o);
     noter(journal_.vues(static_cast<int>(r.fichiers.size()), r.ok()));
     rafraichir_plateau();
     if (!r.ok()) {

@@ -4,12 +4,15 @@
 #include "game/repere.h"
 
 #include <QChar>
+#include <QDate>
 #include <QRgb>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vorlan {
 
@@ -33,11 +36,15 @@ void marquer_visibles(voitures& v, int observateur, const repere& e,
 QString racine_vue(const std::string& fichier);
 QString nom_fichier_vue(const std::string& fichier);
 
-// Outcome of "Save visible": the view files written, and one French message
-// for each view file that could not be written.
+// Outcome of "Save visible": the view files written, the view pictures
+// written, and one French message for each file that could not be written.
+// `vus` holds, for each vehicle in collection order, the vehicles listed in
+// its view file (1-based, in collection order, itself among them).
 struct resultat_visibles {
     QStringList fichiers;
+    QStringList images;
     QStringList erreurs;
+    std::vector<std::vector<int>> vus;
     bool ok() const { return erreurs.isEmpty(); }
 };
 
@@ -45,16 +52,32 @@ struct resultat_visibles {
 // through `titre`, marks the vehicles it sees and writes its view file (its
 // own line and the lines of the vehicles seen, in collection order). Goes on
 // past a file that cannot be written. The marks of the last observer stay on
-// the vehicles.
+// the vehicles. Who sees whom is worked out over `fils` threads (0: every
+// core), `couleur` being called from all of them; the files, the titles and
+// the marks are those of one thread.
 resultat_visibles ecrire_vues(voitures& v, const repere& e, const echantillonneur& couleur,
                               QChar separateur,
                               const std::function<void(const QString&)>& titre = {},
-                              const QString& dossier = {});
+                              const QString& dossier = {}, int fils = 0);
+
+// How the view pictures are made (see image_vue.h).
+struct options_vue {
+    // The board at the pictures' size before `facteur`: Map's mapper at
+    // zoom_initial ("x1", see echelle_initiale); empty: no pictures.
+    repere image;
+    double facteur = 1;
+    std::optional<int> tour; // the turn shown in the title, when known
+    QDate date = QDate::currentDate();
+    int fils = 0; // threads for the views and the pictures; 0: every core
+};
 
 // "Save visible" on a game seen through the mapper `e` (a view of that size,
 // background `fond`), its colours read by couleur_fond, the files written in
-// the game's folder. The caller redraws the board afterwards.
+// the game's folder: the view files, then, when o.image is given, beside
+// each its picture (ecrire_images_vues) showing who the file lists. The
+// caller redraws the board afterwards.
 resultat_visibles sauver_visibles(jeu& j, const repere& e, QRgb fond, QChar separateur,
-                                  const std::function<void(const QString&)>& titre = {});
+                                  const std::function<void(const QString&)>& titre = {},
+                                  const options_vue& o = {});
 
 } // namespace vorlan

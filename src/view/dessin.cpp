@@ -1,5 +1,7 @@
 #include "view/dessin.h"
 
+#include "view/parallele.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -107,9 +109,11 @@ void decalages_dedans(const double* __restrict jc, const double* __restrict js, 
 // with the products that depend on j alone computed once per picture and
 // those that depend on i once per row, so the result is bit for bit the one
 // of the formula.
-image_tournee tourner_image(const QImage& src, float Ws, float Hs, double theta)
+rotation::rotation(const QImage& src, float Ws, float Hs, double theta)
 {
-    const double S = std::sin(-theta), C = std::cos(-theta);
+    S_ = std::sin(-theta);
+    C_ = std::cos(-theta);
+    const double S = S_, C = C_;
     const double ws = Ws, hs = Hs;
 
     // Corners of the source box turned about its top-left corner (twips).
@@ -118,46 +122,75 @@ image_tournee tourner_image(const QImage& src, float Ws, float Hs, double theta)
     const long largeur = *std::max_element(cx, cx + 4) - *std::min_element(cx, cx + 4);
     const long hauteur = *std::max_element(cy, cy + 4) - *std::min_element(cy, cy + 4);
 
-    image_tournee out;
-    out.width = static_cast<float>(largeur);
-    out.height = static_cast<float>(hauteur);
+    out_.width = static_cast<float>(largeur);
+    out_.height = static_cast<float>(hauteur);
 
     // The work box's pixel size follows from its twips as for any box.
     const long SWp = vers_pixels(largeur);
     const long SHp = vers_pixels(hauteur);
     if (SWp <= 0 || SHp <= 0 || SWp > (1 << 20) || SHp > (1 << 20)
         || SWp * SHp >= std::numeric_limits<int32_t>::max())
-        return out;
-    const QImage source = src.format() == QImage::Format_RGB32
-                              ? src
-                              : src.convertToFormat(QImage::Format_RGB32);
-    const int SW = source.isNull() ? 0 : source.width();
-    const int SH = source.isNull() ? 0 : source.height();
+        return;
+    source_ = src.format() == QImage::Format_RGB32 ? src : src.convertToFormat(QImage::Format_RGB32);
+    const int SW = source_.isNull() ? 0 : source_.width();
+    const int SH = source_.isNull() ? 0 : source_.height();
     // |E| and |F| stay far below 2^31 for the rounding trick.
     if (SW > (1 << 20) || SH > (1 << 20))
-        return out;
+        return;
 
     // The image owns a buffer one pixel longer than itself: the spare pixel
     // takes the samples that land outside, so the writes need no test.
     const size_t npx = static_cast<size_t>(SWp) * static_cast<size_t>(SHp);
     auto* pixels = static_cast<QRgb*>(std::malloc((npx + 1) * sizeof(QRgb)));
     if (!pixels)
-        return out;
-    std::fill(pixels, pixels + npx + 1, blanc);
-    out.image = QImage(reinterpret_cast<uchar*>(pixels), static_cast<int>(SWp),
-                       static_cast<int>(SHp), static_cast<qsizetype>(SWp) * 4,
-                       QImage::Format_RGB32, [](void* b) { std::free(b); }, pixels);
+        return;
+    out_.image = QImage(reinterpret_cast<uchar*>(pixels), static_cast<int>(SWp),
+                        static_cast<int>(SHp), static_cast<qsizetype>(SWp) * 4,
+                        QImage::Format_RGB32, [](void* b) { std::free(b); }, pixels);
+    pixels_ = pixels;
+    SW_ = SW;
+    SH_ = SH;
+    SWp_ = SWp;
+    SHp_ = SHp;
 
     const int nj = 2 * SW + 1; // j = 0 .. 2 SW
-    const int ni = 2 * SH + 1; // i = 0 .. 2 SH
-    std::vector<double> jc(nj), js(nj); // (j - SW) * C, (j - SW) * S
+    jc_.resize(static_cast<size_t>(nj)); // (j - SW) * C
+    js_.resize(static_cast<size_t>(nj)); // (j - SW) * S
     for (int j = 0; j < nj; ++j) {
         const double d = j - SW;
-        jc[j] = d * C;
-        js[j] = d * S;
+        jc_[j] = d * C;
+        js_[j] = d * S;
     }
-    std::vector<int32_t> dest(nj);
+}
+
+double rotation::echantillons() const
+{
+    return pixels_ ? double(2 * SW_ + 1) * double(2 * SH_ + 1) : 0;
+}
+
+int rotation::bandes_max() const
+{
+    return pixels_ ? static_cast<int>(std::min(SWp_, SHp_)) : 0;
+}
+
+void rotation::tout()
+{
+    if (!pixels_)
+        return;
+    const int SW = SW_, SH = SH_;
+    const long SWp = SWp_, SHp = SHp_;
+    const double S = S_, C = C_;
+    const QImage& source = source_;
+    QRgb* pixels = pixels_;
+    const std::vector<double>& jc = jc_;
+    const std::vector<double>& js = js_;
+    const int nj = 2 * SW + 1;
+    const int ni = 2 * SH + 1; // i = 0 .. 2 SH
+    const size_t npx = static_cast<size_t>(SWp) * static_cast<size_t>(SHp);
     const auto perdu = static_cast<int32_t>(npx);
+    std::fill(pixels, pixels + npx + 1, blanc);
+
+    std::vector<int32_t> dest(nj);
 
     for (int i = 0; i < ni; ++i) {
         const double di = i - SH;
@@ -191,7 +224,110 @@ image_tournee tourner_image(const QImage& src, float Ws, float Hs, double theta)
                 pixels[d[j]] = blanc;
         }
     }
-    return out;
+}
+
+// The one-thread loop cut into bands of the work image. Every band walks
+// the sample rows in the same order and writes only its own pixels, so each
+// pixel receives the same samples in the same order as in the one-thread
+// loop, and ends with the same colour. Bands are rows of the work image when
+// the sample rows run closer to horizontal than to vertical, columns
+// otherwise, so that a sample row crosses few bands.
+void rotation::bande(int b, int bandes)
+{
+    if (!pixels_ || bandes <= 0 || b < 0 || b >= bandes)
+        return;
+    const int SW = SW_, SH = SH_;
+    const long SWp = SWp_, SHp = SHp_;
+    const double S = S_, C = C_;
+    const QImage& source = source_;
+    QRgb* pixels = pixels_;
+    const std::vector<double>& jc = jc_;
+    const std::vector<double>& js = js_;
+    const int nj = 2 * SW + 1, ni = 2 * SH + 1;
+    const bool par_lignes = std::fabs(C) >= std::fabs(S);
+    const auto perdu = static_cast<int32_t>(SWp * SHp);
+    const double sw2 = static_cast<double>(SWp), sh2 = static_cast<double>(SHp);
+    const long axe = par_lignes ? SHp : SWp;
+    const auto lo = static_cast<int32_t>(axe * b / bandes);
+    const auto hi = static_cast<int32_t>(axe * (b + 1) / bandes);
+    if (par_lignes) {
+        std::fill(pixels + size_t(lo) * size_t(SWp), pixels + size_t(hi) * size_t(SWp), blanc);
+    } else {
+        for (long y = 0; y < SHp; ++y)
+            std::fill(pixels + size_t(y) * size_t(SWp) + lo, pixels + size_t(y) * size_t(SWp) + hi,
+                      blanc);
+    }
+    std::vector<int32_t> dest(static_cast<size_t>(nj));
+    for (int i = 0; i < ni; ++i) {
+        const double di = i - SH;
+        const double ti = di * S, ui = di * C;
+        const int32_t x0 = demi((jc[0] - ti) + sw2), x1 = demi((jc[nj - 1] - ti) + sw2);
+        const int32_t y0 = demi((js[0] + ui) + sh2), y1 = demi((js[nj - 1] + ui) + sh2);
+        const int32_t a0 = par_lignes ? std::min(y0, y1) : std::min(x0, x1);
+        const int32_t a1 = par_lignes ? std::max(y0, y1) : std::max(x0, x1);
+        if (a1 < lo || a0 >= hi)
+            continue;
+        // Along a row each coordinate moves one way only, so the
+        // samples that land in the band form one run of j: found by
+        // halving, then computed and written as the one-thread loop does.
+        auto coord = [&](int j) {
+            return par_lignes ? demi((js[j] + ui) + sh2) : demi((jc[j] - ti) + sw2);
+        };
+        const bool monte = coord(nj - 1) >= coord(0);
+        auto premier = [&](auto condition) { // first j where condition holds
+            int a = 0, z = nj;
+            while (a < z) {
+                const int m = a + (z - a) / 2;
+                if (condition(coord(m)))
+                    z = m;
+                else
+                    a = m + 1;
+            }
+            return a;
+        };
+        const int ja = monte ? premier([&](int32_t c) { return c >= lo; })
+                             : premier([&](int32_t c) { return c < hi; });
+        const int jb = monte ? premier([&](int32_t c) { return c >= hi; })
+                             : premier([&](int32_t c) { return c < lo; });
+        if (ja >= jb)
+            continue;
+        const int n = jb - ja;
+        const bool dedans = std::min(x0, x1) >= 0 && std::max(x0, x1) < SWp
+                            && std::min(y0, y1) >= 0 && std::max(y0, y1) < SHp;
+        if (dedans)
+            decalages_dedans(jc.data() + ja, js.data() + ja, n, ti, ui, sw2, sh2,
+                             static_cast<int32_t>(SWp), dest.data());
+        else
+            decalages(jc.data() + ja, js.data() + ja, n, ti, ui, sw2, sh2,
+                      static_cast<uint32_t>(SWp), static_cast<uint32_t>(SHp),
+                      static_cast<int32_t>(SWp), perdu, dest.data());
+        const int32_t* d = dest.data();
+        const QRgb* s = (i >> 1) < SH ? reinterpret_cast<const QRgb*>(source.constScanLine(i >> 1))
+                                      : nullptr;
+        // Samples 2k and 2k + 1 read source pixel k, the last one white,
+        // and a row beyond the bottom edge is all white; a sample off
+        // the image (only along the other axis) is left out.
+        for (int k = 0; k < n; ++k) {
+            const int j = ja + k;
+            if (d[k] == perdu)
+                continue;
+            pixels[d[k]] = (s && j < nj - 1) ? (s[j >> 1] | 0xff000000u) : blanc;
+        }
+    }
+}
+
+image_tournee tourner_image(const QImage& src, float Ws, float Hs, double theta, int fils)
+{
+    rotation r(src, Ws, Hs, theta);
+    // Bands of at least half a million samples' work, when threads are given.
+    const int bandes = fils == 1 ? 1
+                                 : std::min<int>({nombre_fils(fils), r.bandes_max(),
+                                                  static_cast<int>(r.echantillons() / (1 << 19))});
+    if (bandes <= 1)
+        r.tout();
+    else
+        en_parallele(bandes, fils, [&](int b) { r.bande(b, bandes); });
+    return r.resultat();
 }
 
 void draw(const zepion& piece, picture_box& im, double largeur_plateau, double hauteur_plateau, QRgb colo)

@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <vector>
+
 namespace vorlan {
 
 // The grid of b horizontal and a vertical lines, RGB(10, 10, 10), none along
@@ -27,7 +29,32 @@ struct image_tournee {
 // Rotates `src` (its box being Ws x Hs twips, its pixels src.width() x
 // src.height()) by theta radians counter-clockwise on screen about its
 // centre: forward mapping at half-pixel steps, white where no sample lands.
-image_tournee tourner_image(const QImage& src, float Ws, float Hs, double theta);
+// A large picture is turned over `fils` threads (0: every core), with the
+// same result.
+image_tournee tourner_image(const QImage& src, float Ws, float Hs, double theta, int fils = 1);
+
+// tourner_image in parts, for threads: the constructor lays out the work
+// image; tout() turns it all, or bande(b, n) band b of n, distinct bands of
+// the same n running at the same time on different threads if wished. Once
+// everything is turned, resultat() is tourner_image's result, bit for bit.
+class rotation {
+public:
+    rotation(const QImage& src, float Ws, float Hs, double theta);
+    double echantillons() const; // samples to send, the work to share out
+    int bandes_max() const;      // bands it can be cut into; 0: nothing to turn
+    void tout();
+    void bande(int b, int n);
+    image_tournee resultat() const { return out_; }
+
+private:
+    image_tournee out_;
+    QImage source_;
+    int SW_ = 0, SH_ = 0;
+    long SWp_ = 0, SHp_ = 0;
+    double S_ = 0, C_ = 0;
+    std::vector<double> jc_, js_;
+    QRgb* pixels_ = nullptr;
+};
 
 // Outline of a piece on a board of the given size in inches: front edge in
 // `colo`, the other three edges inverting.

@@ -28,10 +28,15 @@ int taille_pixels(double twips)
 
 void peindre_fond(plateau& p)
 {
-    if (!p.partie.Lefond || p.partie.Lefond->isNull())
+    peindre_fond(p.Map, p.partie, p.echelle());
+}
+
+void peindre_fond(picture_box& vue, const jeu& j, const repere& e)
+{
+    if (!j.Lefond || j.Lefond->isNull())
         return;
-    const placement pl = placer(p.partie, p.echelle());
-    p.Map.paint_picture(p.partie.Lefond, pl.gauche, pl.haut, pl.largeur, pl.hauteur);
+    const placement pl = placer(j, e);
+    vue.paint_picture(j.Lefond, pl.gauche, pl.haut, pl.largeur, pl.hauteur);
 }
 
 QRgb couleur_fond(const plateau& p, double x, double y)

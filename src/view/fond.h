@@ -7,6 +7,8 @@ namespace vorlan {
 // Paints the board picture into Map stretched to W x H, its top-left corner
 // at (-origine_x * W / largeur_plateau, origine_y * H / hauteur_plateau).
 void peindre_fond(plateau& p);
+// The same into any surface `vue` showing the game through the mapper `e`.
+void peindre_fond(picture_box& vue, const jeu& j, const repere& e);
 
 // Colour of the bare board at a Map point (twips), read from the decoded
 // picture with the same nearest-pixel mapping as peindre_fond: Map's

@@ -3,9 +3,12 @@
 #include "model/pi.h"
 #include "view/dessin.h"
 #include "view/export_bmp.h"
+#include "view/parallele.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 
 namespace vorlan {
 
@@ -63,6 +66,31 @@ QImage etirer(const QImage& picture, float largeur, float hauteur)
     return out;
 }
 
+void placer_sur(const zepion& piece, image_piece& box, const repere& e)
+{
+    box.top = static_cast<float>(e.y_vue(piece.Posy()) - box.height / 2);
+    box.left = static_cast<float>(e.x_vue(piece.Posx()) - box.width / 2);
+}
+
+image_piece::cle cle_de(const repere& e, const QImage& picture, const zepion& piece)
+{
+    return {picture.cacheKey(), piece.w(), piece.h(), piece.Angle(),
+            e.W, e.H, e.largeur_plateau, e.hauteur_plateau};
+}
+
+// The box of a turned picture: image, size, key, place.
+image_piece assembler(image_tournee r, const QImage& picture, const zepion& piece, const repere& e)
+{
+    image_piece box;
+    box.image = std::move(r.image);
+    box.width = r.width;
+    box.height = r.height;
+    box.source = cle_de(e, picture, piece);
+    box.rendu = true;
+    placer_sur(piece, box, e);
+    return box;
+}
+
 // Scales the piece's picture to its size at the current zoom and turns it to
 // its heading. The result depends on nothing else, so a box whose inputs are
 // those of its last render is left as it is.
@@ -70,27 +98,15 @@ void rendre(plateau& p, const zepion& piece, image_piece& box)
 {
     const QImage& picture = p.picture(QString::fromStdString(piece.fichier()));
     const repere e = p.echelle();
-    const image_piece::cle cle{picture.cacheKey(), piece.w(), piece.h(), piece.Angle(),
-                               e.W, e.H, e.largeur_plateau, e.hauteur_plateau};
-    if (box.rendu && box.source == cle)
+    if (box.rendu && box.source == cle_de(e, picture, piece))
         return;
-    const float largeur = static_cast<float>(e.largeur_vue(piece.w()));
-    const float hauteur = static_cast<float>(e.hauteur_vue(piece.h()));
-    image_tournee r = tourner_image(etirer(picture, largeur, hauteur), largeur, hauteur,
-                                    piece.Angle() - PI / 2);
-    box.image = std::move(r.image);
-    box.width = r.width;
-    box.height = r.height;
-    box.source = cle;
-    box.rendu = true;
+    box = rendre_image(picture, piece, e);
 }
 
 // Centres the box on the piece, in Map's twips.
 void placer(const plateau& p, const zepion& piece, image_piece& box)
 {
-    const repere e = p.echelle();
-    box.top = static_cast<float>(e.y_vue(piece.Posy()) - box.height / 2);
-    box.left = static_cast<float>(e.x_vue(piece.Posx()) - box.width / 2);
+    placer_sur(piece, box, p.echelle());
 }
 
 void poser(picture_box& map, const image_piece& box)
@@ -108,12 +124,96 @@ void poser_tout(plateau& p)
         poser(p.Map, p.imgcars[static_cast<size_t>(i)]);
 }
 
+// Every vehicle's picture, then every object's (none when objet_courant is
+// 0), as dessiner_voiture and dessiner_objet would, spread over `fils`
+// threads. The picture cache is not thread-safe: all pictures are decoded
+// here first, and the threads only read them and fill boxes of their own.
+void rendre_tout(plateau& p, int fils)
+{
+    struct tache {
+        const zepion* piece;
+        image_piece* box;
+        QImage picture;
+    };
+    const jeu& j = p.partie;
+    const int nv = j.voitures.Count();
+    const int no = j.objet_courant == 0 ? 0 : j.decors.Count();
+    if (nv > 0)
+        element(p.imgcars, nv);
+    if (no > 0)
+        element(p.imgobjs, no);
+    const repere e = p.echelle();
+    std::vector<tache> taches;
+    auto ajouter = [&](const zepion& piece, image_piece& box) {
+        const QImage& picture = p.picture(QString::fromStdString(piece.fichier()));
+        if (box.rendu && box.source == cle_de(e, picture, piece))
+            placer_sur(piece, box, e);
+        else
+            taches.push_back({&piece, &box, picture});
+    };
+    for (int i = 1; i <= nv; ++i)
+        ajouter(j.voitures.Item(i), p.imgcars[static_cast<size_t>(i)]);
+    for (int i = 1; i <= no; ++i)
+        ajouter(j.decors.Item(i), p.imgobjs[static_cast<size_t>(i)]);
+    // Stretched and laid out over the threads, then turned: large pictures
+    // in bands so that no piece keeps one thread busy long after the others
+    // are done, the largest bands first.
+    std::vector<std::unique_ptr<rotation>> rotations(taches.size());
+    en_parallele(static_cast<int>(taches.size()), fils, [&](int k) {
+        const tache& t = taches[size_t(k)];
+        t.box->image = QImage(); // the old picture's memory goes back here, not in one thread
+        const float largeur = static_cast<float>(e.largeur_vue(t.piece->w()));
+        const float hauteur = static_cast<float>(e.hauteur_vue(t.piece->h()));
+        rotations[size_t(k)] = std::make_unique<rotation>(etirer(t.picture, largeur, hauteur), largeur,
+                                                          hauteur, t.piece->Angle() - PI / 2);
+    });
+    double total = 0;
+    for (const auto& r : rotations)
+        total += r->echantillons();
+    const int threads = nombre_fils(fils);
+    const double grain = threads == 1 ? std::numeric_limits<double>::infinity()
+                                      : std::max(double(1 << 18), total / (3.0 * threads));
+    struct part {
+        size_t k;
+        int b, n;
+        double taille;
+    };
+    std::vector<part> parts;
+    for (size_t k = 0; k < rotations.size(); ++k) {
+        const double ech = rotations[k]->echantillons();
+        const int n = std::clamp(static_cast<int>(std::ceil(ech / grain)), 1,
+                                 std::max(1, rotations[k]->bandes_max()));
+        for (int b = 0; b < n; ++b)
+            parts.push_back({k, b, n, ech / n});
+    }
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const part& a, const part& b) { return a.taille > b.taille; });
+    en_parallele(static_cast<int>(parts.size()), fils, [&](int q) {
+        const part& pt = parts[size_t(q)];
+        if (pt.n == 1)
+            rotations[pt.k]->tout();
+        else
+            rotations[pt.k]->bande(pt.b, pt.n);
+    });
+    for (size_t k = 0; k < taches.size(); ++k)
+        *taches[k].box = assembler(rotations[k]->resultat(), taches[k].picture, *taches[k].piece, e);
+}
+
 int entier(double v)
 {
     return static_cast<int>(std::clamp<long>(nint(v), -32768, 32767));
 }
 
 } // namespace
+
+image_piece rendre_image(const QImage& picture, const zepion& piece, const repere& e, int fils)
+{
+    const float largeur = static_cast<float>(e.largeur_vue(piece.w()));
+    const float hauteur = static_cast<float>(e.hauteur_vue(piece.h()));
+    return assembler(tourner_image(etirer(picture, largeur, hauteur), largeur, hauteur,
+                                   piece.Angle() - PI / 2, fils),
+                     picture, piece, e);
+}
 
 void dessiner_voiture(plateau& p, int i)
 {
@@ -192,7 +292,7 @@ void marquer_selection(plateau& p)
     equerre(d, bas, -1, -1);
 }
 
-bool reconstruire_si_zoom(plateau& p, const std::function<void()>& tirs)
+bool reconstruire_si_zoom(plateau& p, const std::function<void()>& tirs, int fils)
 {
     if (p.zoom == p.zoom_rendu)
         return false;
@@ -203,10 +303,7 @@ bool reconstruire_si_zoom(plateau& p, const std::function<void()>& tirs)
     if (p.grille)
         dessiner_grille(p.Map, entier(p.partie.largeur_plateau), entier(p.partie.hauteur_plateau));
     p.zoom_rendu = p.zoom;
-    for (int i = 1; i <= p.partie.voitures.Count(); ++i)
-        dessiner_voiture(p, i);
-    for (int i = 1; i <= p.partie.decors.Count(); ++i)
-        dessiner_objet(p, i);
+    rendre_tout(p, fils);
     // The ghosts: the pieces as they stand now, kept in the persistent layer.
     if (p.fantomes)
         poser_tout(p);

@@ -8,6 +8,12 @@
 
 namespace vorlan {
 
+// The piece's picture scaled to its size on a view of the board through the
+// mapper `e` and turned to its heading: the image, its size, its place
+// centred on the piece, and what it came from. A large picture is turned
+// over `fils` threads (0: every core), with the same result.
+image_piece rendre_image(const QImage& picture, const zepion& piece, const repere& e, int fils = 1);
+
 // Render vehicle i's picture for the current zoom and heading into
 // imgcars(i), then place it (and the same for scenery object i; nothing when
 // objet_courant is 0).
@@ -30,8 +36,9 @@ void marquer_selection(plateau& p);
 // Rebuilds the persistent layer when zoom differs from zoom_rendu: board
 // picture, grid, every piece rendered, the ghosts when fantomes is set, then
 // `tirs` (drawn with the memory on) when afficher_tirs is set. Returns true
-// when it rebuilt.
-bool reconstruire_si_zoom(plateau& p, const std::function<void()>& tirs);
+// when it rebuilt. The pieces are rendered over `fils` threads (0: every
+// core); the layer is the same whatever the count.
+bool reconstruire_si_zoom(plateau& p, const std::function<void()>& tirs, int fils = 0);
 
 // Rebuilds the persistent layer as the bare board: board picture, and the
 // grid when its mark is set (no ghosts, no shots). Shows the wait box with

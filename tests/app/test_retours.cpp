@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -387,6 +388,8 @@ TEST(Lot, TheCommandLineExportsEqualTheWindowsByteForByte)
         QDir::setCurrent(avant);
         EXPECT_TRUE(ecrits.contains(game.path("img.bmp")));
         EXPECT_TRUE(ecrits.contains(game.path("vl_noire.txt")));
+        EXPECT_TRUE(ecrits.contains(game.path("vl_noire.png")));
+        EXPECT_FALSE(QImage(game.path("vl_noire.png")).isNull());
         EXPECT_EQ(game.read("img.bmp"), img);
         EXPECT_EQ(game.read("vl_noire.txt"), vue);
     }

@@ -257,6 +257,12 @@ if [ -n "$demo" ]; then
     expect_sees jaune "Vipère|Le Corbeau|"
     expect_sees violet "Brutus|Vipère|Le Corbeau|"
     expect_sees orange "Le Requin|Mamie Jeanne|"
+    # Each view file has its picture beside it, a PNG as wide as the board
+    # at the start zoom.
+    for s in bleu vert rouge jaune violet orange; do
+        wait_for test -f "vl_$s.png" || fail "vl_$s.png not written"
+        [ "$(identify -format '%m' "vl_$s.png")" = PNG ] || fail "vl_$s.png is not a PNG"
+    done
 fi
 
 echo "E2E OK"

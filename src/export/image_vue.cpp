@@ -1,0 +1,393 @@
+#include "export/image_vue.h"
+
+#include "export/ombre.h"
+#include "view/dessin.h"
+#include "view/fond.h"
+#include "view/parallele.h"
+#include "view/plateau.h"
+#include "view/rendu.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
+#include <QImageWriter>
+#include <QLocale>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+namespace vorlan {
+
+namespace {
+
+// Pictures larger than this are refused rather than risk the memory.
+constexpr int64_t pixels_maximum = 100'000'000;
+// Memory the pictures made at the same time may take together.
+constexpr double octets_en_vol = 1.5e9;
+// Bytes one picture in the making holds per pixel of board: the shaded copy,
+// the rendered board, the final picture, the sight mask and its colour cache.
+constexpr double octets_par_pixel = 18;
+
+const QRgb fond_bande = qRgb(32, 36, 44);
+const QRgb anneau = qRgb(255, 220, 0);
+
+// Darkened, with a touch of blue so that shade reads as shade on any colour
+// and never as black paint on the board.
+QRgb ombrer(QRgb c)
+{
+    return qRgb(qRed(c) * 2 / 5, qGreen(c) * 2 / 5, qBlue(c) * 2 / 5 + 32);
+}
+
+// Decoded as the board view decodes piece pictures: opaque RGB32, any
+// transparency laid over white so that the AND blit lets the board through.
+QImage decoder(const QString& chemin)
+{
+    QImage img;
+    if (chemin.isEmpty() || !img.load(chemin) || img.isNull())
+        return QImage();
+    if (img.hasAlphaChannel()) {
+        QImage out(img.size(), QImage::Format_RGB32);
+        out.fill(Qt::white);
+        QPainter p(&out);
+        p.drawImage(0, 0, img);
+        return out;
+    }
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+// What every view picture of one export shares: the board's mapper at the
+// picture's size, the bare board and the board with its scenery as drawn at
+// that size, and every vehicle rendered at that size.
+struct scene {
+    const jeu* j = nullptr;
+    repere e;         // twips, as a surface of that size keeps them
+    int w = 0, h = 0; // pixels
+    QImage nu;        // the bare board, for the sight: what couleur_fond reads
+    QImage base;      // the board and the scenery, for the eye
+    std::vector<image_piece> voitures; // 1..n
+};
+
+int taille_police(const options_vue& o)
+{
+    const double f = std::clamp(o.facteur, 1.0, 4.0);
+    return static_cast<int>(std::lround(15 * f));
+}
+
+double facteur_valide(double f)
+{
+    return std::isfinite(f) && f > 0 ? f : 1;
+}
+
+// Renders the scenery and the vehicles at the picture's size over the
+// threads (pictures decoded first, once each), then lays the board and the
+// scenery. False when the picture would be empty or too large.
+bool preparer(const jeu& j, QRgb fond, const options_vue& o, scene& s)
+{
+    s.j = &j;
+    const double f = facteur_valide(o.facteur);
+    picture_box surface;
+    surface.set_size(static_cast<float>(o.image.W * f), static_cast<float>(o.image.H * f));
+    s.e = {surface.width(), surface.height(), j.largeur_plateau, j.hauteur_plateau};
+    s.w = surface.pixel_width();
+    s.h = surface.pixel_height();
+    if (s.w <= 0 || s.h <= 0 || int64_t(s.w) * s.h > pixels_maximum)
+        return false;
+
+    QHash<QString, QImage> images;
+    auto image_de = [&](const zepion& z) {
+        const QString f = QString::fromStdString(z.fichier());
+        auto it = images.find(f);
+        if (it == images.end())
+            it = images.insert(f, f.isEmpty() ? QImage() : decoder(j.chemin(f)));
+        return it.value();
+    };
+    struct tache {
+        const zepion* piece;
+        QImage picture;
+        image_piece* sortie;
+    };
+    const int nv = j.voitures.Count(), nd = j.decors.Count();
+    s.voitures.assign(static_cast<size_t>(nv) + 1, image_piece{});
+    std::vector<image_piece> decors(static_cast<size_t>(nd) + 1);
+    std::vector<tache> taches;
+    for (int i = 1; i <= nd; ++i)
+        taches.push_back({&j.decors.Item(i), image_de(j.decors.Item(i)), &decors[size_t(i)]});
+    for (int i = 1; i <= nv; ++i)
+        taches.push_back({&j.voitures.Item(i), image_de(j.voitures.Item(i)), &s.voitures[size_t(i)]});
+    en_parallele(static_cast<int>(taches.size()), o.fils, [&](int k) {
+        const tache& t = taches[size_t(k)];
+        *t.sortie = rendre_image(t.picture, *t.piece, s.e);
+    });
+
+    surface.set_background(fond);
+    surface.set_memoire(true);
+    surface.cls();
+    peindre_fond(surface, j, s.e);
+    // The surface paints the board picture with the same placement and
+    // nearest-pixel rule as couleur_fond reads it, `fond` where the picture
+    // does not reach, so each pixel holds the colour couleur_fond gives at
+    // its centre; read once here rather than once per observer.
+    s.nu = surface.grab(QRect(0, 0, s.w, s.h));
+    for (int i = 1; i <= nd; ++i)
+        if (!decors[size_t(i)].image.isNull())
+            surface.paint_and(decors[size_t(i)].image, decors[size_t(i)].left, decors[size_t(i)].top);
+    s.base = surface.grab(QRect(0, 0, s.w, s.h));
+    return !s.nu.isNull() && !s.base.isNull();
+}
+
+void bande_titre(QImage& out, int hauteur, const QString& texte, int points)
+{
+    QPainter pt(&out);
+    pt.fillRect(0, 0, out.width(), hauteur, QColor::fromRgb(fond_bande));
+    QFont police;
+    police.setPixelSize(points);
+    police.setBold(true);
+    pt.setFont(police);
+    pt.setPen(Qt::white);
+    const QFontMetrics fm(police);
+    const int marge = std::max(4, points / 2);
+    const QString vu = fm.elidedText(texte, Qt::ElideRight, std::max(0, out.width() - 2 * marge));
+    pt.drawText(QRect(marge, 0, std::max(0, out.width() - 2 * marge), hauteur),
+                Qt::AlignLeft | Qt::AlignVCenter, vu);
+}
+
+QImage composer(const scene& s, int obs, const std::vector<int>& vus, const options_vue& o)
+{
+    const jeu& j = *s.j;
+    const zepion& moi = j.voitures.Item(obs);
+    const double lp = j.largeur_plateau, hp = j.hauteur_plateau;
+    const double ox = s.e.x_vue(moi.Posx()) / twips_par_pixel;
+    const double oy = s.e.y_vue(moi.Posy()) / twips_par_pixel;
+
+    const echantillonneur couleur = [&s](double x, double y) -> QRgb {
+        const int px = static_cast<int>(x / twips_par_pixel), py = static_cast<int>(y / twips_par_pixel);
+        if (!(x >= 0 && y >= 0) || px >= s.w || py >= s.h)
+            return 0xffffffffu;
+        return reinterpret_cast<const QRgb*>(s.nu.constScanLine(py))[px];
+    };
+    masque_vue m = calculer_ombre(s.w, s.h, ox, oy, couleur);
+
+    // Only the listed vehicles are ever drawn, so an unseen one leaves no
+    // trace; the observer is drawn whether listed or not.
+    std::vector<int> dessines;
+    for (int g : vus)
+        if (g >= 1 && g <= j.voitures.Count() && g != obs
+            && std::find(dessines.begin(), dessines.end(), g) == dessines.end())
+            dessines.push_back(g);
+    dessines.push_back(obs);
+
+    // A vehicle drawn is seen, even where its centre stands in shade: the
+    // board under its picture keeps its light, as the AND blit will lay it.
+    for (int g : dessines) {
+        const image_piece& b = s.voitures[size_t(g)];
+        if (b.image.isNull())
+            continue;
+        const long x0 = vers_pixels(b.left), y0 = vers_pixels(b.top);
+        for (int y = 0; y < b.image.height(); ++y) {
+            const long ty = y0 + y;
+            if (ty < 0 || ty >= s.h)
+                continue;
+            const QRgb* src = reinterpret_cast<const QRgb*>(b.image.constScanLine(y));
+            for (int x = 0; x < b.image.width(); ++x) {
+                const long tx = x0 + x;
+                if (tx >= 0 && tx < s.w && (src[x] & 0xffffffu) != 0xffffffu)
+                    m.vu[size_t(ty) * size_t(s.w) + size_t(tx)] = 1;
+            }
+        }
+    }
+    QImage ombre = s.base.copy();
+    if (ombre.isNull())
+        return QImage();
+    for (int y = 0; y < s.h; ++y) {
+        QRgb* d = reinterpret_cast<QRgb*>(ombre.scanLine(y));
+        for (int x = 0; x < s.w; ++x)
+            if (!m.visible(x, y))
+                d[x] = ombrer(d[x]);
+    }
+
+    // The observer's mark: a ring around its piece, dark-edged so that it
+    // shows on light and dark ground alike; laid on the board, under the
+    // pieces and the names.
+    {
+        QPainter pt(&ombre);
+        pt.setRenderHint(QPainter::Antialiasing);
+        const double k = s.w / lp;
+        const double r = std::max(moi.w(), moi.h()) * k * 0.6 + 4;
+        pt.setBrush(Qt::NoBrush);
+        pt.setPen(QPen(Qt::black, 5));
+        pt.drawEllipse(QPointF(ox, oy), r, r);
+        pt.setPen(QPen(QColor::fromRgb(anneau), 3));
+        pt.drawEllipse(QPointF(ox, oy), r, r);
+    }
+
+    picture_box v;
+    v.set_size(static_cast<float>(s.e.W), static_cast<float>(s.e.H));
+    v.set_background(0xffffffffu);
+    v.set_memoire(true);
+    v.cls();
+    v.paint_and(ombre, 0, 0);
+    for (int g : dessines) {
+        const image_piece& b = s.voitures[size_t(g)];
+        if (!b.image.isNull())
+            v.paint_and(b.image, b.left, b.top);
+    }
+    draw(moi, v, lp, hp, qRgb(255, 0, 0));
+    for (int g : dessines)
+        writename(j.voitures.Item(g), v, lp, hp, qRgb(255, 0, 0));
+    QImage plan = v.grab(QRect(0, 0, s.w, s.h));
+    if (plan.isNull())
+        return QImage();
+
+    const int points = taille_police(o);
+    const int bande = points + points * 4 / 5;
+    QImage out(s.w, s.h + bande, QImage::Format_RGB32);
+    if (out.isNull())
+        return QImage();
+    out.fill(fond_bande);
+    {
+        QPainter pt(&out);
+        pt.drawImage(0, bande, plan);
+    }
+    bande_titre(out, bande, titre_vue(moi, o), points);
+    return out;
+}
+
+QString raison(const QSaveFile& f)
+{
+    switch (f.error()) {
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("accès refusé");
+    case QFileDevice::ResourceError:
+        return QStringLiteral("plus de place sur le disque");
+    case QFileDevice::OpenError:
+        return QStringLiteral("le fichier ne peut pas être créé");
+    case QFileDevice::WriteError:
+        return QStringLiteral("erreur d'écriture");
+    default:
+        return QStringLiteral("erreur du système de fichiers");
+    }
+}
+
+QString message(const QString& nom, const QString& pourquoi)
+{
+    return QStringLiteral("Impossible d'enregistrer l'image de vue « %1 » : %2.")
+        .arg(QFileInfo(nom).absoluteFilePath(), pourquoi);
+}
+
+// Safe save: a failed write leaves the previous file as it was. An empty
+// string on success.
+QString enregistrer_png(const QImage& image, const QString& nom)
+{
+    QSaveFile f(nom);
+    if (!f.open(QIODevice::WriteOnly))
+        return message(nom, raison(f));
+    // Light compression: twice as fast as the default for files a fifth
+    // larger, a good trade for some thirty pictures written at once.
+    QImageWriter w(&f, "PNG");
+    w.setQuality(70);
+    if (!w.write(image)) {
+        f.cancelWriting();
+        return message(nom, f.error() != QFileDevice::NoError ? raison(f)
+                                                            : QStringLiteral("erreur d'écriture"));
+    }
+    // A failed final flush (full disk) must not pass for success.
+    if (!f.flush() || f.error() != QFileDevice::NoError) {
+        f.cancelWriting();
+        return message(nom, raison(f));
+    }
+    if (!f.commit())
+        return message(nom, raison(f));
+    return {};
+}
+
+} // namespace
+
+QString nom_image_vue(const std::string& fichier)
+{
+    return QStringLiteral("vl_") + racine_vue(fichier) + QStringLiteral("png");
+}
+
+QString titre_vue(const zepion& observateur, const options_vue& o)
+{
+    const QString tiret = QStringLiteral(" \u2014 ");
+    QString t = QStringLiteral("Vue de %1").arg(QString::fromStdString(observateur.Notes()));
+    if (o.tour)
+        t += tiret + QStringLiteral("tour %1").arg(*o.tour);
+    if (o.date.isValid())
+        t += tiret + QLocale(QLocale::French, QLocale::France).toString(o.date, QStringLiteral("d MMMM yyyy"));
+    return t;
+}
+
+repere echelle_initiale(const plateau& p)
+{
+    // As Map is sized at a zoom: single precision twips.
+    const double z = p.zoom_initial;
+    return {static_cast<float>(z * p.largeur_carte), static_cast<float>(p.hauteur_carte * z),
+            p.partie.largeur_plateau, p.partie.hauteur_plateau};
+}
+
+QImage image_vue(const jeu& j, QRgb fond, int observateur, const std::vector<int>& vus,
+                 const options_vue& o)
+{
+    if (observateur < 1 || observateur > j.voitures.Count())
+        return QImage();
+    scene s;
+    if (!preparer(j, fond, o, s))
+        return QImage();
+    return composer(s, observateur, vus, o);
+}
+
+resultat_visibles ecrire_images_vues(const jeu& j, QRgb fond,
+                                     const std::vector<std::vector<int>>& vus,
+                                     const options_vue& o)
+{
+    resultat_visibles res;
+    const int n = j.voitures.Count();
+    // A file name shared by several vehicles ends with the last one's view,
+    // as its view file does: only that one is drawn.
+    QHash<QString, int> dernier;
+    for (int i = 1; i <= n; ++i)
+        dernier.insert(nom_image_vue(j.voitures.Item(i).fichier()), i);
+    std::vector<int> qui;
+    for (int i = 1; i <= n; ++i)
+        if (dernier.value(nom_image_vue(j.voitures.Item(i).fichier())) == i)
+            qui.push_back(i);
+    if (qui.empty())
+        return res;
+
+    scene s;
+    if (!preparer(j, fond, o, s)) {
+        for (int i : qui)
+            res.erreurs << message(j.chemin(nom_image_vue(j.voitures.Item(i).fichier())),
+                                   QStringLiteral("l'image serait trop grande ou vide"));
+        return res;
+    }
+    // Large pictures are made fewer at a time, to bound the memory.
+    const double par_image = octets_par_pixel * s.w * s.h;
+    const int fils = std::max(1, std::min(nombre_fils(o.fils),
+                                          static_cast<int>(std::min(1e6, octets_en_vol / par_image))));
+    std::vector<QString> erreurs(qui.size());
+    const std::vector<int> seul;
+    en_parallele(static_cast<int>(qui.size()), fils, [&](int k) {
+        const int i = qui[size_t(k)];
+        const QString chemin = j.chemin(nom_image_vue(j.voitures.Item(i).fichier()));
+        const std::vector<int>& liste = size_t(i) <= vus.size() ? vus[size_t(i) - 1] : seul;
+        const QImage image = composer(s, i, liste, o);
+        erreurs[size_t(k)] = image.isNull() ? message(chemin, QStringLiteral("mémoire insuffisante"))
+                                            : enregistrer_png(image, chemin);
+    });
+    for (size_t k = 0; k < qui.size(); ++k) {
+        if (erreurs[k].isEmpty())
+            res.images << nom_image_vue(j.voitures.Item(qui[k]).fichier());
+        else
+            res.erreurs << erreurs[k];
+    }
+    return res;
+}
+
+} // namespace vorlan

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "export/visibles.h"
+
+#include <QImage>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace vorlan {
+
+class plateau;
+
+// The board at "x1", the size Map has at zoom_initial: the view pictures'
+// size before their factor.
+repere echelle_initiale(const plateau& p);
+
+// The picture file of a vehicle's view, beside its view file: "vl_" + stem
+// + "png" (see nom_fichier_vue).
+QString nom_image_vue(const std::string& fichier);
+
+// The title of a view picture: whose view it is, the turn when given, the
+// date.
+QString titre_vue(const zepion& observateur, const options_vue& o);
+
+// The view picture of vehicle `observateur` (1-based): a title band above
+// the board at o.facteur x o.image's size (`fond` where the board picture
+// does not reach), showing the board picture and the scenery, shaded where
+// the observer cannot see; the vehicles of `vus` (1-based, as listed in its
+// view file) drawn as on the board with their names; the observer marked
+// with its outline and a ring. No other vehicle is drawn. Piece pictures
+// are read from the game's folder. A null image when it cannot be made.
+QImage image_vue(const jeu& j, QRgb fond, int observateur, const std::vector<int>& vus,
+                 const options_vue& o);
+
+// Writes nom_image_vue for every vehicle into the game's folder, vus[i - 1]
+// being what vehicle i's view file lists (resultat_visibles::vus). Vehicles
+// sharing a file name share the picture of the last of them, as they share
+// the view file. The pictures are made over o.fils threads. Returns the
+// pictures written (in `images`) and a French message for each that could
+// not be.
+resultat_visibles ecrire_images_vues(const jeu& j, QRgb fond,
+                                     const std::vector<std::vector<int>>& vus,
+                                     const options_vue& o);
+
+} // namespace vorlan

@@ -1,0 +1,120 @@
+#include "export/ombre.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace vorlan {
+
+int masque_vue::ombres() const
+{
+    return static_cast<int>(std::count(vu.begin(), vu.end(), 0));
+}
+
+namespace {
+
+bool sombre(QRgb c)
+{
+    return qRed(c) + qGreen(c) + qBlue(c) < 90;
+}
+
+// One ray cast from the observer's pixel to each pixel of the view's edge,
+// each stepping one pixel at a time along its major axis, the other axis
+// rounded. Rays to every edge pixel leave no pixel of an open view unvisited:
+// at any distance along the major axis the rays of one side of the view are
+// less than a pixel apart on the minor axis. Each pixel's colour is read
+// once, the first time a ray crosses it.
+struct lancer {
+    int w, h;
+    int x0, y0;
+    const echantillonneur& couleur;
+    masque_vue& m;
+    std::vector<unsigned char> etat; // 0 not read, 1 clear, 2 dark
+
+    size_t at(int x, int y) const
+    {
+        return static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+    }
+
+    // False when the pixel stops the ray.
+    bool passer(int x, int y)
+    {
+        const size_t k = at(x, y);
+        if (etat[k] == 0)
+            etat[k] = sombre(couleur((x + 0.5) * 15.0, (y + 0.5) * 15.0)) ? 2 : 1;
+        m.vu[k] = 1;
+        return etat[k] == 1;
+    }
+
+    // Steps along the major axis from (M0, N0) by sm for n steps; the minor
+    // coordinate is N0 + floor((2 i dn + n) / 2n), kept as a running
+    // quotient and remainder (|2 dn| <= 2n, so one correction a step).
+    template <bool x_majeur>
+    void marcher(int M0, int N0, int sm, int64_t n, int64_t dn)
+    {
+        const int64_t den = 2 * n;
+        int64_t r = n;
+        int q = 0;
+        for (int64_t i = 1; i <= n; ++i) {
+            r += 2 * dn;
+            if (r >= den) {
+                r -= den;
+                ++q;
+            } else if (r < 0) {
+                r += den;
+                --q;
+            }
+            const int m = M0 + sm * static_cast<int>(i), k = N0 + q;
+            if (!(x_majeur ? passer(m, k) : passer(k, m)))
+                return;
+        }
+    }
+
+    void rayon(int ex, int ey)
+    {
+        const int64_t dx = ex - x0, dy = ey - y0;
+        const int64_t adx = std::abs(dx), ady = std::abs(dy);
+        if (adx >= ady)
+            marcher<true>(x0, y0, dx > 0 ? 1 : -1, adx, dy);
+        else
+            marcher<false>(y0, x0, dy > 0 ? 1 : -1, ady, dx);
+    }
+};
+
+int pixel_de(double v, int n)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return static_cast<int>(std::clamp(std::floor(v), 0.0, static_cast<double>(n - 1)));
+}
+
+} // namespace
+
+masque_vue calculer_ombre(int largeur, int hauteur, double ox, double oy,
+                          const echantillonneur& couleur)
+{
+    masque_vue m;
+    if (largeur <= 0 || hauteur <= 0)
+        return m;
+    m.largeur = largeur;
+    m.hauteur = hauteur;
+    const size_t n = static_cast<size_t>(largeur) * static_cast<size_t>(hauteur);
+    m.vu.assign(n, 0);
+    lancer l{largeur, hauteur, pixel_de(ox, largeur), pixel_de(oy, hauteur), couleur, m, {}};
+    l.etat.assign(n, 0);
+    // The observer's own pixel is always in sight and never read, as a
+    // sight line's first sample lies beyond it.
+    m.vu[l.at(l.x0, l.y0)] = 1;
+    for (int x = 0; x < largeur; ++x) {
+        l.rayon(x, 0);
+        l.rayon(x, hauteur - 1);
+    }
+    for (int y = 1; y + 1 < hauteur; ++y) {
+        l.rayon(0, y);
+        l.rayon(largeur - 1, y);
+    }
+    return m;
+}
+
+} // namespace vorlan

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+
+namespace vorlan {
+
+// Threads a request stands for: `fils` itself, or every core when it is 0
+// (at least one).
+int nombre_fils(int fils);
+
+// Calls f(0) .. f(n - 1), each once, spread over up to `fils` threads (0:
+// every core), the calling thread among them; returns when all are done.
+// The first exception thrown by f is thrown again here.
+void en_parallele(int n, int fils, const std::function<void(int)>& f);
+
+} // namespace vorlan
