@@ -4,6 +4,7 @@
 #include "export/visibles.h"
 #include "files/nombre.h"
 #include "game/chargement.h"
+#include "journal/lire_journal.h"
 #include "view/plateau.h"
 #include "view/rendu.h"
 
@@ -25,6 +26,10 @@ int executer_lot(const options& o, QStringList& ecrits, QString& erreur)
     if (o.vues) {
         options_vue images;
         images.image = echelle_initiale(p);
+        // The turn in progress, when the game keeps a journal.
+        const journal_lu lu = lire_journal(fichier_journal(partie.dossier));
+        if (lu.existe && !lu.evenements.empty())
+            images.tour = lu.tour;
         const resultat_visibles v =
             sauver_visibles(partie, p.echelle(), p.Map.background(), separateur_systeme(), {}, images);
         for (const QString& f : v.fichiers + v.images)
