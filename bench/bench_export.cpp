@@ -8,8 +8,7 @@
 //   ./build/bench/bench_export --benchmark_filter='BM_image/x:20'
 
 #include "export/visibles.h"
-#include "files/config.h"
-#include "files/pieces.h"
+#include "game/chargement.h"
 #include "view/export_bmp.h"
 #include "view/fond.h"
 #include "view/rendu.h"
@@ -45,66 +44,56 @@ double status_mo(const char* field)
 
 const QString demo = QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo");
 
-// The demo game as the window holds it, at zoom k x "x1".
-struct partie {
-    plateau p;
+// The demo game as the window holds it, with more vehicles when asked.
+struct partie_demo {
+    jeu partie;
+    plateau p{partie};
     QTemporaryDir sortie;
 
-    explicit partie(int vehicules)
+    explicit partie_demo(int vehicules)
     {
-        QDir::setCurrent(demo);
-        config c;
-        if (!lire_config(QStringLiteral("config.txt"), c, nullptr) || !lire_fichier_voitures("cars.txt", p.voitures)) {
-            std::fprintf(stderr, "bench_export needs examples/demo\n");
+        const resultat r = charger_jeu(demo, QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), partie);
+        if (!r) {
+            std::fprintf(stderr, "bench_export: %s\n", r.message.toLocal8Bit().constData());
             std::exit(1);
         }
-        lire_fichier_decors(QStringLiteral("decors.txt"), p.decors);
-        p.Lefond = std::make_shared<const QImage>(QImage(c.image).convertToFormat(QImage::Format_RGB32));
-        p.largeur_plateau = c.largeur_plateau;
-        p.hauteur_plateau = c.hauteur_plateau;
-        p.origine_x = c.origine_x;
-        p.origine_y = c.origine_y;
-        p.largeur_carte = 1695;
-        p.hauteur_carte = static_cast<float>(1695 * p.hauteur_plateau / p.largeur_plateau);
-        p.zoom_initial = 801.0 * 15 / 1695;
-        p.objet_courant = p.decors.Count() > 0 ? 1 : 0;
+        p.mise_en_place(largeur_fenetre_initiale);
         // More vehicles: copies of the demo's, spread over the board with a
         // fixed seed.
         std::mt19937 gen(32);
-        std::uniform_real_distribution<double> x(1, p.largeur_plateau - 1), y(1, p.hauteur_plateau - 1),
+        std::uniform_real_distribution<double> x(1, partie.largeur_plateau - 1), y(1, partie.hauteur_plateau - 1),
             a(-3.14, 3.14);
-        const int modeles = p.voitures.Count();
+        const int modeles = partie.voitures.Count();
         for (int i = modeles + 1; i <= vehicules; ++i) {
-            const zepion& m = p.voitures.Item((i - 1) % modeles + 1);
-            p.voitures.Add(x(gen), y(gen), a(gen), m.w(), m.h(), m.Notes() + std::to_string(i), m.fichier(),
-                           0, 0, 0, 0);
+            const zepion& m = partie.voitures.Item((i - 1) % modeles + 1);
+            partie.voitures.Add({.Posx = x(gen), .Posy = y(gen), .Angle = a(gen), .w = m.w(), .h = m.h(),
+                                 .Notes = m.Notes() + std::to_string(i), .fichier = m.fichier()});
         }
+        // The command writes its files in the game's folder: a scratch one.
+        partie.dossier = sortie.path();
     }
 
     void zoomer(double k)
     {
-        QDir::setCurrent(demo); // the piece pictures
         p.zoom = k * p.zoom_initial;
         p.Map.set_size(static_cast<float>(p.zoom * p.largeur_carte), static_cast<float>(p.hauteur_carte * p.zoom));
         p.zoom_rendu = 0;
         reconstruire_si_zoom(p, {});
         rafraichir_plateau(p);
-        QDir::setCurrent(sortie.path()); // where the command writes
     }
 };
 
 void BM_vues(benchmark::State& state)
 {
-    partie g(static_cast<int>(state.range(1)));
+    partie_demo g(static_cast<int>(state.range(1)));
     g.zoomer(static_cast<double>(state.range(0)));
     int fichiers = 0;
     for (auto _ : state) {
-        const QStringList erreurs = sauver_visibles(g.p, QLatin1Char('.'));
-        fichiers += g.p.voitures.Count();
-        benchmark::DoNotOptimize(erreurs.size());
+        const resultat_visibles r = sauver_visibles(g.partie, g.p.echelle(), g.p.Map.background(), QLatin1Char('.'));
+        fichiers += g.partie.voitures.Count();
+        benchmark::DoNotOptimize(r.erreurs.size());
     }
-    QDir::setCurrent(demo);
-    state.counters["vehicules"] = g.p.voitures.Count();
+    state.counters["vehicules"] = g.p.partie.voitures.Count();
     state.counters["fichiers"] = benchmark::Counter(fichiers, benchmark::Counter::kIsRate);
 }
 // Zoom factor x vehicle count (the demo has six).
@@ -112,18 +101,17 @@ BENCHMARK(BM_vues)->ArgsProduct({{1, 5}, {6, 32}})->ArgNames({"x", "vehicules"})
 
 void BM_image(benchmark::State& state)
 {
-    partie g(6);
+    partie_demo g(6);
     g.zoomer(static_cast<double>(state.range(0)));
     const QString nom = g.sortie.filePath(QStringLiteral("img.bmp"));
     for (auto _ : state) {
-        QString erreur;
-        if (!enregistrer_bmp(g.p.Map, nom, &erreur))
-            state.SkipWithError(erreur.toStdString().c_str());
+        const resultat r = enregistrer_bmp(g.p.Map, nom);
+        if (!r)
+            state.SkipWithError(r.message.toStdString().c_str());
     }
     state.counters["Map_px"] = g.p.Map.pixel_width() * double(g.p.Map.pixel_height());
     state.counters["fichier_Mo"] = QFile(nom).size() / 1048576.0;
     state.counters["VmHWM_Mo"] = status_mo("VmHWM");
-    QDir::setCurrent(demo);
 }
 BENCHMARK(BM_image)->Arg(1)->Arg(20)->ArgName("x")->Unit(benchmark::kMillisecond)->Iterations(1);
 

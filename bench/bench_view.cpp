@@ -3,11 +3,9 @@
 //
 //   ./build/bench/bench_view
 //
-// The game is the bundled demo (examples/demo) when it is there, otherwise a
-// stand-in of the same shape made in a temporary folder.
+// The game is the bundled demo (examples/demo).
 
-#include "files/config.h"
-#include "files/pieces.h"
+#include "game/chargement.h"
 #include "model/pi.h"
 #include "view/dessin.h"
 #include "view/fond.h"
@@ -58,92 +56,26 @@ QImage motif(int w, int h, QColor fond, QColor trait)
     return img;
 }
 
-// A 48 x 32 inch board of 1440 x 960 pixels, six vehicles of 1 x 2 inches
-// with 60 x 120 pixel pictures, four scenery pieces.
-void fabriquer_substitut(plateau& p, const QString& dossier)
-{
-    QImage board(1440, 960, QImage::Format_RGB32);
+// The one game every benchmark works on, as the window holds it: the
+// bundled demo, loaded and laid out as at start-up.
+struct banc {
+    jeu partie;
+    plateau p{partie};
+
+    banc()
     {
-        QPainter g(&board);
-        g.fillRect(board.rect(), QColor(200, 190, 150));
-        for (int i = 0; i < 40; ++i)
-            g.fillRect((i * 337) % 1400, (i * 211) % 920, 60, 40, QColor(120 + i * 3, 160, 100));
-        g.setPen(QPen(QColor(90, 90, 90), 12));
-        g.drawLine(0, 480, 1440, 480);
-        g.drawLine(720, 0, 720, 960);
-    }
-    const QString nom_fond = dossier + "/plateau.bmp";
-    board.save(nom_fond);
-    p.Lefond = std::make_shared<const QImage>(QImage(nom_fond).convertToFormat(QImage::Format_RGB32));
-    p.largeur_plateau = 48;
-    p.hauteur_plateau = 32;
-    p.origine_x = 0;
-    p.origine_y = 0;
-    for (int i = 1; i <= 6; ++i) {
-        const QString f = QString("%1/voiture%2.png").arg(dossier).arg(i);
-        motif(60, 120, QColor(40 * i, 200 - 20 * i, 120), Qt::black).save(f);
-        const std::string nom = QString("V%1").arg(i).toStdString();
-        p.voitures.Add(6 + 7 * i, 8 + 3 * i, 0.4 * i, 1, 2, nom,
-                       f.toStdString(), 0, 0, 0, 0);
-    }
-    const struct { double x, y, w, h; } decors[4] = {
-        {10, 24, 4, 3}, {30, 26, 6, 2}, {40, 10, 3, 3}, {22, 6, 5, 2},
-    };
-    for (int i = 0; i < 4; ++i) {
-        const QString f = QString("%1/decor%2.png").arg(dossier).arg(i + 1);
-        const auto& d = decors[i];
-        motif(static_cast<int>(d.w * 30), static_cast<int>(d.h * 30), QColor(90, 90, 90),
-              QColor(40, 40, 40)).save(f);
-        p.decors.Add(d.x, d.y, 0.3 * i, d.w, d.h, "", f.toStdString(), 0, 0, 0, 0);
-    }
-}
-
-bool charger_demo(plateau& p, const QString& dossier)
-{
-    if (!QFile::exists(dossier + "/config.txt"))
-        return false;
-    QDir::setCurrent(dossier);
-    config c;
-    if (!lire_config("config.txt", c, nullptr))
-        return false;
-    QImage board(c.image);
-    if (board.isNull())
-        return false;
-    p.Lefond = std::make_shared<const QImage>(board.convertToFormat(QImage::Format_RGB32));
-    p.largeur_plateau = c.largeur_plateau;
-    p.hauteur_plateau = c.hauteur_plateau;
-    p.origine_x = c.origine_x;
-    p.origine_y = c.origine_y;
-    if (!lire_fichier_voitures("cars.txt", p.voitures))
-        return false;
-    lire_fichier_decors("decors.txt", p.decors);
-    return true;
-}
-
-// The one game every benchmark works on, as the window holds it.
-struct jeu {
-    QTemporaryDir dossier;
-    plateau p;
-    bool demo = false;
-
-    jeu()
-    {
-        demo = charger_demo(p, QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo"));
-        if (!demo) {
-            p.voitures.clean_collection();
-            p.decors.clean_collection();
-            fabriquer_substitut(p, dossier.path());
+        const resultat r = charger_jeu(QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo"),
+                                       QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), partie);
+        if (!r) {
+            std::fprintf(stderr, "bench_view: %s\n", r.message.toLocal8Bit().constData());
+            std::exit(1);
         }
-        p.largeur_carte = 1695;
-        p.hauteur_carte = static_cast<float>(1695 * p.hauteur_plateau / p.largeur_plateau);
-        p.zoom_initial = 801.0 * 15 / 1695;
-        p.voiture_courante = 1;
-        p.objet_courant = p.decors.Count() > 0 ? 1 : 0;
-        std::fprintf(stderr, "game: %s, %d vehicles, %d scenery pieces\n",
-                     demo ? "examples/demo" : "stand-in", p.voitures.Count(), p.decors.Count());
+        p.mise_en_place(largeur_fenetre_initiale);
+        std::fprintf(stderr, "game: examples/demo, %d vehicles, %d scenery pieces\n",
+                     partie.voitures.Count(), partie.decors.Count());
     }
 
-    // The zoom command and the first part of the Resize handling.
+    // The zoom command and the first part of the window's layout on a resize.
     void zoomer(double k)
     {
         p.zoom = k * p.zoom_initial;
@@ -157,10 +89,11 @@ struct jeu {
     QPoint origine() const
     {
         QPoint o(0, 0);
-        if (p.voitures.Count() > 0) {
-            const zepion& v = p.voitures.Item(p.voiture_courante);
-            o = QPoint(static_cast<int>(v.Posx() * p.W() / p.largeur_plateau / 15) - 400,
-                       static_cast<int>((p.hauteur_plateau - v.Posy()) * p.H() / p.hauteur_plateau / 15) - 280);
+        if (p.partie.voitures.Count() > 0) {
+            const zepion& v = p.partie.voitures.Item(p.partie.voiture_courante);
+            const repere e = p.echelle();
+            o = QPoint(static_cast<int>(e.x_vue(v.Posx()) / twips_par_pixel) - 400,
+                       static_cast<int>(e.y_vue(v.Posy()) / twips_par_pixel) - 280);
         }
         o.setX(std::clamp(o.x(), 0, std::max(0, p.Map.pixel_width() - 800)));
         o.setY(std::clamp(o.y(), 0, std::max(0, p.Map.pixel_height() - 560)));
@@ -168,16 +101,16 @@ struct jeu {
     }
 };
 
-jeu& le_jeu()
+banc& le_jeu()
 {
-    static jeu j;
+    static banc j;
     return j;
 }
 
 QImage ecran(800, 560, QImage::Format_RGB32);
 
 // What the screen's paint does after a redraw.
-void peindre_ecran(jeu& j)
+void peindre_ecran(banc& j)
 {
     j.p.Map.render(ecran, j.origine());
     benchmark::DoNotOptimize(ecran.constBits());
@@ -185,7 +118,7 @@ void peindre_ecran(jeu& j)
 
 void BM_redraw(benchmark::State& state)
 {
-    jeu& j = le_jeu();
+    banc& j = le_jeu();
     j.zoomer(static_cast<double>(state.range(0)));
     for (auto _ : state) {
         rafraichir_plateau(j.p);
@@ -198,13 +131,13 @@ void BM_redraw(benchmark::State& state)
 // A turn of the selected vehicle: its picture is rotated again each time.
 void BM_redraw_apres_virage(benchmark::State& state)
 {
-    jeu& j = le_jeu();
+    banc& j = le_jeu();
     j.zoomer(static_cast<double>(state.range(0)));
-    if (j.p.voitures.Count() == 0) {
+    if (j.p.partie.voitures.Count() == 0) {
         state.SkipWithError("no vehicle");
         return;
     }
-    zepion& v = j.p.voitures.Item(j.p.voiture_courante);
+    zepion& v = j.p.partie.voitures.Item(j.p.partie.voiture_courante);
     const double a0 = v.Angle();
     int n = 0;
     for (auto _ : state) {
@@ -221,7 +154,7 @@ void BM_redraw_apres_virage(benchmark::State& state)
 // redraw and the paint.
 void BM_zoom(benchmark::State& state)
 {
-    jeu& j = le_jeu();
+    banc& j = le_jeu();
     j.zoomer(static_cast<double>(state.range(0)));
     for (auto _ : state) {
         j.p.zoom_rendu = 0;

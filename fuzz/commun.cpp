@@ -31,15 +31,6 @@ QString chemin_temporaire(const QString& nom)
     return dossier.filePath(nom);
 }
 
-QString ecrire_temporaire(const QString& nom, const QByteArray& octets)
-{
-    const QString chemin = chemin_temporaire(nom);
-    QFile f(chemin);
-    VERIFIER(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    VERIFIER(f.write(octets) == octets.size());
-    return chemin;
-}
-
 QByteArray lire_tout(const QString& chemin)
 {
     QFile f(chemin);

@@ -30,9 +30,6 @@ inline std::string texte(const unsigned char* data, std::size_t size)
 // removed at exit; several fuzzing processes never share one.
 QString chemin_temporaire(const QString& nom);
 
-// Writes `octets` to chemin_temporaire(nom) and returns that path.
-QString ecrire_temporaire(const QString& nom, const QByteArray& octets);
-
 // Reads a whole file; empty when it cannot be read.
 QByteArray lire_tout(const QString& chemin);
 

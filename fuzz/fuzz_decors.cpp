@@ -28,8 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     using namespace vorlan;
     const QByteArray octets(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     decors d;
-    fuzz::decors_de(octets, d);
+    const lecture_pieces l = fuzz::decors_de(octets, d);
+    VERIFIER(l.lues == d.Count());
     VERIFIER(d.Count() == lignes_lisibles(octets));
+    if (!l.complete()) {
+        VERIFIER(l.ligne >= 1 && l.ligne <= d.Count() + 1);
+        VERIFIER((l.champ >= 1 && l.champ <= 5) || l.champ == 31);
+    }
     for (const zepion& p : d) {
         for (double x : {p.Posx(), p.Posy(), p.Angle(), p.w(), p.h()})
             VERIFIER(std::isfinite(x));
@@ -40,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const QChar sep = size % 2 ? QChar(',') : QChar('.');
     const QByteArray premier = fuzz::octets_decors(d, sep);
     decors relus;
-    fuzz::decors_de(premier, relus);
+    VERIFIER(fuzz::decors_de(premier, relus).complete());
     VERIFIER(relus.Count() == d.Count());
     VERIFIER(fuzz::octets_decors(relus, sep) == premier);
     return 0;

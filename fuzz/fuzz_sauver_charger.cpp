@@ -49,20 +49,23 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         double x[9];
         for (double& e : x)
             e = nombre(f);
-        const std::string n = nom(f);
-        v.Add(x[0], x[1], x[2], x[3], x[4], n, nom(f), x[5], x[6], x[7], x[8]);
+        std::string n = nom(f);
+        v.Add({.Posx = x[0], .Posy = x[1], .Angle = x[2], .w = x[3], .h = x[4],
+               .Notes = std::move(n), .fichier = nom(f),
+               .glissade1 = x[5], .glissade2 = x[6], .glissade3 = x[7], .glissade4 = x[8]});
     }
     for (int k = 0; k < nd; ++k) {
         double x[5];
         for (double& e : x)
             e = nombre(f);
-        const std::string n = nom(f);
-        d.Add(x[0], x[1], x[2], x[3], x[4], n, nom(f), 0, 0, 0, 0);
+        std::string n = nom(f);
+        d.Add({.Posx = x[0], .Posy = x[1], .Angle = x[2], .w = x[3], .h = x[4],
+               .Notes = std::move(n), .fichier = nom(f)});
     }
 
     const QByteArray av = fuzz::octets_voitures(v, sep);
     voitures v2;
-    fuzz::voitures_de(av, v2);
+    VERIFIER(fuzz::voitures_de(av, v2).complete());
     VERIFIER(v2.Count() == v.Count());
     VERIFIER(fuzz::octets_voitures(v2, sep) == av);
     for (int k = 1; k <= v.Count(); ++k) {
@@ -72,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 
     const QByteArray ad = fuzz::octets_decors(d, sep);
     decors d2;
-    fuzz::decors_de(ad, d2);
+    VERIFIER(fuzz::decors_de(ad, d2).complete());
     VERIFIER(d2.Count() == d.Count());
     VERIFIER(fuzz::octets_decors(d2, sep) == ad);
     for (int k = 1; k <= d.Count(); ++k) {

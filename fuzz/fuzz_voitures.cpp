@@ -1,6 +1,7 @@
-// The vehicle reader on any bytes: it keeps at most one vehicle a line, every
-// number it keeps is finite, every heading within [-PI, PI]; what it read
-// saves, reads back as many vehicles, and saves again byte for byte.
+// The vehicle reader on any bytes: one vehicle a line up to the line it
+// reports as the first it could not use, every number finite, every heading
+// within [-PI, PI]; what it read saves, reads back as many vehicles, and
+// saves again byte for byte.
 #include "commun.h"
 #include "lecture.h"
 #include "files/fichier_texte.h"
@@ -27,8 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     using namespace vorlan;
     const QByteArray octets(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     voitures v;
-    fuzz::voitures_de(octets, v);
-    VERIFIER(v.Count() <= lignes(octets));
+    const lecture_pieces l = fuzz::voitures_de(octets, v);
+    VERIFIER(l.lues == v.Count());
+    if (l.complete()) {
+        VERIFIER(v.Count() == lignes(octets));
+    } else {
+        VERIFIER(l.ligne >= 1 && l.ligne <= lignes(octets));
+        VERIFIER(v.Count() == l.ligne - 1);
+        VERIFIER((l.champ >= 1 && l.champ <= 5) || (l.champ >= 8 && l.champ <= 15) || l.champ == 31);
+    }
     for (const zepion& p : v) {
         for (double x : {p.Posx(), p.Posy(), p.Angle(), p.w(), p.h(), p.glissade1(),
                          p.glissade2(), p.glissade3(), p.glissade4()})
@@ -41,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const QChar sep = size % 2 ? QChar(',') : QChar('.');
     const QByteArray premier = fuzz::octets_voitures(v, sep);
     voitures relues;
-    fuzz::voitures_de(premier, relues);
+    VERIFIER(fuzz::voitures_de(premier, relues).complete());
     VERIFIER(relues.Count() == v.Count());
     VERIFIER(fuzz::octets_voitures(relues, sep) == premier);
     return 0;

@@ -1,39 +1,33 @@
 #include "lecture.h"
 
 #include "commun.h"
-#include "files/pieces.h"
 
-// The readers take file names: the bytes go through a file of this process's
-// temporary folder.
 namespace vorlan::fuzz {
 
-void voitures_de(const QByteArray& octets, voitures& dest)
+lecture_pieces voitures_de(const QByteArray& octets, voitures& dest)
 {
-    const QString nom = ecrire_temporaire(QStringLiteral("cars.txt"), octets);
-    VERIFIER(lire_fichier_voitures(nom, dest));
+    return lire_voitures_octets(octets, dest);
 }
 
-void decors_de(const QByteArray& octets, decors& dest)
+lecture_pieces decors_de(const QByteArray& octets, decors& dest)
 {
-    const QString nom = ecrire_temporaire(QStringLiteral("decors.txt"), octets);
-    VERIFIER(lire_fichier_decors(nom, dest));
+    return lire_decors_octets(octets, dest);
 }
 
 bool config_de(const QByteArray& octets, config& lu, QString& erreur)
 {
-    const QString nom = ecrire_temporaire(QStringLiteral("config.txt"), octets);
-    return lire_config(nom, lu, &erreur);
+    const resultat r = lire_config_octets(octets, QStringLiteral("config.txt"), lu);
+    erreur = r.message;
+    return r.ok;
 }
 
 std::vector<tir> tirs_de(const QByteArray& octets)
 {
-    const QString nom = ecrire_temporaire(QStringLiteral("tirs.txt"), octets);
-    std::vector<tir> lus;
-    QString erreur;
-    VERIFIER(lire_tirs(nom, lus, &erreur));
-    return lus;
+    return lire_tirs_octets(octets);
 }
 
+// The writers take file names: their bytes come back through a file of this
+// process's temporary folder.
 QByteArray octets_voitures(const voitures& source, QChar separateur)
 {
     const QString nom = chemin_temporaire(QStringLiteral("cars_cur.txt"));

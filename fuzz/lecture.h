@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/config.h"
+#include "files/pieces.h"
 #include "files/tirs.h"
 #include "model/collection.h"
 
@@ -14,8 +15,8 @@ namespace vorlan::fuzz {
 
 // The game-file readers and writers seen as functions of bytes, so that the
 // harnesses do not depend on how the files layer reaches the disk.
-void voitures_de(const QByteArray& octets, voitures& dest);
-void decors_de(const QByteArray& octets, decors& dest);
+lecture_pieces voitures_de(const QByteArray& octets, voitures& dest);
+lecture_pieces decors_de(const QByteArray& octets, decors& dest);
 bool config_de(const QByteArray& octets, config& lu, QString& erreur);
 std::vector<tir> tirs_de(const QByteArray& octets);
 

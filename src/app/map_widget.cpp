@@ -64,14 +64,14 @@ void map_widget::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     const QPointF p = event->position();
     emit souris_bas(bits_boutons(event->button()), bits_touches(event->modifiers()),
-                    static_cast<float>(p.x() * 15), static_cast<float>(p.y() * 15));
+                    static_cast<float>(p.x() * twips_par_pixel), static_cast<float>(p.y() * twips_par_pixel));
 }
 
 void map_widget::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF p = event->position();
     emit souris_deplacee(bits_boutons(event->buttons()), bits_touches(event->modifiers()),
-                         static_cast<float>(p.x() * 15), static_cast<float>(p.y() * 15));
+                         static_cast<float>(p.x() * twips_par_pixel), static_cast<float>(p.y() * twips_par_pixel));
 }
 
 } // namespace vorlan

@@ -11,6 +11,7 @@
 #include "files/nombre.h"
 #include "files/pieces.h"
 #include "manoeuvres/manoeuvres.h"
+#include "tools/ligne_etat.h"
 #include "tools/tirs_outil.h"
 #include "view/dessin.h"
 #include "view/disposition.h"
@@ -18,8 +19,11 @@
 #include "view/fond.h"
 #include "view/rendu.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QWheelEvent>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -37,7 +41,7 @@ constexpr int kBarThickness = 255; // twips, both scroll bars
 
 int px(double twips)
 {
-    return static_cast<int>(nint(twips / 15.0));
+    return static_cast<int>(vers_pixels(twips));
 }
 } // namespace
 
@@ -73,11 +77,17 @@ Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent), separateur_(separateur_sy
 
     connect(Map, &map_widget::touche, this, [this](QKeyEvent* e) { on_key(e); });
     connect(Map, &map_widget::souris_bas, this, [this](int b, int s, float x, float y) {
+        const outil_souris avant = souris_.outil;
         mouse_down(plateau_, souris_, *this, b, s, x, y);
+        if (souris_.outil != avant)
+            invite_outil();
     });
     connect(Map, &map_widget::souris_deplacee, this, [this](int b, int s, float x, float y) {
+        dernier_point_ = QPointF(x, y);
         mouse_move(plateau_, souris_, *this, b, s, x, y);
     });
+    Map->installEventFilter(this);
+    Background->installEventFilter(this);
     connect(HSmap, &QScrollBar::valueChanged, this, [this](int v) { on_scroll_h(v); });
     connect(VSmap, &QScrollBar::valueChanged, this, [this](int v) { on_scroll_v(v); });
 
@@ -96,107 +106,108 @@ QAction* Vorlan::action(const QString& objectName) const
 
 // ---------------------------------------------------------------- start-up
 
-bool Vorlan::demarrer(const QString& ligne_commande, QString* erreur)
+resultat Vorlan::demarrer(const QString& ligne_commande, const QString& dossier)
 {
-    // 1. The generator was seeded from the clock when it was made.
-    // 2. Split the command line at its first blank.
+    // The generator was seeded from the clock when it was made. The command
+    // line names the vehicle file, then the scenery file after its first blank.
     QString texte = ligne_commande.isEmpty() ? QStringLiteral("cars.txt decors.txt") : ligne_commande;
+    QString voitures, decors;
     const int blank = texte.indexOf(QLatin1Char(' '));
     if (blank < 0) {
         // A single name: the vehicle file, with the default scenery.
-        fichier_voitures_ = texte;
-        fichier_decors_ = QStringLiteral("decors.txt");
+        voitures = texte;
+        decors = QStringLiteral("decors.txt");
     } else {
-        fichier_voitures_ = texte.left(blank);
-        fichier_decors_ = texte.mid(blank + 1);
+        voitures = texte.left(blank);
+        decors = texte.mid(blank + 1);
     }
-    // 3.
     map_left_ = map_top_ = 0;
-    souris_.outil = 0;
-    // 4-5.
-    config c;
-    if (!lire_config(QStringLiteral("config.txt"), c, erreur))
-        return false;
-    plateau_.largeur_plateau = c.largeur_plateau;
-    plateau_.hauteur_plateau = c.hauteur_plateau;
-    plateau_.origine_x = c.origine_x;
-    plateau_.origine_y = c.origine_y;
-    // 6-8.
-    if (!c.image.isEmpty()) {
-        attente(QStringLiteral("Patientez le temps de charger l'image ") + c.image);
-        QImageReader reader(c.image);
-        QImage image = reader.read();
-        fin_attente();
-        if (image.isNull()) {
-            if (erreur)
-                *erreur = QStringLiteral("Impossible de lire l'image du plateau « %1 » (config.txt, champ 5) : %2")
-                              .arg(c.image, reader.errorString());
-            return false;
-        }
-        plateau_.Lefond = std::make_shared<const QImage>(image.convertToFormat(QImage::Format_RGB32));
-    }
-    // 9-11.
-    plateau_.largeur_carte = 1695;
-    plateau_.hauteur_carte = static_cast<float>(plateau_.largeur_carte * plateau_.hauteur_plateau /
-                                                plateau_.largeur_plateau);
-    plateau_.zoom = width() * 15.0 / plateau_.largeur_carte;
-    plateau_.zoom_initial = plateau_.zoom;
-    plateau_.zoom_rendu = 0;
-    plateau_.difficulte = 1;
-    // Map at its start size already, so that the pictures the reader renders
-    // are those the first rebuild needs (its renders then find them done).
-    plateau_.Map.set_size(static_cast<float>(plateau_.zoom * plateau_.largeur_carte),
-                          static_cast<float>(plateau_.hauteur_carte * plateau_.zoom));
-    // 12-13.
-    lire_voitures(fichier_voitures_, true, erreur);
-    if (erreur && !erreur->isEmpty())
-        return false;
-    lire_decors(fichier_decors_);
-    // 14.
+    souris_.outil = outil_souris::selection;
+
+    rapport_chargement rapport;
+    const resultat r = charger_jeu(dossier, voitures, decors, jeu_, &rapport, [this](const QString& t) {
+        if (t.isEmpty())
+            fin_attente();
+        else
+            attente(t);
+    });
+    if (!r)
+        return r;
+    dernier_point_.reset();
+    plateau_.forget_pictures();
+    // Map at its start size already, so that the pictures rendered now are
+    // those the first rebuild needs (its renders then find them done).
+    plateau_.mise_en_place(width());
+    installer_pieces();
+
+    // Names and shots start hidden.
     plateau_.ecrire_noms = false;
     plateau_.afficher_tirs = false;
     action(QStringLiteral("mnu_writename"))->setChecked(false);
     action(QStringLiteral("mnu_show_fire"))->setChecked(false);
-    return true;
+
+    avertir_lecture(rapport.voitures, true);
+    if (rapport.decors_lus)
+        avertir_lecture(rapport.decors, false);
+    return resultat::succes();
 }
 
-void Vorlan::lire_voitures(const QString& nom, bool au_demarrage, QString* erreur)
+// A piece file that was not read whole: the vehicle reading stops at its
+// first bad line, and a save would then write the survivors only, so the
+// referee is told which line stopped it.
+void Vorlan::avertir_lecture(const lecture_pieces& l, bool vehicules)
 {
-    // Read into a new list and replace the vehicles only on success, so that
-    // a failed reload keeps the board as it was.
-    voitures lues;
-    if (!lire_fichier_voitures(nom, lues)) {
-        const QString message =
-            QStringLiteral("Impossible d'ouvrir le fichier des véhicules « %1 » ni « cars.txt ».")
-                .arg(nom);
-        if (au_demarrage) {
-            if (erreur)
-                *erreur = message;
-        } else {
-            this->erreur(message + QStringLiteral(" Les véhicules restent tels quels."));
-        }
+    if (l.complete())
         return;
+    const QString quoi = l.champ == 31 ? QStringLiteral("la ligne a plus de 30 champs")
+                                       : QStringLiteral("le champ %1 (« %2 ») n'est pas un nombre")
+                                             .arg(l.champ)
+                                             .arg(l.texte);
+    QString message;
+    if (vehicules) {
+        message = QStringLiteral("Lecture de « %1 » arrêtée à la ligne %2 : %3.\n"
+                                 "%4 véhicule%5 lu%5 ; les lignes suivantes sont ignorées.")
+                      .arg(l.fichier)
+                      .arg(l.ligne)
+                      .arg(quoi)
+                      .arg(l.lues)
+                      .arg(l.lues > 1 ? QStringLiteral("s") : QString());
+    } else if (l.champ == 31) {
+        message = QStringLiteral("Lecture de « %1 » arrêtée à la ligne %2 : %3.\n%4 décor%5 lu%5.")
+                      .arg(l.fichier)
+                      .arg(l.ligne)
+                      .arg(quoi)
+                      .arg(l.lues)
+                      .arg(l.lues > 1 ? QStringLiteral("s") : QString());
+    } else {
+        message = QStringLiteral("« %1 », ligne %2 : %3 ; la valeur de la ligne précédente a été gardée.\n"
+                                 "%4 décor%5 lu%5.")
+                      .arg(l.fichier)
+                      .arg(l.ligne)
+                      .arg(quoi)
+                      .arg(l.lues)
+                      .arg(l.lues > 1 ? QStringLiteral("s") : QString());
     }
-    plateau_.voitures = std::move(lues);
+    erreur(message);
+}
+
+// The selection menus rebuilt for the pieces now in the game, and every
+// vehicle's picture rendered for the current zoom.
+void Vorlan::installer_pieces()
+{
     rebuild_select_menu(mnu_select_cars, QStringLiteral("mnu_select_car"), QStringLiteral("cars"),
-                        plateau_.voitures, true);
+                        jeu_.voitures, true);
+    rebuild_select_menu(mnu_select_objs, QStringLiteral("mnu_select_obj"), QStringLiteral("obj"),
+                        jeu_.decors, false);
+    dessiner_voitures();
+}
+
+void Vorlan::dessiner_voitures()
+{
     attente(QStringLiteral("Patientez le temps de redessiner les pions"));
-    for (int i = 1; i <= plateau_.voitures.Count(); ++i)
+    for (int i = 1; i <= jeu_.voitures.Count(); ++i)
         dessiner_voiture(plateau_, i);
     fin_attente();
-    plateau_.voiture_courante = 1;
-}
-
-void Vorlan::lire_decors(const QString& nom)
-{
-    if (!lire_fichier_decors(nom, plateau_.decors)) {
-        plateau_.objet_courant = 0;
-        return;
-    }
-    rebuild_select_menu(mnu_select_objs, QStringLiteral("mnu_select_obj"), QStringLiteral("obj"),
-                        plateau_.decors, false);
-    // An empty scenery file leaves no object to select.
-    plateau_.objet_courant = plateau_.decors.Count() > 0 ? 1 : 0;
 }
 
 void Vorlan::rebuild_select_menu(QMenu* menu, const QString& prefix, const QString& placeholder,
@@ -207,6 +218,10 @@ void Vorlan::rebuild_select_menu(QMenu* menu, const QString& prefix, const QStri
         menu->removeAction(a);
         a->deleteLater();
     }
+    QActionGroup*& groupe = cars ? groupe_voitures_ : groupe_decors_;
+    delete groupe;
+    groupe = new QActionGroup(this);
+    groupe->setExclusive(true);
     const int n = pieces.Count();
     if (n == 0) {
         // The placeholder entry stays, doing nothing.
@@ -219,14 +234,19 @@ void Vorlan::rebuild_select_menu(QMenu* menu, const QString& prefix, const QStri
         QAction* a = add_action(menu, QStringLiteral("%1(%2)").arg(prefix).arg(i), caption);
         // Names are shown as they are: "&" is not a mnemonic here.
         a->setText(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        a->setCheckable(true);
+        groupe->addAction(a);
         connect(a, &QAction::triggered, this, [this, i, cars] {
             if (cars)
-                plateau_.voiture_courante = i;
+                jeu_.voiture_courante = i;
             else
-                plateau_.objet_courant = i;
+                jeu_.objet_courant = i;
             rafraichir_plateau();
+            if (cars)
+                montrer_etat();
         });
     }
+    cocher_selection();
 }
 
 // ---------------------------------------------------------------- drawing
@@ -235,6 +255,69 @@ void Vorlan::rafraichir_plateau()
 {
     vorlan::rafraichir_plateau(plateau_);
     redessiner->stop();
+    cocher_selection();
+    // An armed tool shows a cross over the board.
+    if (souris_.outil == outil_souris::selection)
+        Map->unsetCursor();
+    else
+        Map->setCursor(Qt::CrossCursor);
+}
+
+// One check mark in each selection menu, on the selected piece.
+void Vorlan::cocher_selection()
+{
+    auto cocher = [](QMenu* menu, int courant) {
+        const QList<QAction*> items = menu->actions();
+        for (int i = 0; i < items.size(); ++i)
+            if (items[i]->isCheckable())
+                items[i]->setChecked(i + 1 == courant);
+    };
+    cocher(mnu_select_cars, jeu_.voiture_courante);
+    cocher(mnu_select_objs, jeu_.objet_courant);
+}
+
+// The selected vehicle's status line, as the mouse shows it, measured to
+// the pointer's last place over the board (or to the vehicle itself).
+void Vorlan::montrer_etat()
+{
+    if (!has_vehicle())
+        return;
+    const zepion& v = jeu_.voitures.Item(jeu_.voiture_courante);
+    double X = v.Posx(), Y = v.Posy();
+    if (dernier_point_ && !plateau_.echelle().vide()) {
+        const repere e = plateau_.echelle();
+        X = e.x_plateau(dernier_point_->x());
+        Y = e.y_plateau(dernier_point_->y());
+    }
+    set_caption(ligne_etat(jeu_, X, Y, separateur_));
+}
+
+namespace {
+// What the referee is to do next with the armed tool.
+QString invite(outil_souris o)
+{
+    switch (o) {
+    case outil_souris::tir_attend_origine: return QStringLiteral("Tir : cliquez l'origine du tir");
+    case outil_souris::tir_attend_visee: return QStringLiteral("Tir : cliquez le point visé");
+    case outil_souris::tir_attend_arc: return QStringLiteral("Tir : cliquez le bord de l'arc de tir");
+    case outil_souris::mesure_attend_depart: return QStringLiteral("Mesure : cliquez le premier point");
+    case outil_souris::mesure_en_cours:
+        return QStringLiteral("Mesure : déplacez la souris, cliquez pour finir");
+    case outil_souris::selection: break;
+    }
+    return {};
+}
+} // namespace
+
+void Vorlan::invite_outil()
+{
+    const QString texte = invite(souris_.outil);
+    if (!texte.isEmpty())
+        setWindowTitle(texte);
+    if (souris_.outil == outil_souris::selection)
+        Map->unsetCursor();
+    else
+        Map->setCursor(Qt::CrossCursor);
 }
 
 void Vorlan::activer_minuterie()
@@ -249,7 +332,13 @@ void Vorlan::arreter_minuterie()
 
 void Vorlan::set_caption(const QString& texte)
 {
-    setWindowTitle(texte);
+    // While a tool waits for a click, its prompt stays in front of the
+    // status line; the measure's own "D=" caption replaces it.
+    const QString quoi = invite(souris_.outil);
+    if (!quoi.isEmpty() && souris_.outil != outil_souris::mesure_en_cours && !texte.startsWith(quoi))
+        setWindowTitle(quoi + QStringLiteral("  —  ") + texte);
+    else
+        setWindowTitle(texte);
 }
 
 bool Vorlan::question(const QString& prompt, const QString& titre)
@@ -294,15 +383,15 @@ void Vorlan::Resize()
         return;
     in_resize_ = true;
     plateau& p = plateau_;
-    // 1. Size the board.
+    // Map takes its size at the current zoom.
     const float W = static_cast<float>(p.zoom * p.largeur_carte);
     const float H = static_cast<float>(p.hauteur_carte * p.zoom);
     p.Map.set_size(W, H);
     Map->resize(p.Map.pixel_width(), p.Map.pixel_height());
 
-    // 2. Layout, unless the client area is empty.
-    const double Wc = client_->width() * 15.0;
-    const double Hc = client_->height() * 15.0;
+    // The viewport and the scroll bars share the client area, unless it is empty.
+    const double Wc = client_->width() * twips_par_pixel;
+    const double Hc = client_->height() * twips_par_pixel;
     const disposition d = calculer_disposition(Wc, Hc, W, H, kBarThickness, kBarThickness);
     if (!d.vide) {
         Background->setGeometry(0, 0, px(d.background_width), px(d.background_height));
@@ -328,13 +417,16 @@ void Vorlan::Resize()
             VSmap->setGeometry(px(vb.left), px(vb.top), px(kBarThickness), px(vb.length));
             VSmap->show();
         }
+        positions_des_barres();
+        if (ancre_)
+            placer_vue(ancre_->first, ancre_->second);
         apply_map_position();
     }
+    ancre_.reset();
     in_resize_ = false;
 
-    // 3. Rebuild the persistent layer when the zoom changed.
+    // A new zoom needs the persistent layer drawn again at the new size.
     reconstruire_si_zoom(p, [this] { relire_tirs(plateau_, *this); });
-    // 4.
     rafraichir_plateau();
 }
 
@@ -343,9 +435,50 @@ void Vorlan::apply_map_position()
     Map->move(px(map_left_), px(map_top_));
 }
 
+// The board's offset from what the bars show: a bar whose range changed
+// keeps its value, and the board must follow it, or the view would show a
+// part of the board the bars do not.
+void Vorlan::positions_des_barres()
+{
+    map_left_ = HSmap->isHidden() ? 0.f
+        : static_cast<float>(decalage(plateau_.W() - Background->width() * twips_par_pixel,
+                                      HSmap->value(), HSmap->maximum()));
+    map_top_ = VSmap->isHidden() ? 0.f
+        : static_cast<float>(decalage(plateau_.H() - Background->height() * twips_par_pixel,
+                                      VSmap->value(), VSmap->maximum()));
+}
+
+QSize Vorlan::viewport() const
+{
+    return Background->size();
+}
+
+QPointF Vorlan::point_map(QPointF vue) const
+{
+    return {vue.x() * twips_par_pixel - map_left_, vue.y() * twips_par_pixel - map_top_};
+}
+
+// Scrolls so that the Map point `point` (twips) shows at the viewport pixel
+// `vue`, as near as the board's edges and the bars' steps allow; the bars
+// and the board then agree.
+void Vorlan::placer_vue(QPointF point, QPointF vue)
+{
+    auto regler = [](QScrollBar* bar, double voulu, double D) {
+        if (bar->isHidden() || D <= 0)
+            return;
+        const double v = -voulu * (bar->maximum() + 1.0) / D;
+        const int valeur = static_cast<int>(std::clamp<long>(nint(v), 0, bar->maximum()));
+        const QSignalBlocker bloque(bar);
+        bar->setValue(valeur);
+    };
+    regler(HSmap, vue.x() * twips_par_pixel - point.x(), plateau_.W() - Background->width() * twips_par_pixel);
+    regler(VSmap, vue.y() * twips_par_pixel - point.y(), plateau_.H() - Background->height() * twips_par_pixel);
+    positions_des_barres();
+}
+
 void Vorlan::on_scroll_h(int value)
 {
-    const double D = plateau_.W() - Background->width() * 15.0;
+    const double D = plateau_.W() - Background->width() * twips_par_pixel;
     map_left_ = static_cast<float>(decalage(D, value, HSmap->maximum()));
     apply_map_position();
     if (!in_resize_)
@@ -354,7 +487,7 @@ void Vorlan::on_scroll_h(int value)
 
 void Vorlan::on_scroll_v(int value)
 {
-    const double D = plateau_.H() - Background->height() * 15.0;
+    const double D = plateau_.H() - Background->height() * twips_par_pixel;
     map_top_ = static_cast<float>(decalage(D, value, VSmap->maximum()));
     apply_map_position();
     if (!in_resize_)
@@ -365,24 +498,38 @@ void Vorlan::centrer()
 {
     if (!has_vehicle())
         return;
-    const zepion& v = plateau_.voitures.Item(plateau_.voiture_courante);
-    const plateau& p = plateau_;
-    // A vehicle off the board gives a position outside the bar's range: the
-    // bar keeps it within 0..Max.
-    HSmap->setValue(static_cast<int>(nint(HSmap->maximum() * v.Posx() / p.largeur_plateau)));
-    VSmap->setValue(static_cast<int>(
-        nint((p.hauteur_plateau - v.Posy()) / p.hauteur_plateau * VSmap->maximum())));
-    map_left_ = static_cast<float>(
-        decalage(p.W() - Background->width() * 15.0, HSmap->value(), HSmap->maximum()));
-    map_top_ = static_cast<float>(
-        decalage(p.H() - Background->height() * 15.0, VSmap->value(), VSmap->maximum()));
+    const zepion& v = jeu_.voitures.Item(jeu_.voiture_courante);
+    const repere e = plateau_.echelle();
+    // A vehicle near an edge (or off the board) goes as near the centre as
+    // the bars allow.
+    placer_vue(QPointF(e.x_vue(v.Posx()), e.y_vue(v.Posy())),
+               QPointF(Background->width() / 2.0, Background->height() / 2.0));
     apply_map_position();
     rafraichir_plateau();
 }
 
-void Vorlan::set_zoom(double z)
+double Vorlan::zoom_moins(double z)
 {
+    // Whole steps down to 2, halving below, so the board never vanishes.
+    return z >= 2 ? z - 1 : z / 2;
+}
+
+double Vorlan::zoom_plus(double z)
+{
+    return z >= 1 ? z + 1 : z * 2;
+}
+
+void Vorlan::set_zoom(double z, std::optional<QPointF> ancre)
+{
+    const QPointF vue = ancre.value_or(QPointF(Background->width() / 2.0, Background->height() / 2.0));
+    // The board point under the anchor, as a fraction of Map, before the
+    // new size changes it.
+    const QPointF avant = point_map(vue);
+    const double fx = plateau_.W() > 0 ? avant.x() / plateau_.W() : 0;
+    const double fy = plateau_.H() > 0 ? avant.y() / plateau_.H() : 0;
     plateau_.zoom = z;
+    const double W = z * plateau_.largeur_carte, H = plateau_.hauteur_carte * z;
+    ancre_ = std::make_pair(QPointF(fx * W, fy * H), vue);
     Resize();
 }
 
@@ -390,16 +537,16 @@ void Vorlan::set_zoom(double z)
 
 bool Vorlan::has_vehicle() const
 {
-    return plateau_.voiture_courante >= 1 && plateau_.voiture_courante <= plateau_.voitures.Count();
+    return jeu_.a_vehicule();
 }
 
 void Vorlan::jouer(const QString& commande, int index)
 {
     if (!has_vehicle())
         return;
-    const int i = plateau_.voiture_courante;
-    zepion& v = plateau_.voitures.Item(i);
-    const auto maj = executer(commande.toStdString(), index, v, plateau_.difficulte,
+    const int i = jeu_.voiture_courante;
+    zepion& v = jeu_.voitures.Item(i);
+    const auto maj = executer(commande.toStdString(), index, v, jeu_.difficulte,
                               generateur_.tirage());
     if (!maj)
         return;
@@ -408,49 +555,101 @@ void Vorlan::jouer(const QString& commande, int index)
     else
         placer_voiture(plateau_, i);
     rafraichir_plateau();
+    montrer_etat();
 }
+
+namespace {
+// "1 véhicule enregistré", "6 véhicules enregistrés".
+QString compte(int n, const QString& nom, const QString& participe)
+{
+    const QString s = n > 1 ? QStringLiteral("s") : QString();
+    return QStringLiteral("%1 %2%3 %4%3").arg(n).arg(nom, s, participe);
+}
+} // namespace
 
 void Vorlan::sauver_voitures()
 {
-    const resultat_ecriture r = ecrire_voitures(QStringLiteral("cars_cur.txt"), plateau_.voitures, separateur_);
-    if (!r.ok)
+    const QString nom = QStringLiteral("cars_cur.txt");
+    const resultat r = ecrire_voitures(jeu_.chemin(nom), jeu_.voitures, separateur_);
+    if (!r) {
         erreur(r.message);
+        return;
+    }
+    set_caption(compte(jeu_.voitures.Count(), QStringLiteral("véhicule"), QStringLiteral("enregistré"))
+                + QStringLiteral(" dans ") + nom);
 }
 
 void Vorlan::sauver_decors()
 {
-    const resultat_ecriture r = ecrire_decors(QStringLiteral("decors.txt"), plateau_.decors, separateur_);
-    if (!r.ok)
+    const QString nom = QStringLiteral("decors.txt");
+    const resultat r = ecrire_decors(jeu_.chemin(nom), jeu_.decors, separateur_);
+    if (!r) {
         erreur(r.message);
+        return;
+    }
+    set_caption(compte(jeu_.decors.Count(), QStringLiteral("décor"), QStringLiteral("enregistré"))
+                + QStringLiteral(" dans ") + nom);
 }
 
 void Vorlan::charger()
 {
-    lire_voitures(QStringLiteral("cars_cur.txt"), false, nullptr);
+    // Without a saved game the reader falls back to the start positions,
+    // which would throw away every move: ask first.
+    const QString courant = jeu_.chemin(QStringLiteral("cars_cur.txt"));
+    if (!QFileInfo(courant).isFile()
+        && !question(QStringLiteral("Il n'y a pas de partie enregistrée (cars_cur.txt). Recharger les positions "
+                                    "de départ de cars.txt ? Tous les déplacements seront perdus."),
+                     QStringLiteral("Recharger le départ ?")))
+        return;
+    // Read into a new list and replace the vehicles only on success, so that
+    // a failed reload keeps the board as it was.
+    voitures lues;
+    lecture_pieces lecture;
+    const resultat r = lire_fichier_voitures(courant, lues, &lecture);
+    if (!r) {
+        erreur(r.message + QStringLiteral(" Les véhicules restent tels quels."));
+        rafraichir_plateau();
+        return;
+    }
+    jeu_.voitures = std::move(lues);
+    jeu_.voiture_courante = 1;
+    rebuild_select_menu(mnu_select_cars, QStringLiteral("mnu_select_car"), QStringLiteral("cars"),
+                        jeu_.voitures, true);
+    dessiner_voitures();
     rafraichir_plateau();
+    avertir_lecture(lecture, true);
 }
 
 void Vorlan::sauver_image()
 {
     plateau& p = plateau_;
+    // The selection mark is for the screen only.
+    p.marque_selection = false;
     p.Map.set_memoire(true);
     vorlan::rafraichir_plateau(p);
     attente(QStringLiteral("Patientez le temps de sauver l'image"));
-    QString message;
-    const bool ok = enregistrer_bmp(p.Map, QStringLiteral("img.bmp"), &message);
+    const resultat r = enregistrer_bmp(p.Map, jeu_.chemin(QStringLiteral("img.bmp")));
     fin_attente();
     p.Map.set_memoire(false);
     repeindre_fond_nu(p, QStringLiteral("Patientez le temps de redessiner l'image"));
+    p.marque_selection = true;
     rafraichir_plateau();
-    if (!ok)
-        erreur(message);
+    if (!r) {
+        erreur(r.message);
+        return;
+    }
+    set_caption(QStringLiteral("img.bmp écrit (%1 × %2)").arg(p.Map.pixel_width()).arg(p.Map.pixel_height()));
 }
 
 void Vorlan::imprimer()
 {
     // The image of the client area: the viewport with the visible part of
-    // the board and the scroll bars.
+    // the board and the scroll bars, without the selection mark.
+    plateau_.marque_selection = false;
+    vorlan::rafraichir_plateau(plateau_);
     const QPixmap image = client_->grab();
+    plateau_.marque_selection = true;
+    rafraichir_plateau();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     const QString pdf = qEnvironmentVariable("VORLAN_PRINT_TO");
@@ -461,6 +660,7 @@ void Vorlan::imprimer()
         erreur(QStringLiteral("Aucune imprimante n'est disponible : le plateau n'a pas été imprimé."));
         return;
     }
+    const QString destination = pdf.isEmpty() ? QPrinterInfo::defaultPrinter().printerName() : QStringLiteral("PDF");
     QPainter painter;
     if (!painter.begin(&printer)) {
         erreur(QStringLiteral("L'impression a échoué : l'imprimante n'a pas pu être ouverte."));
@@ -472,17 +672,26 @@ void Vorlan::imprimer()
     painter.setViewport(page.x(), page.y(), size.width(), size.height());
     painter.setWindow(image.rect());
     painter.drawPixmap(0, 0, image);
-    if (!painter.end())
+    if (!painter.end()) {
         erreur(QStringLiteral("L'impression a échoué."));
+        return;
+    }
+    set_caption(QStringLiteral("Impression envoyée à ") + (destination.isEmpty() ? QStringLiteral("l'imprimante") : destination));
 }
 
 void Vorlan::sauver_visibles()
 {
-    const QStringList problemes = vorlan::sauver_visibles(
-        plateau_, separateur_, [this](const QString& t) { set_caption(t); });
+    const resultat_visibles r = vorlan::sauver_visibles(
+        jeu_, plateau_.echelle(), plateau_.Map.background(), separateur_,
+        [this](const QString& t) { set_caption(t); });
     rafraichir_plateau();
-    if (!problemes.isEmpty())
-        erreur(problemes.join(QLatin1Char('\n')));
+    if (!r.ok()) {
+        erreur(r.erreurs.join(QLatin1Char('\n')));
+        return;
+    }
+    const int n = static_cast<int>(r.fichiers.size());
+    set_caption((n > 1 ? QStringLiteral("%1 fichiers de vue écrits (vl_*.txt)")
+                       : QStringLiteral("%1 fichier de vue écrit (vl_*.txt)")).arg(n));
 }
 
 // ---------------------------------------------------------------- keys
@@ -553,10 +762,17 @@ void Vorlan::KeyPress(int code)
     const action_touche a = touche(code);
     switch (a.type) {
     case action_touche::genre::minimiser:
-        showMinimized();
+        // Escape first gives up an armed tool; with none, it minimises.
+        if (souris_.outil != outil_souris::selection) {
+            souris_.outil = outil_souris::selection;
+            rafraichir_plateau();
+            setWindowTitle(QStringLiteral("Outil abandonné"));
+        } else {
+            showMinimized();
+        }
         break;
     case action_touche::genre::difficulte:
-        plateau_.difficulte = a.valeur;
+        jeu_.difficulte = a.valeur;
         set_caption(QStringLiteral("difficulté = %1").arg(a.valeur));
         break;
     case action_touche::genre::commande:
@@ -576,8 +792,13 @@ void Vorlan::KeyPress(int code)
 
 bool Vorlan::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == Map || watched == Background) && event->type() == QEvent::Wheel) {
+        auto* w = static_cast<QWheelEvent*>(event);
+        const QPointF vue = watched == Map ? Map->mapTo(Background, w->position().toPoint()) : w->position();
+        return roulette(w, vue);
+    }
     if (watched == client_ && event->type() == QEvent::Resize) {
-        if (plateau_.largeur_plateau > 0 && isVisible())
+        if (jeu_.largeur_plateau > 0 && isVisible())
             Resize();
         return false;
     }
@@ -593,7 +814,7 @@ bool Vorlan::eventFilter(QObject* watched, QEvent* event)
             KeyPress(27);
             return true;
         }
-        // The arrows step the bar by its SmallChange (Qt's bars leave them
+        // The arrows step the bar by its single step (Qt's bars leave them
         // unused without a focus frame).
         auto* bar = static_cast<QScrollBar*>(watched);
         const bool horizontal = bar->orientation() == Qt::Horizontal;
@@ -606,6 +827,31 @@ bool Vorlan::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The wheel scrolls the board, sideways with Shift; with Ctrl it zooms by
+// the menu's steps, keeping the point under the pointer in place.
+bool Vorlan::roulette(QWheelEvent* event, QPointF vue)
+{
+    const QPoint delta = event->angleDelta();
+    const int crans = (delta.y() != 0 ? delta.y() : delta.x()) / 120;
+    if (crans == 0)
+        return true;
+    if (event->modifiers() & Qt::ControlModifier) {
+        double z = plateau_.zoom;
+        for (int i = 0; i < std::abs(crans); ++i)
+            z = crans > 0 ? zoom_plus(z) : zoom_moins(z);
+        // The zoom menu's highest factor is the ceiling.
+        z = std::min(z, 20 * plateau_.zoom_initial);
+        if (z != plateau_.zoom)
+            set_zoom(z, vue);
+        return true;
+    }
+    const bool travers = (event->modifiers() & Qt::ShiftModifier) || delta.y() == 0;
+    QScrollBar* bar = travers ? HSmap : VSmap;
+    if (!bar->isHidden())
+        bar->setValue(bar->value() - crans * 3 * bar->singleStep());
+    return true;
 }
 
 void Vorlan::closeEvent(QCloseEvent* event)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "files/resultat.h"
+#include "game/chargement.h"
+#include "game/jeu.h"
 #include "model/generateur.h"
 #include "tools/outil.h"
 #include "view/plateau.h"
@@ -9,8 +12,10 @@
 #include <QTimer>
 
 #include <map>
+#include <optional>
 
 class QAction;
+class QActionGroup;
 class QMenu;
 class QScrollBar;
 
@@ -19,21 +24,34 @@ namespace vorlan {
 class frmWait;
 class map_widget;
 
-// The main window: owns the board and all run-time state, lays out the
-// board view, and turns menus, keys and mouse events into commands.
+// The main window: owns the game and its board view, lays out the view, and
+// turns menus, keys and mouse events into commands.
 class Vorlan : public QMainWindow, public hote_outils {
     Q_OBJECT
 public:
     explicit Vorlan(QWidget* parent = nullptr);
     ~Vorlan() override;
 
-    // Start-up: command line, config.txt, board picture, pieces. On failure
-    // returns false with a French message naming the file and the problem.
-    bool demarrer(const QString& ligne_commande, QString* erreur);
+    // Start-up from the command line's text (the vehicle file, then the
+    // scenery file after the first blank): config.txt, the board picture,
+    // the pieces, in `dossier` (empty for the working folder). On failure,
+    // the French message naming the file and the problem.
+    resultat demarrer(const QString& ligne_commande, const QString& dossier = {});
 
-    // The Resize handling: lays out the view, rebuilds the persistent layer
-    // when the zoom changed, redraws.
+    // Lays out the view in the window, rebuilds the persistent layer when the
+    // zoom changed, redraws. Runs on every resize of the window.
     void Resize();
+
+    // A new zoom. The board point under `ancre` (viewport pixels; its centre
+    // when not given) stays where it is, as far as the board's edges allow.
+    void set_zoom(double z, std::optional<QPointF> ancre = std::nullopt);
+    // The zoom menu's "moins" and "plus" steps from zoom z.
+    static double zoom_moins(double z);
+    static double zoom_plus(double z);
+    // The viewport: its size in pixels, and the Map point (twips) at its
+    // pixel `vue`.
+    QSize viewport() const;
+    QPointF point_map(QPointF vue) const;
 
     // hote_outils
     void rafraichir_plateau() override;
@@ -44,22 +62,24 @@ public:
     double aleatoire() override { return generateur_(); }
     void erreur(const QString& message) override;
     QChar separateur() const override { return separateur_; }
+    QString fichier_tirs() const override { return jeu_.chemin(QStringLiteral("tirs.txt")); }
 
     // The state, for tests and scripts.
+    jeu& partie() { return jeu_; }
     plateau& board() { return plateau_; }
     etat_souris& souris() { return souris_; }
     generateur& rng() { return generateur_; }
     QAction* action(const QString& objectName) const;
     float map_left() const { return map_left_; }
     float map_top() const { return map_top_; }
-    const QString& fichier_voitures() const { return fichier_voitures_; }
-    const QString& fichier_decors() const { return fichier_decors_; }
+    const QString& fichier_voitures() const { return jeu_.fichier_voitures; }
+    const QString& fichier_decors() const { return jeu_.fichier_decors; }
     void set_separateur(QChar c) { separateur_ = c; }
     // Message boxes are replaced by this hook when set (tests).
     std::function<bool(const QString& prompt, const QString& titre)> repondre;
     std::function<void(const QString&)> signaler;
 
-    // A typed character, as the board's KeyPress handling receives it.
+    // A typed character's code, as the board receives it from the keyboard.
     void KeyPress(int code);
 
 protected:
@@ -71,11 +91,10 @@ private:
     void build_menus();
     QAction* add_action(QMenu* menu, const QString& name, const QString& caption,
                         const QKeySequence& shortcut = {});
-    void lire_voitures(const QString& nom, bool au_demarrage, QString* erreur);
-    void lire_decors(const QString& nom);
+    void installer_pieces();
+    void dessiner_voitures();
     void rebuild_select_menu(QMenu* menu, const QString& prefix, const QString& placeholder,
                              const collection& pieces, bool cars);
-    void set_zoom(double z);
     void jouer(const QString& commande, int index);
     void on_key(QKeyEvent* event);
     void on_scroll_h(int value);
@@ -91,13 +110,19 @@ private:
     bool has_vehicle() const;
     void attente(const QString& texte);
     void fin_attente();
+    void placer_vue(QPointF point_map, QPointF vue);
+    void positions_des_barres();
+    void montrer_etat();
+    void invite_outil();
+    void cocher_selection();
+    bool roulette(QWheelEvent* event, QPointF vue);
+    void avertir_lecture(const lecture_pieces& l, bool vehicules);
 
-    plateau plateau_;
+    jeu jeu_;
+    plateau plateau_{jeu_};
     etat_souris souris_;
     generateur generateur_;
     QChar separateur_;
-    QString fichier_voitures_;
-    QString fichier_decors_;
 
     QWidget* client_ = nullptr;
     QWidget* Background = nullptr;
@@ -112,6 +137,12 @@ private:
 
     QMenu* mnu_select_cars = nullptr;
     QMenu* mnu_select_objs = nullptr;
+    QActionGroup* groupe_voitures_ = nullptr;
+    QActionGroup* groupe_decors_ = nullptr;
+    // The pointer's last place over the board (Map twips), for the status
+    // line shown after a command.
+    std::optional<QPointF> dernier_point_;
+    std::optional<std::pair<QPointF, QPointF>> ancre_; // Map point, viewport pixel
     std::map<QString, QAction*> actions_;
 };
 

@@ -70,15 +70,9 @@ void Vorlan::build_menus()
     QMenu* zoom = bar->addMenu(QStringLiteral("&Zoom"));
     zoom->setObjectName(QStringLiteral("mnu_zoom"));
     connect(add_action(zoom, QStringLiteral("mnu_zoom_moins"), QStringLiteral("moins"), QKeySequence(Qt::Key_F12)),
-            &QAction::triggered, this, [this] {
-                const double z = plateau_.zoom;
-                set_zoom(z >= 1 ? z - 1 : z / 2);
-            });
+            &QAction::triggered, this, [this] { set_zoom(zoom_moins(plateau_.zoom)); });
     connect(add_action(zoom, QStringLiteral("mnu_zoom_plus"), QStringLiteral("plus"), QKeySequence(Qt::Key_F11)),
-            &QAction::triggered, this, [this] {
-                const double z = plateau_.zoom;
-                set_zoom(z >= 1 ? z + 1 : z * 2);
-            });
+            &QAction::triggered, this, [this] { set_zoom(zoom_plus(plateau_.zoom)); });
     connect(add_action(zoom, QStringLiteral("mnu_zoom1x(2)"), QStringLiteral("x1/2")), &QAction::triggered,
             this, [this] { set_zoom(plateau_.zoom_initial / 2); });
     for (int k : {1, 2, 3, 4, 5, 10, 20}) {
@@ -102,6 +96,12 @@ void Vorlan::build_menus()
     ghosts->setChecked(true);
     connect(ghosts, &QAction::triggered, this, [this](bool on) {
         plateau_.fantomes = on;
+        // Unchecked, the ghosts go at once; checked again, the next rebuild
+        // lays them as the pieces stand then.
+        if (!on) {
+            plateau_.zoom_rendu = 0;
+            reconstruire_si_zoom(plateau_, [this] { relire_tirs(plateau_, *this); });
+        }
         rafraichir_plateau();
     });
     QAction* grid = add_action(zoom, QStringLiteral("mnu_grille"), QStringLiteral("Visualiser la grille"));
@@ -126,15 +126,17 @@ void Vorlan::build_menus()
             &QAction::triggered, this, [this] {
                 if (!has_vehicle())
                     return;
-                plateau_.voitures.Item(plateau_.voiture_courante).undo();
+                jeu_.voitures.Item(jeu_.voiture_courante).undo();
                 Resize();
+                montrer_etat();
             });
     connect(add_action(move, QStringLiteral("mnu_redo"), QStringLiteral("&redo")), &QAction::triggered,
             this, [this] {
                 if (!has_vehicle())
                     return;
-                plateau_.voitures.Item(plateau_.voiture_courante).redo();
+                jeu_.voitures.Item(jeu_.voiture_courante).redo();
                 Resize();
+                montrer_etat();
             });
     struct sub {
         const char* name;
@@ -178,11 +180,22 @@ void Vorlan::build_menus()
         show->setChecked(plateau_.afficher_tirs);
     });
     connect(add_action(tirs, QStringLiteral("mnu_clear_tirs"), QStringLiteral("effacer le fichier de tir")),
-            &QAction::triggered, this, [this] { effacer_tirs(*this); });
+            &QAction::triggered, this, [this] {
+                if (question(QStringLiteral("Effacer tous les tirs gardés dans tirs.txt ? "
+                                            "L'ancien fichier reste dans tirs.txt.bak."),
+                             QStringLiteral("Effacer les tirs ?")))
+                    effacer_tirs(*this);
+            });
     connect(add_action(tirs, QStringLiteral("mnu_mesure"), QStringLiteral("mesurer une distance")),
-            &QAction::triggered, this, [this] { souris_.outil = 4; });
+            &QAction::triggered, this, [this] {
+                armer_mesure(souris_);
+                invite_outil();
+            });
     connect(add_action(tirs, QStringLiteral("mnu_ajoute_tir"), QStringLiteral("ajouter tir")),
-            &QAction::triggered, this, [this] { souris_.outil = 1; });
+            &QAction::triggered, this, [this] {
+                armer_tir(souris_);
+                invite_outil();
+            });
 
     // tirer les dès: a command on the menu bar itself.
     connect(add_action(nullptr, QStringLiteral("mnu_des"), QStringLiteral("tirer les dès")),

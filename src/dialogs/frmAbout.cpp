@@ -9,12 +9,6 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#ifndef VORLAN_VERSION_MAJOR
-#define VORLAN_VERSION_MAJOR 1
-#define VORLAN_VERSION_MINOR 0
-#define VORLAN_VERSION_PATCH 0
-#endif
-
 namespace vorlan {
 
 QString frmAbout::version()

@@ -2,13 +2,16 @@
 
 #include "files/pieces.h"
 
+#include <QDir>
+
 #include <vector>
 
 namespace vorlan {
 
-resultat_visibles ecrire_vues(voitures& v, const echelle& e, const echantillonneur& couleur,
+resultat_visibles ecrire_vues(voitures& v, const repere& e, const echantillonneur& couleur,
                               QChar separateur,
-                              const std::function<void(const QString&)>& titre)
+                              const std::function<void(const QString&)>& titre,
+                              const QString& dossier)
 {
     resultat_visibles res;
     for (int i = 1; i <= v.Count(); ++i) {
@@ -16,7 +19,7 @@ resultat_visibles ecrire_vues(voitures& v, const echelle& e, const echantillonne
         const QString nom = nom_fichier_vue(fichier);
         if (titre)
             titre(racine_vue(fichier));
-        marquer_visibles(v, i, e.W, e.H, e.largeur_plateau, e.hauteur_plateau, couleur);
+        marquer_visibles(v, i, e, couleur);
 
         std::vector<std::string> lignes;
         for (int o = 1; o <= v.Count(); ++o) {
@@ -27,7 +30,7 @@ resultat_visibles ecrire_vues(voitures& v, const echelle& e, const echantillonne
         // One safe write of the final content: the file is replaced whole, so
         // a vehicle that sees nothing gets its own line only, and a failure
         // leaves the previous file intact.
-        const resultat_ecriture r = ecrire_lignes(nom, lignes);
+        const resultat r = ecrire_lignes(dossier.isEmpty() ? nom : QDir(dossier).filePath(nom), lignes);
         if (r.ok) {
             res.fichiers << nom;
         } else {

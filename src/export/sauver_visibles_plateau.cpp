@@ -1,21 +1,19 @@
 #include "export/visibles.h"
 
 #include "view/fond.h"
-#include "view/plateau.h"
 
 namespace vorlan {
 
 // Kept in a file of its own so that the rest of the export links without
 // the board view.
-QStringList sauver_visibles(plateau& p, QChar separateur,
-                            const std::function<void(const QString&)>& titre)
+resultat_visibles sauver_visibles(jeu& j, const repere& e, QRgb fond, QChar separateur,
+                                  const std::function<void(const QString&)>& titre)
 {
-    const echelle e{p.W(), p.H(), p.largeur_plateau, p.hauteur_plateau};
-    const plateau& lecture = p;
-    const echantillonneur couleur = [&lecture](double x, double y) {
-        return couleur_fond(lecture, x, y);
+    const jeu& lecture = j;
+    const echantillonneur couleur = [&lecture, e, fond](double x, double y) {
+        return couleur_fond(lecture, e, fond, x, y);
     };
-    return ecrire_vues(p.voitures, e, couleur, separateur, titre).erreurs;
+    return ecrire_vues(j.voitures, e, couleur, separateur, titre, j.dossier);
 }
 
 } // namespace vorlan

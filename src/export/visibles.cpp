@@ -74,7 +74,7 @@ bool ligne_de_vue(const point& P, const point& S, const silhouette& c, double sx
 
 } // namespace
 
-bool voit(const zepion& obs, const zepion& g, const echelle& e, const echantillonneur& couleur)
+bool voit(const zepion& obs, const zepion& g, const repere& e, const echantillonneur& couleur)
 {
     const double sy = e.H / e.hauteur_plateau;
     const double sx = e.W / e.largeur_plateau;
@@ -131,11 +131,9 @@ bool voit(const zepion& obs, const zepion& g, const echelle& e, const echantillo
     return false;
 }
 
-void marquer_visibles(voitures& v, int observateur, double W, double H,
-                      double largeur_plateau, double hauteur_plateau,
+void marquer_visibles(voitures& v, int observateur, const repere& e,
                       const echantillonneur& couleur)
 {
-    const echelle e{W, H, largeur_plateau, hauteur_plateau};
     const zepion& obs = v.Item(observateur);
     for (int g = 1; g <= v.Count(); ++g) {
         if (g == observateur)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "model/collection.h"
+#include "game/jeu.h"
+#include "game/repere.h"
 
 #include <QChar>
 #include <QRgb>
@@ -12,31 +13,19 @@
 
 namespace vorlan {
 
-class plateau;
-
 // Colour of the bare board picture at a Map point (twips, origin top-left,
 // y downwards), as the view shows it at the current zoom.
 using echantillonneur = std::function<QRgb(double x_twips, double y_twips)>;
 
-// The view's scale: Map's size W x H twips over a board of largeur x hauteur
-// inches.
-struct echelle {
-    double W = 0;
-    double H = 0;
-    double largeur_plateau = 48;
-    double hauteur_plateau = 32;
-};
-
 // Whether `observateur` sees `cible`: one of the sight lines swept from its
 // centre across the target's silhouette reaches a point inside the target
 // before it crosses a dark pixel (red + green + blue below 90).
-bool voit(const zepion& observateur, const zepion& cible, const echelle& e,
+bool voit(const zepion& observateur, const zepion& cible, const repere& e,
           const echantillonneur& couleur);
 
 // Sets is_touchable of every vehicle but the observer (1-based index) to
 // whether the observer sees it; the observer's own mark is left as it was.
-void marquer_visibles(voitures& v, int observateur, double W, double H,
-                      double largeur_plateau, double hauteur_plateau,
+void marquer_visibles(voitures& v, int observateur, const repere& e,
                       const echantillonneur& couleur);
 
 // The part of a picture file name up to and including its last "." (empty
@@ -57,14 +46,15 @@ struct resultat_visibles {
 // own line and the lines of the vehicles seen, in collection order). Goes on
 // past a file that cannot be written. The marks of the last observer stay on
 // the vehicles.
-resultat_visibles ecrire_vues(voitures& v, const echelle& e, const echantillonneur& couleur,
+resultat_visibles ecrire_vues(voitures& v, const repere& e, const echantillonneur& couleur,
                               QChar separateur,
-                              const std::function<void(const QString&)>& titre = {});
+                              const std::function<void(const QString&)>& titre = {},
+                              const QString& dossier = {});
 
-// "Save visible" on the board, its colours read by couleur_fond at Map's
-// current size. Returns the French messages of the files that could not be
-// written, for the window to show; the caller redraws the board afterwards.
-QStringList sauver_visibles(plateau& p, QChar separateur,
-                            const std::function<void(const QString&)>& titre = {});
+// "Save visible" on a game seen through the mapper `e` (a view of that size,
+// background `fond`), its colours read by couleur_fond, the files written in
+// the game's folder. The caller redraws the board afterwards.
+resultat_visibles sauver_visibles(jeu& j, const repere& e, QRgb fond, QChar separateur,
+                                  const std::function<void(const QString&)>& titre = {});
 
 } // namespace vorlan

@@ -32,14 +32,19 @@ int nombre_de_champs(const std::string& ligne)
 // Only the first line counts. Fields 1 to 4 are numbers; field 5, the board
 // picture, is kept as written. Every failure gives one French sentence that
 // names the file and the field, for the message box that ends the start-up.
-bool lire_config(const QString& nom, config& resultat, QString* erreur)
+resultat lire_config(const QString& nom, config& lu)
+{
+    QByteArray octets;
+    const resultat r = lire_octets(nom, octets);
+    if (!r)
+        return r;
+    return lire_config_octets(octets, nom, lu);
+}
+
+resultat lire_config_octets(const QByteArray& octets, const QString& nom, config& lu)
 {
     const QString fichier = QDir::toNativeSeparators(nom);
-    auto echec = [&](const QString& phrase) {
-        if (erreur)
-            *erreur = phrase;
-        return false;
-    };
+    auto echec = [](const QString& phrase) { return resultat::echec(phrase); };
     auto champ = [&](int k) {
         return QStringLiteral("%1 : le champ %2 (%3)")
             .arg(fichier)
@@ -47,10 +52,6 @@ bool lire_config(const QString& nom, config& resultat, QString* erreur)
             .arg(QString::fromUtf8(noms_champs[k]));
     };
 
-    QByteArray octets;
-    QString raison;
-    if (!lire_octets(nom, octets, &raison))
-        return echec(message_lecture(nom, raison));
     std::string ligne;
     lecteur_lignes lignes(octets);
     if (!lignes.suivante(ligne))
@@ -69,14 +70,14 @@ bool lire_config(const QString& nom, config& resultat, QString* erreur)
                                         .arg(QLatin1String(n > 1 ? "s" : "")));
         if (champs[k].empty())
             return echec(champ(k) + QStringLiteral(" est vide"));
-        try {
-            v[k] = lire_nombre(champs[k]);
-        } catch (const erreur_conversion&) {
+        const std::optional<double> x = essayer_nombre(champs[k]);
+        if (!x) {
             QString texte = QString::fromStdString(champs[k]);
             if (texte.size() > 40)
                 texte = texte.left(40) + QStringLiteral("…");
             return echec(champ(k) + QStringLiteral(" n'est pas un nombre : \"%1\"").arg(texte));
         }
+        v[k] = *x;
     }
     // The board's height is worked out from its width, and a board of no
     // height has nothing to show.
@@ -85,12 +86,12 @@ bool lire_config(const QString& nom, config& resultat, QString* erreur)
     if (v[1] == 0)
         return echec(champ(1) + QStringLiteral(" vaut 0 : le plateau doit avoir une hauteur"));
 
-    resultat.largeur_plateau = v[0];
-    resultat.hauteur_plateau = v[1];
-    resultat.origine_x = v[2];
-    resultat.origine_y = v[3];
-    resultat.image = n >= 5 ? QString::fromStdString(champs[4]) : QString();
-    return true;
+    lu.largeur_plateau = v[0];
+    lu.hauteur_plateau = v[1];
+    lu.origine_x = v[2];
+    lu.origine_y = v[3];
+    lu.image = n >= 5 ? QString::fromStdString(champs[4]) : QString();
+    return resultat::succes();
 }
 
 } // namespace vorlan

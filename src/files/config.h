@@ -1,5 +1,8 @@
 #pragma once
 
+#include "files/resultat.h"
+
+#include <QByteArray>
 #include <QString>
 
 namespace vorlan {
@@ -13,8 +16,10 @@ struct config {
     QString image; // field 5, the board picture's file name, unchanged
 };
 
-// Reads `nom` (normally "config.txt"). On failure returns false and sets
-// `erreur` to a French sentence naming the file and the field at fault.
-bool lire_config(const QString& nom, config& resultat, QString* erreur);
+// Reads `nom` (normally "config.txt"). On failure, a French sentence naming
+// the file and the field at fault.
+resultat lire_config(const QString& nom, config& lu);
+// The same from the file's bytes; `nom` is only named in the messages.
+resultat lire_config_octets(const QByteArray& octets, const QString& nom, config& lu);
 
 } // namespace vorlan

@@ -13,9 +13,10 @@ namespace vorlan {
 
 namespace {
 
-// The system's own reason, in French. errno is read right after the failing
-// call; when it says nothing useful the Qt error code is phrased instead.
-QString raison_systeme(int code, QFileDevice::FileError erreur, const QString& detail)
+// errno is read right after the failing call; when it says nothing useful
+// the Qt error code is phrased instead. Qt's own error strings are English
+// and never reach the user.
+QString raison_systeme(int code, QFileDevice::FileError erreur)
 {
     switch (code) {
     case EACCES:
@@ -36,24 +37,24 @@ QString raison_systeme(int code, QFileDevice::FileError erreur, const QString& d
     case ENAMETOOLONG: return QStringLiteral("nom de fichier trop long");
     default: break;
     }
-    QString base;
     switch (erreur) {
-    case QFileDevice::ReadError: base = QStringLiteral("erreur de lecture"); break;
-    case QFileDevice::WriteError: base = QStringLiteral("erreur d'écriture"); break;
-    case QFileDevice::OpenError: base = QStringLiteral("ouverture impossible"); break;
-    case QFileDevice::RenameError:
-        base = QStringLiteral("impossible de remplacer l'ancien fichier");
-        break;
-    case QFileDevice::PermissionsError: base = QStringLiteral("Permission non accordée"); break;
-    case QFileDevice::ResourceError: base = QStringLiteral("ressources du système épuisées"); break;
-    default: base = QStringLiteral("erreur inconnue"); break;
+    case QFileDevice::ReadError: return QStringLiteral("erreur de lecture");
+    case QFileDevice::WriteError: return QStringLiteral("erreur d'écriture");
+    case QFileDevice::OpenError: return QStringLiteral("ouverture impossible");
+    case QFileDevice::RenameError: return QStringLiteral("impossible de remplacer l'ancien fichier");
+    case QFileDevice::PermissionsError: return QStringLiteral("Permission non accordée");
+    case QFileDevice::ResourceError: return QStringLiteral("ressources du système épuisées");
+    default: return QStringLiteral("erreur inconnue du système de fichiers");
     }
-    if (!detail.isEmpty())
-        base += QStringLiteral(" (") + detail + QLatin1Char(')');
-    return base;
 }
 
-// Reasons that can be told from the path alone, before asking the system.
+} // namespace
+
+QString raison_fichier(int code, const QFileDevice& f)
+{
+    return raison_systeme(code, f.error());
+}
+
 QString raison_chemin_ecriture(const QString& nom)
 {
     const QFileInfo fi(nom);
@@ -67,8 +68,6 @@ QString raison_chemin_ecriture(const QString& nom)
     return {};
 }
 
-} // namespace
-
 QString message_ecriture(const QString& nom, const QString& raison)
 {
     return QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2")
@@ -81,29 +80,28 @@ QString message_lecture(const QString& nom, const QString& raison)
         .arg(QDir::toNativeSeparators(nom), raison);
 }
 
-bool lire_octets(const QString& nom, QByteArray& octets, QString* raison)
+resultat lire_octets(const QString& nom, QByteArray& octets, pour but)
 {
     octets.clear();
-    auto dire = [raison](const QString& r) {
-        if (raison)
-            *raison = r;
-        return false;
+    auto echec = [&nom, but](const QString& raison) {
+        return resultat::echec(but == pour::lire ? message_lecture(nom, raison)
+                                                 : message_ecriture(nom, raison));
     };
     if (nom.isEmpty())
-        return dire(QStringLiteral("nom de fichier vide"));
+        return echec(QStringLiteral("nom de fichier vide"));
     const QFileInfo fi(nom);
     if (!fi.exists())
-        return dire(QStringLiteral("fichier introuvable"));
+        return echec(QStringLiteral("fichier introuvable"));
     if (fi.isDir())
-        return dire(QStringLiteral("c'est un dossier"));
+        return echec(QStringLiteral("c'est un dossier"));
     // A pipe or a device could block the program or never end.
     if (!fi.isFile())
-        return dire(QStringLiteral("ce n'est pas un fichier ordinaire"));
+        return echec(QStringLiteral("ce n'est pas un fichier ordinaire"));
     QFile f(nom);
     errno = 0;
     if (!f.open(QIODevice::ReadOnly)) {
         const int code = errno;
-        return dire(raison_systeme(code, f.error(), f.errorString()));
+        return echec(raison_systeme(code, f.error()));
     }
     octets = f.readAll();
     if (f.error() != QFileDevice::NoError) {
@@ -111,7 +109,7 @@ bool lire_octets(const QString& nom, QByteArray& octets, QString* raison)
         const qsizetype fin = octets.lastIndexOf('\n');
         octets.truncate(fin < 0 ? 0 : fin + 1);
     }
-    return true;
+    return resultat::succes();
 }
 
 bool lecteur_lignes::suivante(std::string& ligne)
@@ -127,25 +125,29 @@ bool lecteur_lignes::suivante(std::string& ligne)
         --fin; // CR of a CR LF, or of a last line cut after its CR
     ligne = depuis_cp1252(QByteArray::fromRawData(octets_.constData() + pos_, fin - pos_));
     pos_ = suite;
+    ++numero_;
     return true;
 }
 
-resultat_ecriture ecrire_octets(const QString& nom, const QByteArray& octets)
+resultat ecrire_octets(const QString& nom, const QByteArray& octets, copie avant)
 {
-    resultat_ecriture r;
+    if (avant == copie::garder && QFileInfo(nom).isFile()) {
+        QByteArray ancien;
+        const resultat lu = lire_octets(nom, ancien, pour::ecrire);
+        if (!lu)
+            return lu;
+        const resultat garde = ecrire_octets(nom + QStringLiteral(".bak"), ancien);
+        if (!garde)
+            return garde;
+    }
     auto echec = [&](int code, const QFileDevice& f) {
         QString raison = raison_chemin_ecriture(nom);
         if (raison.isEmpty())
-            raison = raison_systeme(code, f.error(), f.errorString());
-        r.ok = false;
-        r.message = message_ecriture(nom, raison);
-        return r;
+            raison = raison_systeme(code, f.error());
+        return resultat::echec(message_ecriture(nom, raison));
     };
-    if (nom.isEmpty()) {
-        r.ok = false;
-        r.message = message_ecriture(nom, QStringLiteral("nom de fichier vide"));
-        return r;
-    }
+    if (nom.isEmpty())
+        return resultat::echec(message_ecriture(nom, QStringLiteral("nom de fichier vide")));
     QSaveFile f(nom);
     errno = 0;
     if (!f.open(QIODevice::WriteOnly))
@@ -161,7 +163,7 @@ resultat_ecriture ecrire_octets(const QString& nom, const QByteArray& octets)
     errno = 0;
     if (!f.commit())
         return echec(errno, f);
-    return r;
+    return resultat::succes();
 }
 
 } // namespace vorlan

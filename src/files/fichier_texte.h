@@ -1,34 +1,56 @@
 #pragma once
 
-#include "files/pieces.h"
+#include "files/resultat.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 #include <string>
 
 namespace vorlan {
 
-// Reads a whole text file. Returns false, with a French reason in `raison`,
+// Why a file is read: the message of a failed read says "lire", or "écrire"
+// when the read is the first half of rewriting the file.
+enum class pour { lire, ecrire };
+
+// Reads a whole text file. Fails, with a French sentence naming the file,
 // when it is missing, not a plain file, or cannot be opened. A read that
 // fails part-way keeps only the complete lines before the failure.
-bool lire_octets(const QString& nom, QByteArray& octets, QString* raison = nullptr);
+resultat lire_octets(const QString& nom, QByteArray& octets, pour but = pour::lire);
 
 // Walks the lines of Windows-1252 text, giving each one in UTF-8 without its
 // end. CR LF and a bare LF both end a line; the last line may have no end.
+// The bytes are held by value (QByteArray shares them, so this costs no copy).
 class lecteur_lignes {
 public:
-    explicit lecteur_lignes(const QByteArray& octets) : octets_(octets) {}
+    explicit lecteur_lignes(QByteArray octets) : octets_(std::move(octets)) {}
     bool suivante(std::string& ligne);
+    // 1-based number of the line `suivante` gave last.
+    int numero() const { return numero_; }
 
 private:
-    const QByteArray& octets_;
+    QByteArray octets_;
     qsizetype pos_ = 0;
+    int numero_ = 0;
 };
 
+// What becomes of the file a write replaces.
+enum class copie { aucune, garder };
+
 // Replaces the file `nom` by `octets` through QSaveFile: either the whole new
-// content is in place, or the previous file is left as it was.
-resultat_ecriture ecrire_octets(const QString& nom, const QByteArray& octets);
+// content is in place, or the previous file is left as it was. With
+// copie::garder, the previous content is first kept as `nom` + ".bak",
+// written the same safe way; when that fails nothing is replaced.
+resultat ecrire_octets(const QString& nom, const QByteArray& octets, copie avant = copie::aucune);
+
+// The French reason for a failed file operation: `code` is errno read right
+// after the failing call, `f` the device that failed. One table serves every
+// reader and writer, the bitmap export included.
+QString raison_fichier(int code, const QFileDevice& f);
+// Reasons that can be told from the path alone before writing (a folder, a
+// missing folder); empty when the path looks writable.
+QString raison_chemin_ecriture(const QString& nom);
 
 // « Impossible d'écrire le fichier "nom" : raison » and its reading twin.
 QString message_ecriture(const QString& nom, const QString& raison);

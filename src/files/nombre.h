@@ -2,6 +2,7 @@
 
 #include <QChar>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +17,17 @@ public:
 // Reads one field of a game file as a number: "." or "," as the decimal
 // separator, a leading sign, a capital "E" exponent. Locale-independent.
 double lire_nombre(const std::string& texte);
+
+// The same reading for callers that treat a bad field as a value, not an
+// error: nothing when the text is not a number.
+inline std::optional<double> essayer_nombre(const std::string& texte)
+{
+    try {
+        return lire_nombre(texte);
+    } catch (const erreur_conversion&) {
+        return std::nullopt;
+    }
+}
 
 // Writes a number in the general form the game files use: at most 15
 // significant digits, no trailing zeros, exponent form ("1,5E-05", "1E+15")

@@ -1,30 +1,43 @@
 #pragma once
 
+#include "files/fichier_texte.h"
+#include "files/resultat.h"
 #include "model/collection.h"
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 
 #include <string>
+#include <vector>
 
 namespace vorlan {
 
-// Outcome of a write: on failure, a French sentence naming the file and the
-// reason, ready for a message box.
-struct resultat_ecriture {
-    bool ok = true;
-    QString message;
+// What a reading of a piece file met: the pieces read, and the first line
+// that was not used whole (the vehicle reading stops there; the scenery
+// reading keeps the previous line's value for a number it cannot read).
+struct lecture_pieces {
+    QString fichier;   // the file actually read
+    int lues = 0;      // pieces read
+    int ligne = 0;     // 1-based line at fault; 0 when every line was used
+    int champ = 0;     // 1-based field at fault; 31 for a line of too many fields
+    QString texte;     // the field's text (cut when long)
+    bool complete() const { return ligne == 0; }
 };
 
 // Reads the vehicle file `nom` (falling back to "cars.txt" when it cannot be
-// opened) into `dest`, which it empties first. Stops silently at the first
-// bad line. Returns false, with `dest` empty, when neither file can be
-// opened; `ouvert` receives the name actually read.
-bool lire_fichier_voitures(const QString& nom, voitures& dest, QString* ouvert = nullptr);
+// opened) into `dest`, which it empties first. Stops at the first bad line,
+// keeping the vehicles before it. Fails, with `dest` empty, when neither file
+// can be opened.
+resultat lire_fichier_voitures(const QString& nom, voitures& dest, lecture_pieces* lecture = nullptr);
 
-// Reads the scenery file `nom` into `dest`, which it empties first. Returns
-// false when the file cannot be opened (no scenery).
-bool lire_fichier_decors(const QString& nom, decors& dest);
+// Reads the scenery file `nom` into `dest`, which it empties first. Fails
+// when the file cannot be opened (no scenery).
+resultat lire_fichier_decors(const QString& nom, decors& dest, lecture_pieces* lecture = nullptr);
+
+// The same readings from a file's bytes.
+lecture_pieces lire_voitures_octets(const QByteArray& octets, voitures& dest);
+lecture_pieces lire_decors_octets(const QByteArray& octets, decors& dest);
 
 // One vehicle line: Posx;Posy;Angle;w;h;Notes;fichier;glissade4;glissade3;
 // glissade2;glissade1 (UTF-8, no line end).
@@ -32,11 +45,12 @@ std::string ligne_voiture(const zepion& v, QChar separateur);
 
 // Writes all vehicles (eleven fields) or all scenery objects (seven fields),
 // Windows-1252 with CR LF, through a safe save: a failed write leaves the
-// previous file as it was.
-resultat_ecriture ecrire_voitures(const QString& nom, const voitures& source, QChar separateur);
-resultat_ecriture ecrire_decors(const QString& nom, const decors& source, QChar separateur);
+// previous file as it was, and the previous version is kept as ".bak".
+resultat ecrire_voitures(const QString& nom, const voitures& source, QChar separateur);
+resultat ecrire_decors(const QString& nom, const decors& source, QChar separateur);
 
 // Writes the given UTF-8 lines, each followed by CR LF, in Windows-1252.
-resultat_ecriture ecrire_lignes(const QString& nom, const std::vector<std::string>& lignes);
+resultat ecrire_lignes(const QString& nom, const std::vector<std::string>& lignes,
+                       copie avant = copie::aucune);
 
 } // namespace vorlan

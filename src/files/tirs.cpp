@@ -26,25 +26,9 @@ bool existe(const QString& nom)
 // A line holds X1;Y1;X2;Y2;S and may carry a sixth field; missing fields at
 // its end read as 0. A longer line, or a field that is not a number, ends
 // the reading; the shots before it stay.
-bool lire_tirs(const QString& nom, std::vector<tir>& resultat, QString* erreur)
+std::vector<tir> lire_tirs_octets(const QByteArray& octets)
 {
-    resultat.clear();
-    if (!existe(nom)) {
-        const resultat_ecriture r = ecrire_octets(nom, QByteArray());
-        if (!r.ok) {
-            if (erreur)
-                *erreur = r.message;
-            return false;
-        }
-        return true;
-    }
-    QByteArray octets;
-    QString raison;
-    if (!lire_octets(nom, octets, &raison)) {
-        if (erreur)
-            *erreur = message_lecture(nom, raison);
-        return false;
-    }
+    std::vector<tir> lus;
     lecteur_lignes lignes(octets);
     std::string ligne;
     champs_ligne champs;
@@ -58,30 +42,42 @@ bool lire_tirs(const QString& nom, std::vector<tir>& resultat, QString* erreur)
         if (n > 6 || !couper_champs(ligne, champs))
             break;
         std::array<double, 5> v{};
-        try {
-            for (int k = 0; k < 5; ++k)
-                v[k] = lire_nombre(champs[k]);
-        } catch (const erreur_conversion&) {
-            break;
+        bool bon = true;
+        for (int k = 0; k < 5 && bon; ++k) {
+            const std::optional<double> x = essayer_nombre(champs[k]);
+            bon = x.has_value();
+            if (bon)
+                v[k] = *x;
         }
-        resultat.push_back({v[0], v[1], v[2], v[3], v[4]});
+        if (!bon)
+            break;
+        lus.push_back({v[0], v[1], v[2], v[3], v[4]});
     }
-    return true;
+    return lus;
+}
+
+resultat lire_tirs(const QString& nom, std::vector<tir>& lus)
+{
+    lus.clear();
+    if (!existe(nom))
+        return ecrire_octets(nom, QByteArray());
+    QByteArray octets;
+    const resultat r = lire_octets(nom, octets);
+    if (!r)
+        return r;
+    lus = lire_tirs_octets(octets);
+    return resultat::succes();
 }
 
 // Appending rewrites the whole file through a safe save, so that a failure
 // part-way never leaves it cut short.
-resultat_ecriture ajouter_tir(const QString& nom, const tir& t, QChar separateur)
+resultat ajouter_tir(const QString& nom, const tir& t, QChar separateur)
 {
     QByteArray octets;
     if (existe(nom)) {
-        QString raison;
-        if (!lire_octets(nom, octets, &raison)) {
-            resultat_ecriture r;
-            r.ok = false;
-            r.message = message_ecriture(nom, raison);
-            return r;
-        }
+        const resultat lu = lire_octets(nom, octets, pour::ecrire);
+        if (!lu)
+            return lu;
         // A last line without its end would otherwise run into the new one.
         if (!octets.isEmpty() && !octets.endsWith('\n'))
             octets += "\r\n";
@@ -91,12 +87,12 @@ resultat_ecriture ajouter_tir(const QString& nom, const tir& t, QChar separateur
         + ecrire_nombre(t.S, separateur);
     octets += vers_cp1252(ligne);
     octets += "\r\n";
-    return ecrire_octets(nom, octets);
+    return ecrire_octets(nom, octets, copie::garder);
 }
 
-resultat_ecriture vider_tirs(const QString& nom)
+resultat vider_tirs(const QString& nom)
 {
-    return ecrire_octets(nom, QByteArray());
+    return ecrire_octets(nom, QByteArray(), copie::garder);
 }
 
 } // namespace vorlan

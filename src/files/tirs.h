@@ -1,6 +1,9 @@
 #pragma once
 
-#include "files/pieces.h"
+#include "files/resultat.h"
+
+#include <QByteArray>
+#include <QChar>
 
 #include <QString>
 
@@ -15,14 +18,17 @@ struct tir {
 
 // Reads the shots file, creating it empty when missing. Stops at the end, at
 // a line of more than six fields and at a field that is not a number; the
-// shots before stay. Missing fields at the end of a line read as 0. Returns
-// false, with `erreur` set, when the file can be neither read nor created.
-bool lire_tirs(const QString& nom, std::vector<tir>& resultat, QString* erreur);
+// shots before stay. Missing fields at the end of a line read as 0. Fails
+// when the file can be neither read nor created.
+resultat lire_tirs(const QString& nom, std::vector<tir>& lus);
+// The same from the file's bytes.
+std::vector<tir> lire_tirs_octets(const QByteArray& octets);
 
 // Appends one shot line "X1;Y1;X2;Y2;S", creating the file when missing.
-resultat_ecriture ajouter_tir(const QString& nom, const tir& t, QChar separateur);
+// Both rewrites keep the previous version as "tirs.txt.bak".
+resultat ajouter_tir(const QString& nom, const tir& t, QChar separateur);
 
 // Leaves the shots file empty, creating it when missing.
-resultat_ecriture vider_tirs(const QString& nom);
+resultat vider_tirs(const QString& nom);
 
 } // namespace vorlan

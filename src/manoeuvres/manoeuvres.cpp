@@ -97,7 +97,7 @@ struct commande {
     std::string_view nom;
     maj_image maj;
     action faire;
-    bool tableau = false; // a menu array: the index is the spin phase
+    bool tableau = false; // one of a numbered family of items: the index is the spin phase
 };
 
 // Every command records the pose once before its steps, except where a

@@ -16,7 +16,7 @@ enum class maj_image { placer, dessiner };
 
 // One item of a manoeuvre submenu, in menu order.
 struct commande_menu {
-    std::string_view nom;       // objectName; for a menu array, without "(index)"
+    std::string_view nom;       // objectName; for a numbered family of items, without "(index)"
     std::string_view caption;   // UTF-8; "-" for a separator
     std::string_view raccourci; // shortcut as Qt reads it ("Ctrl+S"), or empty
     int index = 0;              // 1..4 in the spin arrays, 0 otherwise

@@ -10,6 +10,21 @@
 
 namespace vorlan {
 
+// The fields a piece is made from, as its file line gives them.
+struct fiche_piece {
+    double Posx = 1;
+    double Posy = 1;
+    double Angle = 1.570796326794895;
+    double w = 0.5;
+    double h = 1;
+    std::string Notes;
+    std::string fichier;
+    double glissade1 = 0;
+    double glissade2 = 0;
+    double glissade3 = 0;
+    double glissade4 = 0;
+};
+
 // An ordered, 1-based list of pieces with optional text keys; the common
 // part of the vehicle and scenery collections.
 class collection {
@@ -26,13 +41,14 @@ public:
     // index wins a tie; 0 when empty.
     int nearest(double x, double y) const;
 
+    // Appends a piece made from `fiche` (its heading normalised); a non-empty
+    // key must be new.
+    zepion& Add(const fiche_piece& fiche, const std::string& sKey = {});
+
     // Enumeration in position order.
     class iterator;
     iterator begin() const;
     iterator end() const;
-
-protected:
-    zepion& append(std::unique_ptr<zepion> piece, const std::string& sKey);
 
 private:
     liste<std::unique_ptr<zepion>> pieces_;
@@ -51,22 +67,10 @@ private:
     base it_;
 };
 
-// The vehicles. Add takes the skid values in file order: the eighth argument
-// lands in glissade4 and the eleventh in glissade1.
-class voitures : public collection {
-public:
-    zepion& Add(double Posx, double Posy, double Angle, double w, double h,
-                const std::string& Notes, const std::string& fichier,
-                double g4, double g3, double g2, double g1, const std::string& sKey = {});
-};
+// The vehicles.
+class voitures : public collection {};
 
-// The scenery objects. Add takes the skid values in their natural order.
-class decors : public collection {
-public:
-    zepion& Add(double Posx, double Posy, double Angle, double w, double h,
-                const std::string& Notes, const std::string& fichier,
-                double glissade1, double glissade2, double glissade3, double glissade4,
-                const std::string& sKey = {});
-};
+// The scenery objects.
+class decors : public collection {};
 
 } // namespace vorlan

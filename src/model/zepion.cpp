@@ -10,28 +10,6 @@ namespace {
 constexpr int kSlots = 32;
 }
 
-zepion::zepion() = default;
-
-zepion::zepion(const zepion& other)
-    : Posx_(other.Posx_), Posy_(other.Posy_), Angle_(other.Angle_), w_(other.w_), h_(other.h_),
-      Notes_(other.Notes_), fichier_(other.fichier_), glissade1_(other.glissade1_),
-      glissade2_(other.glissade2_), glissade3_(other.glissade3_), glissade4_(other.glissade4_),
-      curseur_historique_(other.curseur_historique_), debut_historique_(other.debut_historique_),
-      fin_historique_(other.fin_historique_),
-      r_(other.r_ ? std::make_unique<vorlan::r>(*other.r_) : nullptr),
-      is_touchable_(other.is_touchable_), sommet_(other.sommet_)
-{
-}
-
-zepion& zepion::operator=(const zepion& other)
-{
-    if (this != &other) {
-        zepion copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
-}
-
 void zepion::set_Angle(double v)
 {
     // Same loops and constants as the stored files were written with; a
@@ -44,18 +22,6 @@ void zepion::set_Angle(double v)
     while (v < -PI)
         v += DEUX_PI;
     Angle_ = v;
-}
-
-vorlan::r& zepion::r()
-{
-    if (!r_)
-        r_ = std::make_unique<vorlan::r>();
-    return *r_;
-}
-
-void zepion::set_r(const vorlan::r& history)
-{
-    r_ = std::make_unique<vorlan::r>(history);
 }
 
 void zepion::memo_position()

@@ -2,7 +2,6 @@
 
 #include "r.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,12 +11,6 @@ namespace vorlan {
 // length h centred on (Posx, Posy) inches, its front pointing along Angle.
 class zepion {
 public:
-    zepion();
-    zepion(const zepion& other);
-    zepion& operator=(const zepion& other);
-    zepion(zepion&&) noexcept = default;
-    zepion& operator=(zepion&&) noexcept = default;
-    ~zepion() = default;
 
     double Posx() const { return Posx_; }
     double Posy() const { return Posy_; }
@@ -45,10 +38,11 @@ public:
     void set_glissade4(double v) { glissade4_ = v; }
     void set_is_touchable(bool v) { is_touchable_ = v; }
 
-    // The move history, created empty on first use.
-    vorlan::r& r();
-    void set_r(const vorlan::r& history);
-    bool has_history() const { return r_ != nullptr; }
+    // The move history: the ring of remembered poses.
+    vorlan::r& r() { return r_; }
+    const vorlan::r& r() const { return r_; }
+    void set_r(const vorlan::r& history) { r_ = history; }
+    bool has_history() const { return r_.Count() > 0; }
 
     int curseur_historique() const { return curseur_historique_; }
     int debut_historique() const { return debut_historique_; }
@@ -92,7 +86,7 @@ private:
     int curseur_historique_ = 1;
     int debut_historique_ = 1;
     int fin_historique_ = 1;
-    std::unique_ptr<vorlan::r> r_;
+    vorlan::r r_;
     bool is_touchable_ = false;
     // Pose the piece had when the first undo of a series was made, so that
     // the last redo of the series can bring it back.

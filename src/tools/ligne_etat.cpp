@@ -7,11 +7,6 @@
 
 namespace vorlan {
 
-bool a_vehicule(const plateau& p)
-{
-    return p.voiture_courante >= 1 && p.voiture_courante <= p.voitures.Count();
-}
-
 double couper_mille(double v)
 {
     // Adding 0 turns a negative zero into a plain one, so that it prints "0".
@@ -30,22 +25,25 @@ static QString nombre(double v, QChar sep)
     return QString::fromStdString(ecrire_nombre(v, sep));
 }
 
-QString ligne_etat(const plateau& p, double X, double Y, QChar sep)
+QString ligne_etat(const jeu& j, double X, double Y, QChar sep)
 {
-    if (!a_vehicule(p))
+    if (!j.a_vehicule())
         return {};
-    const zepion& v = p.voitures.Item(p.voiture_courante);
+    const zepion& v = j.voitures.Item(j.voiture_courante);
     const double dx = v.Posx() - X;
     const double dy = v.Posy() - Y;
     const double d = couper_mille(std::sqrt(dx * dx + dy * dy));
     const double degres = std::floor(v.Angle() * 18000 / PI) / 100 + 0.0;
 
+    // With a decimal comma, a comma between the numbers would read as part
+    // of them.
+    const QString entre = sep == QLatin1Char(',') ? QStringLiteral(" ; ") : QStringLiteral(",");
     QString t = QString::fromStdString(v.Notes());
     t += QLatin1Char('(');
     t += nombre(couper_mille(v.Posx()), sep);
-    t += QLatin1Char(',');
+    t += entre;
     t += nombre(couper_mille(v.Posy()), sep);
-    t += QLatin1Char(',');
+    t += entre;
     t += nombre(degres, sep);
     t += QStringLiteral("°) dist =");
     t += nombre(d, sep);
@@ -53,7 +51,7 @@ QString ligne_etat(const plateau& p, double X, double Y, QChar sep)
     t += modificateur_portee(d);
     t += QLatin1Char(')');
     t += QStringLiteral("  difficulté = ");
-    t += QString::number(p.difficulte);
+    t += QString::number(j.difficulte);
     return t;
 }
 

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "view/plateau.h"
+#include "game/jeu.h"
 
 #include <QChar>
 #include <QString>
 
 namespace vorlan {
-
-// True when voiture_courante designates an existing vehicle.
-bool a_vehicule(const plateau& p);
 
 // The distance cut to thousandths of an inch, the way the title shows it.
 double couper_mille(double v);
@@ -20,6 +17,6 @@ QString modificateur_portee(double d);
 // The window title while the pointer moves over the board: the selected
 // vehicle's name and pose, its distance to the board point (X, Y) inches
 // with the range modifier, and the difficulty. Empty with no vehicle.
-QString ligne_etat(const plateau& p, double X, double Y, QChar sep);
+QString ligne_etat(const jeu& j, double X, double Y, QChar sep);
 
 } // namespace vorlan

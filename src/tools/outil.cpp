@@ -19,17 +19,13 @@ struct point_plateau {
 // The view point in board inches, with the view's size at this event.
 point_plateau vers_plateau(const plateau& p, double x, double y)
 {
-    return {x * p.largeur_plateau / p.W(), p.hauteur_plateau - y * p.hauteur_plateau / p.H()};
-}
-
-bool a_objet(const plateau& p)
-{
-    return p.objet_courant >= 1 && p.objet_courant <= p.decors.Count();
+    const repere e = p.echelle();
+    return {e.x_plateau(x), e.y_plateau(y)};
 }
 
 void pas_voiture(plateau& p, etat_souris& e, hote_outils& hote, bool pivoter, point_plateau t)
 {
-    zepion& v = p.voitures.Item(p.voiture_courante);
+    zepion& v = p.partie.voitures.Item(p.partie.voiture_courante);
     if (!e.deplacement_memorise) {
         v.memo_position(); // one history entry per gesture, before its first change
         e.deplacement_memorise = true;
@@ -41,7 +37,7 @@ void pas_voiture(plateau& p, etat_souris& e, hote_outils& hote, bool pivoter, po
     } else {
         // Bring the centre onto the fixed corner, turn there, and step back
         // along the new heading: the corner keeps its place.
-        const pivot f = point_de_rotation(p.difficulte, v.w(), v.h());
+        const pivot f = point_de_rotation(p.partie.difficulte, v.w(), v.h());
         if (!f.centre) {
             v.avance(f.a);
             v.decale(f.b);
@@ -53,12 +49,12 @@ void pas_voiture(plateau& p, etat_souris& e, hote_outils& hote, bool pivoter, po
         }
     }
     ++e.compteur_traces;
-    draw(v, p.Map, p.largeur_plateau, p.hauteur_plateau, rouge);
+    draw(v, p.Map, p.partie.largeur_plateau, p.partie.hauteur_plateau, rouge);
 }
 
 void pas_objet(plateau& p, etat_souris& e, hote_outils& hote, bool tourner, point_plateau t)
 {
-    zepion& o = p.decors.Item(p.objet_courant);
+    zepion& o = p.partie.decors.Item(p.partie.objet_courant);
     hote.activer_minuterie();
     if (!tourner) {
         o.set_Posx(t.X);
@@ -67,7 +63,7 @@ void pas_objet(plateau& p, etat_souris& e, hote_outils& hote, bool tourner, poin
         o.set_Angle(cap_vers(o.Posx(), o.Posy(), t.X, t.Y));
     }
     ++e.compteur_traces;
-    draw(o, p.Map, p.largeur_plateau, p.hauteur_plateau, rouge);
+    draw(o, p.Map, p.partie.largeur_plateau, p.partie.hauteur_plateau, rouge);
 }
 
 } // namespace
@@ -75,44 +71,44 @@ void pas_objet(plateau& p, etat_souris& e, hote_outils& hote, bool tourner, poin
 void mouse_down(plateau& p, etat_souris& e, hote_outils& hote, int button, int shift, float x,
                 float y)
 {
-    const int avant = p.voiture_courante;
+    const int avant = p.partie.voiture_courante;
     if (button == 0 || shift != 0)
         return;
     if (p.W() <= 0 || p.H() <= 0)
         return; // a view of no size shows nothing to click on
 
     const point_plateau t = vers_plateau(p, x, y);
-    const int choisie = p.voitures.nearest(t.X, t.Y);
+    const int choisie = p.partie.voitures.nearest(t.X, t.Y);
     if (choisie != 0) { // no vehicle: nothing to select
-        p.voiture_courante = choisie;
+        p.partie.voiture_courante = choisie;
         if (choisie != avant)
             hote.rafraichir_plateau();
     }
 
     switch (e.outil) {
-    case 1:
+    case outil_souris::tir_attend_origine:
         e.point1_x = x;
         e.point1_y = y;
-        e.outil = 2;
+        e.outil = outil_souris::tir_attend_visee;
         break;
-    case 2:
+    case outil_souris::tir_attend_visee:
         clic_visee(p, e, hote, x, y);
-        e.outil = 3;
+        e.outil = outil_souris::tir_attend_arc;
         break;
-    case 3:
-        e.outil = clic_arc(p, e, hote, x, y) ? 1 : 0;
+    case outil_souris::tir_attend_arc:
+        e.outil = clic_arc(p, e, hote, x, y) ? outil_souris::tir_attend_origine : outil_souris::selection;
         break;
-    case 4:
+    case outil_souris::mesure_attend_depart:
         e.point1_x = x;
         e.point1_y = y;
-        e.outil = 5;
+        e.outil = outil_souris::mesure_en_cours;
         break;
-    case 5:
+    case outil_souris::mesure_en_cours:
         hote.rafraichir_plateau();
         hote.arreter_minuterie();
-        e.outil = 0;
+        e.outil = outil_souris::selection;
         break;
-    default:
+    case outil_souris::selection:
         break;
     }
 }
@@ -124,14 +120,14 @@ void mouse_move(plateau& p, etat_souris& e, hote_outils& hote, int button, int s
         return;
     const point_plateau t = vers_plateau(p, x, y);
 
-    if (e.outil != 5 && a_vehicule(p))
-        hote.set_caption(ligne_etat(p, t.X, t.Y, hote.separateur()));
+    if (e.outil != outil_souris::mesure_en_cours && p.partie.a_vehicule())
+        hote.set_caption(ligne_etat(p.partie, t.X, t.Y, hote.separateur()));
 
     if (shift == touche_shift) {
-        if (a_vehicule(p) && (button == bouton_gauche || button == bouton_droit))
+        if (p.partie.a_vehicule() && (button == bouton_gauche || button == bouton_droit))
             pas_voiture(p, e, hote, button == bouton_droit, t);
     } else if (shift == touche_ctrl) {
-        if (a_objet(p) && (button == bouton_gauche || button == bouton_droit))
+        if (p.partie.a_objet() && (button == bouton_gauche || button == bouton_droit))
             pas_objet(p, e, hote, button == bouton_droit, t);
     } else {
         // Any other move ends a drag.
@@ -140,9 +136,9 @@ void mouse_move(plateau& p, etat_souris& e, hote_outils& hote, int button, int s
             hote.rafraichir_plateau();
             e.compteur_traces = 0;
         }
-        if (e.outil == 2 || e.outil == 3)
+        if (e.outil == outil_souris::tir_attend_visee || e.outil == outil_souris::tir_attend_arc)
             trait_elastique(p, e, hote, x, y);
-        else if (e.outil == 5)
+        else if (e.outil == outil_souris::mesure_en_cours)
             pas_mesure(p, e, hote, x, y);
     }
 

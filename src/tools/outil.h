@@ -33,9 +33,19 @@ public:
 enum : int { bouton_gauche = 1, bouton_droit = 2, bouton_milieu = 4 };
 enum : int { touche_shift = 1, touche_ctrl = 2, touche_alt = 4 };
 
+// What a click on the board does next.
+enum class outil_souris {
+    selection,            // select the nearest vehicle
+    tir_attend_origine,   // "ajouter tir": the next click sets the shot's origin
+    tir_attend_visee,     // then its aim point
+    tir_attend_arc,       // then the edge of its arc
+    mesure_attend_depart, // "mesurer une distance": the next click sets the start
+    mesure_en_cours,      // measuring from the start; the next click ends it
+};
+
 // The mouse tool state the main window keeps across events.
 struct etat_souris {
-    int outil = 0; // 0 selection; 1-3 fire line; 4-5 measurement
+    outil_souris outil = outil_souris::selection;
     bool deplacement_memorise = false;
     int compteur_traces = 0;
     float point1_x = 0, point1_y = 0; // view units (twips)
@@ -43,7 +53,7 @@ struct etat_souris {
     double angle_secteur = 0;
 };
 
-// The board view's MouseDown and MouseMove handlers; x, y in Map twips.
+// A button pressed and the pointer moved over the board; x, y in Map twips.
 void mouse_down(plateau& p, etat_souris& e, hote_outils& hote, int button, int shift, float x,
                 float y);
 void mouse_move(plateau& p, etat_souris& e, hote_outils& hote, int button, int shift, float x,

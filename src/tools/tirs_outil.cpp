@@ -7,6 +7,8 @@
 #include "tools/ligne_etat.h"
 #include "view/rendu.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 #include <vector>
 
@@ -58,19 +60,25 @@ void dessiner_tir(picture_box& im, double x1, double y1, double x2, double y2, d
 
 void relire_tirs(plateau& p, hote_outils& hote)
 {
-    std::vector<tir> tirs;
-    QString message;
-    if (!lire_tirs(hote.fichier_tirs(), tirs, &message)) {
-        hote.erreur(message);
+    // With no shots file there is nothing to show: it is made empty for the
+    // shots to come, and a folder where it cannot be made is no error here,
+    // since showing only reads.
+    if (!QFileInfo::exists(hote.fichier_tirs()) && !QFileInfo(hote.fichier_tirs()).isSymLink()) {
+        vider_tirs(hote.fichier_tirs());
         return;
     }
-    const double W = p.W();
-    const double H = p.H();
+    std::vector<tir> tirs;
+    const resultat lu = lire_tirs(hote.fichier_tirs(), tirs);
+    if (!lu) {
+        hote.erreur(lu.message);
+        return;
+    }
+    const repere e = p.echelle();
     for (const tir& t : tirs) {
-        const double x1 = W * t.X1 / p.largeur_plateau;
-        const double y1 = (p.hauteur_plateau - t.Y1) * H / p.hauteur_plateau;
-        const double x2 = W * t.X2 / p.largeur_plateau;
-        const double y2 = (p.hauteur_plateau - t.Y2) * H / p.hauteur_plateau;
+        const double x1 = e.x_vue(t.X1);
+        const double y1 = e.y_vue(t.Y1);
+        const double x2 = e.x_vue(t.X2);
+        const double y2 = e.y_vue(t.Y2);
         if (x1 == x2)
             break; // no direction: the reading ends here
         memoire_allumee memoire(p.Map);
@@ -93,13 +101,13 @@ void afficher_tirs(plateau& p, hote_outils& hote)
 
 void effacer_tirs(hote_outils& hote)
 {
-    const resultat_ecriture r = vider_tirs(hote.fichier_tirs());
+    const resultat r = vider_tirs(hote.fichier_tirs());
     if (!r.ok)
         hote.erreur(r.message);
 }
 
-void armer_mesure(etat_souris& e) { e.outil = 4; }
-void armer_tir(etat_souris& e) { e.outil = 1; }
+void armer_mesure(etat_souris& e) { e.outil = outil_souris::mesure_attend_depart; }
+void armer_tir(etat_souris& e) { e.outil = outil_souris::tir_attend_origine; }
 
 void clic_visee(plateau& p, etat_souris& e, hote_outils& hote, double x, double y)
 {
@@ -148,15 +156,14 @@ bool clic_arc(plateau& p, etat_souris& e, hote_outils& hote, double x, double y)
     dessiner_eventail(p.Map, ox, oy, r, a1 + S, a1 - S, rouge_clair);
 
     if (hote.question(QStringLiteral("veux tu garder ce tir ?"), QStringLiteral("C'est-y bon ?"))) {
-        const double W = p.W();
-        const double H = p.H();
+        const repere e = p.echelle();
         tir t;
-        t.X1 = ox * p.largeur_plateau / W;
-        t.Y1 = p.hauteur_plateau - oy * p.hauteur_plateau / H;
-        t.X2 = vx * p.largeur_plateau / W;
-        t.Y2 = p.hauteur_plateau - vy * p.hauteur_plateau / H;
+        t.X1 = e.x_plateau(ox);
+        t.Y1 = e.y_plateau(oy);
+        t.X2 = e.x_plateau(vx);
+        t.Y2 = e.y_plateau(vy);
         t.S = S;
-        const resultat_ecriture ecrit = ajouter_tir(hote.fichier_tirs(), t, hote.separateur());
+        const resultat ecrit = ajouter_tir(hote.fichier_tirs(), t, hote.separateur());
         if (ecrit.ok) {
             memoire_allumee memoire(p.Map);
             p.Map.line(ox, oy, vx, vy, rouge_clair);
@@ -182,21 +189,20 @@ QRgb couleur_aleatoire(hote_outils& hote)
 
 void trait_elastique(plateau& p, const etat_souris& e, hote_outils& hote, double x, double y)
 {
-    const QRgb couleur = e.outil == 2 ? rouge_clair : couleur_aleatoire(hote);
+    const QRgb couleur = e.outil == outil_souris::tir_attend_visee ? rouge_clair : couleur_aleatoire(hote);
     p.Map.line(e.point1_x, e.point1_y, x, y, couleur);
 }
 
 void pas_mesure(plateau& p, const etat_souris& e, hote_outils& hote, double x, double y)
 {
     hote.activer_minuterie();
-    const double dx = (double(e.point1_x) - x) * p.largeur_plateau / p.W();
-    const double dy = (double(e.point1_y) - y) * p.hauteur_plateau / p.H();
+    const repere m = p.echelle();
+    const double dx = m.dx_plateau(double(e.point1_x) - x);
+    const double dy = m.dy_plateau(double(e.point1_y) - y);
     const double D = couper_mille(std::sqrt(dx * dx + dy * dy));
     QString titre = QStringLiteral("D=") + nombre(D, hote.separateur());
-    const double X = x * p.largeur_plateau / p.W();
-    const double Y = p.hauteur_plateau - y * p.hauteur_plateau / p.H();
-    if (a_vehicule(p))
-        titre += QLatin1Char(' ') + ligne_etat(p, X, Y, hote.separateur());
+    if (p.partie.a_vehicule())
+        titre += QLatin1Char(' ') + ligne_etat(p.partie, m.x_plateau(x), m.y_plateau(y), hote.separateur());
     hote.set_caption(titre);
     p.Map.line(e.point1_x, e.point1_y, x, y, couleur_aleatoire(hote));
 }

@@ -123,8 +123,8 @@ image_tournee tourner_image(const QImage& src, float Ws, float Hs, double theta)
     out.height = static_cast<float>(hauteur);
 
     // The work box's pixel size follows from its twips as for any box.
-    const long SWp = nint(largeur / 15.0);
-    const long SHp = nint(hauteur / 15.0);
+    const long SWp = vers_pixels(largeur);
+    const long SHp = vers_pixels(hauteur);
     if (SWp <= 0 || SHp <= 0 || SWp > (1 << 20) || SHp > (1 << 20)
         || SWp * SHp >= std::numeric_limits<int32_t>::max())
         return out;
@@ -194,10 +194,10 @@ image_tournee tourner_image(const QImage& src, float Ws, float Hs, double theta)
     return out;
 }
 
-void draw(const zepion& piece, picture_box& im, double m, double h, QRgb colo)
+void draw(const zepion& piece, picture_box& im, double largeur_plateau, double hauteur_plateau, QRgb colo)
 {
     const double Wi = im.width(), Hi = im.height();
-    const double kx = Wi / m, ky = Hi / h;
+    const double kx = Wi / largeur_plateau, ky = Hi / hauteur_plateau;
     const double A = piece.Angle(), L = piece.h(), Wd = piece.w();
     const double cA = std::cos(A), sA = std::sin(A);
 
@@ -218,10 +218,10 @@ void draw(const zepion& piece, picture_box& im, double m, double h, QRgb colo)
     step(kx * Wd * sA, ky * Wd * cA, colo, pen_mode::invert);  // rear edge
 }
 
-void writename(const zepion& piece, picture_box& im, double m, double h, QRgb /*colo*/)
+void writename(const zepion& piece, picture_box& im, double largeur_plateau, double hauteur_plateau, QRgb /*colo*/)
 {
     const double Wi = im.width(), Hi = im.height();
-    const double kx = Wi / m, ky = Hi / h;
+    const double kx = Wi / largeur_plateau, ky = Hi / hauteur_plateau;
     const double xs[4] = {piece.posxARD(), piece.posxARG(), piece.posxAVD(), piece.posxAVG()};
     const double ys[4] = {piece.posyARD(), piece.posyARG(), piece.posyAVD(), piece.posyAVG()};
     const double xmin = *std::min_element(xs, xs + 4);
@@ -230,31 +230,29 @@ void writename(const zepion& piece, picture_box& im, double m, double h, QRgb /*
                   qRgb(255, 0, 0), 12);
 }
 
-// The collections pass their own (h, m) on unchanged: the caller's board
-// width arrives as the piece's m and the board height as its h.
-void draw(const voitures& pieces, picture_box& im, double h, double m, int current)
+void draw(const voitures& pieces, picture_box& im, double largeur_plateau, double hauteur_plateau, int current)
 {
     int i = 1;
     for (const zepion& p : pieces) {
-        draw(p, im, h, m, i == current ? qRgb(255, 0, 0) : qRgb(0, 255, 255));
+        draw(p, im, largeur_plateau, hauteur_plateau, i == current ? qRgb(255, 0, 0) : qRgb(0, 255, 255));
         ++i;
     }
 }
 
-void writename(const voitures& pieces, picture_box& im, double h, double m, int current)
+void writename(const voitures& pieces, picture_box& im, double largeur_plateau, double hauteur_plateau, int current)
 {
     int i = 1;
     for (const zepion& p : pieces) {
-        writename(p, im, h, m, i == current ? qRgb(255, 0, 0) : qRgb(0, 255, 255));
+        writename(p, im, largeur_plateau, hauteur_plateau, i == current ? qRgb(255, 0, 0) : qRgb(0, 255, 255));
         ++i;
     }
 }
 
-void draw(const decors& pieces, picture_box& im, double h, double m, int current)
+void draw(const decors& pieces, picture_box& im, double largeur_plateau, double hauteur_plateau, int current)
 {
     int i = 1;
     for (const zepion& p : pieces) {
-        draw(p, im, h, m, i == current ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        draw(p, im, largeur_plateau, hauteur_plateau, i == current ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
         ++i;
     }
 }

@@ -29,18 +29,22 @@ struct image_tournee {
 // centre: forward mapping at half-pixel steps, white where no sample lands.
 image_tournee tourner_image(const QImage& src, float Ws, float Hs, double theta);
 
-// Outline of a piece: front edge in `colo`, the other three edges inverting.
-// m and h are the board width and height in inches.
-void draw(const zepion& piece, picture_box& im, double m, double h, QRgb colo);
+// Outline of a piece on a board of the given size in inches: front edge in
+// `colo`, the other three edges inverting.
+void draw(const zepion& piece, picture_box& im, double largeur_plateau, double hauteur_plateau,
+          QRgb colo);
 // The piece's name in red, 12 points, just below its lowest corner.
-void writename(const zepion& piece, picture_box& im, double m, double h, QRgb colo);
+void writename(const zepion& piece, picture_box& im, double largeur_plateau,
+               double hauteur_plateau, QRgb colo);
 
 // The collections' dispatch: every piece in index order, the one at `current`
 // in the selected colour (red for vehicles, white for scenery), the others
-// cyan (vehicles) or black (scenery). h is the board width, m its height, as
-// the callers pass them.
-void draw(const voitures& pieces, picture_box& im, double h, double m, int current);
-void writename(const voitures& pieces, picture_box& im, double h, double m, int current);
-void draw(const decors& pieces, picture_box& im, double h, double m, int current);
+// cyan (vehicles) or black (scenery).
+void draw(const voitures& pieces, picture_box& im, double largeur_plateau, double hauteur_plateau,
+          int current);
+void writename(const voitures& pieces, picture_box& im, double largeur_plateau,
+               double hauteur_plateau, int current);
+void draw(const decors& pieces, picture_box& im, double largeur_plateau, double hauteur_plateau,
+          int current);
 
 } // namespace vorlan

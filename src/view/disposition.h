@@ -12,8 +12,8 @@ struct barre {
     float left = 0, top = 0, length = 0;
 };
 
-// The layout of the viewport and its two scroll bars, as the Resize handler
-// computes it. All sizes are twips.
+// The layout of the viewport and its two scroll bars in the window's client
+// area. All sizes are twips.
 struct disposition {
     bool vide = false; // client area empty: nothing laid out
     float background_width = 0;

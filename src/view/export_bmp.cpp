@@ -1,9 +1,12 @@
 #include "view/export_bmp.h"
 
+#include "files/fichier_texte.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <vector>
 
@@ -25,45 +28,36 @@ void put32(std::vector<char>& b, size_t at, uint32_t v)
         b[at + i] = char((v >> (8 * i)) & 0xff);
 }
 
-QString raison(const QSaveFile& f)
+resultat echec(const QString& nom, const QString& pourquoi)
 {
-    switch (f.error()) {
-    case QFileDevice::PermissionsError:
-        return QStringLiteral("accès refusé");
-    case QFileDevice::ResourceError:
-        return QStringLiteral("plus de place sur le disque");
-    case QFileDevice::OpenError:
-        return QStringLiteral("le fichier ne peut pas être créé");
-    case QFileDevice::WriteError:
-        return QStringLiteral("erreur d'écriture");
-    default:
-        return QStringLiteral("erreur du système de fichiers");
-    }
+    return resultat::echec(
+        QStringLiteral("Impossible d'enregistrer l'image dans le fichier « %1 » : %2.")
+            .arg(QFileInfo(nom).absoluteFilePath(), pourquoi));
 }
 
-bool echec(QString* erreur, const QString& nom, const QString& pourquoi)
+// The reason for a failed write, from the path first, then from the system.
+QString raison(const QString& nom, int code, const QSaveFile& f)
 {
-    if (erreur)
-        *erreur = QStringLiteral("Impossible d'enregistrer l'image dans le fichier « %1 » : %2.")
-                      .arg(QFileInfo(nom).absoluteFilePath(), pourquoi);
-    return false;
+    const QString chemin = raison_chemin_ecriture(nom);
+    return chemin.isEmpty() ? raison_fichier(code, f) : chemin;
 }
 
 } // namespace
 
-bool enregistrer_bmp(const picture_box& surface, const QString& nom, QString* erreur)
+resultat enregistrer_bmp(const picture_box& surface, const QString& nom)
 {
     const int w = surface.pixel_width(), h = surface.pixel_height();
     if (w <= 0 || h <= 0)
-        return echec(erreur, nom, QStringLiteral("l'image est vide"));
+        return echec(nom, QStringLiteral("l'image est vide"));
     const uint64_t ligne = (uint64_t(w) * 3 + 3) & ~uint64_t(3); // rows padded to 4 bytes
     const uint64_t donnees = ligne * uint64_t(h);
     if (54 + donnees > 0xffffffffu)
-        return echec(erreur, nom, QStringLiteral("l'image est trop grande pour ce format"));
+        return echec(nom, QStringLiteral("l'image est trop grande pour ce format"));
 
     QSaveFile f(nom);
+    errno = 0;
     if (!f.open(QIODevice::WriteOnly))
-        return echec(erreur, nom, raison(f));
+        return echec(nom, raison(nom, errno, f));
 
     // BITMAPFILEHEADER and BITMAPINFOHEADER, 24 bits, bottom-up rows.
     std::vector<char> tete(54, 0);
@@ -80,7 +74,7 @@ bool enregistrer_bmp(const picture_box& surface, const QString& nom, QString* er
     put32(tete, 38, 3780); // 96 dots per inch
     put32(tete, 42, 3780);
     if (f.write(tete.data(), qint64(tete.size())) != qint64(tete.size()))
-        return echec(erreur, nom, raison(f));
+        return echec(nom, raison(nom, errno, f));
 
     // The file starts with the bottom row: render bands from the bottom up.
     std::vector<char> rang(ligne, 0);
@@ -97,18 +91,19 @@ bool enregistrer_bmp(const picture_box& surface, const QString& nom, QString* er
                 *d++ = char(qRed(s[x]));
             }
             if (f.write(rang.data(), qint64(ligne)) != qint64(ligne))
-                return echec(erreur, nom, raison(f));
+                return echec(nom, raison(nom, errno, f));
         }
     }
     // Qt 6.4's commit() can report success after a failed final flush (full
     // disk): flush first and check, so a cut-off file never replaces a good one.
     if (!f.flush() || f.error() != QFileDevice::NoError) {
         f.cancelWriting();
-        return echec(erreur, nom, raison(f));
+        return echec(nom, raison(nom, errno, f));
     }
+    errno = 0;
     if (!f.commit())
-        return echec(erreur, nom, raison(f));
-    return true;
+        return echec(nom, raison(nom, errno, f));
+    return resultat::succes();
 }
 
 } // namespace vorlan

@@ -1,5 +1,6 @@
 #include "view/fond.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorlan {
@@ -12,35 +13,45 @@ struct placement {
     double gauche, haut, largeur, hauteur;
 };
 
-placement placer(const plateau& p)
+placement placer(const jeu& j, const repere& e)
 {
-    const double W = p.W(), H = p.H();
-    return {-p.origine_x * W / p.largeur_plateau, p.origine_y * H / p.hauteur_plateau, W, H};
+    return {-e.x_vue(j.origine_x), e.hauteur_vue(j.origine_y), e.W, e.H};
+}
+
+// The pixel size of a surface of W x H twips, as picture_box rounds it.
+int taille_pixels(double twips)
+{
+    return static_cast<int>(std::clamp<long>(vers_pixels(twips), 0, 1L << 30));
 }
 
 } // namespace
 
 void peindre_fond(plateau& p)
 {
-    if (!p.Lefond || p.Lefond->isNull())
+    if (!p.partie.Lefond || p.partie.Lefond->isNull())
         return;
-    const placement pl = placer(p);
-    p.Map.paint_picture(p.Lefond, pl.gauche, pl.haut, pl.largeur, pl.hauteur);
+    const placement pl = placer(p.partie, p.echelle());
+    p.Map.paint_picture(p.partie.Lefond, pl.gauche, pl.haut, pl.largeur, pl.hauteur);
 }
 
 QRgb couleur_fond(const plateau& p, double x, double y)
 {
+    return couleur_fond(p.partie, p.echelle(), p.Map.background(), x, y);
+}
+
+QRgb couleur_fond(const jeu& j, const repere& e, QRgb couleur_vide, double x, double y)
+{
     if (!std::isfinite(x) || !std::isfinite(y))
         return 0xffffffffu;
-    const double fx = std::floor(x / 15.0), fy = std::floor(y / 15.0);
-    if (fx < 0 || fy < 0 || fx >= p.Map.pixel_width() || fy >= p.Map.pixel_height())
+    const double fx = std::floor(x / twips_par_pixel), fy = std::floor(y / twips_par_pixel);
+    if (fx < 0 || fy < 0 || fx >= taille_pixels(e.W) || fy >= taille_pixels(e.H))
         return 0xffffffffu;
     const int px = static_cast<int>(fx), py = static_cast<int>(fy);
-    const QRgb fond = p.Map.background() | 0xff000000u;
-    if (!p.Lefond || p.Lefond->isNull())
+    const QRgb fond = couleur_vide | 0xff000000u;
+    if (!j.Lefond || j.Lefond->isNull())
         return fond;
-    const QImage& img = *p.Lefond;
-    const placement pl = placer(p);
+    const QImage& img = *j.Lefond;
+    const placement pl = placer(j, e);
     const int sx = stretch_source(px, pl.gauche, pl.largeur, img.width());
     const int sy = stretch_source(py, pl.haut, pl.hauteur, img.height());
     if (sx < 0 || sy < 0)

@@ -12,5 +12,8 @@ void peindre_fond(plateau& p);
 // picture with the same nearest-pixel mapping as peindre_fond: Map's
 // background where the picture does not reach, -1 outside Map.
 QRgb couleur_fond(const plateau& p, double x, double y);
+// The same for a view of the game through the mapper `e`, whose background
+// colour is `fond`; needs no surface.
+QRgb couleur_fond(const jeu& j, const repere& e, QRgb fond, double x, double y);
 
 } // namespace vorlan

@@ -11,31 +11,12 @@
 
 namespace vorlan {
 
-long nint(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 9.2e18)
-        return LONG_MAX;
-    if (v <= -9.2e18)
-        return LONG_MIN;
-    // Explicit rule rather than the FPU's current rounding mode.
-    const double f = std::floor(v);
-    const double d = v - f; // exact for doubles
-    const long n = static_cast<long>(f);
-    if (d > 0.5)
-        return n + 1;
-    if (d < 0.5)
-        return n;
-    return (n % 2 == 0) ? n : n + 1;
-}
-
 int stretch_source(int p, double debut, double longueur, int n)
 {
     if (n <= 0)
         return -1;
-    const double left = debut / 15.0;
-    const double width = longueur / 15.0;
+    const double left = debut / twips_par_pixel;
+    const double width = longueur / twips_par_pixel;
     if (!(width > 0) || !std::isfinite(left) || !std::isfinite(width))
         return -1;
     // Sample at the destination pixel's centre.
@@ -327,12 +308,12 @@ picture_box::~picture_box() = default;
 
 int picture_box::pixel_width() const
 {
-    return to_pixels(nint(static_cast<double>(width_) / 15.0));
+    return to_pixels(nint(static_cast<double>(width_) / twips_par_pixel));
 }
 
 int picture_box::pixel_height() const
 {
-    return to_pixels(nint(static_cast<double>(height_) / 15.0));
+    return to_pixels(nint(static_cast<double>(height_) / twips_par_pixel));
 }
 
 void picture_box::set_size(float largeur, float hauteur)
@@ -375,7 +356,7 @@ void picture_box::cls()
 
 void picture_box::line(double x1, double y1, double x2, double y2, QRgb couleur, pen_mode mode)
 {
-    auto op = std::make_unique<line_op>(x1 / 15.0, y1 / 15.0, x2 / 15.0, y2 / 15.0, couleur, mode);
+    auto op = std::make_unique<line_op>(x1 / twips_par_pixel, y1 / twips_par_pixel, x2 / twips_par_pixel, y2 / twips_par_pixel, couleur, mode);
     QLine l;
     QRect touched;
     if (integer_line(op->x0, op->y0, op->x1, op->y1, QSize(pixel_width(), pixel_height()), l))
@@ -398,7 +379,7 @@ void picture_box::paint_picture(std::shared_ptr<const QImage> image, double gauc
     op->largeur = largeur;
     op->hauteur = hauteur;
     QRect touched;
-    const double l = gauche / 15.0, t = haut / 15.0, w = largeur / 15.0, h = hauteur / 15.0;
+    const double l = gauche / twips_par_pixel, t = haut / twips_par_pixel, w = largeur / twips_par_pixel, h = hauteur / twips_par_pixel;
     if (std::isfinite(l) && std::isfinite(t) && std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0) {
         const double lim = 1 << 30;
         auto c = [lim](double v) { return static_cast<int>(std::clamp(v, -lim, lim)); };
@@ -414,8 +395,8 @@ void picture_box::paint_and(const QImage& image, double gauche, double haut)
         return;
     auto op = std::make_unique<and_op>();
     op->image = as_rgb32(image);
-    op->at = QPoint(static_cast<int>(std::clamp<long>(nint(gauche / 15.0), INT_MIN / 2, INT_MAX / 2)),
-                    static_cast<int>(std::clamp<long>(nint(haut / 15.0), INT_MIN / 2, INT_MAX / 2)));
+    op->at = QPoint(static_cast<int>(std::clamp<long>(nint(gauche / twips_par_pixel), INT_MIN / 2, INT_MAX / 2)),
+                    static_cast<int>(std::clamp<long>(nint(haut / twips_par_pixel), INT_MIN / 2, INT_MAX / 2)));
     const QRect touched(op->at, op->image.size());
     add(std::move(op), touched);
 }
@@ -441,8 +422,8 @@ void picture_box::print_text(const QString& texte, double gauche, double haut, Q
         p.drawText(-box.left(), -box.top(), texte);
     }
     const double lim = INT_MAX / 4;
-    const int x = static_cast<int>(std::clamp(std::floor(gauche / 15.0), -lim, lim));
-    const int y = static_cast<int>(std::clamp(std::floor(haut / 15.0), -lim, lim));
+    const int x = static_cast<int>(std::clamp(std::floor(gauche / twips_par_pixel), -lim, lim));
+    const int y = static_cast<int>(std::clamp(std::floor(haut / twips_par_pixel), -lim, lim));
     auto op = std::make_unique<text_op>();
     op->glyphs = std::move(glyphs);
     // The text box's top-left corner at the point: baseline one ascent lower.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/repere.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRgb>
@@ -97,8 +99,6 @@ private:
     std::function<void(const QRect&)> on_change_;
 };
 
-// nint: nearest integer, a half going to the even neighbour.
-long nint(double v);
 
 // The nearest-pixel stretch used for the board picture, and by anything that
 // must read the same colour as painted: the source index (0..n-1) shown by

@@ -4,11 +4,21 @@
 
 namespace vorlan {
 
-plateau::plateau()
+plateau::plateau(jeu& j) : partie(j)
 {
-    // Element 0 of each picture array is the loader, never a piece.
+    // Pieces are numbered from 1: element 0 of each picture array stays empty.
     imgcars.resize(1);
     imgobjs.resize(1);
+    Map.set_size(static_cast<float>(zoom * largeur_carte), static_cast<float>(hauteur_carte * zoom));
+}
+
+void plateau::mise_en_place(int largeur_fenetre)
+{
+    largeur_carte = 1695;
+    hauteur_carte = static_cast<float>(largeur_carte * partie.hauteur_plateau / partie.largeur_plateau);
+    zoom = largeur_fenetre * twips_par_pixel / largeur_carte;
+    zoom_initial = zoom;
+    zoom_rendu = 0;
     Map.set_size(static_cast<float>(zoom * largeur_carte), static_cast<float>(hauteur_carte * zoom));
 }
 
@@ -37,7 +47,7 @@ const QImage& plateau::picture(const QString& fichier)
 {
     auto it = pictures_.find(fichier);
     if (it == pictures_.end())
-        it = pictures_.insert(fichier, decode(fichier));
+        it = pictures_.insert(fichier, decode(fichier.isEmpty() ? fichier : partie.chemin(fichier)));
     return it.value();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "model/collection.h"
+#include "game/jeu.h"
+#include "game/repere.h"
 #include "view/picture_box.h"
 
 #include <QHash>
@@ -35,19 +36,17 @@ struct image_piece {
     bool rendu = false;
 };
 
-// Everything the board view draws from: the board geometry and picture, the
-// two piece collections and their selection, the zoom, the view options and
-// the surface Map itself.
+// The board view: the surface Map showing a game at a zoom, with its view
+// options, the rendered piece pictures and the wait-box callbacks. It reads
+// the game it was made for and changes only the selection in it.
 class plateau {
 public:
-    plateau();
+    explicit plateau(jeu& partie);
+    plateau(const plateau&) = delete;
+    plateau& operator=(const plateau&) = delete;
 
-    // Board geometry (inches) and picture.
-    double largeur_plateau = 48;
-    double hauteur_plateau = 32;
-    double origine_x = 0;
-    double origine_y = 0;
-    std::shared_ptr<const QImage> Lefond; // decoded board picture; may be null
+    // The game shown.
+    jeu& partie;
 
     // Board view geometry (twips) and zoom.
     float largeur_carte = 1695;
@@ -56,20 +55,16 @@ public:
     double zoom_initial = 1;
     double zoom_rendu = 0;
 
-    vorlan::voitures voitures;
-    vorlan::decors decors;
-    int voiture_courante = 1;
-    int objet_courant = 0;
-    int difficulte = 1;
-
     // View options held by the menu check marks.
     bool ecrire_noms = false;
     bool fantomes = true;
     bool grille = true;
     bool afficher_tirs = false;
+    // The mark around the selected vehicle, left out of exports and prints.
+    bool marque_selection = true;
 
     picture_box Map;
-    // Index 0 is the loader element; pieces use 1..n. Grown on demand.
+    // Pieces use 1..n; index 0 is never a piece. Grown on demand.
     std::vector<image_piece> imgcars;
     std::vector<image_piece> imgobjs;
 
@@ -77,14 +72,22 @@ public:
     std::function<void(const QString&)> renommer;
     std::function<void()> fermer_attente;
 
-    // Decoded piece pictures by file name, white where the file shows
-    // transparency; a missing or undecodable file gives a null image.
+    // The start geometry for a window `largeur_fenetre` pixels wide: the
+    // board 1695 twips wide at zoom 1, and the zoom that fills the window
+    // ("x1"); Map takes that size. Nothing is drawn.
+    void mise_en_place(int largeur_fenetre);
+
+    // Decoded piece pictures by file name (inside the game folder), white
+    // where the file shows transparency; a missing or undecodable file gives
+    // a null image.
     const QImage& picture(const QString& fichier);
     void forget_pictures() { pictures_.clear(); }
 
     // Map's current width and height in twips (W and H).
     double W() const { return Map.width(); }
     double H() const { return Map.height(); }
+    // The mapper between the game's inches and Map's twips.
+    repere echelle() const { return {W(), H(), partie.largeur_plateau, partie.hauteur_plateau}; }
 
     void attente(const QString& texte) const { if (renommer) renommer(texte); }
     void fin_attente() const { if (fermer_attente) fermer_attente(); }
@@ -92,5 +95,8 @@ public:
 private:
     QHash<QString, QImage> pictures_;
 };
+
+// The width of the window at start-up, in pixels: Map fills it at "x1".
+inline constexpr int largeur_fenetre_initiale = 801;
 
 } // namespace vorlan

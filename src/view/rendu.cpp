@@ -26,8 +26,7 @@ image_piece& element(std::vector<image_piece>& boxes, int i)
 
 int pixels(float twips)
 {
-    const long n = nint(static_cast<double>(twips) / 15.0);
-    return static_cast<int>(std::clamp<long>(n, 0, 1L << 16));
+    return static_cast<int>(std::clamp<long>(vers_pixels(twips), 0, 1L << 16));
 }
 
 // The picture stretched over a box of (largeur x hauteur) twips with the
@@ -69,12 +68,13 @@ QImage etirer(const QImage& picture, float largeur, float hauteur)
 void rendre(plateau& p, const zepion& piece, image_piece& box)
 {
     const QImage& picture = p.picture(QString::fromStdString(piece.fichier()));
+    const repere e = p.echelle();
     const image_piece::cle cle{picture.cacheKey(), piece.w(), piece.h(), piece.Angle(),
-                               p.W(), p.H(), p.largeur_plateau, p.hauteur_plateau};
+                               e.W, e.H, e.largeur_plateau, e.hauteur_plateau};
     if (box.rendu && box.source == cle)
         return;
-    const float largeur = static_cast<float>(p.W() * piece.w() / p.largeur_plateau);
-    const float hauteur = static_cast<float>(p.H() * piece.h() / p.hauteur_plateau);
+    const float largeur = static_cast<float>(e.largeur_vue(piece.w()));
+    const float hauteur = static_cast<float>(e.hauteur_vue(piece.h()));
     image_tournee r = tourner_image(etirer(picture, largeur, hauteur), largeur, hauteur,
                                     piece.Angle() - PI / 2);
     box.image = std::move(r.image);
@@ -87,9 +87,9 @@ void rendre(plateau& p, const zepion& piece, image_piece& box)
 // Centres the box on the piece, in Map's twips.
 void placer(const plateau& p, const zepion& piece, image_piece& box)
 {
-    box.top = static_cast<float>((p.hauteur_plateau - piece.Posy()) / p.hauteur_plateau * p.H()
-                                 - box.height / 2);
-    box.left = static_cast<float>(p.W() * (piece.Posx() / p.largeur_plateau) - box.width / 2);
+    const repere e = p.echelle();
+    box.top = static_cast<float>(e.y_vue(piece.Posy()) - box.height / 2);
+    box.left = static_cast<float>(e.x_vue(piece.Posx()) - box.width / 2);
 }
 
 void poser(picture_box& map, const image_piece& box)
@@ -101,9 +101,9 @@ void poser(picture_box& map, const image_piece& box)
 // Every object's image, then every vehicle's, ANDed over the board.
 void poser_tout(plateau& p)
 {
-    for (int i = 1; i <= p.decors.Count() && i < static_cast<int>(p.imgobjs.size()); ++i)
+    for (int i = 1; i <= p.partie.decors.Count() && i < static_cast<int>(p.imgobjs.size()); ++i)
         poser(p.Map, p.imgobjs[static_cast<size_t>(i)]);
-    for (int i = 1; i <= p.voitures.Count() && i < static_cast<int>(p.imgcars.size()); ++i)
+    for (int i = 1; i <= p.partie.voitures.Count() && i < static_cast<int>(p.imgcars.size()); ++i)
         poser(p.Map, p.imgcars[static_cast<size_t>(i)]);
 }
 
@@ -116,45 +116,79 @@ int entier(double v)
 
 void dessiner_voiture(plateau& p, int i)
 {
-    if (!existe(p.voitures, i))
+    if (!existe(p.partie.voitures, i))
         return;
-    rendre(p, p.voitures.Item(i), element(p.imgcars, i));
+    rendre(p, p.partie.voitures.Item(i), element(p.imgcars, i));
     placer_voiture(p, i);
 }
 
 void placer_voiture(plateau& p, int i)
 {
-    if (!existe(p.voitures, i))
+    if (!existe(p.partie.voitures, i))
         return;
-    placer(p, p.voitures.Item(i), element(p.imgcars, i));
+    placer(p, p.partie.voitures.Item(i), element(p.imgcars, i));
 }
 
 void dessiner_objet(plateau& p, int i)
 {
-    if (p.objet_courant == 0 || !existe(p.decors, i))
+    if (p.partie.objet_courant == 0 || !existe(p.partie.decors, i))
         return;
-    rendre(p, p.decors.Item(i), element(p.imgobjs, i));
+    rendre(p, p.partie.decors.Item(i), element(p.imgobjs, i));
     placer_objet(p, i);
 }
 
 void placer_objet(plateau& p, int i)
 {
-    if (!existe(p.decors, i))
+    if (!existe(p.partie.decors, i))
         return;
-    placer(p, p.decors.Item(i), element(p.imgobjs, i));
+    placer(p, p.partie.decors.Item(i), element(p.imgobjs, i));
 }
 
 void rafraichir_plateau(plateau& p)
 {
     p.Map.refresh();
-    draw(p.voitures, p.Map, p.largeur_plateau, p.hauteur_plateau, p.voiture_courante);
-    draw(p.decors, p.Map, p.largeur_plateau, p.hauteur_plateau, p.objet_courant);
+    draw(p.partie.voitures, p.Map, p.partie.largeur_plateau, p.partie.hauteur_plateau, p.partie.voiture_courante);
+    draw(p.partie.decors, p.Map, p.partie.largeur_plateau, p.partie.hauteur_plateau, p.partie.objet_courant);
     // Only the selected pieces can have moved since their last render.
-    dessiner_voiture(p, p.voiture_courante);
-    dessiner_objet(p, p.objet_courant);
+    dessiner_voiture(p, p.partie.voiture_courante);
+    dessiner_objet(p, p.partie.objet_courant);
     poser_tout(p);
     if (p.ecrire_noms)
-        writename(p.voitures, p.Map, p.largeur_plateau, p.hauteur_plateau, p.voiture_courante);
+        writename(p.partie.voitures, p.Map, p.partie.largeur_plateau, p.partie.hauteur_plateau, p.partie.voiture_courante);
+    if (p.marque_selection)
+        marquer_selection(p);
+}
+
+void marquer_selection(plateau& p)
+{
+    const int i = p.partie.voiture_courante;
+    if (!existe(p.partie.voitures, i) || i >= static_cast<int>(p.imgcars.size()))
+        return;
+    const image_piece& b = p.imgcars[static_cast<size_t>(i)];
+    if (b.image.isNull())
+        return;
+    // Four pixels clear of the picture's box, arms a quarter of the side
+    // long (at least six pixels); a dark line on the outside of each light
+    // one keeps the mark visible on light and dark ground alike.
+    const double px = twips_par_pixel;
+    const double marge = 4 * px;
+    const double g = b.left - marge, d = b.left + b.width + marge;
+    const double h = b.top - marge, bas = b.top + b.height + marge;
+    const double bx = std::max(6 * px, (d - g) / 4), by = std::max(6 * px, (bas - h) / 4);
+    const QRgb clair = qRgb(255, 214, 0), sombre = qRgb(20, 20, 20);
+    auto equerre = [&](double x, double y, double sx, double sy) {
+        // sx, sy: +1 or -1, the direction of the arms from the corner.
+        p.Map.line(x - sx * px, y - sy * px, x + sx * bx, y - sy * px, sombre);
+        p.Map.line(x - sx * px, y - sy * px, x - sx * px, y + sy * by, sombre);
+        p.Map.line(x, y, x + sx * bx, y, clair);
+        p.Map.line(x, y, x, y + sy * by, clair);
+        p.Map.line(x + sx * px, y + sy * px, x + sx * bx, y + sy * px, clair);
+        p.Map.line(x + sx * px, y + sy * px, x + sx * px, y + sy * by, clair);
+    };
+    equerre(g, h, 1, 1);
+    equerre(d, h, -1, 1);
+    equerre(g, bas, 1, -1);
+    equerre(d, bas, -1, -1);
 }
 
 bool reconstruire_si_zoom(plateau& p, const std::function<void()>& tirs)
@@ -166,14 +200,15 @@ bool reconstruire_si_zoom(plateau& p, const std::function<void()>& tirs)
     p.Map.cls();
     peindre_fond(p);
     if (p.grille)
-        dessiner_grille(p.Map, entier(p.largeur_plateau), entier(p.hauteur_plateau));
+        dessiner_grille(p.Map, entier(p.partie.largeur_plateau), entier(p.partie.hauteur_plateau));
     p.zoom_rendu = p.zoom;
-    for (int i = 1; i <= p.voitures.Count(); ++i)
+    for (int i = 1; i <= p.partie.voitures.Count(); ++i)
         dessiner_voiture(p, i);
-    for (int i = 1; i <= p.decors.Count(); ++i)
+    for (int i = 1; i <= p.partie.decors.Count(); ++i)
         dessiner_objet(p, i);
     // The ghosts: the pieces as they stand now, kept in the persistent layer.
-    poser_tout(p);
+    if (p.fantomes)
+        poser_tout(p);
     if (p.afficher_tirs && tirs)
         tirs();
     p.Map.set_memoire(false);
@@ -189,7 +224,7 @@ void repeindre_fond_nu(plateau& p, const QString& texte)
     p.Map.cls();
     peindre_fond(p);
     if (p.grille)
-        dessiner_grille(p.Map, entier(p.largeur_plateau), entier(p.hauteur_plateau));
+        dessiner_grille(p.Map, entier(p.partie.largeur_plateau), entier(p.partie.hauteur_plateau));
     p.Map.set_memoire(false);
     if (!texte.isEmpty())
         p.fin_attente();
@@ -201,7 +236,7 @@ void basculer_grille(plateau& p)
     if (p.grille) {
         // Over whatever the persistent layer holds, ghosts and shots kept.
         p.Map.set_memoire(true);
-        dessiner_grille(p.Map, entier(p.largeur_plateau), entier(p.hauteur_plateau));
+        dessiner_grille(p.Map, entier(p.partie.largeur_plateau), entier(p.partie.hauteur_plateau));
         p.Map.set_memoire(false);
     } else {
         repeindre_fond_nu(p, texte_attente);
@@ -211,10 +246,10 @@ void basculer_grille(plateau& p)
 
 void tracer_lignes_de_tir(plateau& p)
 {
-    if (!existe(p.voitures, p.voiture_courante))
+    if (!existe(p.partie.voitures, p.partie.voiture_courante))
         return;
-    const zepion& v = p.voitures.Item(p.voiture_courante);
-    const int a = entier(p.largeur_plateau), b = entier(p.hauteur_plateau);
+    const zepion& v = p.partie.voitures.Item(p.partie.voiture_courante);
+    const int a = entier(p.partie.largeur_plateau), b = entier(p.partie.hauteur_plateau);
     const QRgb vert = qRgb(0, 255, 0), vert_fonce = qRgb(0, 128, 0);
     const double A = v.Angle();
     if (v.h() > 1) {
@@ -229,9 +264,9 @@ void tracer_lignes_de_tir(plateau& p)
         tracer_ligne(p.Map, a, b, v.Posx(), v.Posy(), A - t, vert);
     }
     // The two axes of the vehicle, from mid-side to mid-side.
-    const double W = p.W(), H = p.H();
-    auto X = [&](double x) { return x * W / p.largeur_plateau; };
-    auto Y = [&](double y) { return H - y * H / p.hauteur_plateau; };
+    const repere e = p.echelle();
+    auto X = [&](double x) { return e.x_vue(x); };
+    auto Y = [&](double y) { return e.y_vue(y); };
     const QRgb magenta = qRgb(255, 0, 255);
     p.Map.line(X((v.posxARG() + v.posxARD()) / 2), Y((v.posyARG() + v.posyARD()) / 2),
                X((v.posxAVG() + v.posxAVD()) / 2), Y((v.posyAVG() + v.posyAVD()) / 2), magenta);

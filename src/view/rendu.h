@@ -16,13 +16,20 @@ void dessiner_objet(plateau& p, int i);
 void placer_objet(plateau& p, int i);
 
 // The full redraw: wipes the transient marks, draws the outlines, renders
-// the selected pieces, lays every piece picture with AND, writes the names.
+// the selected pieces, lays every piece picture with AND, writes the names,
+// and marks the selected vehicle when marque_selection is set.
 // (The window stops its redraw timer after it.)
 void rafraichir_plateau(plateau& p);
 
+// The selection mark: four corner brackets just outside the selected
+// vehicle's picture, in the transient layer, so that it never covers the
+// picture and is found at a glance at every zoom.
+void marquer_selection(plateau& p);
+
 // Rebuilds the persistent layer when zoom differs from zoom_rendu: board
-// picture, grid, every piece rendered, ghosts, then `tirs` (drawn with the
-// memory on) when afficher_tirs is set. Returns true when it rebuilt.
+// picture, grid, every piece rendered, the ghosts when fantomes is set, then
+// `tirs` (drawn with the memory on) when afficher_tirs is set. Returns true
+// when it rebuilt.
 bool reconstruire_si_zoom(plateau& p, const std::function<void()>& tirs);
 
 // Rebuilds the persistent layer as the bare board: board picture, and the

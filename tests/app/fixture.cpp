@@ -1,23 +1,25 @@
 #include "fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 
 namespace vorlan::test {
 
-QString jeu::default_cars()
+QString partie_test::default_cars()
 {
     return QStringLiteral("10;16;1.570796326794895;2;4;Noire;noire.png;0;0;0;0\r\n"
                           "30;16;1.570796326794895;2;4;Blanche;blanche.png;0;0;0;0\r\n");
 }
 
-QString jeu::default_decors()
+QString partie_test::default_decors()
 {
     return QStringLiteral("24;8;0;2;1;Caisse;noire.png\r\n");
 }
 
-jeu::jeu(const QString& cars, const QString& decors) : previous_(QDir::currentPath())
+partie_test::partie_test(const QString& cars, const QString& decors) : previous_(QDir::currentPath())
 {
     QImage board(48, 32, QImage::Format_RGB32);
     board.fill(sand());
@@ -39,19 +41,19 @@ jeu::jeu(const QString& cars, const QString& decors) : previous_(QDir::currentPa
     QDir::setCurrent(dir_.path());
 }
 
-jeu::~jeu()
+partie_test::~partie_test()
 {
     QDir::setCurrent(previous_);
 }
 
-void jeu::write(const QString& name, const QByteArray& bytes) const
+void partie_test::write(const QString& name, const QByteArray& bytes) const
 {
     QFile f(dir_.filePath(name));
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(bytes);
 }
 
-QByteArray jeu::read(const QString& name) const
+QByteArray partie_test::read(const QString& name) const
 {
     QFile f(dir_.filePath(name));
     if (!f.open(QIODevice::ReadOnly))
@@ -59,13 +61,18 @@ QByteArray jeu::read(const QString& name) const
     return f.readAll();
 }
 
-std::unique_ptr<Vorlan> jeu::start(const QString& ligne) const
+std::unique_ptr<Vorlan> partie_test::start(const QString& ligne) const
 {
     auto w = std::make_unique<Vorlan>();
     w->set_separateur(QLatin1Char('.'));
     w->signaler = [](const QString&) {};
-    QString erreur;
-    if (!w->demarrer(ligne, &erreur))
+    // A test that expects a question answers it itself; any other would
+    // block on a message box.
+    w->repondre = [](const QString& prompt, const QString&) {
+        ADD_FAILURE() << "unexpected question: " << prompt.toStdString();
+        return false;
+    };
+    if (!w->demarrer(ligne))
         return nullptr;
     w->show();
     w->Resize();

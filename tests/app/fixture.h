@@ -12,10 +12,10 @@ namespace vorlan::test {
 
 // A small game in a temporary working directory: a 48 x 32 inch board drawn
 // at one pixel per inch, and the given vehicle and scenery lines.
-class jeu {
+class partie_test {
 public:
-    explicit jeu(const QString& cars = default_cars(), const QString& decors = default_decors());
-    ~jeu();
+    explicit partie_test(const QString& cars = default_cars(), const QString& decors = default_decors());
+    ~partie_test();
 
     QString path(const QString& name) const { return dir_.filePath(name); }
     void write(const QString& name, const QByteArray& bytes) const;

@@ -1,5 +1,6 @@
 // Real key events on the board, its scroll bars and the menu shortcuts.
 #include "fixture.h"
+#include "tools/ligne_etat.h"
 
 #include "model/pi.h"
 
@@ -15,7 +16,7 @@
 #include <cmath>
 
 using namespace vorlan;
-using vorlan::test::jeu;
+using vorlan::test::partie_test;
 
 namespace {
 
@@ -27,7 +28,7 @@ QWidget* map_of(Vorlan& w)
 // A fresh vehicle at the origin facing up, as the manoeuvre tables use.
 zepion& at_origin(Vorlan& w)
 {
-    zepion& v = w.board().voitures.Item(w.board().voiture_courante);
+    zepion& v = w.partie().voitures.Item(w.partie().voiture_courante);
     v.set_Posx(0);
     v.set_Posy(0);
     v.set_Angle(PI / 2);
@@ -45,25 +46,26 @@ int records(zepion& v)
 
 TEST(Keys, DifficultyThenBend)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     zepion& v = at_origin(*w);
     QTest::keyClick(map_of(*w), Qt::Key_3);
-    EXPECT_EQ(w->board().difficulte, 3);
+    EXPECT_EQ(w->partie().difficulte, 3);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("difficulté = 3"));
     QTest::keyClick(map_of(*w), Qt::Key_D); // lower-case d
     EXPECT_NEAR(v.Posx(), 0.426777, 1e-6);
     EXPECT_NEAR(v.Posy(), 1.03033, 1e-6);
     EXPECT_NEAR(v.Angle(), 0.785398, 1e-6);
     EXPECT_EQ(records(v), 1);
-    // The caption keeps the difficulty: a command writes nothing there.
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("difficulté = 3"));
+    // The caption shows the new pose at once, as the mouse's status line does.
+    EXPECT_EQ(w->windowTitle(), ligne_etat(w->partie(), v.Posx(), v.Posy(), QLatin1Char('.')));
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("difficulté = 3")));
 }
 
 TEST(Keys, ArrowsActAsLettersOnlyWithoutModifiers)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     zepion& v = at_origin(*w);
@@ -79,7 +81,7 @@ TEST(Keys, ArrowsActAsLettersOnlyWithoutModifiers)
 
 TEST(Keys, OtherCharactersWriteTheirCode)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     struct row {
@@ -90,16 +92,16 @@ TEST(Keys, OtherCharactersWriteTheirCode)
         QTest::keyClick(map_of(*w), r.key);
         EXPECT_EQ(w->windowTitle(), QString::fromLatin1(r.caption)) << r.key;
     }
-    EXPECT_EQ(w->board().difficulte, 1);
+    EXPECT_EQ(w->partie().difficulte, 1);
     // Keys that type nothing change nothing, not even the caption; nor do
     // Alt+letter menu keys, which must not run the letter's manoeuvre.
     w->setWindowTitle(QStringLiteral("avant"));
-    const double x = w->board().voitures.Item(1).Posx();
+    const double x = w->partie().voitures.Item(1).Posx();
     for (Qt::Key k : {Qt::Key_Shift, Qt::Key_F5, Qt::Key_Home})
         QTest::keyClick(map_of(*w), k);
     QTest::keyClick(map_of(*w), 'd', Qt::AltModifier);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("avant"));
-    EXPECT_EQ(w->board().voitures.Item(1).Posx(), x);
+    EXPECT_EQ(w->partie().voitures.Item(1).Posx(), x);
     // Ctrl+letter types a control code, as Ctrl+B does under X11.
     QKeyEvent ctrl_b(QEvent::KeyPress, Qt::Key_B, Qt::ControlModifier, QStringLiteral("\x02"));
     QApplication::sendEvent(map_of(*w), &ctrl_b);
@@ -112,15 +114,16 @@ TEST(Keys, OtherCharactersWriteTheirCode)
 
 TEST(Keys, ShortcutsRunTheirCommandOnly)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     zepion& v = at_origin(*w);
-    w->setWindowTitle(QStringLiteral("avant"));
+    // The caption shows the pose after each command, never a typed code.
+    const auto etat = [&] { return ligne_etat(w->partie(), v.Posx(), v.Posy(), QLatin1Char('.')); };
     QTest::keyClick(map_of(*w), Qt::Key_S, Qt::ControlModifier);
     EXPECT_NEAR(v.Posy(), 1, 1e-12);
     EXPECT_EQ(records(v), 1);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("avant"));
+    EXPECT_EQ(w->windowTitle(), etat());
     QTest::keyClick(map_of(*w), Qt::Key_Q, Qt::ControlModifier); // pivot left, not quit
     EXPECT_TRUE(w->isVisible());
     EXPECT_NEAR(v.Angle(), PI / 2 + PI / 12, 1e-12);
@@ -128,12 +131,12 @@ TEST(Keys, ShortcutsRunTheirCommandOnly)
     EXPECT_EQ(records(v), 3);
     QTest::keyClick(map_of(*w), Qt::Key_Backspace, Qt::AltModifier); // undo
     EXPECT_NEAR(v.Angle(), PI / 2 + PI / 12, 1e-12);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("avant"));
+    EXPECT_EQ(w->windowTitle(), etat());
 }
 
 TEST(Keys, ScrollBarsForwardTypedKeys)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     w->action("mnu_zoomx(3)")->trigger();
@@ -151,7 +154,7 @@ TEST(Keys, ScrollBarsForwardTypedKeys)
 
 TEST(Keys, SpaceDrawsLinesUntilTheNextRedraw)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     auto* timer = w->findChild<QTimer*>("redessiner");
@@ -168,7 +171,7 @@ TEST(Keys, SpaceDrawsLinesUntilTheNextRedraw)
 
 TEST(Keys, UndoAndRedoLayOutWithoutRebuilding)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     zepion& v = at_origin(*w);
@@ -187,7 +190,7 @@ TEST(Keys, UndoAndRedoLayOutWithoutRebuilding)
 
 TEST(Keys, EscapeMinimises)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QTest::keyClick(map_of(*w), Qt::Key_Escape);

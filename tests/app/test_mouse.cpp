@@ -9,7 +9,7 @@
 #include <QTimer>
 
 using namespace vorlan;
-using vorlan::test::jeu;
+using vorlan::test::partie_test;
 
 namespace {
 
@@ -22,8 +22,8 @@ QWidget* map_of(Vorlan& w)
 QPoint at(Vorlan& w, double X, double Y)
 {
     const plateau& p = w.board();
-    const double x = X * p.W() / p.largeur_plateau / 15;
-    const double y = (p.hauteur_plateau - Y) * p.H() / p.hauteur_plateau / 15;
+    const double x = X * p.W() / p.partie.largeur_plateau / 15;
+    const double y = (p.partie.hauteur_plateau - Y) * p.H() / p.partie.hauteur_plateau / 15;
     return QPoint(static_cast<int>(x), static_cast<int>(y));
 }
 
@@ -48,33 +48,33 @@ void move(QWidget* t, QPoint pos, Qt::MouseButtons b = {}, Qt::KeyboardModifiers
 
 TEST(Mouse, ClickSelectsTheNearestVehicle)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->board();
     press(map_of(*w), at(*w, 29, 15));
-    EXPECT_EQ(p.voiture_courante, 2);
+    EXPECT_EQ(p.partie.voiture_courante, 2);
     // Modifiers make a click do nothing at all.
     for (Qt::KeyboardModifier m : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier})
         press(map_of(*w), at(*w, 9, 15), Qt::LeftButton, m);
-    EXPECT_EQ(p.voiture_courante, 2);
+    EXPECT_EQ(p.partie.voiture_courante, 2);
     press(map_of(*w), at(*w, 9, 15), Qt::RightButton);
-    EXPECT_EQ(p.voiture_courante, 1);
+    EXPECT_EQ(p.partie.voiture_courante, 1);
 }
 
 TEST(Mouse, ShiftDragMovesTheVehicleWithOneHistoryEntry)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->board();
-    zepion& v = p.voitures.Item(1);
+    zepion& v = p.partie.voitures.Item(1);
     auto* timer = w->findChild<QTimer*>("redessiner");
     for (int i = 1; i <= 5; ++i)
         move(map_of(*w), at(*w, 10 + i, 20), Qt::LeftButton, Qt::ShiftModifier);
     const QPoint last = at(*w, 15, 20);
-    EXPECT_NEAR(v.Posx(), last.x() * 15.0 * p.largeur_plateau / p.W(), 1e-4);
-    EXPECT_NEAR(v.Posy(), p.hauteur_plateau - last.y() * 15.0 * p.hauteur_plateau / p.H(), 1e-4);
+    EXPECT_NEAR(v.Posx(), last.x() * 15.0 * p.partie.largeur_plateau / p.W(), 1e-4);
+    EXPECT_NEAR(v.Posy(), p.partie.hauteur_plateau - last.y() * 15.0 * p.partie.hauteur_plateau / p.H(), 1e-4);
     EXPECT_EQ(v.r().Count(), 1);
     EXPECT_TRUE(timer->isActive());
     // The caption shows the vehicle as it stood before the last step.
@@ -89,35 +89,35 @@ TEST(Mouse, ShiftDragMovesTheVehicleWithOneHistoryEntry)
 
 TEST(Mouse, CtrlDragMovesTheSelectedScenery)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->board();
     move(map_of(*w), at(*w, 20, 4), Qt::LeftButton, Qt::ControlModifier);
-    EXPECT_NEAR(p.decors.Item(1).Posx(), 20, 0.1);
-    EXPECT_NEAR(p.decors.Item(1).Posy(), 4, 0.1);
-    EXPECT_FALSE(p.decors.Item(1).has_history());
+    EXPECT_NEAR(p.partie.decors.Item(1).Posx(), 20, 0.1);
+    EXPECT_NEAR(p.partie.decors.Item(1).Posy(), 4, 0.1);
+    EXPECT_FALSE(p.partie.decors.Item(1).has_history());
 }
 
 TEST(Mouse, MeasurementShowsTheDistanceInTheCaption)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     w->action("mnu_mesure")->trigger();
-    EXPECT_EQ(w->souris().outil, 4);
+    EXPECT_EQ(w->souris().outil, outil_souris::mesure_attend_depart);
     press(map_of(*w), at(*w, 10, 10));
-    EXPECT_EQ(w->souris().outil, 5);
+    EXPECT_EQ(w->souris().outil, outil_souris::mesure_en_cours);
     move(map_of(*w), at(*w, 20, 10));
     EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("D=")));
     EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("difficulté = 1")));
     press(map_of(*w), at(*w, 20, 10));
-    EXPECT_EQ(w->souris().outil, 0);
+    EXPECT_EQ(w->souris().outil, outil_souris::selection);
 }
 
 TEST(Mouse, FireLineIsKeptInTheShotsFile)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QStringList asked;
@@ -131,7 +131,7 @@ TEST(Mouse, FireLineIsKeptInTheShotsFile)
     press(map_of(*w), at(*w, 30, 14));
     EXPECT_EQ(asked, (QStringList{QStringLiteral("veux tu garder ce tir ? / C'est-y bon ?"),
                                   QStringLiteral("veux tu faire un autre tir ? / On r'met ça ?")}));
-    EXPECT_EQ(w->souris().outil, 0);
+    EXPECT_EQ(w->souris().outil, outil_souris::selection);
     const QByteArray shots = game.read("tirs.txt");
     EXPECT_EQ(shots.count("\r\n"), 1);
     EXPECT_EQ(shots.count(';'), 4);
@@ -142,6 +142,18 @@ TEST(Mouse, FireLineIsKeptInTheShotsFile)
     w->action("mnu_show_fire")->trigger();
     EXPECT_FALSE(w->action("mnu_show_fire")->isChecked());
     EXPECT_EQ(p.Map.line_count(couche::persistante), 48 + 32);
+    // Emptying the shots file asks first: "Non" keeps it, "Oui" empties it.
+    bool oui = false;
+    w->repondre = [&](const QString& prompt, const QString&) {
+        asked << prompt;
+        return oui;
+    };
+    w->action("mnu_clear_tirs")->trigger();
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_TRUE(asked.last().contains(QStringLiteral("tirs.txt")));
+    EXPECT_EQ(game.read("tirs.txt"), shots);
+    oui = true;
     w->action("mnu_clear_tirs")->trigger();
     EXPECT_TRUE(game.read("tirs.txt").isEmpty());
+    EXPECT_EQ(game.read("tirs.txt.bak"), shots);
 }

@@ -27,14 +27,20 @@
 #include <vector>
 
 using namespace vorlan;
-using vorlan::test::jeu;
+using vorlan::test::partie_test;
 
 namespace {
 
 constexpr int kAnneau = 32; // slots of a move history
 
-// The game the window plays; the one place that knows the accessor.
-plateau& partie(Vorlan& w)
+// The game the window plays and its board view: the one place that knows
+// the window's accessors.
+jeu& jeu_de(Vorlan& w)
+{
+    return w.partie();
+}
+
+plateau& vue_de(Vorlan& w)
 {
     return w.board();
 }
@@ -94,14 +100,15 @@ widgets_vus widgets_de(Vorlan& w)
 // Everything the storm checks after an event; empty when the state is sound.
 std::string defaut(Vorlan& w, const widgets_vus& widgets)
 {
-    plateau& p = partie(w);
+    jeu& p = jeu_de(w);
+    const plateau& v = vue_de(w);
     int i = 0;
-    for (zepion& v : p.voitures)
-        if (std::string d = piece_fausse(v, "vehicle", ++i); !d.empty())
+    for (zepion& z : p.voitures)
+        if (std::string d = piece_fausse(z, "vehicle", ++i); !d.empty())
             return d;
     i = 0;
-    for (zepion& d : p.decors)
-        if (std::string e = piece_fausse(d, "scenery", ++i); !e.empty())
+    for (zepion& z : p.decors)
+        if (std::string e = piece_fausse(z, "scenery", ++i); !e.empty())
             return e;
     if (p.voiture_courante < 0 || p.voiture_courante > p.voitures.Count())
         return "selected vehicle " + std::to_string(p.voiture_courante) + " of "
@@ -110,8 +117,8 @@ std::string defaut(Vorlan& w, const widgets_vus& widgets)
         return "selected scenery " + std::to_string(p.objet_courant) + " of "
             + std::to_string(p.decors.Count());
     // A zoom of 0 is a state of its own: "moins" at exactly 1, or long enough.
-    if (!fini(p.zoom) || p.zoom < 0 || !fini(p.W()) || !fini(p.H()) || p.W() < 0 || p.H() < 0)
-        return "zoom " + std::to_string(p.zoom) + " or board view size not finite or negative";
+    if (!fini(v.zoom) || v.zoom < 0 || !fini(v.W()) || !fini(v.H()) || v.W() < 0 || v.H() < 0)
+        return "zoom " + std::to_string(v.zoom) + " or board view size not finite or negative";
     if (!fini(w.map_left()) || !fini(w.map_top()))
         return "board view position not finite";
     for (const QScrollBar* b : {widgets.hs.data(), widgets.vs.data()})
@@ -365,9 +372,9 @@ private:
         const QString nom = QString::fromLatin1(commandes_lourdes[entre(0, std::size(commandes_lourdes) - 1)]);
         // The image export writes the whole board view: at the largest
         // zooms a few hundred megabytes, too slow for a storm.
-        const plateau& p = partie(w_);
-        if (nom == QLatin1String("mnu_saveimage") && p.zoom > p.zoom_initial)
-            return "skipped image export at zoom " + std::to_string(p.zoom);
+        const plateau& v = vue_de(w_);
+        if (nom == QLatin1String("mnu_saveimage") && v.zoom > v.zoom_initial)
+            return "skipped image export at zoom " + std::to_string(v.zoom);
         return declencher(nom);
     }
 
@@ -520,7 +527,7 @@ TEST(Orage, WindowStaysSoundUnderARandomStorm)
         ~retablir() { qInstallMessageHandler(message_precedent); }
     } retablir_messages;
 
-    jeu game(petites_voitures(), petits_decors());
+    partie_test game(petites_voitures(), petits_decors());
     game.write(QStringLiteral("config.txt"), "192;128;0;0;board.png\r\n");
     auto w = game.start();
     ASSERT_TRUE(w);
@@ -555,7 +562,7 @@ TEST(Orage, WindowStaysSoundUnderARandomStorm)
     ASSERT_EQ(defaut(*w), "");
 
     // A save then a load gives back every pose.
-    plateau& p = partie(*w);
+    jeu& p = jeu_de(*w);
     const std::vector<pose> avant = poses(p.voitures);
     w->action(QStringLiteral("mnu_scenario_Save"))->trigger();
     w->action(QStringLiteral("mnu_scenario_Load"))->trigger();

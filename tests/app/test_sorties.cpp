@@ -13,11 +13,11 @@
 #include <QTimer>
 
 using namespace vorlan;
-using vorlan::test::jeu;
+using vorlan::test::partie_test;
 
 TEST(Sorties, ImageHasTheSizeOfMapAtEachZoom)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->board();
@@ -32,7 +32,7 @@ TEST(Sorties, ImageHasTheSizeOfMapAtEachZoom)
 
 TEST(Sorties, ImageHoldsNamesOnlyWhenShownAndNoTransientMark)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->board();
@@ -59,13 +59,13 @@ TEST(Sorties, ImageHoldsNamesOnlyWhenShownAndNoTransientMark)
 
 TEST(Sorties, SecondExportHasNoGhosts)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->board();
     // Move the black car away from its ghost.
-    p.voitures.Item(1).set_Posx(40);
-    p.voitures.Item(1).set_Posy(4);
+    p.partie.voitures.Item(1).set_Posx(40);
+    p.partie.voitures.Item(1).set_Posy(4);
     w->action("mnu_saveimage")->trigger();
     QImage first(game.path("img.bmp"));
     w->action("mnu_saveimage")->trigger();
@@ -73,14 +73,14 @@ TEST(Sorties, SecondExportHasNoGhosts)
     // Off the grid lines, inside the car's 2 x 4 inch ghost.
     const double x = 10.4 * p.W() / 48 / 15, y = (32 - 16.6) * p.H() / 32 / 15;
     EXPECT_EQ(first.pixel(int(x), int(y)) & 0xffffff, 0u); // the ghost at the start place
-    EXPECT_EQ(second.pixel(int(x), int(y)) & 0xffffff, jeu::sand() & 0xffffff);
+    EXPECT_EQ(second.pixel(int(x), int(y)) & 0xffffff, partie_test::sand() & 0xffffff);
     const double x2 = 40.4 * p.W() / 48 / 15, y2 = (32 - 4.6) * p.H() / 32 / 15;
     EXPECT_EQ(second.pixel(int(x2), int(y2)) & 0xffffff, 0u); // the car itself
 }
 
 TEST(Sorties, FailedExportIsReported)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QStringList messages;
@@ -93,7 +93,7 @@ TEST(Sorties, FailedExportIsReported)
 
 TEST(Sorties, PrintIntoAPdf)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     qputenv("VORLAN_PRINT_TO", game.path("plateau.pdf").toLocal8Bit());
@@ -111,7 +111,7 @@ TEST(Sorties, PrintIntoAPdf)
 
 TEST(Sorties, SaveVisibleWritesOneFilePerVehicle)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     w->action("mnu_save_visible")->trigger();
@@ -125,7 +125,7 @@ TEST(Sorties, SaveVisibleWritesOneFilePerVehicle)
 
 TEST(Sorties, HelpIsModelessAndClosesWithTheWindow)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     w->action("mnu_help_rapide")->trigger();
@@ -138,7 +138,7 @@ TEST(Sorties, HelpIsModelessAndClosesWithTheWindow)
 
 TEST(Sorties, DiceRollerOpensOnce)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     w->action("mnu_des")->trigger();

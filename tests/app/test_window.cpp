@@ -13,7 +13,7 @@
 #include <QTest>
 
 using namespace vorlan;
-using vorlan::test::jeu;
+using vorlan::test::partie_test;
 
 namespace {
 
@@ -41,18 +41,18 @@ void trigger(Vorlan& w, const QString& name)
 
 TEST(Window, StartUpState)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->board();
-    EXPECT_EQ(p.difficulte, 1);
-    EXPECT_EQ(w->souris().outil, 0);
-    EXPECT_EQ(p.voiture_courante, 1);
-    EXPECT_EQ(p.objet_courant, 1);
-    EXPECT_EQ(p.voitures.Count(), 2);
-    EXPECT_EQ(p.decors.Count(), 1);
-    EXPECT_DOUBLE_EQ(p.largeur_plateau, 48);
-    EXPECT_DOUBLE_EQ(p.hauteur_plateau, 32);
+    EXPECT_EQ(p.partie.difficulte, 1);
+    EXPECT_EQ(w->souris().outil, outil_souris::selection);
+    EXPECT_EQ(p.partie.voiture_courante, 1);
+    EXPECT_EQ(p.partie.objet_courant, 1);
+    EXPECT_EQ(p.partie.voitures.Count(), 2);
+    EXPECT_EQ(p.partie.decors.Count(), 1);
+    EXPECT_DOUBLE_EQ(p.partie.largeur_plateau, 48);
+    EXPECT_DOUBLE_EQ(p.partie.hauteur_plateau, 32);
     EXPECT_FLOAT_EQ(p.largeur_carte, 1695);
     EXPECT_FLOAT_EQ(p.hauteur_carte, 1130);
     // x1 makes the board as wide as the window's client area.
@@ -79,20 +79,20 @@ TEST(Window, CommandLineSplit)
         {" decors.txt", "", "decors.txt"},
         {"seul.txt", "seul.txt", "decors.txt"},
     };
-    jeu game;
+    partie_test game;
     for (const row& r : rows) {
         auto w = game.start(QString::fromUtf8(r.line));
         ASSERT_TRUE(w) << r.line;
         EXPECT_EQ(w->fichier_voitures(), QString::fromUtf8(r.cars)) << r.line;
         EXPECT_EQ(w->fichier_decors(), QString::fromUtf8(r.decors)) << r.line;
         // Unknown vehicle files fall back to cars.txt.
-        EXPECT_EQ(w->board().voitures.Count(), 2) << r.line;
+        EXPECT_EQ(w->partie().voitures.Count(), 2) << r.line;
     }
 }
 
 TEST(Window, MenuBarOrderAndCaptions)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     EXPECT_EQ(captions(w->menuBar()->actions()),
@@ -152,29 +152,27 @@ TEST(Window, MenuBarOrderAndCaptions)
 
 TEST(Window, ZoomSteps)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->board();
-    p.zoom = 1;
-    trigger(*w, "mnu_zoom_moins");
-    EXPECT_EQ(p.zoom, 0);
-    EXPECT_EQ(p.Map.pixel_width(), 0);
-    EXPECT_FALSE(w->findChild<QScrollBar*>("HSmap")->isVisible());
-    EXPECT_FALSE(w->findChild<QScrollBar*>("VSmap")->isVisible());
-    trigger(*w, "mnu_zoom_moins");
-    EXPECT_EQ(p.zoom, 0);
-    trigger(*w, "mnu_zoom_plus");
-    EXPECT_EQ(p.zoom, 0);
-    p.zoom = 0.5;
-    const double expected[] = {1, 2, 3};
-    for (double e : expected) {
-        trigger(*w, "mnu_zoom_plus");
-        EXPECT_EQ(p.zoom, e);
+    // "moins" takes whole steps down to 2 and halves below, so the board
+    // never vanishes; "plus" takes whole steps from 1 and doubles below.
+    const struct {
+        const char* item;
+        double avant, apres;
+    } table[] = {
+        {"mnu_zoom_moins", 1, 0.5},     {"mnu_zoom_moins", 1.09, 0.545}, {"mnu_zoom_moins", 2, 1},
+        {"mnu_zoom_moins", 3.5, 2.5},   {"mnu_zoom_moins", 0.75, 0.375}, {"mnu_zoom_plus", 0.5, 1},
+        {"mnu_zoom_plus", 1, 2},        {"mnu_zoom_plus", 0.25, 0.5},    {"mnu_zoom_plus", 2.5, 3.5},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(std::string(c.item) + " from " + std::to_string(c.avant));
+        p.zoom = c.avant;
+        trigger(*w, c.item);
+        EXPECT_DOUBLE_EQ(p.zoom, c.apres);
+        EXPECT_GT(p.Map.pixel_width(), 0);
     }
-    p.zoom = 0.75;
-    trigger(*w, "mnu_zoom_moins");
-    EXPECT_EQ(p.zoom, 0.375);
     trigger(*w, "mnu_zoomx(5)");
     EXPECT_DOUBLE_EQ(p.zoom, 5 * p.zoom_initial);
     trigger(*w, "mnu_zoom1x(2)");
@@ -183,7 +181,7 @@ TEST(Window, ZoomSteps)
 
 TEST(Window, LayoutFollowsTheZoom)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->board();
@@ -212,23 +210,29 @@ TEST(Window, LayoutFollowsTheZoom)
     EXPECT_EQ(w->findChild<QWidget*>("Map")->x(), static_cast<int>(nint(w->map_left() / 15)));
 }
 
-TEST(Window, CentringIsProportional)
+TEST(Window, CentringPutsTheVehicleInTheMiddleOfTheView)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    trigger(*w, "mnu_zoomx(3)");
-    auto* hs = w->findChild<QScrollBar*>("HSmap");
-    auto* vs = w->findChild<QScrollBar*>("VSmap");
-    // Vehicle 1 stands at (10, 16) on a 48 x 32 board.
-    trigger(*w, "mnu_car_center");
-    EXPECT_EQ(hs->value(), nint(hs->maximum() * 10 / 48.0));
-    EXPECT_EQ(vs->value(), nint((32 - 16) / 32.0 * vs->maximum()));
+    plateau& p = w->board();
+    auto* background = w->findChild<QWidget*>("Background");
+    for (const char* zoom : {"mnu_zoomx(3)", "mnu_zoomx(10)", "mnu_zoomx(20)"}) {
+        SCOPED_TRACE(zoom);
+        trigger(*w, zoom);
+        // Vehicle 1 stands at (10, 16) on a 48 x 32 board: far enough from
+        // the edges at these zooms to be centred exactly.
+        trigger(*w, "mnu_car_center");
+        const repere e = p.echelle();
+        const double x = (e.x_vue(10) + w->map_left()) / 15, y = (e.y_vue(16) + w->map_top()) / 15;
+        EXPECT_NEAR(x, background->width() / 2.0, 1.0);
+        EXPECT_NEAR(y, background->height() / 2.0, 1.0);
+    }
 }
 
 TEST(Window, RedrawPixels)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->board();
@@ -237,15 +241,15 @@ TEST(Window, RedrawPixels)
     EXPECT_FALSE(w->action("mnu_grille")->isChecked());
     EXPECT_EQ(p.Map.line_count(couche::persistante), 0);
     auto board_px = [&](double X, double Y) {
-        const double x = X * p.W() / p.largeur_plateau;
-        const double y = (p.hauteur_plateau - Y) * p.H() / p.hauteur_plateau;
+        const double x = X * p.W() / p.partie.largeur_plateau;
+        const double y = (p.partie.hauteur_plateau - Y) * p.H() / p.partie.hauteur_plateau;
         return p.Map.pixel(static_cast<int>(x / 15), static_cast<int>(y / 15)) & 0xffffff;
     };
     // The black car hides the board at its centre, the white one shows it.
     EXPECT_EQ(board_px(10, 16), 0u);
-    EXPECT_EQ(board_px(30, 16), jeu::sand() & 0xffffff);
+    EXPECT_EQ(board_px(30, 16), partie_test::sand() & 0xffffff);
     // Away from the pieces: the bare board.
-    EXPECT_EQ(board_px(40, 28), jeu::sand() & 0xffffff);
+    EXPECT_EQ(board_px(40, 28), partie_test::sand() & 0xffffff);
 
     // Grid on again: one line per inch in the persistent layer.
     trigger(*w, "mnu_grille");
@@ -254,36 +258,64 @@ TEST(Window, RedrawPixels)
 
 TEST(Window, SaveThenLoadRestoresThePoses)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->board();
-    p.voitures.Item(1).set_Posx(12.25);
-    p.voitures.Item(2).set_Angle(-0.5);
+    p.partie.voitures.Item(1).set_Posx(12.25);
+    p.partie.voitures.Item(2).set_Angle(-0.5);
     trigger(*w, "mnu_scenario_Save");
     EXPECT_EQ(game.read("cars_cur.txt"),
               QByteArray("12.25;16;1.5707963267949;2;4;Noire;noire.png;0;0;0;0\r\n"
                          "30;16;-0.5;2;4;Blanche;blanche.png;0;0;0;0\r\n"));
-    p.voitures.Item(1).set_Posx(1);
-    p.voiture_courante = 2;
+    p.partie.voitures.Item(1).set_Posx(1);
+    p.partie.voiture_courante = 2;
     trigger(*w, "mnu_scenario_Load");
-    EXPECT_EQ(p.voitures.Item(1).Posx(), 12.25);
-    EXPECT_EQ(p.voitures.Item(2).Angle(), -0.5);
-    EXPECT_EQ(p.voiture_courante, 1);
+    EXPECT_EQ(p.partie.voitures.Item(1).Posx(), 12.25);
+    EXPECT_EQ(p.partie.voitures.Item(2).Angle(), -0.5);
+    EXPECT_EQ(p.partie.voiture_courante, 1);
 }
 
 TEST(Window, FailedLoadKeepsTheVehicles)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QStringList messages;
     w->signaler = [&](const QString& m) { messages << m; };
     QFile::remove(game.path("cars.txt"));
+    w->repondre = [](const QString&, const QString&) { return true; };
     trigger(*w, "mnu_scenario_Load");
-    EXPECT_EQ(w->board().voitures.Count(), 2);
+    EXPECT_EQ(w->partie().voitures.Count(), 2);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("cars_cur.txt"));
+}
+
+TEST(Window, LoadWithoutASavedGameAsksBeforeGoingBackToTheStart)
+{
+    partie_test game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    trigger(*w, "mnu_translate"); // a move, which a reload of cars.txt would lose
+    const double moved = w->partie().voitures.Item(1).Posy();
+    QStringList questions;
+    bool oui = false;
+    w->repondre = [&](const QString& prompt, const QString&) {
+        questions << prompt;
+        return oui;
+    };
+    trigger(*w, "mnu_scenario_Load");
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains("cars.txt"));
+    EXPECT_EQ(w->partie().voitures.Item(1).Posy(), moved); // "Non": nothing changes
+    oui = true;
+    trigger(*w, "mnu_scenario_Load");
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_NE(w->partie().voitures.Item(1).Posy(), moved); // "Oui": the start positions
+    // With a saved game there is nothing to ask.
+    trigger(*w, "mnu_scenario_Save");
+    trigger(*w, "mnu_scenario_Load");
+    EXPECT_EQ(questions.size(), 2);
 }
 
 TEST(Window, StartUpFailuresNameTheFile)
@@ -298,27 +330,36 @@ TEST(Window, StartUpFailuresNameTheFile)
         {"zero width", "0;32;0;0;board.png\r\n", "config.txt"},
     };
     for (const row& r : rows) {
-        jeu game;
+        partie_test game;
         game.write("config.txt", r.config);
         Vorlan w;
-        QString erreur;
-        EXPECT_FALSE(w.demarrer(QString(), &erreur)) << r.what;
-        EXPECT_TRUE(erreur.contains(QString::fromUtf8(r.mentions))) << r.what << ": " << erreur.toStdString();
+        const resultat res = w.demarrer(QString());
+        EXPECT_FALSE(res) << r.what;
+        EXPECT_TRUE(res.message.contains(QString::fromUtf8(r.mentions))) << r.what << ": " << res.message.toStdString();
     }
-    jeu game;
-    QFile::remove(game.path("cars.txt"));
+    // A folder with no vehicle file at all is a failure, whatever came before.
     Vorlan w;
-    QString erreur;
-    EXPECT_FALSE(w.demarrer(QStringLiteral("absent.txt decors.txt"), &erreur));
-    EXPECT_TRUE(erreur.contains("cars.txt"));
+    {
+        partie_test game;
+        QFile::remove(game.path("cars.txt"));
+        const resultat res = w.demarrer(QStringLiteral("absent.txt decors.txt"));
+        EXPECT_FALSE(res);
+        EXPECT_TRUE(res.message.contains("cars.txt"));
+    }
+    // And a good game after a failed start is a success.
+    partie_test game;
+    const resultat res = w.demarrer(QString());
+    EXPECT_TRUE(res) << res.message.toStdString();
+    EXPECT_TRUE(res.message.isEmpty());
+    EXPECT_GT(w.partie().voitures.Count(), 0);
 }
 
 TEST(Window, EmptyVehicleFileStartsAnEmptyBoard)
 {
-    jeu game(QStringLiteral(""));
+    partie_test game(QStringLiteral(""));
     auto w = game.start();
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->board().voitures.Count(), 0);
+    EXPECT_EQ(w->partie().voitures.Count(), 0);
     // Every vehicle command does nothing.
     for (const char* name : {"mnu_translate", "mnu_tourned", "mnu_toupie_rnd", "mnu_undo", "mnu_redo",
                              "mnu_car_center"})
@@ -332,7 +373,7 @@ TEST(Window, EmptyVehicleFileStartsAnEmptyBoard)
 
 TEST(Window, ReloadRebuildsTheSelectMenu)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QMenu* select = menu_named(*w, "mnu_select_cars");
@@ -348,18 +389,18 @@ TEST(Window, ReloadRebuildsTheSelectMenu)
         game.write("cars_cur.txt", r.file);
         trigger(*w, "mnu_scenario_Load");
         EXPECT_EQ(captions(select->actions()), r.entries);
-        EXPECT_EQ(w->board().voitures.Count(), r.entries.size());
+        EXPECT_EQ(w->partie().voitures.Count(), r.entries.size());
     }
     // Entry i selects vehicle i.
     game.write("cars_cur.txt", rows[0].file);
     trigger(*w, "mnu_scenario_Load");
     trigger(*w, "mnu_select_car(3)");
-    EXPECT_EQ(w->board().voiture_courante, 3);
+    EXPECT_EQ(w->partie().voiture_courante, 3);
 }
 
 TEST(Window, ResizeKeepsTheGhostsAndZoomMovesThem)
 {
-    jeu game;
+    partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->board();
@@ -371,12 +412,12 @@ TEST(Window, ResizeKeepsTheGhostsAndZoomMovesThem)
         w->rafraichir_plateau();
         return c;
     };
-    p.voitures.Item(1).set_Posx(40);
+    p.partie.voitures.Item(1).set_Posx(40);
     w->rafraichir_plateau();
     EXPECT_EQ(ghost_at_start(), 0u);
     w->resize(700, 500);
     QApplication::processEvents();
     EXPECT_EQ(ghost_at_start(), 0u);
     trigger(*w, "mnu_zoomx(2)");
-    EXPECT_EQ(ghost_at_start(), jeu::sand() & 0xffffff);
+    EXPECT_EQ(ghost_at_start(), partie_test::sand() & 0xffffff);
 }

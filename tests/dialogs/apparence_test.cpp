@@ -2,7 +2,9 @@
 // nothing outside the window. Set VORLAN_DIALOGS_PNG to a folder to also get
 // a picture of each window there, for a look by eye.
 #include "dialogs/Encore.h"
+#include "dialogs/accueil.h"
 #include "dialogs/alea.h"
+#include "dialogs/dossiers_recents.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmWait.h"
 #include "dialogs/frmhelp.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -78,5 +81,21 @@ TEST(apparence, rien_n_est_coupe)
         verifier(w, "frmWait");
         w.renommer(QStringLiteral("Export de l'image du plateau"));
         verifier(w, "frmWait_renommer");
+    }
+    {
+        QTemporaryDir t;
+        vorlan::dossiers_recents recents(t.filePath(QStringLiteral("reglages.ini")));
+        const auto pas_de_jeu = [](const QString&) { return QStringLiteral("pas de « config.txt »"); };
+        {
+            vorlan::accueil a(QStringLiteral("/home/arbitre"), pas_de_jeu, recents);
+            verifier(a, "frmAccueil");
+        }
+        for (const char* d : {"/home/arbitre/parties/Tournoi d'hiver", "/home/arbitre/parties/Course du désert",
+                              "/media/clef/Vorlan/partie-par-correspondance-numero-12"})
+            recents.ajouter(QString::fromUtf8(d));
+        vorlan::accueil a(QStringLiteral("/home/arbitre/Documents/un dossier au nom assez long pour la ligne"),
+                          pas_de_jeu, recents);
+        a.proposer_demo([](QString&) { return QString(); });
+        verifier(a, "frmAccueil_recents");
     }
 }

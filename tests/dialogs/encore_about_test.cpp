@@ -130,7 +130,7 @@ TEST(frmAbout, textes_et_modalite)
     QWidget principale;
     frmAbout a(&principale);
     EXPECT_EQ(a.windowTitle(), QStringLiteral("À propos de Vorlan"));
-    EXPECT_EQ(a.findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Version 1.0.0"));
+    EXPECT_EQ(a.findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Version 1.1.0"));
     EXPECT_EQ(a.findChild<QLabel*>(QStringLiteral("lblTitle"))->text(), QStringLiteral("Vorlan"));
     EXPECT_FALSE(a.findChild<QLabel*>(QStringLiteral("lblDescription"))->text().isEmpty());
     EXPECT_EQ(a.findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(), QStringLiteral("OK"));

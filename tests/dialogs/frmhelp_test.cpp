@@ -12,63 +12,13 @@ using vorlan::frmhelp;
 
 namespace {
 
-// The quick help as the user must read it, line by line.
-const char* const attendu[] = {
-    "Touches rapides pour manipuler les engins :",
-    "",
-    "Les actions de la souris",
-    "click sélectionne le véhicule le plus proche",
-    "shift+glisser, déplace le véhicule sur le centre de la souris",
-    "shift+glisser droit, tourne le véhicule suivant la difficulté (Pivot)",
-    " si difficulté est 1 ou 4 tourne autour de son centre",
-    " si difficulté est 2 arriere gauche fixe",
-    " si difficulté est 3 arriere droite fixe",
-    " si difficulté est 5 avant gauche fixe",
-    " si difficulté est 6 avant droite fixe",
-    "",
-    "Les actions réelles",
-    "  1-6 choisi la difficulté pour les déplacements ci dessous",
-    "  s avancer de 1",
-    "  z avancer de x/4",
-    "  q tourner à gauche",
-    "  d tourner à droite",
-    "  w drift gauche",
-    "  c drift droit",
-    "  x reculer 1/2",
-    "  W début tonneau/arret urgence gauche",
-    "  C début tonneau/arret urgence droite",
-    "  X début tonneau aléatoire",
-    "  Q Décrochage virage gauche",
-    "  D Décrochage virage droite",
-    "  E toupie a droite",
-    "  A toupie a gauche",
-    "  Z toupie aléatoire",
-    "  espace tracer les lignes de tir",
-    "",
-    "Les controles : déplacements décomposés",
-    "  ^Q = rotation gauche 15°",
-    "  ^D = rotation droite 15°",
-    "  ^A = rotation gauche -15°",
-    "  ^E = rotation droite -15°",
-    "  ^W = décalage gauche 1/4",
-    "  ^C = décalage droite 1/4",
-    "  ^S = avancer de 1",
-    "  ^X = reculer de 1/2",
-    "",
-    "Diverses touches",
-    "  echap : minimise la fenetre",
-    "  Alt-Backspace : undo sur le véhicule courant",
-    "",
-    "Fonctions diverses :",
-    "  calcul des distances de tir : selectionner l'option, clicker le point de départ, le "
-    "déplacement indique la distance dans la barre de titre",
-};
-
 QString joindre(const QString& fin)
 {
+    // Each line's meaning is checked against the key map and the menus in
+    // the window's tests; here, how the lines are laid out.
     QString s;
-    for (const char* l : attendu)
-        s += QString::fromUtf8(l) + fin;
+    for (const QString& l : frmhelp::lignes())
+        s += l + fin;
     return s;
 }
 
@@ -90,8 +40,11 @@ void vider_suppressions()
 
 TEST(frmhelp, les_47_lignes_exactement)
 {
-    static_assert(std::size(attendu) == 47);
     frmhelp h;
+    ASSERT_EQ(frmhelp::lignes().size(), 47);
+    EXPECT_EQ(frmhelp::lignes().first(), QStringLiteral("Touches rapides pour manipuler les engins :"));
+    for (const QString& l : frmhelp::lignes())
+        EXPECT_FALSE(l.contains(QLatin1Char('\r')) || l.contains(QLatin1Char('\n')));
     EXPECT_EQ(h.texte(), joindre(QStringLiteral("\r\n")));
     auto* t = h.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
     ASSERT_NE(t, nullptr);

@@ -48,7 +48,11 @@ start_vorlan() { # in the current folder
         sleep 0.1
     done
     [ -n "$win" ] || { cat vorlan.log; fail "no Vorlan window"; }
-    sleep 1
+    # Mapped and painted: the board's own colours are on the screen.
+    for _ in $(seq 1 200); do
+        xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$win" && break
+        sleep 0.1
+    done
     xdotool windowfocus --sync "$win"
 }
 start_vorlan cars.txt decors.txt
@@ -72,7 +76,8 @@ menu_item() { # menu mnemonic, number of Down presses
     before=$(visible_windows)
     xdotool key --window "$win" "alt+$1"
     wait_for more_windows_than "$before" || fail "menu alt+$1 did not open"
-    for _ in $(seq 1 "$2"); do xdotool key Down; sleep 0.05; done
+    # One key at a time, at a typing pace the menu keeps up with.
+    [ "$2" -gt 0 ] && xdotool key --delay 40 $(printf 'Down %.0s' $(seq 1 "$2"))
     touch "$work/.mark"
     xdotool key Return
     wait_for windows_at_most "$before" || fail "menu alt+$1 did not close"
@@ -84,22 +89,32 @@ menu_file() { # mnemonic, Down presses, file
 }
 
 # --- 1. "&Save" straight after start-up: the poses as read.
-sleep 1
 menu_file f 1 cars_cur.txt
 grep -q $'^10;16;1.5707963267949;1;2;Rouge;rouge.png;0;0;0;0\r$' cars_cur.txt || { cat -A cars_cur.txt; fail "first save"; }
 
 # --- 2. Screenshot: the board must show its sand, road and wall colours.
-import -window root shot1.png
+board_on_screen() {
+    import -window root shot1.png
+    local histogram
+    histogram=$(convert shot1.png -format %c histogram:info:-)
+    for c in '#C8BE96' '#6E6E73' '#141419'; do
+        grep -q "$c" <<< "$histogram" || return 1
+    done
+}
+wait_for board_on_screen || fail "board colours not on screen"
 colours=$(convert shot1.png -format '%k' info:)
 [ "$colours" -gt 20 ] || fail "screenshot has only $colours colours"
-histogram=$(convert shot1.png -format %c histogram:info:-)
-for c in '#C8BE96' '#6E6E73' '#141419'; do
-    grep -q "$c" <<< "$histogram" || fail "board colour $c not on screen"
-done
 
 # --- 3. Keys typed on the board: difficulty 3, a right bend, a straight inch.
-for k in 3 d s; do xdotool key --window "$win" "$k"; sleep 0.1; done
-wait_for title_is "difficulté = 3" || fail "caption after the keys: '$(xdotool getwindowname "$win")'"
+xdotool key --window "$win" --delay 40 3 d s
+# The caption shows the selected vehicle's new pose after the last manoeuvre.
+status_after_keys() {
+    case "$(xdotool getwindowname "$win")" in
+        "Rouge("*"°) dist =0"*"  difficulté = 3") return 0 ;;
+        *) return 1 ;;
+    esac
+}
+wait_for status_after_keys || fail "caption after the keys: '$(xdotool getwindowname "$win")'"
 menu_file f 1 cars_cur.txt
 # Expected pose, from the piece geometry: forward by the length, clockwise
 # turn by 45 degrees about the rear-right corner, back by length - 1, then
@@ -126,13 +141,14 @@ names() { iconv -f WINDOWS-1252 -t UTF-8 "$1" | tr -d '\r' | cut -d';' -f6 | tr 
 [ "$(names vl_vert.txt)" = "Bleu|Vert|" ] || fail "Vert sees: $(names vl_vert.txt)"
 
 # --- 5. A Shift drag with the left button carries Rouge to the pointer.
-xdotool mousemove 300 420; sleep 0.2
-xdotool keydown shift; sleep 0.1
-xdotool mousedown 1; sleep 0.1
-for x in 310 320 330 340; do xdotool mousemove "$x" 430; sleep 0.1; done
-xdotool mouseup 1; sleep 0.1
-xdotool keyup shift; sleep 0.1
-xdotool mousemove 341 430
+# X delivers the events in order; --sync waits for each pointer move.
+xdotool mousemove --sync 300 420
+xdotool keydown shift
+xdotool mousedown 1
+for x in 310 320 330 340; do xdotool mousemove --sync "$x" 430; done
+xdotool mouseup 1
+xdotool keyup shift
+xdotool mousemove --sync 341 430
 dragged() {
     case "$(xdotool getwindowname "$win")" in
         "Rouge("*") dist =0.0"*"(+4)  difficulté = 3") return 0 ;;
@@ -153,7 +169,6 @@ if [ -n "$demo" ]; then
     cp -r "$demo/." "$work/demo/"
     cd "$work/demo"
     start_vorlan
-    sleep 1
     import -window root shot_demo.png
     menu_file f 3 vl_orange.txt
     expect_sees() { # picture stem, names in collection order

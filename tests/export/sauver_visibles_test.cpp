@@ -86,14 +86,14 @@ echantillonneur lecture(const QImage& img, double W, double H)
     };
 }
 
-const echelle zoom1{12000, 8000, 48, 32};
+const repere zoom1{12000, 8000, 48, 32};
 
 void trois(voitures& v, const char* fa = "a.bmp", const char* fb = "b.bmp",
            const char* fc = "c.gif")
 {
-    v.Add(10, 8, haut_quart, 1, 2, "Alpha", fa, 0.5, 0, 1.25, 3);
-    v.Add(38, 8, 0.3, 1.2, 2.5, "Bravo", fb, 0, 0, 0, 0);
-    v.Add(10, 24, -2, 1, 2, "Charlie", fc, 0, 7, 0, 0);
+    v.Add({.Posx = 10, .Posy = 8, .Angle = haut_quart, .w = 1, .h = 2, .Notes = "Alpha", .fichier = fa, .glissade1 = 3, .glissade2 = 1.25, .glissade4 = 0.5});
+    v.Add({.Posx = 38, .Posy = 8, .Angle = 0.3, .w = 1.2, .h = 2.5, .Notes = "Bravo", .fichier = fb});
+    v.Add({.Posx = 10, .Posy = 24, .Angle = -2, .w = 1, .h = 2, .Notes = "Charlie", .fichier = fc, .glissade3 = 7});
 }
 
 TEST(nom_fichier_vue, stem_up_to_the_last_dot)
@@ -222,27 +222,29 @@ TEST_F(dans_un_dossier, a_file_that_cannot_be_written_is_reported_and_the_others
 
 TEST_F(dans_un_dossier, on_the_board_an_unwritable_file_gives_a_message)
 {
-    plateau p;
-    p.Lefond = std::make_shared<const QImage>(blanc());
+    jeu jeu_p;
+    plateau p{jeu_p};
+    p.partie.Lefond = std::make_shared<const QImage>(blanc());
     p.Map.set_size(12000, 8000);
-    trois(p.voitures, "a.bmp", "absent/b.bmp");
-    const QStringList erreurs = sauver_visibles(p, QChar('.'));
+    trois(p.partie.voitures, "a.bmp", "absent/b.bmp");
+    const QStringList erreurs = sauver_visibles(p.partie, p.echelle(), p.Map.background(), QChar('.')).erreurs;
     ASSERT_EQ(erreurs.size(), 1);
     EXPECT_TRUE(erreurs[0].contains("vl_absent/b.txt")) << erreurs[0].toStdString();
-    EXPECT_EQ(contenu("vl_a.txt"), lignes(p.voitures, {1, 2, 3}, '.'));
+    EXPECT_EQ(contenu("vl_a.txt"), lignes(p.partie.voitures, {1, 2, 3}, '.'));
 }
 
 TEST_F(dans_un_dossier, on_the_board_the_bare_picture_decides_and_scenery_is_not_listed)
 {
-    plateau p;
-    p.largeur_plateau = 48;
-    p.hauteur_plateau = 32;
-    p.Lefond = std::make_shared<const QImage>(bande());
+    jeu jeu_p;
+    plateau p{jeu_p};
+    p.partie.largeur_plateau = 48;
+    p.partie.hauteur_plateau = 32;
+    p.partie.Lefond = std::make_shared<const QImage>(bande());
     p.Map.set_size(12000, 8000);
-    trois(p.voitures);
+    trois(p.partie.voitures);
     // Scenery right between A and B, and the persistent layer holding a
     // black ghost there: neither is part of the bare board.
-    p.decors.Add(24, 8, 0, 6, 6, "Rocher", "rocher.bmp", 0, 0, 0, 0);
+    p.partie.decors.Add({.Posx = 24, .Posy = 8, .Angle = 0, .w = 6, .h = 6, .Notes = "Rocher", .fichier = "rocher.bmp"});
     QImage fantome(200, 200, QImage::Format_RGB32);
     fantome.fill(Qt::black);
     p.Map.set_memoire(true);
@@ -250,11 +252,11 @@ TEST_F(dans_un_dossier, on_the_board_the_bare_picture_decides_and_scenery_is_not
     p.Map.set_memoire(false);
     ASSERT_EQ(qRed(p.Map.pixel(400, 400)), 0);
 
-    const QStringList erreurs = sauver_visibles(p, QChar('.'));
+    const QStringList erreurs = sauver_visibles(p.partie, p.echelle(), p.Map.background(), QChar('.')).erreurs;
     EXPECT_TRUE(erreurs.isEmpty());
-    EXPECT_EQ(contenu("vl_a.txt"), lignes(p.voitures, {1, 2}, '.'));
-    EXPECT_EQ(contenu("vl_b.txt"), lignes(p.voitures, {1, 2}, '.'));
-    EXPECT_EQ(contenu("vl_c.txt"), lignes(p.voitures, {3}, '.'));
+    EXPECT_EQ(contenu("vl_a.txt"), lignes(p.partie.voitures, {1, 2}, '.'));
+    EXPECT_EQ(contenu("vl_b.txt"), lignes(p.partie.voitures, {1, 2}, '.'));
+    EXPECT_EQ(contenu("vl_c.txt"), lignes(p.partie.voitures, {3}, '.'));
     EXPECT_FALSE(contenu("vl_a.txt").contains("Rocher"));
 }
 

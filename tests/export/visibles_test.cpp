@@ -24,12 +24,20 @@ constexpr double haut_quart = 1.5707963267948966; // heading up the board
 
 // A 48 x 32 inch board whose picture is `image`, shown in a Map of W x H
 // twips; colours are read the way the export reads them in the program.
-std::unique_ptr<plateau> faire_plateau(const QImage& image, double W, double H)
+// A board view that owns its game.
+struct avec_jeu {
+    jeu partie_;
+};
+struct plateau_test : avec_jeu, plateau {
+    plateau_test() : plateau(partie_) {}
+};
+
+std::unique_ptr<plateau_test> faire_plateau(const QImage& image, double W, double H)
 {
-    auto p = std::make_unique<plateau>();
-    p->largeur_plateau = 48;
-    p->hauteur_plateau = 32;
-    p->Lefond = std::make_shared<const QImage>(image.convertToFormat(QImage::Format_RGB32));
+    auto p = std::make_unique<plateau_test>();
+    p->partie.largeur_plateau = 48;
+    p->partie.hauteur_plateau = 32;
+    p->partie.Lefond = std::make_shared<const QImage>(image.convertToFormat(QImage::Format_RGB32));
     p->Map.set_size(static_cast<float>(W), static_cast<float>(H));
     return p;
 }
@@ -62,13 +70,13 @@ void ajouter(voitures& v, double x, double y, const std::string& nom, double ang
 {
     std::string fichier = nom;
     fichier.append(".bmp");
-    v.Add(x, y, angle, w, h, nom, fichier, 0, 0, 0, 0);
+    v.Add({.Posx = x, .Posy = y, .Angle = angle, .w = w, .h = h, .Notes = nom, .fichier = fichier});
 }
 
 // Who observer i sees, as a string of 0/1 per vehicle ('-' for itself).
 std::string vus(voitures& v, int i, const plateau& p)
 {
-    marquer_visibles(v, i, p.W(), p.H(), p.largeur_plateau, p.hauteur_plateau, lecteur(p));
+    marquer_visibles(v, i, p.echelle(), lecteur(p));
     std::string s;
     for (int g = 1; g <= v.Count(); ++g)
         s += g == i ? '-' : (v.Item(g).is_touchable() ? '1' : '0');
@@ -172,7 +180,7 @@ TEST(marquer_visibles, marks_of_every_target_are_reset)
     ajouter(v, 12, 20, "c");
     for (int g = 1; g <= 3; ++g)
         v.Item(g).set_is_touchable(true);
-    marquer_visibles(v, 1, p->W(), p->H(), 48, 32, lecteur(*p));
+    marquer_visibles(v, 1, repere{p->W(), p->H(), 48, 32}, lecteur(*p));
     EXPECT_TRUE(v.Item(1).is_touchable()) << "the observer's own mark is not touched";
     EXPECT_FALSE(v.Item(2).is_touchable());
     EXPECT_TRUE(v.Item(3).is_touchable());
@@ -197,7 +205,7 @@ TEST(voit, observer_inside_the_box_sweeps_its_near_horizontal_side)
     zepion obs;
     obs.set_Posx(26.3); // inside the box, outside the rectangle, near its bottom-right
     obs.set_Posy(13.7);
-    const echelle e{12000, 8000, 48, 32};
+    const repere e{12000, 8000, 48, 32};
     const double s = 250;
 
     // A black board: every sight line stops at its first sample, one step
@@ -245,7 +253,7 @@ TEST(voit, a_dark_sample_inside_the_target_does_not_hide_it)
     zepion obs, g;
     obs.set_Posx(10), obs.set_Posy(8), obs.set_Angle(haut_quart);
     g.set_Posx(38), g.set_Posy(8), g.set_Angle(haut_quart), g.set_w(1), g.set_h(2);
-    const echelle e{12000, 8000, 48, 32};
+    const repere e{12000, 8000, 48, 32};
     const double s = 250;
     // Black exactly where the target lies; and, for contrast, black on a
     // band one inch wide around it.
@@ -268,7 +276,7 @@ TEST(voit, dark_means_a_sum_below_90)
     zepion obs, g;
     obs.set_Posx(10), obs.set_Posy(8);
     g.set_Posx(38), g.set_Posy(8), g.set_w(1), g.set_h(2);
-    const echelle e{12000, 8000, 48, 32};
+    const repere e{12000, 8000, 48, 32};
     struct { QRgb c; bool voit; } table[] = {
         {qRgb(30, 30, 30), true},  // 90
         {qRgb(30, 30, 29), false}, // 89

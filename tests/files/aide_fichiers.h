@@ -12,7 +12,17 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include "files/resultat.h"
+
 namespace vorlan::test {
+
+// The result's success, its message copied out for the assertions.
+inline bool avec_message(const resultat& r, QString& message)
+{
+    message = r.message;
+    return r.ok;
+}
+
 
 // Runs each test in a fresh temporary directory made current, since the
 // vehicle reader falls back to "cars.txt" relative to it.

@@ -38,7 +38,7 @@ TEST_F(lecture_config, good_first_lines)
         ecrire_brut("config.txt", c.contenu);
         config r;
         QString erreur;
-        ASSERT_TRUE(lire_config("config.txt", r, &erreur)) << erreur.toStdString();
+        ASSERT_TRUE(test::avec_message(lire_config("config.txt", r), erreur)) << erreur.toStdString();
         EXPECT_DOUBLE_EQ(r.largeur_plateau, c.largeur);
         EXPECT_DOUBLE_EQ(r.hauteur_plateau, c.hauteur);
         EXPECT_DOUBLE_EQ(r.origine_x, c.ox);
@@ -86,7 +86,7 @@ TEST_F(lecture_config, each_failure_has_its_sentence)
         config r;
         r.largeur_plateau = 99;
         QString erreur;
-        EXPECT_FALSE(lire_config("config.txt", r, &erreur));
+        EXPECT_FALSE(test::avec_message(lire_config("config.txt", r), erreur));
         EXPECT_EQ(erreur, QString::fromUtf8(c.message));
         EXPECT_EQ(r.largeur_plateau, 99); // nothing half-filled
     }
@@ -95,7 +95,7 @@ TEST_F(lecture_config, each_failure_has_its_sentence)
 TEST_F(lecture_config, null_error_pointer_is_allowed)
 {
     config r;
-    EXPECT_FALSE(lire_config("absent.txt", r, nullptr));
+    EXPECT_FALSE(lire_config("absent.txt", r));
 }
 
 } // namespace

@@ -72,12 +72,12 @@ TEST_F(fichiers_hostiles, readers_stop_cleanly)
             EXPECT_EQ(d.Item(1).Posx(), c.contenu.startsWith("1;") ? 1 : 0);
         }
         std::vector<tir> t;
-        ASSERT_TRUE(lire_tirs("f.txt", t, nullptr));
+        ASSERT_TRUE(lire_tirs("f.txt", t));
         EXPECT_EQ(static_cast<int>(t.size()), c.tirs);
         // The config reader gives an answer, whatever it is.
         config conf;
         QString erreur;
-        if (!lire_config("f.txt", conf, &erreur)) {
+        if (!test::avec_message(lire_config("f.txt", conf), erreur)) {
             EXPECT_FALSE(erreur.isEmpty());
         }
     }
@@ -87,17 +87,17 @@ TEST_F(fichiers_hostiles, a_folder_is_not_a_file)
 {
     QDir().mkdir("f.txt");
     voitures v;
-    v.Add(1, 1, 0, 1, 1, "a", "a", 0, 0, 0, 0);
+    v.Add({.Posx = 1, .Posy = 1, .Angle = 0, .w = 1, .h = 1, .Notes = "a", .fichier = "a"});
     EXPECT_FALSE(lire_fichier_voitures("f.txt", v)); // no cars.txt either
     EXPECT_EQ(v.Count(), 0);
     decors d;
     EXPECT_FALSE(lire_fichier_decors("f.txt", d));
     std::vector<tir> t;
     QString erreur;
-    EXPECT_FALSE(lire_tirs("f.txt", t, &erreur));
+    EXPECT_FALSE(test::avec_message(lire_tirs("f.txt", t), erreur));
     EXPECT_FALSE(erreur.isEmpty());
     config conf;
-    EXPECT_FALSE(lire_config("f.txt", conf, &erreur));
+    EXPECT_FALSE(test::avec_message(lire_config("f.txt", conf), erreur));
     EXPECT_TRUE(QFileInfo("f.txt").isDir());
 }
 
@@ -121,11 +121,11 @@ TEST_F(fichiers_hostiles, random_bytes)
         ASSERT_TRUE(lire_fichier_decors("f.txt", d));
         EXPECT_LE(d.Count(), lignes);
         std::vector<tir> t;
-        ASSERT_TRUE(lire_tirs("f.txt", t, nullptr));
+        ASSERT_TRUE(lire_tirs("f.txt", t));
         EXPECT_LE(static_cast<int>(t.size()), lignes);
         config conf;
         QString erreur;
-        lire_config("f.txt", conf, &erreur);
+        test::avec_message(lire_config("f.txt", conf), erreur);
     }
 }
 

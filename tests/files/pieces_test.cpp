@@ -109,10 +109,10 @@ TEST_F(lecture_voitures, table_of_lines)
         SCOPED_TRACE(c.nom);
         ecrire_brut("v.txt", c.contenu);
         voitures v;
-        v.Add(9, 9, 0, 1, 1, "ancienne", "x", 0, 0, 0, 0);
-        QString ouvert;
-        ASSERT_TRUE(lire_fichier_voitures("v.txt", v, &ouvert));
-        EXPECT_EQ(ouvert, "v.txt");
+        v.Add({.Posx = 9, .Posy = 9, .Angle = 0, .w = 1, .h = 1, .Notes = "ancienne", .fichier = "x"});
+        lecture_pieces lecture;
+        ASSERT_TRUE(lire_fichier_voitures("v.txt", v, &lecture));
+        EXPECT_EQ(lecture.fichier, "v.txt");
         comparer(v, c.attendues);
     }
 }
@@ -125,9 +125,9 @@ TEST_F(lecture_voitures, falls_back_to_cars_txt)
     for (const QString& nom : {QString("absent.txt"), QString(), QString("dossier.txt")}) {
         SCOPED_TRACE(nom.toStdString());
         voitures v;
-        QString ouvert;
-        ASSERT_TRUE(lire_fichier_voitures(nom, v, &ouvert));
-        EXPECT_EQ(ouvert, "cars.txt");
+        lecture_pieces lecture;
+        ASSERT_TRUE(lire_fichier_voitures(nom, v, &lecture));
+        EXPECT_EQ(lecture.fichier, "cars.txt");
         comparer(v, secours);
     }
     // The named file wins when it can be read.
@@ -140,11 +140,12 @@ TEST_F(lecture_voitures, falls_back_to_cars_txt)
 TEST_F(lecture_voitures, fails_when_neither_file_opens)
 {
     voitures v;
-    v.Add(1, 1, 0, 1, 1, "ancienne", "a", 0, 0, 0, 0);
-    QString ouvert = "inchange";
-    EXPECT_FALSE(lire_fichier_voitures("absent.txt", v, &ouvert));
+    v.Add({.Posx = 1, .Posy = 1, .Angle = 0, .w = 1, .h = 1, .Notes = "ancienne", .fichier = "a"});
+    lecture_pieces lecture;
+    lecture.fichier = "inchange";
+    EXPECT_FALSE(lire_fichier_voitures("absent.txt", v, &lecture));
     EXPECT_EQ(v.Count(), 0);
-    EXPECT_EQ(ouvert, "inchange");
+    EXPECT_EQ(lecture.fichier, "inchange");
 }
 
 class lecture_decors : public dossier_temporaire {};
@@ -174,7 +175,7 @@ TEST_F(lecture_decors, table_of_lines)
         SCOPED_TRACE(c.nom);
         ecrire_brut("d.txt", c.contenu);
         decors d;
-        d.Add(9, 9, 0, 1, 1, "ancien", "x", 0, 0, 0, 0);
+        d.Add({.Posx = 9, .Posy = 9, .Angle = 0, .w = 1, .h = 1, .Notes = "ancien", .fichier = "x"});
         ASSERT_TRUE(lire_fichier_decors("d.txt", d));
         comparer(d, c.attendues);
     }
@@ -183,7 +184,7 @@ TEST_F(lecture_decors, table_of_lines)
 TEST_F(lecture_decors, missing_file_means_no_scenery)
 {
     decors d;
-    d.Add(1, 1, 0, 1, 1, "ancien", "a", 0, 0, 0, 0);
+    d.Add({.Posx = 1, .Posy = 1, .Angle = 0, .w = 1, .h = 1, .Notes = "ancien", .fichier = "a"});
     EXPECT_FALSE(lire_fichier_decors("absent.txt", d));
     EXPECT_EQ(d.Count(), 0);
     QDir().mkdir("dossier");
@@ -195,12 +196,10 @@ class sauvegarde : public dossier_temporaire {};
 
 void remplir(voitures& v)
 {
-    v.Add(1.5, 2.25, 0.3, 0.5, 1, "Rouge", "rouge.bmp", 1, 2, 3, 4);
-    v.Add(-3.125e-7, 1e20, -2.5, 1.0 / 3, 2.0 / 3, "Caf\xC3\xA9 \xE2\x82\xAC\xC5\x93", "\xC3\xA9t\xC3\xA9.bmp",
-          0.1, -0.2, 1e-5, 123456.789);
-    v.Add(47.99999999, 0.000123456789012345, 3.14159265358979, 0.75, 1.25, " avec blancs ", "a b.gif",
-          0, 0, 0, 0);
-    v.Add(1e15, -1.5e16, 0, 1e-300, 5e-324, "", "", 7, 8, 9, 10);
+    v.Add({.Posx = 1.5, .Posy = 2.25, .Angle = 0.3, .w = 0.5, .h = 1, .Notes = "Rouge", .fichier = "rouge.bmp", .glissade1 = 4, .glissade2 = 3, .glissade3 = 2, .glissade4 = 1});
+    v.Add({.Posx = -3.125e-7, .Posy = 1e20, .Angle = -2.5, .w = 1.0 / 3, .h = 2.0 / 3, .Notes = "Caf\xC3\xA9 \xE2\x82\xAC\xC5\x93", .fichier = "\xC3\xA9t\xC3\xA9.bmp", .glissade1 = 123456.789, .glissade2 = 1e-5, .glissade3 = -0.2, .glissade4 = 0.1});
+    v.Add({.Posx = 47.99999999, .Posy = 0.000123456789012345, .Angle = 3.14159265358979, .w = 0.75, .h = 1.25, .Notes = " avec blancs ", .fichier = "a b.gif"});
+    v.Add({.Posx = 1e15, .Posy = -1.5e16, .Angle = 0, .w = 1e-300, .h = 5e-324, .Notes = "", .fichier = "", .glissade1 = 10, .glissade2 = 9, .glissade3 = 8, .glissade4 = 7});
 }
 
 TEST_F(sauvegarde, save_then_load_gives_back_every_vehicle)
@@ -209,7 +208,7 @@ TEST_F(sauvegarde, save_then_load_gives_back_every_vehicle)
         SCOPED_TRACE(std::string(1, sep.toLatin1()));
         voitures avant;
         remplir(avant);
-        const resultat_ecriture r = ecrire_voitures("cars_cur.txt", avant, sep);
+        const resultat r = ecrire_voitures("cars_cur.txt", avant, sep);
         ASSERT_TRUE(r.ok) << r.message.toStdString();
         voitures apres;
         ASSERT_TRUE(lire_fichier_voitures("cars_cur.txt", apres));
@@ -236,8 +235,8 @@ TEST_F(sauvegarde, save_then_load_gives_back_every_vehicle)
 TEST_F(sauvegarde, vehicle_file_format)
 {
     voitures v;
-    v.Add(1.5, 2, 0, 0.5, 1, "Caf\xC3\xA9", "c.bmp", 1, 2, 3, 4);
-    v.Add(0.00001, 3, 0, 1, 1, "B", "b.bmp", 0, 0, 0, 0);
+    v.Add({.Posx = 1.5, .Posy = 2, .Angle = 0, .w = 0.5, .h = 1, .Notes = "Caf\xC3\xA9", .fichier = "c.bmp", .glissade1 = 4, .glissade2 = 3, .glissade3 = 2, .glissade4 = 1});
+    v.Add({.Posx = 0.00001, .Posy = 3, .Angle = 0, .w = 1, .h = 1, .Notes = "B", .fichier = "b.bmp"});
     ASSERT_TRUE(ecrire_voitures("cars_cur.txt", v, QChar(',')).ok);
     EXPECT_EQ(lire_brut("cars_cur.txt"),
               QByteArray("1,5;2;0;0,5;1;Caf\xE9;c.bmp;1;2;3;4\r\n"
@@ -248,8 +247,8 @@ TEST_F(sauvegarde, vehicle_file_format)
 TEST_F(sauvegarde, scenery_file_format_and_round_trip)
 {
     decors d;
-    d.Add(1.5, 2, 0.25, 3, 4, "Arbre \xC5\x93", "arbre.bmp", 1, 2, 3, 4);
-    d.Add(-1e-5, 1e16, -1, 0.5, 0.5, "Mur", "mur.bmp", 0, 0, 0, 0);
+    d.Add({.Posx = 1.5, .Posy = 2, .Angle = 0.25, .w = 3, .h = 4, .Notes = "Arbre \xC5\x93", .fichier = "arbre.bmp", .glissade1 = 1, .glissade2 = 2, .glissade3 = 3, .glissade4 = 4});
+    d.Add({.Posx = -1e-5, .Posy = 1e16, .Angle = -1, .w = 0.5, .h = 0.5, .Notes = "Mur", .fichier = "mur.bmp"});
     ASSERT_TRUE(ecrire_decors("decors.txt", d, QChar(',')).ok);
     EXPECT_EQ(lire_brut("decors.txt"),
               QByteArray("1,5;2;0,25;3;4;Arbre \x9C;arbre.bmp\r\n"
@@ -302,7 +301,7 @@ TEST_F(sauvegarde, failures_name_the_file_and_the_reason)
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom.toStdString());
-        const resultat_ecriture r = ecrire_voitures(c.nom, v, QChar(','));
+        const resultat r = ecrire_voitures(c.nom, v, QChar(','));
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, QString("Impossible d'écrire le fichier \"%1\" : %2")
                                  .arg(c.nom, QString::fromUtf8(c.raison)));
@@ -317,8 +316,8 @@ TEST_F(sauvegarde, a_failed_write_leaves_the_previous_file)
     ASSERT_TRUE(ecrire_voitures("cars_cur.txt", v, QChar(',')).ok);
     const QByteArray avant = lire_brut("cars_cur.txt");
     for (int k = 0; k < 400; ++k)
-        v.Add(k, k, 0, 1, 1, "Encore une voiture au nom long", "image.bmp", 0, 0, 0, 0);
-    resultat_ecriture r;
+        v.Add({.Posx = k, .Posy = k, .Angle = 0, .w = 1, .h = 1, .Notes = "Encore une voiture au nom long", .fichier = "image.bmp"});
+    resultat r;
     {
         test::limite_taille_fichier limite(4096);
         ASSERT_TRUE(limite.ok());
@@ -327,7 +326,9 @@ TEST_F(sauvegarde, a_failed_write_leaves_the_previous_file)
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, QString::fromUtf8("Impossible d'écrire le fichier \"cars_cur.txt\" : fichier trop grand"));
     EXPECT_EQ(lire_brut("cars_cur.txt"), avant);
-    EXPECT_EQ(contenu(), QStringList{"cars_cur.txt"}); // no temporary left
+    // No temporary left; the copy kept before writing is the previous version.
+    EXPECT_EQ(contenu(), (QStringList{"cars_cur.txt", "cars_cur.txt.bak"}));
+    EXPECT_EQ(lire_brut("cars_cur.txt.bak"), avant);
 }
 
 TEST_F(sauvegarde, permission_refused_in_french)
@@ -339,7 +340,7 @@ TEST_F(sauvegarde, permission_refused_in_french)
     QFile::setPermissions("ferme", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     voitures v;
     remplir(v);
-    const resultat_ecriture r = ecrire_voitures("ferme/cars_cur.txt", v, QChar(','));
+    const resultat r = ecrire_voitures("ferme/cars_cur.txt", v, QChar(','));
     QFile::setPermissions("ferme", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, QString::fromUtf8("Impossible d'écrire le fichier \"ferme/cars_cur.txt\" : Permission non accordée"));

@@ -51,7 +51,7 @@ TEST_F(fichier_tirs, table_of_lines)
         ecrire_brut("tirs.txt", c.contenu);
         std::vector<tir> lus = {{9, 9, 9, 9, 9}};
         QString erreur;
-        ASSERT_TRUE(lire_tirs("tirs.txt", lus, &erreur)) << erreur.toStdString();
+        ASSERT_TRUE(test::avec_message(lire_tirs("tirs.txt", lus), erreur)) << erreur.toStdString();
         comparer(lus, c.attendus);
     }
 }
@@ -60,7 +60,7 @@ TEST_F(fichier_tirs, reading_creates_a_missing_file)
 {
     std::vector<tir> lus;
     QString erreur;
-    ASSERT_TRUE(lire_tirs("tirs.txt", lus, &erreur));
+    ASSERT_TRUE(test::avec_message(lire_tirs("tirs.txt", lus), erreur));
     EXPECT_TRUE(lus.empty());
     EXPECT_EQ(lire_brut("tirs.txt"), QByteArray());
 }
@@ -69,15 +69,15 @@ TEST_F(fichier_tirs, failures_are_reported)
 {
     std::vector<tir> lus;
     QString erreur;
-    EXPECT_FALSE(lire_tirs("absent/tirs.txt", lus, &erreur));
+    EXPECT_FALSE(test::avec_message(lire_tirs("absent/tirs.txt", lus), erreur));
     EXPECT_EQ(erreur, QString::fromUtf8("Impossible d'écrire le fichier \"absent/tirs.txt\" : le dossier \"absent\" n'existe pas"));
     QDir().mkdir("tirs.txt");
-    EXPECT_FALSE(lire_tirs("tirs.txt", lus, &erreur));
+    EXPECT_FALSE(test::avec_message(lire_tirs("tirs.txt", lus), erreur));
     EXPECT_EQ(erreur, QString::fromUtf8("Impossible de lire le fichier \"tirs.txt\" : c'est un dossier"));
-    const resultat_ecriture a = ajouter_tir("tirs.txt", {1, 2, 3, 4, 5}, QChar(','));
+    const resultat a = ajouter_tir("tirs.txt", {1, 2, 3, 4, 5}, QChar(','));
     EXPECT_FALSE(a.ok);
     EXPECT_EQ(a.message, QString::fromUtf8("Impossible d'écrire le fichier \"tirs.txt\" : c'est un dossier"));
-    const resultat_ecriture v = vider_tirs("tirs.txt");
+    const resultat v = vider_tirs("tirs.txt");
     EXPECT_FALSE(v.ok);
     EXPECT_TRUE(QFileInfo("tirs.txt").isDir());
 }
@@ -93,7 +93,7 @@ TEST_F(fichier_tirs, appended_shots_read_back)
         for (const tir& t : tirs)
             ASSERT_TRUE(ajouter_tir("tirs.txt", t, sep).ok);
         std::vector<tir> lus;
-        ASSERT_TRUE(lire_tirs("tirs.txt", lus, nullptr));
+        ASSERT_TRUE(lire_tirs("tirs.txt", lus));
         ASSERT_EQ(lus.size(), 3u);
         for (std::size_t i = 0; i < 3; ++i) {
             EXPECT_NEAR(lus[i].X1, tirs[i].X1, 1e-14);
@@ -121,14 +121,16 @@ TEST_F(fichier_tirs, a_failed_append_keeps_the_file_whole)
     for (int k = 0; k < 300; ++k)
         gros += "12,5;13,25;14,125;15,0625;0,03125\r\n";
     ecrire_brut("tirs.txt", gros);
-    resultat_ecriture r;
+    resultat r;
     {
         test::limite_taille_fichier limite(4096);
         ASSERT_TRUE(limite.ok());
         r = ajouter_tir("tirs.txt", {1, 2, 3, 4, 5}, QChar(','));
     }
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, QString::fromUtf8("Impossible d'écrire le fichier \"tirs.txt\" : fichier trop grand"));
+    // The copy of the previous version is written first, and is the write
+    // that fails here.
+    EXPECT_EQ(r.message, QString::fromUtf8("Impossible d'écrire le fichier \"tirs.txt.bak\" : fichier trop grand"));
     EXPECT_EQ(lire_brut("tirs.txt"), gros);
     EXPECT_EQ(contenu(), QStringList{"tirs.txt"});
 }
@@ -141,7 +143,7 @@ TEST_F(fichier_tirs, emptying)
     ASSERT_TRUE(vider_tirs("tirs.txt").ok);
     EXPECT_EQ(lire_brut("tirs.txt"), QByteArray());
     std::vector<tir> lus = {{1, 1, 1, 1, 1}};
-    ASSERT_TRUE(lire_tirs("tirs.txt", lus, nullptr));
+    ASSERT_TRUE(lire_tirs("tirs.txt", lus));
     EXPECT_TRUE(lus.empty());
 }
 

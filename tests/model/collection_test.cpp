@@ -15,7 +15,7 @@ namespace {
 TEST(collection, add_sets_every_property_and_skid_order)
 {
     voitures v;
-    const zepion& c = v.Add(3, 4, 0.5, 0.75, 1.5, "Rouge", "rouge.bmp", 1, 2, 3, 4);
+    const zepion& c = v.Add({.Posx = 3, .Posy = 4, .Angle = 0.5, .w = 0.75, .h = 1.5, .Notes = "Rouge", .fichier = "rouge.bmp", .glissade1 = 4, .glissade2 = 3, .glissade3 = 2, .glissade4 = 1});
     EXPECT_EQ(c.Posx(), 3);
     EXPECT_EQ(c.Posy(), 4);
     EXPECT_EQ(c.Angle(), 0.5);
@@ -30,7 +30,7 @@ TEST(collection, add_sets_every_property_and_skid_order)
     EXPECT_FALSE(c.has_history());
 
     decors d;
-    const zepion& o = d.Add(3, 4, 0.5, 0.75, 1.5, "Arbre", "arbre.bmp", 1, 2, 3, 4);
+    const zepion& o = d.Add({.Posx = 3, .Posy = 4, .Angle = 0.5, .w = 0.75, .h = 1.5, .Notes = "Arbre", .fichier = "arbre.bmp", .glissade1 = 1, .glissade2 = 2, .glissade3 = 3, .glissade4 = 4});
     EXPECT_EQ(o.glissade1(), 1);
     EXPECT_EQ(o.glissade2(), 2);
     EXPECT_EQ(o.glissade3(), 3);
@@ -42,17 +42,17 @@ TEST(collection, add_normalises_the_heading)
 {
     voitures v;
     decors d;
-    EXPECT_NEAR(v.Add(0, 0, -4, 1, 1, "", "", 0, 0, 0, 0).Angle(), 2.28318530717958, 1e-14);
-    EXPECT_NEAR(d.Add(0, 0, -4, 1, 1, "", "", 0, 0, 0, 0).Angle(), 2.28318530717958, 1e-14);
+    EXPECT_NEAR(v.Add({.Posx = 0, .Posy = 0, .Angle = -4, .w = 1, .h = 1}).Angle(), 2.28318530717958, 1e-14);
+    EXPECT_NEAR(d.Add({.Posx = 0, .Posy = 0, .Angle = -4, .w = 1, .h = 1}).Angle(), 2.28318530717958, 1e-14);
     EXPECT_EQ(v.Item(1).Angle(), -4 + DEUX_PI);
 }
 
 voitures trois()
 {
     voitures v;
-    v.Add(0, 0, 0, 1, 1, "un", "", 0, 0, 0, 0);
-    v.Add(1, 0, 0, 1, 1, "deux", "", 0, 0, 0, 0);
-    v.Add(2, 0, 0, 1, 1, "trois", "", 0, 0, 0, 0);
+    v.Add({.Posx = 0, .Posy = 0, .Angle = 0, .w = 1, .h = 1, .Notes = "un", .fichier = ""});
+    v.Add({.Posx = 1, .Posy = 0, .Angle = 0, .w = 1, .h = 1, .Notes = "deux", .fichier = ""});
+    v.Add({.Posx = 2, .Posy = 0, .Angle = 0, .w = 1, .h = 1, .Notes = "trois", .fichier = ""});
     return v;
 }
 
@@ -81,11 +81,11 @@ TEST(collection, positions_and_removal)
 TEST(collection, keys)
 {
     decors d;
-    d.Add(0, 0, 0, 1, 1, "a", "", 0, 0, 0, 0, "k1");
-    d.Add(0, 0, 0, 1, 1, "b", "", 0, 0, 0, 0);
-    d.Add(0, 0, 0, 1, 1, "c", "", 0, 0, 0, 0); // empty keys never clash
+    d.Add({.Posx = 0, .Posy = 0, .Angle = 0, .w = 1, .h = 1, .Notes = "a", .fichier = ""}, "k1");
+    d.Add({.Posx = 0, .Posy = 0, .Angle = 0, .w = 1, .h = 1, .Notes = "b", .fichier = ""});
+    d.Add({.Posx = 0, .Posy = 0, .Angle = 0, .w = 1, .h = 1, .Notes = "c", .fichier = ""}); // empty keys never clash
     EXPECT_EQ(d.Item("k1").Notes(), "a");
-    EXPECT_THROW(d.Add(0, 0, 0, 1, 1, "x", "", 0, 0, 0, 0, "k1"), std::invalid_argument);
+    EXPECT_THROW(d.Add({.Posx = 0, .Posy = 0, .Angle = 0, .w = 1, .h = 1, .Notes = "x", .fichier = ""}, "k1"), std::invalid_argument);
     EXPECT_EQ(d.Count(), 3);
     EXPECT_THROW(d.Item("nope"), std::out_of_range);
     d.Remove("k1");
@@ -103,7 +103,7 @@ TEST(collection, clean_collection)
     v.clean_collection();
     EXPECT_EQ(v.Count(), 0);
     EXPECT_EQ(noms(v), std::vector<std::string>{});
-    v.Add(9, 9, 0, 1, 1, "neuf", "", 0, 0, 0, 0);
+    v.Add({.Posx = 9, .Posy = 9, .Angle = 0, .w = 1, .h = 1, .Notes = "neuf", .fichier = ""});
     EXPECT_EQ(v.Item(1).Notes(), "neuf");
     EXPECT_FALSE(v.Item(1).has_history());
 }
@@ -130,7 +130,7 @@ TEST(collection, nearest)
         SCOPED_TRACE(c.nom);
         voitures v;
         for (const auto& [x, y] : c.centres)
-            v.Add(x, y, 0, 1, 1, "", "", 0, 0, 0, 0);
+            v.Add({.Posx = x, .Posy = y, .Angle = 0, .w = 1, .h = 1});
         EXPECT_EQ(v.nearest(c.x, c.y), c.attendu);
     }
 }
@@ -138,8 +138,8 @@ TEST(collection, nearest)
 TEST(collection, nearest_ignores_size_and_heading)
 {
     decors d;
-    d.Add(0, 0, 0, 10, 10, "gros", "", 0, 0, 0, 0);  // its edge is nearer the point
-    d.Add(4, 0, 1, 0.1, 0.1, "petit", "", 0, 0, 0, 0); // but this centre is
+    d.Add({.Posx = 0, .Posy = 0, .Angle = 0, .w = 10, .h = 10, .Notes = "gros", .fichier = ""});  // its edge is nearer the point
+    d.Add({.Posx = 4, .Posy = 0, .Angle = 1, .w = 0.1, .h = 0.1, .Notes = "petit", .fichier = ""}); // but this centre is
     EXPECT_EQ(d.nearest(3.9, 0), 2);
     EXPECT_EQ(d.nearest(1.9, 0), 1);
 }

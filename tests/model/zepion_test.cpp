@@ -134,11 +134,13 @@ TEST(zepion, heading_normalisation)
     }
 }
 
-TEST(zepion, history_is_created_on_first_read)
+TEST(zepion, history_starts_empty_and_reading_it_changes_nothing)
 {
     zepion p;
     EXPECT_FALSE(p.has_history());
     EXPECT_EQ(p.r().Count(), 0);
+    EXPECT_FALSE(p.has_history());
+    p.memo_position();
     EXPECT_TRUE(p.has_history());
 }
 

@@ -79,18 +79,18 @@ class outils_test : public ::testing::Test {
 protected:
     outils_test() : hote(p)
     {
-        p.largeur_plateau = 48;
-        p.hauteur_plateau = 32;
+        p.partie.largeur_plateau = 48;
+        p.partie.hauteur_plateau = 32;
         p.largeur_carte = 48 * 15 * 10;
         p.hauteur_carte = 32 * 15 * 10;
         p.grille = false;
         p.Map.set_size(48 * 15 * 10, 32 * 15 * 10);
-        p.voitures.Add(10, 10, 0, 1, 2, "Bob", "bob.bmp", 0, 0, 0, 0);
-        p.voitures.Add(30, 20, 1, 1, 2, "Gévaudan", "gev.bmp", 0, 0, 0, 0);
-        p.voitures.Add(40, 5, -2, 1, 2, "Zed", "zed.bmp", 0, 0, 0, 0);
-        p.decors.Add(20, 25, 0.5, 3, 4, "maison", "maison.bmp", 0, 0, 0, 0);
-        p.voiture_courante = 1;
-        p.objet_courant = 1;
+        p.partie.voitures.Add({.Posx = 10, .Posy = 10, .Angle = 0, .w = 1, .h = 2, .Notes = "Bob", .fichier = "bob.bmp"});
+        p.partie.voitures.Add({.Posx = 30, .Posy = 20, .Angle = 1, .w = 1, .h = 2, .Notes = "Gévaudan", .fichier = "gev.bmp"});
+        p.partie.voitures.Add({.Posx = 40, .Posy = 5, .Angle = -2, .w = 1, .h = 2, .Notes = "Zed", .fichier = "zed.bmp"});
+        p.partie.decors.Add({.Posx = 20, .Posy = 25, .Angle = 0.5, .w = 3, .h = 4, .Notes = "maison", .fichier = "maison.bmp"});
+        p.partie.voiture_courante = 1;
+        p.partie.objet_courant = 1;
         hote.fichier = dossier.filePath(QStringLiteral("tirs.txt"));
     }
 
@@ -107,7 +107,8 @@ protected:
         mouse_move(p, e, hote, button, shift, vx(X), vy(Y));
     }
 
-    plateau p;
+    jeu jeu_p;
+    plateau p{jeu_p};
     etat_souris e;
     QTemporaryDir dossier;
     faux_hote hote;

@@ -35,21 +35,21 @@ void ecrire(const QString& nom, const QByteArray& octets)
 // is cut (not rounded) to 10.257, -1.2578125 to -1.258.
 TEST_F(tirs, status_line_text_with_both_separators)
 {
-    zepion& v = p.voitures.Item(1);
+    zepion& v = p.partie.voitures.Item(1);
     v.set_Posx(10.2578125);
     v.set_Posy(-1.2578125);
     v.set_Angle(-0.5); // -28.6478... degrees, cut to -28.65
     v.set_Notes("Gévaudan");
-    p.difficulte = 3;
+    p.partie.difficulte = 3;
     const double X = 10.2578125 + 3;
     const double Y = -1.2578125 + 4;
-    EXPECT_EQ(ligne_etat(p, X, Y, QLatin1Char('.')),
+    EXPECT_EQ(ligne_etat(p.partie, X, Y, QLatin1Char('.')),
               QStringLiteral("Gévaudan(10.257,-1.258,-28.65°) dist =5(-1)  difficulté = 3"));
-    EXPECT_EQ(ligne_etat(p, X, Y, QLatin1Char(',')),
-              QStringLiteral("Gévaudan(10,257,-1,258,-28,65°) dist =5(-1)  difficulté = 3"));
+    EXPECT_EQ(ligne_etat(p.partie, X, Y, QLatin1Char(',')),
+              QStringLiteral("Gévaudan(10,257 ; -1,258 ; -28,65°) dist =5(-1)  difficulté = 3"));
 
     v.set_Angle(-0.0);
-    EXPECT_TRUE(ligne_etat(p, X, Y, QLatin1Char('.')).contains(QStringLiteral(",0°)")));
+    EXPECT_TRUE(ligne_etat(p.partie, X, Y, QLatin1Char('.')).contains(QStringLiteral(",0°)")));
 }
 
 TEST_F(tirs, status_line_range_modifier)
@@ -63,7 +63,7 @@ TEST_F(tirs, status_line_range_modifier)
         {7.5, "dist =7.5(-1)"},    {8, "dist =8(-2)"},     {20, "dist =20(-5)"},
     };
     for (const auto& c : table) {
-        const QString t = ligne_etat(p, 10 + c.dx, 10, QLatin1Char('.'));
+        const QString t = ligne_etat(p.partie, 10 + c.dx, 10, QLatin1Char('.'));
         EXPECT_TRUE(t.contains(QString::fromUtf8(c.attendu))) << t.toStdString();
     }
     EXPECT_EQ(modificateur_portee(0.999), QStringLiteral("+4"));
@@ -74,23 +74,23 @@ TEST_F(tirs, status_line_range_modifier)
 
 TEST_F(tirs, status_line_empty_without_vehicle)
 {
-    p.voiture_courante = 4;
-    EXPECT_TRUE(ligne_etat(p, 1, 1, QLatin1Char('.')).isEmpty());
-    p.voiture_courante = 0;
-    EXPECT_TRUE(ligne_etat(p, 1, 1, QLatin1Char('.')).isEmpty());
+    p.partie.voiture_courante = 4;
+    EXPECT_TRUE(ligne_etat(p.partie, 1, 1, QLatin1Char('.')).isEmpty());
+    p.partie.voiture_courante = 0;
+    EXPECT_TRUE(ligne_etat(p.partie, 1, 1, QLatin1Char('.')).isEmpty());
 }
 
 TEST_F(tirs, measurement_from_click_to_pointer)
 {
     armer_tir(e);
     armer_mesure(e); // abandons the fire line
-    EXPECT_EQ(e.outil, 4);
+    EXPECT_EQ(e.outil, outil_souris::mesure_attend_depart);
     bouge(20, 20);
     EXPECT_EQ(p.Map.line_count(couche::transitoire), 0);
 
     clic(29, 18); // selects the vehicle at (30, 20)
-    EXPECT_EQ(e.outil, 5);
-    EXPECT_EQ(p.voiture_courante, 2);
+    EXPECT_EQ(e.outil, outil_souris::mesure_en_cours);
+    EXPECT_EQ(p.partie.voiture_courante, 2);
     const int redessins = hote.redessins;
     const int titres = hote.titres;
 
@@ -98,7 +98,7 @@ TEST_F(tirs, measurement_from_click_to_pointer)
     bouge(29 + 3, 18 + 4);
     EXPECT_TRUE(hote.minuterie);
     EXPECT_EQ(hote.titres, titres + 1); // the status line is not written in this state
-    EXPECT_EQ(hote.titre, QStringLiteral("D=5 ") + ligne_etat(p, 32, 22, QLatin1Char('.')));
+    EXPECT_EQ(hote.titre, QStringLiteral("D=5 ") + ligne_etat(p.partie, 32, 22, QLatin1Char('.')));
     EXPECT_TRUE(hote.titre.startsWith(QStringLiteral("D=5 Gévaudan(30,20,")));
     EXPECT_EQ(p.Map.line_count(couche::transitoire), 1);
     // Colour from three draws: 0, 254.745 and 127.5 rounded, halves to even.
@@ -112,7 +112,7 @@ TEST_F(tirs, measurement_from_click_to_pointer)
     EXPECT_EQ(p.Map.line_count(couche::transitoire), 2); // the lines build up
 
     clic(40, 5);
-    EXPECT_EQ(e.outil, 0);
+    EXPECT_EQ(e.outil, outil_souris::selection);
     EXPECT_FALSE(hote.minuterie);
     EXPECT_GT(hote.redessins, redessins);
     EXPECT_EQ(p.Map.line_count(couche::transitoire), 0);
@@ -122,14 +122,14 @@ TEST_F(tirs, fire_line_kept_then_another_then_dropped)
 {
     armer_tir(e);
     clic(10, 12); // origin
-    EXPECT_EQ(e.outil, 2);
+    EXPECT_EQ(e.outil, outil_souris::tir_attend_visee);
     bouge(20, 14);
     bouge(21, 14);
     EXPECT_EQ(p.Map.line_count(couche::transitoire), 2); // light red rubber lines
     EXPECT_EQ(p.Map.pixel(150, 190) & 0xffffff, 0xff8080u);
 
     clic(30, 12); // aim
-    EXPECT_EQ(e.outil, 3);
+    EXPECT_EQ(e.outil, outil_souris::tir_attend_arc);
     EXPECT_EQ(e.angle_secteur, 0);
     EXPECT_EQ(p.Map.line_count(couche::transitoire), 1); // rubber lines wiped, aim line drawn
     hote.tirages = {0.1, 0.2, 0.3};
@@ -139,7 +139,7 @@ TEST_F(tirs, fire_line_kept_then_another_then_dropped)
 
     hote.reponses = {true, true};
     clic(30, 22); // arc edge, above the aim's end
-    EXPECT_EQ(e.outil, 1);
+    EXPECT_EQ(e.outil, outil_souris::tir_attend_origine);
     ASSERT_EQ(hote.questions.size(), 2u);
     EXPECT_EQ(hote.questions[0].first, QStringLiteral("veux tu garder ce tir ?"));
     EXPECT_EQ(hote.questions[0].second, QStringLiteral("C'est-y bon ?"));
@@ -166,12 +166,12 @@ TEST_F(tirs, fire_line_kept_then_another_then_dropped)
     // Yes to "another": the next click is a new origin, no menu needed.
     hote.sep = QLatin1Char(',');
     clic(40, 30);
-    EXPECT_EQ(e.outil, 2);
+    EXPECT_EQ(e.outil, outil_souris::tir_attend_visee);
     clic(44, 30);
-    EXPECT_EQ(e.outil, 3);
+    EXPECT_EQ(e.outil, outil_souris::tir_attend_arc);
     hote.reponses = {false, false};
     clic(44, 31);
-    EXPECT_EQ(e.outil, 0);
+    EXPECT_EQ(e.outil, outil_souris::selection);
     EXPECT_EQ(hote.questions.size(), 4u);
     EXPECT_EQ(p.Map.line_count(couche::persistante), 301); // not kept
     EXPECT_EQ(p.Map.line_count(couche::transitoire), 0);   // and wiped
@@ -183,7 +183,7 @@ TEST_F(tirs, fire_line_kept_then_another_then_dropped)
     clic(44, 30);
     hote.reponses = {true, false};
     clic(44, 29.5);
-    EXPECT_EQ(e.outil, 0);
+    EXPECT_EQ(e.outil, outil_souris::selection);
     EXPECT_EQ(p.Map.line_count(couche::persistante), 602);
     const QList<QByteArray> toutes = lire(hote.fichier).split('\n');
     ASSERT_EQ(toutes.size(), 3);
@@ -364,21 +364,26 @@ TEST_F(tirs, missing_file_is_created_empty)
 TEST_F(tirs, unusable_file_shows_a_message_and_changes_nothing)
 {
     hote.fichier = dossier.filePath(QStringLiteral("absent/tirs.txt"));
+    // Showing only reads: no shots file, nothing shown, no write error.
     relire_tirs(p, hote);
-    EXPECT_EQ(hote.erreurs.size(), 1);
+    EXPECT_EQ(hote.erreurs.size(), 0);
     EXPECT_EQ(p.Map.line_count(couche::persistante), 0);
 
+    // Writing it does fail, and says so.
     effacer_tirs(hote);
-    EXPECT_EQ(hote.erreurs.size(), 2);
+    EXPECT_EQ(hote.erreurs.size(), 1);
+    hote.erreurs.clear();
+    effacer_tirs(hote);
+    EXPECT_EQ(hote.erreurs.size(), 1);
 
     armer_tir(e);
     clic(10, 12);
     clic(30, 12);
     hote.reponses = {true, true};
     clic(30, 14);
-    EXPECT_EQ(hote.erreurs.size(), 3);
+    EXPECT_EQ(hote.erreurs.size(), 2);
     EXPECT_EQ(p.Map.line_count(couche::persistante), 0); // not kept, not drawn as kept
-    EXPECT_EQ(e.outil, 1);                               // the tool goes on
+    EXPECT_EQ(e.outil, outil_souris::tir_attend_origine);                               // the tool goes on
     EXPECT_FALSE(QDir(dossier.filePath(QStringLiteral("absent"))).exists());
     for (const QString& m : hote.erreurs)
         EXPECT_FALSE(m.isEmpty());

@@ -251,8 +251,8 @@ TEST(draw, collections_colour_the_selected_piece)
     voitures v;
     decors d;
     for (int i = 0; i < 3; ++i) {
-        v.Add(8 + 16 * i, 10, PI / 2, 4, 6, "", "", 0, 0, 0, 0);
-        d.Add(8 + 16 * i, 24, PI / 2, 4, 4, "", "", 0, 0, 0, 0);
+        v.Add({.Posx = 8 + 16 * i, .Posy = 10, .Angle = PI / 2, .w = 4, .h = 6});
+        d.Add({.Posx = 8 + 16 * i, .Posy = 24, .Angle = PI / 2, .w = 4, .h = 4});
     }
     const struct { int current; QRgb v[3]; QRgb d[3]; } cases[] = {
         {2, {cyan, rouge, cyan}, {noir, blanc, noir}},
@@ -279,8 +279,8 @@ TEST(draw, collections_colour_the_selected_piece)
 TEST(writename, collection_writes_every_name_in_red)
 {
     voitures v;
-    v.Add(10, 20, PI / 2, 2, 4, "Un", "", 0, 0, 0, 0);
-    v.Add(30, 20, PI / 2, 2, 4, "Deux", "", 0, 0, 0, 0);
+    v.Add({.Posx = 10, .Posy = 20, .Angle = PI / 2, .w = 2, .h = 4, .Notes = "Un", .fichier = ""});
+    v.Add({.Posx = 30, .Posy = 20, .Angle = PI / 2, .w = 2, .h = 4, .Notes = "Deux", .fichier = ""});
     picture_box s;
     surface(s, 480, 320, false);
     writename(v, s, 48, 32, 1);

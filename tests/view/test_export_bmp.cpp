@@ -12,6 +12,14 @@ using namespace vorlan;
 
 namespace {
 
+bool test_bmp(const picture_box& s, const QString& path, QString& err)
+{
+    const resultat r = enregistrer_bmp(s, path);
+    err = r.message;
+    return r.ok;
+}
+
+
 void scene(picture_box& s, int w, int h)
 {
     s.set_size(w * 15.0f, h * 15.0f);
@@ -56,7 +64,7 @@ TEST(enregistrer_bmp, file_equals_the_whole_surface)
         scene(s, sz.width(), sz.height());
         const QString path = dir.filePath("img.bmp");
         QString err;
-        ASSERT_TRUE(enregistrer_bmp(s, path, &err)) << err.toStdString();
+        ASSERT_TRUE(test_bmp(s, path, err)) << err.toStdString();
         const QByteArray b = lire(path);
         const int row = (sz.width() * 3 + 3) / 4 * 4;
         ASSERT_EQ(b.size(), 54 + row * sz.height());
@@ -85,7 +93,7 @@ TEST(enregistrer_bmp, empty_surface_is_refused_and_the_old_file_kept)
     picture_box s;
     s.set_size(0, 900);
     QString err;
-    EXPECT_FALSE(enregistrer_bmp(s, path, &err));
+    EXPECT_FALSE(test_bmp(s, path, err));
     EXPECT_TRUE(err.contains("img.bmp")) << err.toStdString();
     EXPECT_TRUE(err.contains("vide")) << err.toStdString();
     EXPECT_EQ(lire(path), QByteArray("previous"));
@@ -98,7 +106,7 @@ TEST(enregistrer_bmp, missing_folder_fails_with_a_french_message)
     scene(s, 20, 10);
     const QString path = dir.filePath("absent/img.bmp");
     QString err;
-    EXPECT_FALSE(enregistrer_bmp(s, path, &err));
+    EXPECT_FALSE(test_bmp(s, path, err));
     EXPECT_TRUE(err.startsWith("Impossible d'enregistrer l'image")) << err.toStdString();
     EXPECT_TRUE(err.contains(path)) << err.toStdString();
     EXPECT_FALSE(QFile::exists(path));
@@ -119,7 +127,7 @@ TEST(enregistrer_bmp, read_only_folder_fails_and_keeps_the_previous_file)
     picture_box s;
     scene(s, 20, 10);
     QString err;
-    EXPECT_FALSE(enregistrer_bmp(s, path, &err));
+    EXPECT_FALSE(test_bmp(s, path, err));
     EXPECT_TRUE(err.contains(path)) << err.toStdString();
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(lire(path), QByteArray("previous"));

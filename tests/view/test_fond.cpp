@@ -29,7 +29,7 @@ std::shared_ptr<const QImage> damier()
 
 void preparer(plateau& p, float W, float H)
 {
-    p.Lefond = damier();
+    p.partie.Lefond = damier();
     p.Map.set_size(W, H);
     p.Map.set_memoire(true);
     p.Map.cls();
@@ -39,7 +39,8 @@ void preparer(plateau& p, float W, float H)
 
 TEST(plateau, starts_with_the_loader_elements_and_map_at_zoom)
 {
-    plateau p;
+    jeu jeu_p;
+    plateau p{jeu_p};
     EXPECT_EQ(p.imgcars.size(), 1u);
     EXPECT_EQ(p.imgobjs.size(), 1u);
     EXPECT_FLOAT_EQ(p.Map.width(), 1695);
@@ -48,14 +49,15 @@ TEST(plateau, starts_with_the_loader_elements_and_map_at_zoom)
 
 TEST(peindre_fond, places_the_picture_by_the_board_origin)
 {
-    plateau p;
+    jeu jeu_p;
+    plateau p{jeu_p};
     // Map 96 x 64 pixels: two pixels per board inch and per picture pixel.
     preparer(p, 1440, 960);
-    p.origine_x = 2; // picture starts 2 inches (4 pixels) left of Map
-    p.origine_y = 1; // and 1 inch (2 pixels) below its top
+    p.partie.origine_x = 2; // picture starts 2 inches (4 pixels) left of Map
+    p.partie.origine_y = 1; // and 1 inch (2 pixels) below its top
     peindre_fond(p);
     const QRgb bg = p.Map.background();
-    const QImage& img = *p.Lefond;
+    const QImage& img = *p.partie.Lefond;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 96; ++x) {
             const int sx = (x + 4) / 2, sy = (y - 2) / 2;
@@ -66,9 +68,10 @@ TEST(peindre_fond, places_the_picture_by_the_board_origin)
 
 TEST(peindre_fond, nothing_without_a_picture)
 {
-    plateau p;
+    jeu jeu_p;
+    plateau p{jeu_p};
     preparer(p, 1440, 960);
-    p.Lefond.reset();
+    p.partie.Lefond.reset();
     peindre_fond(p);
     EXPECT_EQ(p.Map.operation_count(couche::persistante), 1);
     EXPECT_EQ(couleur_fond(p, 100, 100), p.Map.background());
@@ -81,10 +84,11 @@ TEST(couleur_fond, reads_what_the_board_shows)
         {1440, 960, 0, 0}, {1695, 1130, 1.3, 0.7}, {4321.5f, 2880.25f, -2.2, 3.1}, {500, 333, 0, -1},
     };
     for (const auto& c : cases) {
-        plateau p;
+        jeu jeu_p;
+        plateau p{jeu_p};
         preparer(p, c.W, c.H);
-        p.origine_x = c.ox;
-        p.origine_y = c.oy;
+        p.partie.origine_x = c.ox;
+        p.partie.origine_y = c.oy;
         peindre_fond(p);
         const int pw = p.Map.pixel_width(), ph = p.Map.pixel_height();
         const QImage shown = p.Map.grab(QRect(0, 0, pw, ph));
@@ -116,7 +120,8 @@ TEST(plateau_picture, decodes_the_usual_formats_to_opaque_rgb32)
         {"a.bmp", "BMP", true}, {"a.png", "PNG", true}, {"a.gif", nullptr, true}, {"a.jpg", "JPEG", false},
         {"png_under_bmp_name.bmp", "PNG", true},
     };
-    plateau p;
+    jeu jeu_p;
+    plateau p{jeu_p};
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
         const QString path = dir.filePath(f.name);
@@ -151,7 +156,8 @@ TEST(plateau_picture, transparency_becomes_white)
     src.setPixel(2, 2, qRgba(0, 0, 0, 128)); // half covered: mid grey
     const QString path = dir.filePath("t.png");
     ASSERT_TRUE(src.save(path, "PNG"));
-    plateau p;
+    jeu jeu_p;
+    plateau p{jeu_p};
     const QImage& img = p.picture(path);
     ASSERT_EQ(img.format(), QImage::Format_RGB32);
     EXPECT_EQ(img.pixel(0, 0), qRgb(255, 255, 255));
@@ -169,7 +175,8 @@ TEST(plateau_picture, missing_or_undecodable_is_null_and_cached)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("BM not really a bitmap");
     }
-    plateau p;
+    jeu jeu_p;
+    plateau p{jeu_p};
     EXPECT_TRUE(p.picture(missing).isNull());
     EXPECT_TRUE(p.picture(garbage).isNull());
     EXPECT_TRUE(p.picture(QString()).isNull());

@@ -1,0 +1,172 @@
+#include "app/ligne_commande.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <array>
+
+namespace vorlan {
+
+namespace {
+
+// The factors of the zoom menu: "x1/2" and "x1" to "x20".
+constexpr std::array<double, 8> zooms{0.5, 1, 2, 3, 4, 5, 10, 20};
+
+options arret(int code, const QString& texte)
+{
+    options o;
+    o.terminer = true;
+    o.code = code;
+    o.sortie = texte;
+    return o;
+}
+
+options erreur(const QString& message)
+{
+    return arret(code_erreur_ligne, QStringLiteral("vorlan : %1\nPour l'aide : vorlan --help\n").arg(message));
+}
+
+// "0.5" and "0,5" both read, since a French user types the comma.
+std::optional<double> lire_zoom(QString texte)
+{
+    texte.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double k = QLocale::c().toDouble(texte.trimmed(), &ok);
+    if (!ok)
+        return std::nullopt;
+    for (double z : zooms)
+        if (k == z)
+            return k;
+    return std::nullopt;
+}
+
+// QCommandLineParser's own messages are English unless Qt's translations are
+// loaded, and analyser_ligne runs before they are: say it in French here.
+QString raison_refus(const QCommandLineParser& p, const QStringList& arguments,
+                     const QStringList& avec_valeur)
+{
+    const QStringList inconnues = p.unknownOptionNames();
+    if (inconnues.size() == 1)
+        return QStringLiteral("option inconnue : %1").arg(inconnues.front());
+    if (inconnues.size() > 1)
+        return QStringLiteral("options inconnues : %1").arg(inconnues.join(QStringLiteral(", ")));
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--"))
+            break;
+        const QString nom = a.startsWith(QLatin1String("--")) ? a.mid(2) : a.mid(1);
+        if (avec_valeur.contains(nom) && i + 1 == arguments.size())
+            return QStringLiteral("l'option %1 attend une valeur").arg(a);
+        const qsizetype egal = nom.indexOf(QLatin1Char('='));
+        if (a.startsWith(QLatin1String("--")) && egal > 0 && !avec_valeur.contains(nom.left(egal)))
+            return QStringLiteral("l'option --%1 ne prend pas de valeur").arg(nom.left(egal));
+    }
+    return p.errorText();
+}
+
+} // namespace
+
+QString texte_aide()
+{
+    return QStringLiteral(
+        "Utilisation : vorlan [options] [DOSSIER | VÉHICULES [DÉCORS]]\n"
+        "\n"
+        "Vorlan, l'outil de l'arbitre des parties de combat de véhicules sur plateau.\n"
+        "Sans argument, Vorlan ouvre la partie du dossier courant : « config.txt »,\n"
+        "« cars.txt » et « decors.txt ».\n"
+        "\n"
+        "Arguments :\n"
+        "  DOSSIER        le dossier d'une partie, celui qui contient « config.txt »\n"
+        "  VÉHICULES      le fichier des véhicules, dans le dossier courant\n"
+        "                 (« cars.txt » par défaut)\n"
+        "  DÉCORS         le fichier des décors, dans le dossier courant\n"
+        "                 (« decors.txt » par défaut)\n"
+        "  Un nom qui contient des espaces s'écrit entre guillemets.\n"
+        "\n"
+        "Options :\n"
+        "  --vues         écrit le fichier de vue et l'image de chaque véhicule,\n"
+        "                 sans ouvrir de fenêtre\n"
+        "  --image        écrit l'image du plateau « img.bmp », sans ouvrir de fenêtre\n"
+        "  --zoom K       le zoom, comme au menu : 0.5 (x1/2), 1, 2, 3, 4, 5, 10 ou 20\n"
+        "  --demo         ouvre une copie de la partie de démonstration\n"
+        "  -h, --help     affiche cette aide\n"
+        "  -v, --version  affiche la version\n");
+}
+
+options analyser_ligne(const QStringList& arguments)
+{
+    QCommandLineParser p;
+    p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption aide({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    const QCommandLineOption vues(QStringLiteral("vues"), QString());
+    const QCommandLineOption image(QStringLiteral("image"), QString());
+    const QCommandLineOption demo(QStringLiteral("demo"), QString());
+    const QCommandLineOption zoom(QStringLiteral("zoom"), QString(), QStringLiteral("K"));
+    p.addOptions({aide, version, vues, image, demo, zoom});
+
+    if (!p.parse(arguments))
+        return erreur(raison_refus(p, arguments, zoom.names()));
+    if (p.isSet(aide))
+        return arret(0, texte_aide());
+    if (p.isSet(version))
+        return arret(0, QStringLiteral("Vorlan " VORLAN_VERSION "\n"));
+
+    options o;
+    o.vues = p.isSet(vues);
+    o.image = p.isSet(image);
+    o.demo = p.isSet(demo);
+    if (p.isSet(zoom)) {
+        const QStringList valeurs = p.values(zoom);
+        o.zoom = lire_zoom(valeurs.back());
+        if (!o.zoom)
+            return erreur(QStringLiteral("zoom « %1 » impossible : choisissez 0.5, 1, 2, 3, 4, 5, 10 ou 20")
+                              .arg(valeurs.back()));
+    }
+
+    const QStringList noms = p.positionalArguments();
+    if (o.demo && !noms.isEmpty())
+        return erreur(QStringLiteral("--demo ouvre la partie de démonstration : ni dossier ni fichier avec elle"));
+    if (noms.size() == 1) {
+        const QString& nom = noms.front();
+        const QFileInfo f(nom);
+        if (f.isDir()) {
+            o.dossier = QDir::cleanPath(f.absoluteFilePath());
+        } else if (nom.endsWith(QLatin1Char('/'))) {
+            return erreur(QStringLiteral("le dossier « %1 » n'existe pas").arg(nom));
+        } else if (!nom.isEmpty()) {
+            // An empty name is no name, as when the line was empty.
+            o.fichier_voitures = nom;
+        }
+    } else if (noms.size() >= 2) {
+        for (const QString& nom : noms)
+            if (!nom.isEmpty() && QFileInfo(nom).isDir())
+                return erreur(QStringLiteral("« %1 » est un dossier : un dossier de partie s'ouvre seul, "
+                                             "« vorlan DOSSIER »")
+                                  .arg(nom));
+        // Unquoted blanks in the scenery name stay, as when the line was
+        // split at its first blank.
+        o.fichier_voitures = noms.front();
+        o.fichier_decors = noms.mid(1).join(QLatin1Char(' '));
+    }
+    return o;
+}
+
+QStringList arguments_programme(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+bool sans_fenetre(int argc, char** argv)
+{
+    const options o = analyser_ligne(arguments_programme(argc, argv));
+    return o.terminer || o.vues || o.image;
+}
+
+} // namespace vorlan

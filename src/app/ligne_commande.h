@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vorlan {
+
+// What the command line asks for: the game to open, the batch modes, and
+// whether the program must stop at once (help, version, a bad line).
+struct options {
+    // Absolute path of the game folder; empty: the working folder.
+    QString dossier;
+    // The piece files, relative to the game folder.
+    QString fichier_voitures = QStringLiteral("cars.txt");
+    QString fichier_decors = QStringLiteral("decors.txt");
+
+    bool vues = false;  // --vues: the view files and pictures, no window
+    bool image = false; // --image: img.bmp, no window
+    bool demo = false;  // --demo: a scratch copy of the demo game
+    std::optional<double> zoom; // --zoom K
+
+    // Stop before any window: write `sortie` (to standard output when `code`
+    // is 0, to the error output otherwise) and exit with `code`.
+    bool terminer = false;
+    int code = 0;
+    QString sortie;
+};
+
+// Exit status for a command line that cannot be understood.
+inline constexpr int code_erreur_ligne = 2;
+
+// Reads the arguments, the program's name first. Needs no QCoreApplication.
+options analyser_ligne(const QStringList& arguments);
+
+// The arguments as main() receives them. Give these to analyser_ligne, not
+// QCoreApplication::arguments(), from which QApplication has taken out its
+// own options (-style, -platform, ...): the two would then disagree, and a
+// line refused before QApplication exists would be accepted after it.
+QStringList arguments_programme(int argc, char** argv);
+
+// The French usage text printed by --help.
+QString texte_aide();
+
+// True when the run opens no window (--vues, --image, --help, --version, or a
+// line that cannot be understood), so that main() chooses the offscreen
+// platform before QApplication exists.
+bool sans_fenetre(int argc, char** argv);
+
+} // namespace vorlan
