@@ -1,5 +1,5 @@
-// A seeded storm of keys, mouse clicks and drags, menu commands, scroll bar
-// moves, window resizes and dice rolls on the real main window: after every
+// A seeded storm of keys, mouse clicks, drags and wheel turns, menu commands,
+// scroll bar moves, window resizes and dice rolls on the real main window: after every
 // event the window's state is sound, and at the end a save and a load give
 // back every pose. VORLAN_STORM_SEED replays a run, VORLAN_STORM_EVENTS sets
 // its length.
@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <chrono>
 #include <cmath>
@@ -85,6 +86,7 @@ std::string barre_fausse(const QScrollBar* b)
 struct widgets_vus {
     std::vector<QPointer<QWidget>> tous;
     QPointer<QScrollBar> hs, vs;
+    QPointer<QWidget> map;
 };
 
 widgets_vus widgets_de(Vorlan& w)
@@ -94,6 +96,7 @@ widgets_vus widgets_de(Vorlan& w)
         l.tous.emplace_back(c);
     l.hs = w.findChild<QScrollBar*>(QStringLiteral("HSmap"));
     l.vs = w.findChild<QScrollBar*>(QStringLiteral("VSmap"));
+    l.map = w.findChild<QWidget*>(QStringLiteral("Map"));
     return l;
 }
 
@@ -121,6 +124,15 @@ std::string defaut(Vorlan& w, const widgets_vus& widgets)
         return "zoom " + std::to_string(v.zoom) + " or board view size not finite or negative";
     if (!fini(w.map_left()) || !fini(w.map_top()))
         return "board view position not finite";
+    // The board widget shows the whole surface: a widget clamped smaller
+    // than the surface would hide part of the board and misplace clicks.
+    const QSize surface(v.Map.pixel_width(), v.Map.pixel_height());
+    if (surface.width() > QWIDGETSIZE_MAX || surface.height() > QWIDGETSIZE_MAX)
+        return "the board surface is larger than a widget can be";
+    if (widgets.map && widgets.map->size() != surface)
+        return "Map is " + std::to_string(widgets.map->width()) + "x"
+            + std::to_string(widgets.map->height()) + " pixels, its surface "
+            + std::to_string(surface.width()) + "x" + std::to_string(surface.height());
     for (const QScrollBar* b : {widgets.hs.data(), widgets.vs.data()})
         if (std::string d = barre_fausse(b); !d.empty())
             return d;
@@ -181,7 +193,8 @@ public:
             bool lourde = false;
             for (const char* l : commandes_lourdes)
                 lourde = lourde || nom == QLatin1String(l);
-            if (nom.startsWith(QLatin1String("mnu_zoom")) || nom == QLatin1String("mnu_grille"))
+            if (nom.startsWith(QLatin1String("mnu_zoom")) || nom == QLatin1String("mnu_grille")
+                || nom == QLatin1String("mnu_ghosts"))
                 vues_.push_back(nom); // each rebuilds the view: rarer
             else if (!lourde)
                 commandes_.push_back(nom);
@@ -333,8 +346,10 @@ private:
         }
         const Qt::MouseButton b = bouton();
         const Qt::KeyboardModifiers m = modificateurs();
-        const int t = entre(0, 9);
-        if (t < 4) {
+        const int t = entre(0, 15);
+        if (t == 15)
+            return roulette(m, pos);
+        if (t < 5) {
             envoyer(QEvent::MouseButtonPress, b, b, m, pos);
             if (entre(0, 1)) {
                 envoyer(QEvent::MouseButtonRelease, b, Qt::NoButton, m, pos);
@@ -345,7 +360,7 @@ private:
             mods_drag_ = m;
             return "press " + std::to_string(b) + " mods " + std::to_string(m.toInt()) + ou;
         }
-        if (t < 5) {
+        if (t < 6) {
             envoyer(QEvent::MouseButtonDblClick, b, b, m, pos);
             return "double click " + std::to_string(b) + ou;
         }
@@ -353,6 +368,26 @@ private:
         const Qt::MouseButtons tenus = entre(0, 2) ? Qt::MouseButtons() : Qt::MouseButtons(b);
         envoyer(QEvent::MouseMove, Qt::NoButton, tenus, m, pos);
         return "move buttons " + std::to_string(tenus.toInt()) + " mods " + std::to_string(m.toInt()) + ou;
+    }
+
+    // The wheel, in notches of 120 and in the smaller steps of touch pads,
+    // on the board or around it. A fast spin of 1100 notches takes the zoom
+    // down to 0 with Ctrl, in one redraw; 800 leave it tiny.
+    std::string roulette(Qt::KeyboardModifiers m, QPointF pos)
+    {
+        const int r = entre(0, 99);
+        static const int pas[] = {120, -120, 240, -360, 15, -30, 0, 1200, -1200};
+        const int d = r == 0 ? -132000
+            : r == 1         ? -96000
+            : r == 2         ? 132000
+                             : pas[entre(0, std::size(pas) - 1)];
+        const QPoint angle = entre(0, 3) ? QPoint(0, d) : QPoint(d, 0);
+        QWidget* cible = entre(0, 4) ? map_ : map_->parentWidget();
+        QWheelEvent e(pos, cible->mapToGlobal(pos), QPoint(), angle, Qt::NoButton, m,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(cible, &e);
+        return "wheel " + std::to_string(angle.x()) + "," + std::to_string(angle.y()) + " mods "
+            + std::to_string(m.toInt()) + (cible == map_ ? " on Map" : " on Background");
     }
 
     std::string declencher(const QString& nom)
@@ -385,11 +420,8 @@ private:
                                                "mnu_tourned", "mnu_reculer", "mnu_undo",
                                                "mnu_redo"};
         const QString nom = QString::fromLatin1(repetees[entre(0, std::size(repetees) - 1)]);
-        // Zooming out past 0 takes over a thousand steps, each cheaper than
-        // the last; zooming in makes every later render larger.
-        const int fois = nom == QLatin1String("mnu_zoom_moins") ? entre(2, 1500)
-            : nom == QLatin1String("mnu_zoom_plus")             ? entre(2, 40)
-                                                                : entre(2, 300);
+        // Zooming in makes every later render larger: shorter bursts.
+        const int fois = nom == QLatin1String("mnu_zoom_plus") ? entre(2, 20) : entre(2, 60);
         QAction* a = w_.action(nom);
         for (int k = 0; k < fois && a; ++k)
             a->trigger();
@@ -538,16 +570,23 @@ TEST(Orage, WindowStaysSoundUnderARandomStorm)
     std::vector<std::string> derniers(12);
     widgets_vus widgets = widgets_de(*w);
     for (int k = 0; k < n; ++k) {
-        derniers[k % derniers.size()] = o.un_evenement();
-        // Queued work (layout, repaint, deferred deletes) runs in batches:
-        // painting after every event would cost more than the storm. New
-        // widgets come from the dialogs and the menus rebuilt by a load.
-        if (k % 256 == 255 || o.widgets_nouveaux()) {
-            if (k % 256 == 255)
-                QCoreApplication::processEvents();
-            widgets = widgets_de(*w);
+        std::string d;
+        try {
+            derniers[k % derniers.size()] = o.un_evenement();
+            // Queued work (layout, repaint, deferred deletes) runs in
+            // batches: painting after every event would cost more than the
+            // storm. New widgets come from the dialogs.
+            if (k % 256 == 255 || o.widgets_nouveaux()) {
+                if (k % 256 == 255)
+                    QCoreApplication::processEvents();
+                widgets = widgets_de(*w);
+            }
+            d = defaut(*w, widgets);
+        } catch (const std::exception& e) {
+            derniers[k % derniers.size()] = "(the event that threw)";
+            d = std::string("exception: ") + e.what();
         }
-        if (const std::string d = defaut(*w, widgets); !d.empty()) {
+        if (!d.empty()) {
             std::string recents;
             for (std::size_t j = derniers.size(); j > 0; --j)
                 if (k + 1 >= static_cast<int>(j))
