@@ -1,8 +1,8 @@
 // A seeded storm of keys, mouse clicks, drags and wheel turns, menu commands,
-// scroll bar moves, window resizes and dice rolls on the real main window: after every
-// event the window's state is sound, and at the end a save and a load give
-// back every pose. VORLAN_STORM_SEED replays a run, VORLAN_STORM_EVENTS sets
-// its length.
+// scroll bar moves, window resizes and dice rolls on the real main window:
+// after every event the window's state is sound, and at the end a save and a
+// load give back every pose. VORLAN_STORM_SEED replays a run,
+// VORLAN_STORM_EVENTS sets its length.
 #include "fixture.h"
 
 #include "dialogs/alea.h"
@@ -147,8 +147,8 @@ std::string defaut(Vorlan& w)
     return defaut(w, widgets_de(w));
 }
 
-// The storm's game: a board four times the usual one in inches, with small
-// cars, so that the pictures rendered at the largest zooms stay small. The
+// The storm's game: a board four times as wide and as high in inches as the
+// usual one, with small cars, so that the pictures rendered at the largest zooms stay small. The
 // board view has the same size in pixels at every zoom whatever the board.
 QString petites_voitures()
 {
@@ -233,8 +233,6 @@ public:
         QCoreApplication::processEvents();
         return "process events";
     }
-
-    QWidget* map() const { return map_; }
 
     // Whether the last event may have made widgets (a dialog, a menu).
     bool widgets_nouveaux() const { return nouveaux_; }
@@ -404,7 +402,8 @@ private:
 
     std::string commande_lourde()
     {
-        const QString nom = QString::fromLatin1(commandes_lourdes[entre(0, std::size(commandes_lourdes) - 1)]);
+        const int k = entre(0, static_cast<int>(std::size(commandes_lourdes)) - 1);
+        const QString nom = QString::fromLatin1(commandes_lourdes[k]);
         // The image export writes the whole board view: at the largest
         // zooms a few hundred megabytes, too slow for a storm.
         const plateau& v = vue_de(w_);
