@@ -139,7 +139,29 @@ bool que_des_chiffres(std::string_view t)
     return true;
 }
 
-double puissance_de_dix(double x) { return std::pow(10.0, x); }
+// m × 10^X as the reader's formula has it: a negative whole X divides m by
+// 10^-X, any other X multiplies. When 10^X alone leaves the normal range
+// (10^309 is infinite, 10^-320.5 keeps a few bits) though the product may
+// not, the power is applied in steps that each stay within it.
+double fois_puissance_de_dix(double m, double X)
+{
+    const bool divise = X < 0 && X == std::floor(X);
+    const double p = std::pow(10.0, divise ? -X : X);
+    if (std::isnormal(p))
+        return divise ? m / p : p * m;
+    if (m == 0 || !std::isfinite(m))
+        return m;
+    constexpr double pas = 1e300;
+    while (X > 300 && std::isfinite(m)) {
+        m *= pas;
+        X -= 300;
+    }
+    while (X < -300 && m != 0) {
+        m /= pas;
+        X += 300;
+    }
+    return X < 0 ? m / std::pow(10.0, -X) : m * std::pow(10.0, X);
+}
 
 } // namespace
 
@@ -206,12 +228,11 @@ double lire_nombre(const std::string& texte)
 
     const double entier = std::fabs(convertir(avant));
     const double F = convertir(fraction);
-    const double m = (entier + F / puissance_de_dix(static_cast<double>(fraction.size()))) * sign;
+    const double m =
+        (entier + fois_puissance_de_dix(F, -static_cast<double>(fraction.size()))) * sign;
     double v = m;
-    if (exposant_present) {
-        const double Xd = convertir(apres);
-        v = Xd < 0 && Xd == std::floor(Xd) ? m / puissance_de_dix(-Xd) : puissance_de_dix(Xd) * m;
-    }
+    if (exposant_present)
+        v = fois_puissance_de_dix(m, convertir(apres));
     if (!std::isfinite(v))
         refuser(t);
     return v;

@@ -57,6 +57,14 @@ const cas_lecture lectures[] = {
     {"-0", -0.0},
     {"0,5", 0.5},
     {"100000000000000", 1e14},
+    // Powers of ten beyond the double range whose product is a double.
+    {"5E32,7E-320", 5e-288},
+    {"1E308,0E-309", 0.1},
+    {"1,5 E-310", 1.05e-310},
+    {"1E308,0E-400", 1e-92},
+    {"1E-300,0E310", -1e10},   // its minus makes it negative
+    {"5E32,7E-320.5", 1.58113883008419e-288},
+    {"0,0 E400", 0},
 };
 
 TEST(lire_nombre, table)
@@ -136,6 +144,15 @@ TEST(lire_nombre, very_long_texts_end)
     EXPECT_THROW(lire_nombre(std::string(2'000'000, '9')), erreur_conversion);
     EXPECT_THROW(lire_nombre(std::string(2'000'000, 'x')), erreur_conversion);
     EXPECT_EQ(lire_nombre("1," + std::string(400, '0') + " "), 1); // 10^401 divisor
+}
+
+TEST(lire_nombre, long_fractions_divide_beyond_the_double_range)
+{
+    // 309 places after the separator: 1e308 over 10^309 is 0.1.
+    const std::string places(304, ' ');
+    EXPECT_DOUBLE_EQ(lire_nombre("1,1e308" + places), 1.1);
+    EXPECT_DOUBLE_EQ(lire_nombre("1,1e308" + places + "E1"), 11);
+    EXPECT_DOUBLE_EQ(lire_nombre("2,5e300" + places + "E-5"), 2.000000005e-5);
 }
 
 struct cas_ecriture {

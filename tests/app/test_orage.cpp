@@ -1,0 +1,618 @@
+// A seeded storm of keys, mouse clicks, drags and wheel turns, menu commands,
+// scroll bar moves, window resizes and dice rolls on the real main window:
+// after every event the window's state is sound, and at the end a save and a
+// load give back every pose. VORLAN_STORM_SEED replays a run,
+// VORLAN_STORM_EVENTS sets its length.
+#include "fixture.h"
+
+#include "dialogs/alea.h"
+#include "dialogs/frmhelp.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace vorlan;
+using vorlan::test::partie_test;
+
+namespace {
+
+constexpr int kAnneau = 32; // slots of a move history
+
+// The game the window plays and its board view: the one place that knows
+// the window's accessors.
+jeu& jeu_de(Vorlan& w)
+{
+    return w.partie();
+}
+
+plateau& vue_de(Vorlan& w)
+{
+    return w.board();
+}
+
+bool fini(double x)
+{
+    return std::isfinite(x);
+}
+
+std::string piece_fausse(zepion& z, const char* quoi, int i)
+{
+    const std::string nom = std::string(quoi) + "(" + std::to_string(i) + ")";
+    for (double x : {z.Posx(), z.Posy(), z.Angle(), z.w(), z.h()})
+        if (!fini(x))
+            return nom + " has a pose or size that is not finite";
+    const int n = z.has_history() ? z.r().Count() : 0;
+    const int haut = std::min(kAnneau, n + 1);
+    for (int k : {z.curseur_historique(), z.debut_historique(), z.fin_historique()})
+        if (k < 1 || k > haut)
+            return nom + " has a history index " + std::to_string(k) + " outside 1.."
+                + std::to_string(haut);
+    if (z.has_history())
+        for (const position& p : z.r())
+            if (!fini(p.x) || !fini(p.y) || !fini(p.a))
+                return nom + " remembers a pose that is not finite";
+    return {};
+}
+
+std::string barre_fausse(const QScrollBar* b)
+{
+    if (!b)
+        return "a scroll bar is missing";
+    if (b->minimum() > b->maximum() || b->value() < b->minimum() || b->value() > b->maximum())
+        return b->objectName().toStdString() + " value " + std::to_string(b->value())
+            + " outside " + std::to_string(b->minimum()) + ".." + std::to_string(b->maximum());
+    return {};
+}
+
+// The window's widgets, as last listed: finding them costs more than the
+// checks, so the storm keeps the list and renews it when widgets may have
+// come.
+struct widgets_vus {
+    std::vector<QPointer<QWidget>> tous;
+    QPointer<QScrollBar> hs, vs;
+    QPointer<QWidget> map;
+};
+
+widgets_vus widgets_de(Vorlan& w)
+{
+    widgets_vus l;
+    for (QWidget* c : w.findChildren<QWidget*>())
+        l.tous.emplace_back(c);
+    l.hs = w.findChild<QScrollBar*>(QStringLiteral("HSmap"));
+    l.vs = w.findChild<QScrollBar*>(QStringLiteral("VSmap"));
+    l.map = w.findChild<QWidget*>(QStringLiteral("Map"));
+    return l;
+}
+
+// Everything the storm checks after an event; empty when the state is sound.
+std::string defaut(Vorlan& w, const widgets_vus& widgets)
+{
+    jeu& p = jeu_de(w);
+    const plateau& v = vue_de(w);
+    int i = 0;
+    for (zepion& z : p.voitures)
+        if (std::string d = piece_fausse(z, "vehicle", ++i); !d.empty())
+            return d;
+    i = 0;
+    for (zepion& z : p.decors)
+        if (std::string e = piece_fausse(z, "scenery", ++i); !e.empty())
+            return e;
+    if (p.voiture_courante < 0 || p.voiture_courante > p.voitures.Count())
+        return "selected vehicle " + std::to_string(p.voiture_courante) + " of "
+            + std::to_string(p.voitures.Count());
+    if (p.objet_courant < 0 || p.objet_courant > p.decors.Count())
+        return "selected scenery " + std::to_string(p.objet_courant) + " of "
+            + std::to_string(p.decors.Count());
+    // A zoom of 0 is a state of its own: "moins" at exactly 1, or long enough.
+    if (!fini(v.zoom) || v.zoom < 0 || !fini(v.W()) || !fini(v.H()) || v.W() < 0 || v.H() < 0)
+        return "zoom " + std::to_string(v.zoom) + " or board view size not finite or negative";
+    if (!fini(w.map_left()) || !fini(w.map_top()))
+        return "board view position not finite";
+    // The board widget shows the whole surface: a widget clamped smaller
+    // than the surface would hide part of the board and misplace clicks.
+    const QSize surface(v.Map.pixel_width(), v.Map.pixel_height());
+    if (surface.width() > QWIDGETSIZE_MAX || surface.height() > QWIDGETSIZE_MAX)
+        return "the board surface is larger than a widget can be";
+    if (widgets.map && widgets.map->size() != surface)
+        return "Map is " + std::to_string(widgets.map->width()) + "x"
+            + std::to_string(widgets.map->height()) + " pixels, its surface "
+            + std::to_string(surface.width()) + "x" + std::to_string(surface.height());
+    for (const QScrollBar* b : {widgets.hs.data(), widgets.vs.data()})
+        if (std::string d = barre_fausse(b); !d.empty())
+            return d;
+    for (const QPointer<QWidget>& c : widgets.tous)
+        if (c && (c->width() > QWIDGETSIZE_MAX || c->height() > QWIDGETSIZE_MAX))
+            return c->objectName().toStdString() + " is larger than a widget can be";
+    return {};
+}
+
+std::string defaut(Vorlan& w)
+{
+    return defaut(w, widgets_de(w));
+}
+
+// The storm's game: a board four times as wide and as high in inches as the
+// usual one, with small cars, so that the pictures rendered at the largest zooms stay small. The
+// board view has the same size in pixels at every zoom whatever the board.
+QString petites_voitures()
+{
+    return QStringLiteral("40;64;1.570796326794895;0.5;1;Noire;noire.png;0;0;0;0\r\n"
+                          "120;64;0;0.5;1;Blanche;blanche.png;1;2;3;4\r\n"
+                          "96;100;-2;0.5;1;Encore;noire.png;0;0;0;0\r\n");
+}
+
+QString petits_decors()
+{
+    return QStringLiteral("96;32;0;2;1;Caisse;noire.png\r\n");
+}
+
+// Commands that write files, read them back, or export images: rarer.
+const char* const commandes_lourdes[] = {
+    "mnu_scenario_Save", "mnu_scenario_Load", "mnu_save_objects", "mnu_save_visible",
+    "mnu_saveimage", "mnu_show_fire", "mnu_clear_tirs",
+};
+
+// Modal windows the hooks do not answer, the printer, quitting; and the two
+// windows the storm opens and closes itself.
+bool exclue(const QString& nom)
+{
+    return nom == QLatin1String("Quit") || nom == QLatin1String("mnu_print")
+        || nom == QLatin1String("mnu_version") || nom == QLatin1String("mnu_help")
+        || nom == QLatin1String("mnu_des") || nom == QLatin1String("mnu_help_rapide");
+}
+
+class orage {
+public:
+    orage(Vorlan& w, std::uint64_t graine) : w_(w), alea_(graine), reponses_(graine ^ 0x5eed)
+    {
+        map_ = w.findChild<QWidget*>(QStringLiteral("Map"));
+        hs_ = w.findChild<QScrollBar*>(QStringLiteral("HSmap"));
+        vs_ = w.findChild<QScrollBar*>(QStringLiteral("VSmap"));
+        w.repondre = [this](const QString&, const QString&) { return reponses_() % 2 == 0; };
+        w.signaler = [](const QString&) {};
+        for (QAction* a : w.findChildren<QAction*>()) {
+            const QString nom = a->objectName();
+            if (nom.isEmpty() || a->isSeparator() || a->menu() || exclue(nom))
+                continue;
+            bool lourde = false;
+            for (const char* l : commandes_lourdes)
+                lourde = lourde || nom == QLatin1String(l);
+            if (nom.startsWith(QLatin1String("mnu_zoom")) || nom == QLatin1String("mnu_grille")
+                || nom == QLatin1String("mnu_ghosts"))
+                vues_.push_back(nom); // each rebuilds the view: rarer
+            else if (!lourde)
+                commandes_.push_back(nom);
+        }
+    }
+
+    // One event; returns what it was, for the failure report.
+    std::string un_evenement()
+    {
+        const int tirage = entre(0, 9999);
+        nouveaux_ = tirage >= 9800 && tirage < 9950; // the dice and the help
+        if (tirage < 3300)
+            return touche();
+        if (tirage < 6600)
+            return souris();
+        if (tirage < 8750)
+            return commande();
+        if (tirage < 8790)
+            return declencher(vues_[entre(0, static_cast<int>(vues_.size()) - 1)]);
+        if (tirage < 8820)
+            return commande_lourde();
+        if (tirage < 9450)
+            return barre();
+        if (tirage < 9800)
+            return redimensionner();
+        if (tirage < 9900)
+            return des();
+        if (tirage < 9950)
+            return aide();
+        if (tirage < 9985) {
+            w_.showNormal();
+            return "show normal";
+        }
+        if (tirage < 9990)
+            return rafale();
+        QCoreApplication::processEvents();
+        return "process events";
+    }
+
+    // Whether the last event may have made widgets (a dialog, a menu).
+    bool widgets_nouveaux() const { return nouveaux_; }
+
+private:
+    int entre(int a, int b) { return std::uniform_int_distribution<int>(a, b)(alea_); }
+
+    Qt::KeyboardModifiers modificateurs()
+    {
+        Qt::KeyboardModifiers m;
+        const int t = entre(0, 15);
+        if (t >= 8)
+            return m; // half the time none
+        if (t & 1)
+            m |= Qt::ShiftModifier;
+        if (t & 2)
+            m |= Qt::ControlModifier;
+        if (t & 4)
+            m |= Qt::AltModifier;
+        return m;
+    }
+
+    QWidget* cible_touche()
+    {
+        const int t = entre(0, 19);
+        if (t == 0)
+            return hs_;
+        if (t == 1)
+            return vs_;
+        if (t == 2)
+            return &w_;
+        return map_;
+    }
+
+    std::string touche()
+    {
+        static const char lettres[] = "szqdwcxDQWCXEAZ123456 ";
+        QWidget* cible = cible_touche();
+        const Qt::KeyboardModifiers m = modificateurs();
+        const int t = entre(0, 99);
+        if (t < 60) {
+            const char c = lettres[entre(0, sizeof lettres - 2)];
+            QTest::keyClick(cible, c, m);
+            return std::string("key '") + c + "' mods " + std::to_string(m.toInt());
+        }
+        if (t < 75) {
+            static const Qt::Key fleches[] = {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down};
+            const Qt::Key k = fleches[entre(0, 3)];
+            QTest::keyClick(cible, k, m);
+            return "arrow " + std::to_string(k) + " mods " + std::to_string(m.toInt());
+        }
+        if (t < 90) {
+            // Other characters, accented ones and the euro sign included.
+            static const char16_t autres[] = {u'a', u'b', u'e', u'0', u'9', u'&', u';', u'é',
+                                              u'É', u'€', u'ç', u'\t', u'\r', u'~', u'µ'};
+            const char16_t c = autres[entre(0, std::size(autres) - 1)];
+            QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, m, QString(QChar(c)));
+            QApplication::sendEvent(cible, &e);
+            return "char " + std::to_string(c) + " mods " + std::to_string(m.toInt());
+        }
+        // The zoom keys rebuild the view and Escape minimises the window:
+        // rarely.
+        static const Qt::Key speciales[] = {Qt::Key_Backspace, Qt::Key_Home, Qt::Key_PageDown,
+                                            Qt::Key_Tab, Qt::Key_Shift, Qt::Key_Control,
+                                            Qt::Key_F5, Qt::Key_Return,
+                                            Qt::Key_F11, Qt::Key_F12, Qt::Key_Escape};
+        const int r = entre(0, 199);
+        const int n = r == 0 ? 10 : r < 10 ? 9 : 7;
+        const Qt::Key k = speciales[entre(0, n)];
+        QTest::keyClick(cible, k, m);
+        return "key " + std::to_string(k) + " mods " + std::to_string(m.toInt());
+    }
+
+    Qt::MouseButton bouton()
+    {
+        static const Qt::MouseButton b[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton,
+                                            Qt::BackButton, Qt::NoButton};
+        return b[entre(0, 4)];
+    }
+
+    QPointF point()
+    {
+        // Mostly on the board view, sometimes just off its edges.
+        const int w = std::max(1, map_->width()), h = std::max(1, map_->height());
+        return QPointF(entre(-20, w + 20) + entre(0, 3) / 4.0, entre(-20, h + 20) + entre(0, 3) / 4.0);
+    }
+
+    void envoyer(QEvent::Type type, Qt::MouseButton b, Qt::MouseButtons tenus,
+                 Qt::KeyboardModifiers m, QPointF pos)
+    {
+        QMouseEvent e(type, pos, map_->mapToGlobal(pos), b, tenus, m);
+        QApplication::sendEvent(map_, &e);
+    }
+
+    std::string souris()
+    {
+        const QPointF pos = point();
+        const std::string ou = " at " + std::to_string(pos.x()) + "," + std::to_string(pos.y());
+        if (tenus_ != Qt::NoButton) {
+            // A drag in progress: moves, until a release ends it.
+            if (entre(0, 9) == 0) {
+                envoyer(QEvent::MouseButtonRelease, bouton_drag_, Qt::NoButton, mods_drag_, pos);
+                tenus_ = Qt::NoButton;
+                return "release" + ou;
+            }
+            envoyer(QEvent::MouseMove, Qt::NoButton, tenus_, mods_drag_, pos);
+            return "drag move buttons " + std::to_string(tenus_.toInt()) + " mods "
+                + std::to_string(mods_drag_.toInt()) + ou;
+        }
+        const Qt::MouseButton b = bouton();
+        const Qt::KeyboardModifiers m = modificateurs();
+        const int t = entre(0, 15);
+        if (t == 15)
+            return roulette(m, pos);
+        if (t < 5) {
+            envoyer(QEvent::MouseButtonPress, b, b, m, pos);
+            if (entre(0, 1)) {
+                envoyer(QEvent::MouseButtonRelease, b, Qt::NoButton, m, pos);
+                return "click " + std::to_string(b) + " mods " + std::to_string(m.toInt()) + ou;
+            }
+            tenus_ = b;
+            bouton_drag_ = b;
+            mods_drag_ = m;
+            return "press " + std::to_string(b) + " mods " + std::to_string(m.toInt()) + ou;
+        }
+        if (t < 6) {
+            envoyer(QEvent::MouseButtonDblClick, b, b, m, pos);
+            return "double click " + std::to_string(b) + ou;
+        }
+        // A move with buttons held but no press seen: a drag begun elsewhere.
+        const Qt::MouseButtons tenus = entre(0, 2) ? Qt::MouseButtons() : Qt::MouseButtons(b);
+        envoyer(QEvent::MouseMove, Qt::NoButton, tenus, m, pos);
+        return "move buttons " + std::to_string(tenus.toInt()) + " mods " + std::to_string(m.toInt()) + ou;
+    }
+
+    // The wheel, in notches of 120 and in the smaller steps of touch pads,
+    // on the board or around it. A fast spin of 1100 notches takes the zoom
+    // down to 0 with Ctrl, in one redraw; 800 leave it tiny.
+    std::string roulette(Qt::KeyboardModifiers m, QPointF pos)
+    {
+        const int r = entre(0, 99);
+        static const int pas[] = {120, -120, 240, -360, 15, -30, 0, 1200, -1200};
+        const int d = r == 0 ? -132000
+            : r == 1         ? -96000
+            : r == 2         ? 132000
+                             : pas[entre(0, std::size(pas) - 1)];
+        const QPoint angle = entre(0, 3) ? QPoint(0, d) : QPoint(d, 0);
+        QWidget* cible = entre(0, 4) ? map_ : map_->parentWidget();
+        QWheelEvent e(pos, cible->mapToGlobal(pos), QPoint(), angle, Qt::NoButton, m,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(cible, &e);
+        return "wheel " + std::to_string(angle.x()) + "," + std::to_string(angle.y()) + " mods "
+            + std::to_string(m.toInt()) + (cible == map_ ? " on Map" : " on Background");
+    }
+
+    std::string declencher(const QString& nom)
+    {
+        if (QAction* a = w_.action(nom); a && a->isEnabled())
+            a->trigger();
+        return "menu " + nom.toStdString();
+    }
+
+    std::string commande()
+    {
+        return declencher(commandes_[entre(0, static_cast<int>(commandes_.size()) - 1)]);
+    }
+
+    std::string commande_lourde()
+    {
+        const int k = entre(0, static_cast<int>(std::size(commandes_lourdes)) - 1);
+        const QString nom = QString::fromLatin1(commandes_lourdes[k]);
+        // The image export writes the whole board view: at the largest
+        // zooms a few hundred megabytes, too slow for a storm.
+        const plateau& v = vue_de(w_);
+        if (nom == QLatin1String("mnu_saveimage") && v.zoom > v.zoom_initial)
+            return "skipped image export at zoom " + std::to_string(v.zoom);
+        return declencher(nom);
+    }
+
+    // A key held down: one command many times over.
+    std::string rafale()
+    {
+        static const char* const repetees[] = {"mnu_zoom_moins", "mnu_zoom_plus", "mnu_translate",
+                                               "mnu_tourned", "mnu_reculer", "mnu_undo",
+                                               "mnu_redo"};
+        const QString nom = QString::fromLatin1(repetees[entre(0, std::size(repetees) - 1)]);
+        // Zooming in makes every later render larger: shorter bursts.
+        const int fois = nom == QLatin1String("mnu_zoom_plus") ? entre(2, 20) : entre(2, 60);
+        QAction* a = w_.action(nom);
+        for (int k = 0; k < fois && a; ++k)
+            a->trigger();
+        return "burst of " + std::to_string(fois) + " " + nom.toStdString();
+    }
+
+    std::string barre()
+    {
+        QScrollBar* b = entre(0, 1) ? hs_ : vs_;
+        const int t = entre(0, 3);
+        if (t == 0) {
+            const int v = entre(-50, std::max(0, b->maximum()) + 50);
+            b->setValue(v);
+            return b->objectName().toStdString() + " set " + std::to_string(v);
+        }
+        static const QAbstractSlider::SliderAction actions[] = {
+            QAbstractSlider::SliderSingleStepAdd, QAbstractSlider::SliderSingleStepSub,
+            QAbstractSlider::SliderPageStepAdd, QAbstractSlider::SliderPageStepSub,
+            QAbstractSlider::SliderToMinimum, QAbstractSlider::SliderToMaximum};
+        const auto a = actions[entre(0, 5)];
+        b->triggerAction(a);
+        return b->objectName().toStdString() + " action " + std::to_string(a);
+    }
+
+    std::string redimensionner()
+    {
+        int w, h;
+        switch (entre(0, 3)) {
+        case 0: w = entre(1, 8); h = entre(1, 8); break;       // a few pixels
+        case 1: w = entre(1, 2000); h = entre(1, 8); break;    // a thin strip
+        case 2: w = entre(1, 8); h = entre(1, 1500); break;
+        default: w = entre(100, 1600); h = entre(80, 1200); break;
+        }
+        w_.resize(w, h);
+        return "resize " + std::to_string(w) + "x" + std::to_string(h);
+    }
+
+    std::string des()
+    {
+        if (alea* a = alea::instance()) {
+            if (entre(0, 2) == 0) {
+                a->lancer(entre(1, 20));
+                return "dice rolled";
+            }
+            a->close();
+            return "dice closed";
+        }
+        w_.action(QStringLiteral("mnu_des"))->trigger();
+        return "dice opened";
+    }
+
+    std::string aide()
+    {
+        if (frmhelp::instance()) {
+            frmhelp::fermer();
+            return "help closed";
+        }
+        w_.action(QStringLiteral("mnu_help_rapide"))->trigger();
+        return "help opened";
+    }
+
+    Vorlan& w_;
+    std::mt19937_64 alea_;
+    std::mt19937_64 reponses_;
+    QWidget* map_ = nullptr;
+    QScrollBar* hs_ = nullptr;
+    QScrollBar* vs_ = nullptr;
+    std::vector<QString> commandes_;
+    std::vector<QString> vues_;
+    bool nouveaux_ = false;
+    Qt::MouseButtons tenus_ = Qt::NoButton;
+    Qt::MouseButton bouton_drag_ = Qt::NoButton;
+    Qt::KeyboardModifiers mods_drag_;
+};
+
+// The offscreen platform says, for every dialog raised, that it cannot
+// raise it: thousands of lines that hide the report.
+QtMessageHandler message_precedent = nullptr;
+
+void filtrer_messages(QtMsgType type, const QMessageLogContext& contexte, const QString& texte)
+{
+    if (texte.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    message_precedent(type, contexte, texte);
+}
+
+std::uint64_t graine()
+{
+    bool ok = false;
+    const qulonglong g = qEnvironmentVariable("VORLAN_STORM_SEED").toULongLong(&ok);
+    if (ok)
+        return g;
+    return static_cast<std::uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+}
+
+int nombre_evenements()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariable("VORLAN_STORM_EVENTS").toInt(&ok);
+    return ok && n > 0 ? n : 100000;
+}
+
+struct pose {
+    double x, y, a, w, h;
+};
+
+std::vector<pose> poses(const collection& c)
+{
+    std::vector<pose> v;
+    for (const zepion& z : c)
+        v.push_back({z.Posx(), z.Posy(), z.Angle(), z.w(), z.h()});
+    return v;
+}
+
+// Fifteen significant digits, as the files keep them.
+bool proche(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-14 * std::max(std::fabs(a), std::fabs(b)) + 1e-300;
+}
+
+} // namespace
+
+TEST(Orage, WindowStaysSoundUnderARandomStorm)
+{
+    const std::uint64_t g = graine();
+    const int n = nombre_evenements();
+    std::printf("storm: %d events, seed %llu (VORLAN_STORM_SEED=%llu replays it)\n", n,
+                static_cast<unsigned long long>(g), static_cast<unsigned long long>(g));
+    std::fflush(stdout);
+    SCOPED_TRACE("VORLAN_STORM_SEED=" + std::to_string(g));
+
+    message_precedent = qInstallMessageHandler(filtrer_messages);
+    struct retablir {
+        ~retablir() { qInstallMessageHandler(message_precedent); }
+    } retablir_messages;
+
+    partie_test game(petites_voitures(), petits_decors());
+    game.write(QStringLiteral("config.txt"), "192;128;0;0;board.png\r\n");
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(defaut(*w), "");
+    orage o(*w, g);
+
+    // The last events, for the report of a failure.
+    std::vector<std::string> derniers(12);
+    widgets_vus widgets = widgets_de(*w);
+    for (int k = 0; k < n; ++k) {
+        std::string d;
+        try {
+            derniers[k % derniers.size()] = o.un_evenement();
+            // Queued work (layout, repaint, deferred deletes) runs in
+            // batches: painting after every event would cost more than the
+            // storm. New widgets come from the dialogs.
+            if (k % 256 == 255 || o.widgets_nouveaux()) {
+                if (k % 256 == 255)
+                    QCoreApplication::processEvents();
+                widgets = widgets_de(*w);
+            }
+            d = defaut(*w, widgets);
+        } catch (const std::exception& e) {
+            derniers[k % derniers.size()] = "(the event that threw)";
+            d = std::string("exception: ") + e.what();
+        }
+        if (!d.empty()) {
+            std::string recents;
+            for (std::size_t j = derniers.size(); j > 0; --j)
+                if (k + 1 >= static_cast<int>(j))
+                    recents += "\n  " + derniers[(k + 1 - j) % derniers.size()];
+            FAIL() << "after event " << k << ": " << d << "\nlast events:" << recents;
+        }
+    }
+    if (alea* a = alea::instance())
+        a->close();
+    frmhelp::fermer();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(defaut(*w), "");
+
+    // A save then a load gives back every pose.
+    jeu& p = jeu_de(*w);
+    const std::vector<pose> avant = poses(p.voitures);
+    w->action(QStringLiteral("mnu_scenario_Save"))->trigger();
+    w->action(QStringLiteral("mnu_scenario_Load"))->trigger();
+    const std::vector<pose> apres = poses(p.voitures);
+    ASSERT_EQ(apres.size(), avant.size());
+    for (std::size_t i = 0; i < avant.size(); ++i) {
+        SCOPED_TRACE("vehicle " + std::to_string(i + 1));
+        EXPECT_TRUE(proche(apres[i].x, avant[i].x)) << apres[i].x << " vs " << avant[i].x;
+        EXPECT_TRUE(proche(apres[i].y, avant[i].y)) << apres[i].y << " vs " << avant[i].y;
+        EXPECT_TRUE(proche(apres[i].a, avant[i].a)) << apres[i].a << " vs " << avant[i].a;
+        EXPECT_TRUE(proche(apres[i].w, avant[i].w));
+        EXPECT_TRUE(proche(apres[i].h, avant[i].h));
+    }
+    EXPECT_EQ(defaut(*w), "");
+}
