@@ -43,6 +43,17 @@ std::optional<double> lire_zoom(QString texte)
     return std::nullopt;
 }
 
+// The view pictures' scale: a factor of the "x1" size, up to the largest zoom.
+std::optional<double> lire_echelle(QString texte)
+{
+    texte.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double f = QLocale::c().toDouble(texte.trimmed(), &ok);
+    if (!ok || !(f > 0) || f > zooms.back())
+        return std::nullopt;
+    return f;
+}
+
 // QCommandLineParser's own messages are English unless Qt's translations are
 // loaded, and analyser_ligne runs before they are: say it in French here.
 QString raison_refus(const QCommandLineParser& p, const QStringList& arguments,
@@ -91,6 +102,8 @@ QString texte_aide()
         "                 sans ouvrir de fenêtre\n"
         "  --image        écrit l'image du plateau « img.bmp », sans ouvrir de fenêtre\n"
         "  --zoom K       le zoom, comme au menu : 0.5 (x1/2), 1, 2, 3, 4, 5, 10 ou 20\n"
+        "  --echelle F    avec --vues : les images de vue à F fois la taille du zoom x1\n"
+        "                 (1 par défaut, jusqu'à 20 ; 2.5 ou 2,5)\n"
         "  --demo         ouvre une copie de la partie de démonstration\n"
         "  -h, --help     affiche cette aide\n"
         "  -v, --version  affiche la version\n");
@@ -106,10 +119,11 @@ options analyser_ligne(const QStringList& arguments)
     const QCommandLineOption image(QStringLiteral("image"), QString());
     const QCommandLineOption demo(QStringLiteral("demo"), QString());
     const QCommandLineOption zoom(QStringLiteral("zoom"), QString(), QStringLiteral("K"));
-    p.addOptions({aide, version, vues, image, demo, zoom});
+    const QCommandLineOption echelle(QStringLiteral("echelle"), QString(), QStringLiteral("F"));
+    p.addOptions({aide, version, vues, image, demo, zoom, echelle});
 
     if (!p.parse(arguments))
-        return erreur(raison_refus(p, arguments, zoom.names()));
+        return erreur(raison_refus(p, arguments, zoom.names() + echelle.names()));
     if (p.isSet(aide))
         return arret(0, texte_aide());
     if (p.isSet(version))
@@ -125,6 +139,16 @@ options analyser_ligne(const QStringList& arguments)
         if (!o.zoom)
             return erreur(QStringLiteral("zoom « %1 » impossible : choisissez 0.5, 1, 2, 3, 4, 5, 10 ou 20")
                               .arg(valeurs.back()));
+    }
+
+    if (p.isSet(echelle)) {
+        const QStringList valeurs = p.values(echelle);
+        o.echelle = lire_echelle(valeurs.back());
+        if (!o.echelle)
+            return erreur(QStringLiteral("échelle « %1 » impossible : un nombre plus grand que 0, jusqu'à 20")
+                              .arg(valeurs.back()));
+        if (!o.vues)
+            return erreur(QStringLiteral("--echelle donne la taille des images de vue : elle ne sert qu'avec --vues"));
     }
 
     const QStringList noms = p.positionalArguments();

@@ -20,6 +20,8 @@ struct options {
     bool image = false; // --image: img.bmp, no window
     bool demo = false;  // --demo: a scratch copy of the demo game
     std::optional<double> zoom; // --zoom K
+    // --echelle F: the view pictures at F times the "x1" size (with --vues)
+    std::optional<double> echelle;
 
     // Stop before any window: write `sortie` (to standard output when `code`
     // is 0, to the error output otherwise) and exit with `code`.

@@ -26,6 +26,7 @@ int executer_lot(const options& o, QStringList& ecrits, QString& erreur)
     if (o.vues) {
         options_vue images;
         images.image = echelle_initiale(p);
+        images.facteur = o.echelle.value_or(1);
         // The turn in progress, when the game keeps a journal.
         const journal_lu lu = lire_journal(fichier_journal(partie.dossier));
         if (lu.existe && !lu.evenements.empty())

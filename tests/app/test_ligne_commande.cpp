@@ -132,6 +132,45 @@ TEST_F(ligne, chaque_zoom_du_menu_et_rien_d_autre)
     }
 }
 
+TEST_F(ligne, l_echelle_des_images_de_vue)
+{
+    struct cas {
+        QStringList arguments;
+        std::optional<double> echelle; // empty: refused
+        const char* message;
+    };
+    const std::vector<cas> table = {
+        {{"--vues", "--echelle", "2"}, 2.0, nullptr},
+        {{"--vues", "--echelle", "2,5"}, 2.5, nullptr},
+        {{"--vues", "--echelle=0.5"}, 0.5, nullptr},
+        {{"--vues", "--echelle", "20"}, 20.0, nullptr},
+        {{"--vues", "--echelle", "3", "--echelle", "1.5"}, 1.5, nullptr},
+        {{"--vues", "--echelle", "0"}, {}, "échelle « 0 » impossible"},
+        {{"--vues", "--echelle", "-1"}, {}, "échelle « -1 » impossible"},
+        {{"--vues", "--echelle", "21"}, {}, "échelle « 21 » impossible"},
+        {{"--vues", "--echelle", "nan"}, {}, "échelle « nan » impossible"},
+        {{"--vues", "--echelle", "inf"}, {}, "échelle « inf » impossible"},
+        {{"--vues", "--echelle", "deux"}, {}, "échelle « deux » impossible"},
+        {{"--vues", "--echelle"}, {}, "l'option --echelle attend une valeur"},
+        {{"--echelle", "2"}, {}, "--echelle donne la taille des images de vue"},
+        {{"--image", "--echelle", "2"}, {}, "--echelle donne la taille des images de vue"},
+    };
+    for (const cas& c : table) {
+        const options o = analyser(c.arguments);
+        const std::string quoi = c.arguments.join(' ').toStdString();
+        if (c.echelle) {
+            EXPECT_FALSE(o.terminer) << quoi << ": " << o.sortie.toStdString();
+            EXPECT_EQ(o.echelle, c.echelle) << quoi;
+        } else {
+            EXPECT_TRUE(o.terminer) << quoi;
+            EXPECT_EQ(o.code, vorlan::code_erreur_ligne) << quoi;
+            EXPECT_TRUE(o.sortie.startsWith(QStringLiteral("vorlan : ") + QString::fromUtf8(c.message)))
+                << o.sortie.toStdString();
+        }
+    }
+    EXPECT_TRUE(vorlan::texte_aide().contains(QStringLiteral("--echelle F")));
+}
+
 TEST_F(ligne, aide_et_version_arretent_sans_erreur)
 {
     struct cas {

@@ -17,6 +17,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -186,6 +188,21 @@ public:
         vs_ = w.findChild<QScrollBar*>(QStringLiteral("VSmap"));
         w.repondre = [this](const QString&, const QString&) { return reponses_() % 2 == 0; };
         w.signaler = [](const QString&) {};
+        // "Ouvrir une partie…": cancelled, or a folder that holds no game.
+        w.choisir_dossier = [this](const QString&) {
+            return reponses_() % 2 == 0 ? QString() : sans_partie_.path();
+        };
+        // A modal window no hook answers would stop the storm for good:
+        // close it and report it as a fault instead.
+        veilleur_.setInterval(500);
+        QObject::connect(&veilleur_, &QTimer::timeout, [this] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                modale_ = std::string(m->metaObject()->className()) + " \""
+                    + m->windowTitle().toStdString() + "\"";
+                m->close();
+            }
+        });
+        veilleur_.start();
         for (QAction* a : w.findChildren<QAction*>()) {
             const QString nom = a->objectName();
             if (nom.isEmpty() || a->isSeparator() || a->menu() || exclue(nom))
@@ -236,6 +253,9 @@ public:
 
     // Whether the last event may have made widgets (a dialog, a menu).
     bool widgets_nouveaux() const { return nouveaux_; }
+
+    // The modal window that was left open, if one was; empty otherwise.
+    const std::string& modale_restee() const { return modale_; }
 
 private:
     int entre(int a, int b) { return std::uniform_int_distribution<int>(a, b)(alea_); }
@@ -491,6 +511,9 @@ private:
     std::vector<QString> commandes_;
     std::vector<QString> vues_;
     bool nouveaux_ = false;
+    QTemporaryDir sans_partie_;
+    QTimer veilleur_;
+    std::string modale_;
     Qt::MouseButtons tenus_ = Qt::NoButton;
     Qt::MouseButton bouton_drag_ = Qt::NoButton;
     Qt::KeyboardModifiers mods_drag_;
@@ -581,6 +604,8 @@ TEST(Orage, WindowStaysSoundUnderARandomStorm)
                 widgets = widgets_de(*w);
             }
             d = defaut(*w, widgets);
+            if (d.empty() && !o.modale_restee().empty())
+                d = "a modal window no hook answers was left open: " + o.modale_restee();
         } catch (const std::exception& e) {
             derniers[k % derniers.size()] = "(the event that threw)";
             d = std::string("exception: ") + e.what();

@@ -395,6 +395,32 @@ TEST(Lot, TheCommandLineExportsEqualTheWindowsByteForByte)
     }
 }
 
+TEST(Lot, TheScaleSizesTheViewPicturesAndNothingElse)
+{
+    partie_test game;
+    const QString dossier = QFileInfo(game.path("x")).path();
+    auto lot = [&](const QStringList& plus) {
+        options o = analyser_ligne(QStringList{QStringLiteral("vorlan"), QStringLiteral("--vues")} + plus
+                                   + QStringList{dossier});
+        EXPECT_FALSE(o.terminer) << o.sortie.toStdString();
+        QStringList ecrits;
+        QString erreur;
+        EXPECT_EQ(executer_lot(o, ecrits, erreur), 0) << erreur.toStdString();
+    };
+    lot({});
+    const QImage x1(game.path("vl_noire.png"));
+    const QByteArray vue = game.read("vl_noire.txt");
+    ASSERT_FALSE(x1.isNull());
+    // The scale changes the pictures only; the zoom does not change them.
+    lot({QStringLiteral("--echelle"), QStringLiteral("2,5"), QStringLiteral("--zoom"), QStringLiteral("3")});
+    const QImage x25(game.path("vl_noire.png"));
+    EXPECT_NEAR(x25.width(), 2.5 * x1.width(), 1);
+    EXPECT_GT(x25.height(), 2 * x1.height()); // the title band grows less than the board
+    lot({QStringLiteral("--zoom"), QStringLiteral("3")});
+    EXPECT_EQ(QImage(game.path("vl_noire.png")).size(), x1.size());
+    EXPECT_EQ(game.read("vl_noire.txt"), vue);
+}
+
 TEST(Lot, AFolderWithoutAGameFailsInFrench)
 {
     QTemporaryDir vide;
