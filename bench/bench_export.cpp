@@ -7,6 +7,8 @@
 // Run each family on its own for a clean memory peak, for instance
 //   ./build/bench/bench_export --benchmark_filter='BM_image/x:20'
 
+#include "principal.h"
+
 #include "export/visibles.h"
 #include "game/chargement.h"
 #include "view/export_bmp.h"
@@ -119,10 +121,5 @@ BENCHMARK(BM_image)->Arg(1)->Arg(20)->ArgName("x")->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return principal_bench<QGuiApplication>(argc, argv);
 }

@@ -5,6 +5,8 @@
 //   ./build/bench/bench_journal
 //
 // The journal is written in a temporary folder (TMPDIR, /tmp by default).
+#include "principal.h"
+
 #include "dialogs/fenetre_journal.h"
 #include "game/chargement.h"
 #include "journal/curseur_replay.h"
@@ -412,13 +414,5 @@ BENCHMARK(BM_curseur_aller)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return principal_bench<QApplication>(argc, argv);
 }

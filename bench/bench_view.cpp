@@ -5,6 +5,8 @@
 //
 // The game is the bundled demo (examples/demo).
 
+#include "principal.h"
+
 #include "game/chargement.h"
 #include "model/pi.h"
 #include "view/dessin.h"
@@ -295,13 +297,5 @@ BENCHMARK(BM_qt_transformed)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return principal_bench<QGuiApplication>(argc, argv);
 }

@@ -5,6 +5,8 @@
 //
 //   ./build/bench/bench_vues
 
+#include "principal.h"
+
 #include "export/image_vue.h"
 #include "export/visibles.h"
 #include "game/chargement.h"
@@ -164,13 +166,5 @@ BENCHMARK(BM_tourner_fils)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return principal_bench<QGuiApplication>(argc, argv);
 }

@@ -43,23 +43,6 @@ QRgb ombrer(QRgb c)
     return qRgb(qRed(c) * 2 / 5, qGreen(c) * 2 / 5, qBlue(c) * 2 / 5 + 32);
 }
 
-// Decoded as the board view decodes piece pictures: opaque RGB32, any
-// transparency laid over white so that the AND blit lets the board through.
-QImage decoder(const QString& chemin)
-{
-    QImage img;
-    if (chemin.isEmpty() || !img.load(chemin) || img.isNull())
-        return QImage();
-    if (img.hasAlphaChannel()) {
-        QImage out(img.size(), QImage::Format_RGB32);
-        out.fill(Qt::white);
-        QPainter p(&out);
-        p.drawImage(0, 0, img);
-        return out;
-    }
-    return img.convertToFormat(QImage::Format_RGB32);
-}
-
 // What every view picture of one export shares: the board's mapper at the
 // picture's size, the bare board and the board with its scenery as drawn at
 // that size, and every vehicle rendered at that size.
@@ -103,7 +86,7 @@ bool preparer(const jeu& j, QRgb fond, const options_vue& o, scene& s)
         const QString f = QString::fromStdString(z.fichier());
         auto it = images.find(f);
         if (it == images.end())
-            it = images.insert(f, f.isEmpty() ? QImage() : decoder(j.chemin(f)));
+            it = images.insert(f, f.isEmpty() ? QImage() : decoder_piece(j.chemin(f)));
         return it.value();
     };
     struct tache {

@@ -433,7 +433,10 @@ struct text_op final : picture_box::operation {
     }
 };
 
-QImage as_rgb32(const QImage& image)
+
+} // namespace
+
+QImage opaque_rgb32(const QImage& image)
 {
     if (image.format() == QImage::Format_RGB32)
         return image;
@@ -447,8 +450,6 @@ QImage as_rgb32(const QImage& image)
     }
     return image.convertToFormat(QImage::Format_RGB32);
 }
-
-} // namespace
 
 picture_box::picture_box() = default;
 picture_box::~picture_box() = default;
@@ -520,7 +521,7 @@ void picture_box::paint_picture(std::shared_ptr<const QImage> image, double gauc
     if (image->format() == QImage::Format_RGB32)
         op->image = std::move(image);
     else
-        op->image = std::make_shared<const QImage>(as_rgb32(*image));
+        op->image = std::make_shared<const QImage>(opaque_rgb32(*image));
     op->gauche = gauche;
     op->haut = haut;
     op->largeur = largeur;
@@ -541,7 +542,7 @@ void picture_box::paint_and(const QImage& image, double gauche, double haut)
     if (image.isNull())
         return;
     auto op = std::make_unique<and_op>();
-    op->image = as_rgb32(image);
+    op->image = opaque_rgb32(image);
     op->at = QPoint(static_cast<int>(std::clamp<long>(nint(gauche / twips_par_pixel), INT_MIN / 2, INT_MAX / 2)),
                     static_cast<int>(std::clamp<long>(nint(haut / twips_par_pixel), INT_MIN / 2, INT_MAX / 2)));
     const QRect touched(op->at, op->image.size());

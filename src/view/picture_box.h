@@ -114,6 +114,10 @@ private:
 // starting at `debut` twips; -1 when p falls outside the picture.
 int stretch_source(int p, double debut, double longueur, int n);
 
+// The image as opaque RGB32, any transparency laid over white: white is the
+// neutral colour of an AND blit, so the board shows through it.
+QImage opaque_rgb32(const QImage& image);
+
 // Thickness in pixels of a line replayed k times enlarged: one pixel below
 // k = 4.5, then a third of an enlarged pixel, so that a print stays visible.
 int line_width(double k);

@@ -1,7 +1,5 @@
 #include "view/plateau.h"
 
-#include <QPainter>
-
 namespace vorlan {
 
 plateau::plateau(jeu& j) : partie(j)
@@ -22,32 +20,19 @@ void plateau::mise_en_place(int largeur_fenetre)
     Map.set_size(static_cast<float>(zoom * largeur_carte), static_cast<float>(hauteur_carte * zoom));
 }
 
-namespace {
-
-// Opaque RGB32, any transparency laid over white so that an AND blit lets
-// the board show through it.
-QImage decode(const QString& fichier)
+QImage decoder_piece(const QString& fichier)
 {
     QImage img;
     if (fichier.isEmpty() || !img.load(fichier) || img.isNull())
         return QImage();
-    if (img.hasAlphaChannel()) {
-        QImage out(img.size(), QImage::Format_RGB32);
-        out.fill(Qt::white);
-        QPainter p(&out);
-        p.drawImage(0, 0, img);
-        return out;
-    }
-    return img.convertToFormat(QImage::Format_RGB32);
+    return opaque_rgb32(img);
 }
-
-} // namespace
 
 const QImage& plateau::picture(const QString& fichier)
 {
     auto it = pictures_.find(fichier);
     if (it == pictures_.end())
-        it = pictures_.insert(fichier, decode(fichier.isEmpty() ? fichier : partie.chemin(fichier)));
+        it = pictures_.insert(fichier, decoder_piece(fichier.isEmpty() ? fichier : partie.chemin(fichier)));
     return it.value();
 }
 

@@ -14,6 +14,11 @@
 
 namespace vorlan {
 
+// A piece's picture decoded as the board draws it: opaque RGB32, any
+// transparency laid over white so that an AND blit lets the board show
+// through it. A null image when the file is unnamed or cannot be read.
+QImage decoder_piece(const QString& fichier);
+
 // The rendered picture of one piece (imgcars(i), imgobjs(i)): the rotated
 // image, its size in twips and its place in Map.
 struct image_piece {

@@ -81,7 +81,8 @@ TEST(Aide, EveryKeyOfTheHelpDoesWhatItSays)
     for (int c = 'A'; c <= 'z'; ++c) {
         if (!QChar(c).isLetter())
             continue;
-        if (touche(c).type == action_touche::genre::commande)
+        if (touche(c).type == action_touche::genre::commande) {
             EXPECT_TRUE(vues.contains(QChar(c))) << "key " << char(c) << " missing from the help";
+        }
     }
 }

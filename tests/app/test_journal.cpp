@@ -96,8 +96,9 @@ TEST(Journal, NewTurnAndJournalShortcutsCollideWithNothing)
         const QKeySequence k = w->action(nom)->shortcut();
         ASSERT_FALSE(k.isEmpty());
         for (QAction* a : w->findChildren<QAction*>())
-            if (a != w->action(nom))
+            if (a != w->action(nom)) {
                 EXPECT_NE(a->shortcut(), k) << a->objectName().toStdString();
+            }
         // Nor a key of the key map: Ctrl+letter types its control code.
         const int lettre = k[0].key() - Qt::Key_A + 1;
         EXPECT_EQ(touche(lettre).type, action_touche::genre::code);
@@ -216,4 +217,14 @@ TEST(Journal, TheBoardStepsBackAndComesBackToThePresentExactly)
     for (const zepion& v : w->partie().voitures)
         ensuite.insert(ensuite.end(), {v.Posx(), v.Posy(), v.Angle()});
     EXPECT_EQ(ensuite, present);
+    // And the board shows it as before: the selected vehicle framed.
+    plateau& b = w->board();
+    const image_piece& img = b.imgcars[static_cast<size_t>(w->partie().voiture_courante)];
+    const QRect boite(static_cast<int>(img.left / 15), static_cast<int>(img.top / 15),
+                      static_cast<int>(img.width / 15), static_cast<int>(img.height / 15));
+    int jaunes = 0;
+    for (int y = boite.top() - 12; y <= boite.bottom() + 12; ++y)
+        for (int x = boite.left() - 12; x <= boite.right() + 12; ++x)
+            jaunes += !boite.contains(x, y) && (b.Map.pixel(x, y) & 0xffffff) == 0xffd600;
+    EXPECT_GT(jaunes, 20);
 }

@@ -316,7 +316,7 @@ TEST_F(sauvegarde, a_failed_write_leaves_the_previous_file)
     ASSERT_TRUE(ecrire_voitures("cars_cur.txt", v, QChar(',')).ok);
     const QByteArray avant = lire_brut("cars_cur.txt");
     for (int k = 0; k < 400; ++k)
-        v.Add({.Posx = k, .Posy = k, .Angle = 0, .w = 1, .h = 1, .Notes = "Encore une voiture au nom long", .fichier = "image.bmp"});
+        v.Add({.Posx = double(k), .Posy = double(k), .Angle = 0, .w = 1, .h = 1, .Notes = "Encore une voiture au nom long", .fichier = "image.bmp"});
     resultat r;
     {
         test::limite_taille_fichier limite(4096);

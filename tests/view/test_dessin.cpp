@@ -251,8 +251,8 @@ TEST(draw, collections_colour_the_selected_piece)
     voitures v;
     decors d;
     for (int i = 0; i < 3; ++i) {
-        v.Add({.Posx = 8 + 16 * i, .Posy = 10, .Angle = PI / 2, .w = 4, .h = 6});
-        d.Add({.Posx = 8 + 16 * i, .Posy = 24, .Angle = PI / 2, .w = 4, .h = 4});
+        v.Add({.Posx = 8.0 + 16 * i, .Posy = 10, .Angle = PI / 2, .w = 4, .h = 6});
+        d.Add({.Posx = 8.0 + 16 * i, .Posy = 24, .Angle = PI / 2, .w = 4, .h = 4});
     }
     const struct { int current; QRgb v[3]; QRgb d[3]; } cases[] = {
         {2, {cyan, rouge, cyan}, {noir, blanc, noir}},

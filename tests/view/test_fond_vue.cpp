@@ -45,8 +45,9 @@ TEST(peindre_fond, any_surface_holds_what_couleur_fond_reads)
                 ASSERT_EQ(g.pixel(x, y), lu) << x << "," << y << " size " << c.W;
                 fonds += lu == qRgb(1, 2, 3);
             }
-        if (c.ox > 0)
+        if (c.ox > 0) {
             EXPECT_GT(fonds, 0) << "the picture should leave some background";
+        }
     }
     // Map is the surface the board view paints and reads.
     plateau p{j};
