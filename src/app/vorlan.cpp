@@ -80,6 +80,12 @@ Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent), separateur_(separateur_sy
     redessiner->setInterval(1500);
     connect(redessiner, &QTimer::timeout, this, [this] { rafraichir_plateau(); });
 
+    suivre_journal_ = new QTimer(this);
+    suivre_journal_->setObjectName(QStringLiteral("suivre_journal"));
+    suivre_journal_->setSingleShot(true);
+    suivre_journal_->setInterval(250);
+    connect(suivre_journal_, &QTimer::timeout, this, [this] { actualiser_journal(); });
+
     plateau_.Map.set_on_change([this](const QRect& r) { Map->update(r); });
     plateau_.renommer = [this](const QString& t) { attente(t); };
     plateau_.fermer_attente = [this] { fin_attente(); };
@@ -647,6 +653,22 @@ void Vorlan::noter(const resultat& r)
 {
     if (!r.message.isEmpty())
         erreur(r.message);
+    journal_ecrit();
+}
+
+void Vorlan::journal_ecrit()
+{
+    if (fenetre_journal_ && fenetre_journal_->isVisible() && !passe_)
+        suivre_journal_->start();
+}
+
+// The window shows the new lines; while it shows the past, the journal
+// stays as it was read until the present comes back.
+void Vorlan::actualiser_journal()
+{
+    if (!fenetre_journal_ || !fenetre_journal_->isVisible() || passe_)
+        return;
+    fenetre_journal_->actualiser(std::make_shared<const journal_lu>(lire_journal(fichier_journal(jeu_.dossier))));
 }
 
 bool Vorlan::refuser_dans_le_passe()
@@ -757,6 +779,7 @@ void Vorlan::montrer_present()
     passe_.reset();
     redessiner_pieces();
     setWindowTitle(QStringLiteral("Retour au présent"));
+    journal_ecrit();
 }
 
 bool Vorlan::has_vehicle() const

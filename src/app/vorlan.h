@@ -174,6 +174,11 @@ private:
     std::optional<std::pair<QPointF, QPointF>> ancre_; // Map point, viewport pixel
     journal_ecrivain journal_;
     fenetre_journal* fenetre_journal_ = nullptr;
+    // The open "Journal" window follows the play: read again shortly after
+    // the last line written, once for a burst of lines.
+    QTimer* suivre_journal_ = nullptr;
+    void journal_ecrit();
+    void actualiser_journal();
     // While the board shows a past state: the live poses, to come back to.
     std::optional<std::vector<double>> passe_;
     // The poses as last read or saved, vehicles and scenery apart.

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QAbstractListModel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -193,6 +194,24 @@ void fenetre_journal::montrer(std::shared_ptr<const journal_lu> journal, QChar s
     }
     en_remplissage_ = false;
     remplir_tour(cmbTour->count() - 1);
+}
+
+void fenetre_journal::actualiser(std::shared_ptr<const journal_lu> journal)
+{
+    if (choisi_ >= 0 || minLecture->isActive())
+        return;
+    const int avant = tour();
+    const bool dernier = avant < 0 || avant == cmbTour->count() - 1;
+    const QScrollBar* barre = lstEvenements->verticalScrollBar();
+    const bool au_bout = barre->value() == barre->maximum();
+    const int position = barre->value();
+    montrer(std::move(journal), separateur_);
+    if (!dernier && avant < cmbTour->count())
+        remplir_tour(avant);
+    if (au_bout && tour() == cmbTour->count() - 1)
+        lstEvenements->scrollToBottom();
+    else
+        lstEvenements->verticalScrollBar()->setValue(position);
 }
 
 int fenetre_journal::tour() const

@@ -29,6 +29,11 @@ public:
     // Shows a journal on its last turn, no event chosen.
     void montrer(std::shared_ptr<const journal_lu> journal, QChar separateur);
     const journal_lu* journal() const { return journal_.get(); }
+    // The same journal read again with more lines: the turn on show stays,
+    // or follows to the new last turn when the last one was on show, and the
+    // list stays at its end when it was there. A chosen event or a replay
+    // in progress keeps the journal as it was.
+    void actualiser(std::shared_ptr<const journal_lu> journal);
 
     // The chosen event (an index into journal()->evenements), -1 for none.
     int evenement() const { return choisi_; }

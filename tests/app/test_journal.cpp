@@ -228,3 +228,58 @@ TEST(Journal, TheBoardStepsBackAndComesBackToThePresentExactly)
             jaunes += !boite.contains(x, y) && (b.Map.pixel(x, y) & 0xffffff) == 0xffd600;
     EXPECT_GT(jaunes, 20);
 }
+
+TEST(Journal, TheOpenWindowFollowsThePlay)
+{
+    partie_test game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    QWidget* m = map_of(*w);
+    QTest::keyClick(m, Qt::Key_S);
+    trigger(*w, "mnu_journal");
+    fenetre_journal* f = w->fenetre_du_journal();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->isVisible());
+    const std::size_t lus = f->journal()->evenements.size();
+    auto dernier = [&] { return f->journal()->evenements.back().type; };
+
+    // A manoeuvre, then a new turn: the window reads them and shows the new
+    // last turn.
+    QTest::keyClick(m, Qt::Key_D);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->journal()->evenements.size() == lus + 1; }, 3000))
+        << f->journal()->evenements.size();
+    EXPECT_EQ(dernier(), type_evenement::manoeuvre);
+    trigger(*w, "mnu_nouveau_tour");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<int>(f->journal()->tours.size()) == 2; }, 3000))
+        << static_cast<int>(f->journal()->tours.size());
+    EXPECT_EQ(f->tour(), 1);
+    QTest::keyClick(m, Qt::Key_S);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->journal()->evenements.size() == lus + 3; }, 3000))
+        << f->journal()->evenements.size();
+    EXPECT_EQ(f->tour(), 1);
+    EXPECT_EQ(f->evenement(), -1);
+
+    // An earlier turn on show stays on show.
+    f->choisir_tour(0);
+    QTest::keyClick(m, Qt::Key_S);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->journal()->evenements.size() == lus + 4; }, 3000))
+        << f->journal()->evenements.size();
+    EXPECT_EQ(f->tour(), 0);
+
+    // While the past is on show the journal is kept as it was read; the
+    // present brings the lines written meanwhile (here a roll of the dice).
+    f->choisir(f->journal()->tours[0].premier);
+    ASSERT_TRUE(w->montre_le_passe());
+    const std::size_t avant = f->journal()->evenements.size();
+    trigger(*w, "mnu_des");
+    ASSERT_NE(alea::instance(), nullptr);
+    alea::instance()->lancer(2);
+    alea::instance()->close();
+    QTest::qWait(400);
+    EXPECT_EQ(f->journal()->evenements.size(), avant);
+    f->choisir(-1);
+    EXPECT_FALSE(w->montre_le_passe());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->journal()->evenements.size() == avant + 1; }, 3000))
+        << f->journal()->evenements.size();
+    EXPECT_EQ(dernier(), type_evenement::des);
+}
