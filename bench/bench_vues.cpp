@@ -156,6 +156,29 @@ void BM_tourner_fils(benchmark::State& state)
     }
     state.counters["threads"] = nombre_fils(fils);
 }
+// The band path on one thread (the whole picture as one band, then as eight
+// bands one after the other) against the plain loop: what cutting costs.
+void BM_bandes_un_fil(benchmark::State& state)
+{
+    QImage src(500, 1335, QImage::Format_RGB32);
+    src.fill(QColor(120, 90, 60));
+    const double theta = state.range(0) == 90 ? -1.5707963267948966 : 0.5235987755982988;
+    const int bandes = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        rotation r(src, 7500, 20025, theta);
+        if (bandes == 0)
+            r.tout();
+        else
+            for (int b = 0; b < bandes; ++b)
+                r.bande(b, bandes);
+        benchmark::DoNotOptimize(r.resultat().image.constBits());
+    }
+}
+BENCHMARK(BM_bandes_un_fil)
+    ->ArgsProduct({{90, 30}, {0, 1, 8}})
+    ->ArgNames({"degres", "bandes"})
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_tourner_fils)
     ->ArgsProduct({{90, 30}, {1, 8}})
     ->ArgNames({"degres", "fils"})

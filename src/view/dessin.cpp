@@ -71,25 +71,10 @@ inline int32_t demi(double v) // floor(nint(v) / 2)
     return static_cast<int32_t>(b) >> 1;
 }
 
-// Target pixel offsets of one row of samples: pure arithmetic without a
-// branch, which the compiler vectorises (twice as wide where the processor
-// has AVX2; the operations, and so the results, are the same). A sample
-// that lands outside the image gets the offset `perdu`, a spare pixel past
-// the image's end. Only additions: nothing the compiler could fuse.
-VORLAN_CLONES
-void decalages(const double* __restrict jc, const double* __restrict js, int n, double ti,
-               double ui, double sw2, double sh2, uint32_t uw, uint32_t uh, int32_t stride,
-               int32_t perdu, int32_t* __restrict out)
-{
-    for (int j = 0; j < n; ++j) {
-        const int32_t x = demi((jc[j] - ti) + sw2); // floor(E / 2)
-        const int32_t y = demi((js[j] + ui) + sh2); // floor(F / 2)
-        const bool dedans = static_cast<uint32_t>(x) < uw && static_cast<uint32_t>(y) < uh;
-        out[j] = dedans ? y * stride + x : perdu;
-    }
-}
-
-// The same for a row known to land inside the image.
+// Target pixel offsets of samples known to land inside the image: pure
+// arithmetic without a branch, which the compiler vectorises (twice as wide
+// where the processor has AVX2; the operations, and so the results, are the
+// same). Only additions: nothing the compiler could fuse.
 VORLAN_CLONES
 void decalages_dedans(const double* __restrict jc, const double* __restrict js, int n, double ti,
                       double ui, double sw2, double sh2, int32_t stride, int32_t* __restrict out)
@@ -138,10 +123,8 @@ rotation::rotation(const QImage& src, float Ws, float Hs, double theta)
     if (SW > (1 << 20) || SH > (1 << 20))
         return;
 
-    // The image owns a buffer one pixel longer than itself: the spare pixel
-    // takes the samples that land outside, so the writes need no test.
     const size_t npx = static_cast<size_t>(SWp) * static_cast<size_t>(SHp);
-    auto* pixels = static_cast<QRgb*>(std::malloc((npx + 1) * sizeof(QRgb)));
+    auto* pixels = static_cast<QRgb*>(std::malloc(npx * sizeof(QRgb)));
     if (!pixels)
         return;
     out_.image = QImage(reinterpret_cast<uchar*>(pixels), static_cast<int>(SWp),
@@ -173,57 +156,86 @@ int rotation::bandes_max() const
     return pixels_ ? static_cast<int>(std::min(SWp_, SHp_)) : 0;
 }
 
+// Writes the samples j in [ja, jb) of sample row i that land inside the
+// work image, in the order of j. Along a row each coordinate moves one way
+// only (every step rounds monotonically), so the samples inside form one run
+// of j, found by halving; the others would land outside and are dropped.
+// Samples 2k and 2k + 1 read source pixel k; the last one, half a pixel
+// beyond the right edge, and every sample of the row beyond the bottom edge
+// are white.
+void rotation::ligne(int i, int ja, int jb, std::vector<int32_t>& dest)
+{
+    const int SW = SW_, SH = SH_;
+    const int nj = 2 * SW + 1;
+    const double di = i - SH;
+    const double ti = di * S_, ui = di * C_;
+    const double sw2 = static_cast<double>(SWp_), sh2 = static_cast<double>(SHp_);
+    const double* jc = jc_.data();
+    const double* js = js_.data();
+    auto x = [&](int j) { return demi((jc[j] - ti) + sw2); };
+    auto y = [&](int j) { return demi((js[j] + ui) + sh2); };
+    // First j of [ja, jb) where `tient` holds, `tient` being false then true.
+    auto premier = [&](auto tient) {
+        int a = ja, z = jb;
+        while (a < z) {
+            const int m = a + (z - a) / 2;
+            if (tient(m))
+                z = m;
+            else
+                a = m + 1;
+        }
+        return a;
+    };
+    // The run of j where 0 <= v(j) < limite, v monotonic.
+    auto dedans = [&](auto v, int32_t limite, int& a, int& z) {
+        if (v(jb - 1) >= v(ja)) {
+            a = std::max(a, premier([&](int j) { return v(j) >= 0; }));
+            z = std::min(z, premier([&](int j) { return v(j) >= limite; }));
+        } else {
+            a = std::max(a, premier([&](int j) { return v(j) < limite; }));
+            z = std::min(z, premier([&](int j) { return v(j) < 0; }));
+        }
+    };
+    if (ja >= jb)
+        return;
+    int a = ja, z = jb;
+    const auto W = static_cast<int32_t>(SWp_), H = static_cast<int32_t>(SHp_);
+    const int32_t x0 = x(ja), x1 = x(jb - 1), y0 = y(ja), y1 = y(jb - 1);
+    if (std::min(x0, x1) < 0 || std::max(x0, x1) >= W || std::min(y0, y1) < 0 || std::max(y0, y1) >= H) {
+        dedans(x, W, a, z);
+        dedans(y, H, a, z);
+    }
+    if (a >= z)
+        return;
+    const int n = z - a;
+    if (static_cast<int>(dest.size()) < n)
+        dest.resize(static_cast<size_t>(n));
+    decalages_dedans(jc + a, js + a, n, ti, ui, sw2, sh2, W, dest.data());
+    QRgb* pixels = pixels_;
+    const int32_t* d = dest.data() - a; // indexed by j
+    const int fin = std::min(z, nj - 1);
+    if ((i >> 1) < SH) {
+        const QRgb* s = reinterpret_cast<const QRgb*>(source_.constScanLine(i >> 1));
+        for (int j = a; j < fin; ++j)
+            pixels[d[j]] = s[j >> 1] | 0xff000000u;
+        if (z == nj)
+            pixels[d[nj - 1]] = blanc;
+    } else {
+        for (int j = a; j < z; ++j)
+            pixels[d[j]] = blanc;
+    }
+}
+
 void rotation::tout()
 {
     if (!pixels_)
         return;
-    const int SW = SW_, SH = SH_;
-    const long SWp = SWp_, SHp = SHp_;
-    const double S = S_, C = C_;
-    const QImage& source = source_;
-    QRgb* pixels = pixels_;
-    const std::vector<double>& jc = jc_;
-    const std::vector<double>& js = js_;
-    const int nj = 2 * SW + 1;
-    const int ni = 2 * SH + 1; // i = 0 .. 2 SH
-    const size_t npx = static_cast<size_t>(SWp) * static_cast<size_t>(SHp);
-    const auto perdu = static_cast<int32_t>(npx);
-    std::fill(pixels, pixels + npx + 1, blanc);
-
-    std::vector<int32_t> dest(nj);
-
-    for (int i = 0; i < ni; ++i) {
-        const double di = i - SH;
-        const double ti = di * S, ui = di * C;
-        const double sw2 = static_cast<double>(SWp), sh2 = static_cast<double>(SHp);
-        // Each coordinate is monotonic along a row (every step rounds
-        // monotonically), so the two end samples bound the whole row.
-        const int32_t x0 = demi((jc[0] - ti) + sw2), x1 = demi((jc[nj - 1] - ti) + sw2);
-        const int32_t y0 = demi((js[0] + ui) + sh2), y1 = demi((js[nj - 1] + ui) + sh2);
-        if (std::min(x0, x1) >= 0 && std::max(x0, x1) < SWp && std::min(y0, y1) >= 0
-            && std::max(y0, y1) < SHp)
-            decalages_dedans(jc.data(), js.data(), nj, ti, ui, sw2, sh2,
-                             static_cast<int32_t>(SWp), dest.data());
-        else
-            decalages(jc.data(), js.data(), nj, ti, ui, sw2, sh2, static_cast<uint32_t>(SWp),
-                      static_cast<uint32_t>(SHp), static_cast<int32_t>(SWp), perdu, dest.data());
-        const int32_t* d = dest.data();
-        if ((i >> 1) < SH) {
-            // Samples 2k and 2k + 1 read source pixel k; the last one, half a
-            // pixel beyond the right edge, reads as white.
-            const QRgb* s = reinterpret_cast<const QRgb*>(source.constScanLine(i >> 1));
-            for (int k = 0; k < SW; ++k) {
-                const QRgb c = s[k] | 0xff000000u;
-                pixels[d[2 * k]] = c;
-                pixels[d[2 * k + 1]] = c;
-            }
-            pixels[d[nj - 1]] = blanc;
-        } else {
-            // The row beyond the bottom edge: all white.
-            for (int j = 0; j < nj; ++j)
-                pixels[d[j]] = blanc;
-        }
-    }
+    const size_t npx = static_cast<size_t>(SWp_) * static_cast<size_t>(SHp_);
+    std::fill(pixels_, pixels_ + npx, blanc);
+    const int nj = 2 * SW_ + 1, ni = 2 * SH_ + 1;
+    std::vector<int32_t> dest(static_cast<size_t>(nj));
+    for (int i = 0; i < ni; ++i)
+        ligne(i, 0, nj, dest);
 }
 
 // The one-thread loop cut into bands of the work image. Every band walks
@@ -239,13 +251,11 @@ void rotation::bande(int b, int bandes)
     const int SW = SW_, SH = SH_;
     const long SWp = SWp_, SHp = SHp_;
     const double S = S_, C = C_;
-    const QImage& source = source_;
     QRgb* pixels = pixels_;
     const std::vector<double>& jc = jc_;
     const std::vector<double>& js = js_;
     const int nj = 2 * SW + 1, ni = 2 * SH + 1;
     const bool par_lignes = std::fabs(C) >= std::fabs(S);
-    const auto perdu = static_cast<int32_t>(SWp * SHp);
     const double sw2 = static_cast<double>(SWp), sh2 = static_cast<double>(SHp);
     const long axe = par_lignes ? SHp : SWp;
     const auto lo = static_cast<int32_t>(axe * b / bandes);
@@ -261,19 +271,15 @@ void rotation::bande(int b, int bandes)
     for (int i = 0; i < ni; ++i) {
         const double di = i - SH;
         const double ti = di * S, ui = di * C;
-        const int32_t x0 = demi((jc[0] - ti) + sw2), x1 = demi((jc[nj - 1] - ti) + sw2);
-        const int32_t y0 = demi((js[0] + ui) + sh2), y1 = demi((js[nj - 1] + ui) + sh2);
-        const int32_t a0 = par_lignes ? std::min(y0, y1) : std::min(x0, x1);
-        const int32_t a1 = par_lignes ? std::max(y0, y1) : std::max(x0, x1);
-        if (a1 < lo || a0 >= hi)
-            continue;
-        // Along a row each coordinate moves one way only, so the
-        // samples that land in the band form one run of j: found by
-        // halving, then computed and written as the one-thread loop does.
+        // The coordinate across the bands, monotonic along the row: the
+        // samples that land in the band form one run of j, found by halving.
         auto coord = [&](int j) {
             return par_lignes ? demi((js[j] + ui) + sh2) : demi((jc[j] - ti) + sw2);
         };
-        const bool monte = coord(nj - 1) >= coord(0);
+        const int32_t c0 = coord(0), c1 = coord(nj - 1);
+        if (std::max(c0, c1) < lo || std::min(c0, c1) >= hi)
+            continue;
+        const bool monte = c1 >= c0;
         auto premier = [&](auto condition) { // first j where condition holds
             int a = 0, z = nj;
             while (a < z) {
@@ -289,30 +295,7 @@ void rotation::bande(int b, int bandes)
                              : premier([&](int32_t c) { return c < hi; });
         const int jb = monte ? premier([&](int32_t c) { return c >= hi; })
                              : premier([&](int32_t c) { return c < lo; });
-        if (ja >= jb)
-            continue;
-        const int n = jb - ja;
-        const bool dedans = std::min(x0, x1) >= 0 && std::max(x0, x1) < SWp
-                            && std::min(y0, y1) >= 0 && std::max(y0, y1) < SHp;
-        if (dedans)
-            decalages_dedans(jc.data() + ja, js.data() + ja, n, ti, ui, sw2, sh2,
-                             static_cast<int32_t>(SWp), dest.data());
-        else
-            decalages(jc.data() + ja, js.data() + ja, n, ti, ui, sw2, sh2,
-                      static_cast<uint32_t>(SWp), static_cast<uint32_t>(SHp),
-                      static_cast<int32_t>(SWp), perdu, dest.data());
-        const int32_t* d = dest.data();
-        const QRgb* s = (i >> 1) < SH ? reinterpret_cast<const QRgb*>(source.constScanLine(i >> 1))
-                                      : nullptr;
-        // Samples 2k and 2k + 1 read source pixel k, the last one white,
-        // and a row beyond the bottom edge is all white; a sample off
-        // the image (only along the other axis) is left out.
-        for (int k = 0; k < n; ++k) {
-            const int j = ja + k;
-            if (d[k] == perdu)
-                continue;
-            pixels[d[k]] = (s && j < nj - 1) ? (s[j >> 1] | 0xff000000u) : blanc;
-        }
+        ligne(i, ja, jb, dest);
     }
 }
 

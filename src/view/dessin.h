@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <vector>
 
 namespace vorlan {
@@ -47,6 +48,8 @@ public:
     image_tournee resultat() const { return out_; }
 
 private:
+    void ligne(int i, int ja, int jb, std::vector<int32_t>& dest);
+
     image_tournee out_;
     QImage source_;
     int SW_ = 0, SH_ = 0;
