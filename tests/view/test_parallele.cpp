@@ -60,6 +60,29 @@ TEST(en_parallele, uses_several_threads_and_passes_on_an_exception)
     EXPECT_GE(nombre_fils(0), 1);
 }
 
+// Calls made from inside calls, many times over, with every thread of the
+// kept pool busy: each finishes with every index done once (a call that
+// waited for a helper busy in its own caller would never return).
+TEST(en_parallele, calls_inside_calls_finish)
+{
+    for (int tour = 0; tour < 200; ++tour) {
+        std::vector<std::atomic<int>> fois(8 * 16);
+        en_parallele(8, 8, [&](int i) {
+            en_parallele(16, 8, [&](int j) { ++fois[static_cast<size_t>(i * 16 + j)]; });
+        });
+        for (size_t k = 0; k < fois.size(); ++k)
+            ASSERT_EQ(fois[k].load(), 1) << "tour " << tour << " index " << k;
+    }
+    // An exception inside an inner call reaches the outer caller.
+    EXPECT_THROW(en_parallele(4, 4, [](int i) {
+                     en_parallele(4, 4, [i](int j) {
+                         if (i == 2 && j == 3)
+                             throw std::runtime_error("dedans");
+                     });
+                 }),
+                 std::runtime_error);
+}
+
 // A board with pieces of several sizes, headings and pictures, some shared,
 // one missing, shown at `zoom` pixels per inch.
 struct partie {
