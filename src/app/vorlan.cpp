@@ -85,6 +85,8 @@ Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent), separateur_(separateur_sy
     suivre_journal_->setSingleShot(true);
     suivre_journal_->setInterval(250);
     connect(suivre_journal_, &QTimer::timeout, this, [this] { actualiser_journal(); });
+    lecteur_journal_ = new QThreadPool(this);
+    lecteur_journal_->setMaxThreadCount(1);
 
     plateau_.Map.set_on_change([this](const QRect& r) { Map->update(r); });
     plateau_.renommer = [this](const QString& t) { attente(t); };
@@ -130,7 +132,12 @@ Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent), separateur_(separateur_sy
     resize(801, 560);
 }
 
-Vorlan::~Vorlan() = default;
+Vorlan::~Vorlan()
+{
+    // A journal reading in flight posts its result to this window: it must
+    // be over before the window goes.
+    lecteur_journal_->waitForDone();
+}
 
 QAction* Vorlan::action(const QString& objectName) const
 {
@@ -668,7 +675,28 @@ void Vorlan::actualiser_journal()
 {
     if (!fenetre_journal_ || !fenetre_journal_->isVisible() || passe_)
         return;
-    fenetre_journal_->actualiser(std::make_shared<const journal_lu>(lire_journal(fichier_journal(jeu_.dossier))));
+    if (lecture_en_cours_) {
+        relire_journal_ = true;
+        return;
+    }
+    lecture_en_cours_ = true;
+    const QString dossier = jeu_.dossier;
+    lecteur_journal_->start([this, dossier] {
+        auto lu = std::make_shared<const journal_lu>(lire_journal(fichier_journal(dossier)));
+        QMetaObject::invokeMethod(this, [this, dossier, lu] { journal_relu(dossier, lu); }, Qt::QueuedConnection);
+    });
+}
+
+void Vorlan::journal_relu(const QString& dossier, std::shared_ptr<const journal_lu> lu)
+{
+    lecture_en_cours_ = false;
+    // The game may have changed meanwhile, or the past come on show.
+    if (fenetre_journal_ && fenetre_journal_->isVisible() && !passe_ && dossier == jeu_.dossier)
+        fenetre_journal_->actualiser(std::move(lu));
+    if (relire_journal_) {
+        relire_journal_ = false;
+        suivre_journal_->start();
+    }
 }
 
 bool Vorlan::refuser_dans_le_passe()

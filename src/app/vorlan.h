@@ -10,9 +10,11 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <map>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -21,6 +23,8 @@ class QMenu;
 class QScrollBar;
 
 namespace vorlan {
+
+struct journal_lu;
 
 class fenetre_journal;
 class frmWait;
@@ -176,9 +180,16 @@ private:
     fenetre_journal* fenetre_journal_ = nullptr;
     // The open "Journal" window follows the play: read again shortly after
     // the last line written, once for a burst of lines.
+    // The reading runs on a thread of its own, so that a long journal never
+    // holds the window; one reading at a time, and one more if lines came
+    // in meanwhile.
     QTimer* suivre_journal_ = nullptr;
+    QThreadPool* lecteur_journal_ = nullptr;
+    bool lecture_en_cours_ = false;
+    bool relire_journal_ = false;
     void journal_ecrit();
     void actualiser_journal();
+    void journal_relu(const QString& dossier, std::shared_ptr<const journal_lu> lu);
     // While the board shows a past state: the live poses, to come back to.
     std::optional<std::vector<double>> passe_;
     // The poses as last read or saved, vehicles and scenery apart.
