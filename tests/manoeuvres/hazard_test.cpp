@@ -190,7 +190,7 @@ TEST(hazard, random_commands_follow_their_draws)
     }
 }
 
-TEST(hazard, random_branches_land_where_the_spec_says)
+TEST(hazard, random_branches_land_where_the_rules_put_them)
 {
     struct cas {
         const char* commande;
