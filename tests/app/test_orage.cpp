@@ -6,6 +6,7 @@
 #include "fixture.h"
 
 #include "dialogs/alea.h"
+#include "dialogs/fenetre_journal.h"
 #include "dialogs/frmhelp.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -235,8 +237,10 @@ public:
             return declencher(vues_[entre(0, static_cast<int>(vues_.size()) - 1)]);
         if (tirage < 8820)
             return commande_lourde();
-        if (tirage < 9450)
+        if (tirage < 9400)
             return barre();
+        if (tirage < 9450)
+            return journal();
         if (tirage < 9800)
             return redimensionner();
         if (tirage < 9900)
@@ -417,6 +421,50 @@ private:
         return "menu " + nom.toStdString();
     }
 
+    // The "Journal" window, when it is open: an event chosen (the board then
+    // shows the past, and the storm's moves are refused), the present, a
+    // turn, one of its buttons, or the window closed.
+    std::string journal()
+    {
+        fenetre_journal* f = w_.fenetre_du_journal();
+        if (!f || !f->isVisible() || !f->journal())
+            return declencher(QStringLiteral("mnu_journal"));
+        const int n = static_cast<int>(f->journal()->evenements.size());
+        const int tours = static_cast<int>(f->journal()->tours.size());
+        // The past mostly comes back to the present at the next such event,
+        // so that most of the storm still plays on the live board.
+        if (w_.montre_le_passe() && entre(0, 3) != 0) {
+            f->choisir(-1);
+            return "journal: present";
+        }
+        switch (entre(0, 4)) {
+        case 0: {
+            const int k = entre(-1, n - 1);
+            f->choisir(k);
+            return "journal: event " + std::to_string(k);
+        }
+        case 1:
+            f->choisir(-1);
+            return "journal: present";
+        case 2: {
+            const int t = entre(0, std::max(0, tours - 1));
+            f->choisir_tour(t);
+            return "journal: turn " + std::to_string(t);
+        }
+        case 3: {
+            const QList<QPushButton*> boutons = f->findChildren<QPushButton*>();
+            if (boutons.isEmpty())
+                return "journal: no button";
+            QPushButton* b = boutons[entre(0, static_cast<int>(boutons.size()) - 1)];
+            b->click();
+            return "journal: button " + b->text().toStdString();
+        }
+        default:
+            f->close();
+            return "journal: closed";
+        }
+    }
+
     std::string commande()
     {
         return declencher(commandes_[entre(0, static_cast<int>(commandes_.size()) - 1)]);
@@ -593,6 +641,7 @@ TEST(Orage, WindowStaysSoundUnderARandomStorm)
     // The last events, for the report of a failure.
     std::vector<std::string> derniers(12);
     widgets_vus widgets = widgets_de(*w);
+    int dans_le_passe = 0; // events played while the board showed the past
     for (int k = 0; k < n; ++k) {
         std::string d;
         try {
@@ -606,6 +655,7 @@ TEST(Orage, WindowStaysSoundUnderARandomStorm)
                 widgets = widgets_de(*w);
             }
             d = defaut(*w, widgets);
+            dans_le_passe += w->montre_le_passe();
             if (d.empty() && !o.modale_restee().empty())
                 d = "a modal window no hook answers was left open: " + o.modale_restee();
         } catch (const std::exception& e) {
@@ -620,6 +670,10 @@ TEST(Orage, WindowStaysSoundUnderARandomStorm)
             FAIL() << "after event " << k << ": " << d << "\nlast events:" << recents;
         }
     }
+    std::printf("storm: %d events played while the board showed a past state\n", dans_le_passe);
+    if (fenetre_journal* f = w->fenetre_du_journal())
+        f->close(); // back to the present
+    ASSERT_FALSE(w->montre_le_passe());
     if (alea* a = alea::instance())
         a->close();
     frmhelp::fermer();
