@@ -732,6 +732,13 @@ void Vorlan::ouvrir_journal()
                 [this](int k) { montrer_evenement(k); });
         connect(fenetre_journal_, &fenetre_journal::retour_au_present, this, [this] { montrer_present(); });
     }
+    // Already open, it follows the play by itself and may show the past:
+    // brought to the front as it is.
+    if (fenetre_journal_->isVisible()) {
+        fenetre_journal_->raise();
+        fenetre_journal_->activateWindow();
+        return;
+    }
     journal_.synchroniser();
     fenetre_journal_->montrer(std::make_shared<const journal_lu>(lire_journal(fichier_journal(jeu_.dossier))),
                               separateur_);

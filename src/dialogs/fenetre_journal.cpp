@@ -130,10 +130,15 @@ fenetre_journal::fenetre_journal(QWidget* parent) : QWidget(parent, Qt::Window)
         if (!en_remplissage_)
             choisir_tour(t);
     });
-    connect(lstEvenements->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& i) {
-                if (en_remplissage_ || !i.isValid() || tour() < 0)
+    // A row chosen by a click or by the keys selects it. The view also moves
+    // its current row by itself (onto the first row when it takes the focus
+    // with none), without selecting it: that chooses nothing, or the board
+    // would go back in time when the window is merely shown or focused.
+    connect(lstEvenements->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& choisis) {
+                if (en_remplissage_ || choisis.isEmpty() || tour() < 0)
                     return;
+                const QModelIndex i = choisis.indexes().front();
                 choisir(journal_->tours[static_cast<std::size_t>(tour())].premier + i.row());
             });
     connect(cmdDebutTour, &QPushButton::clicked, this, [this] {

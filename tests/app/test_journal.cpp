@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
+#include <QListView>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -282,4 +284,62 @@ TEST(Journal, TheOpenWindowFollowsThePlay)
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->journal()->evenements.size() == avant + 1; }, 3000))
         << f->journal()->evenements.size();
     EXPECT_EQ(dernier(), type_evenement::des);
+}
+
+// Asking for the window again while it shows the past brings it to the
+// front as it is: the chosen event and the board's past state stay together.
+TEST(Journal, AskingForTheOpenWindowAgainKeepsWhatItShows)
+{
+    partie_test game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    jouer_une_soiree(*w);
+    trigger(*w, "mnu_journal");
+    fenetre_journal* f = w->fenetre_du_journal();
+    ASSERT_NE(f, nullptr);
+    const int k = static_cast<int>(f->journal()->evenements.size()) / 2;
+    f->choisir(k);
+    ASSERT_TRUE(w->montre_le_passe());
+    trigger(*w, "mnu_journal");
+    EXPECT_EQ(f->evenement(), k);
+    EXPECT_TRUE(w->montre_le_passe());
+    // Closed, it has brought the present back; opened again, it shows the
+    // present with no event chosen.
+    f->close();
+    EXPECT_FALSE(w->montre_le_passe());
+    trigger(*w, "mnu_journal");
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->evenement(), -1);
+    EXPECT_FALSE(w->montre_le_passe());
+}
+
+// Only the referee chooses an event: the list taking the focus (the window
+// shown, activated, tabbed into) moves its current row by itself and must
+// not send the board back in time; a click or an arrow key does choose.
+TEST(Journal, TheListChoosesOnlyWhatTheRefereeChooses)
+{
+    partie_test game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    jouer_une_soiree(*w);
+    trigger(*w, "mnu_journal");
+    fenetre_journal* f = w->fenetre_du_journal();
+    ASSERT_NE(f, nullptr);
+    QListView* liste = f->findChild<QListView*>();
+    ASSERT_NE(liste, nullptr);
+    ASSERT_GT(liste->model()->rowCount(), 2);
+    QFocusEvent entree(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(liste, &entree);
+    EXPECT_EQ(f->evenement(), -1);
+    EXPECT_FALSE(w->montre_le_passe());
+
+    const QModelIndex deuxieme = liste->model()->index(1, 0);
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualRect(deuxieme).center());
+    const int premier = f->journal()->tours[static_cast<size_t>(f->tour())].premier;
+    EXPECT_EQ(f->evenement(), premier + 1);
+    EXPECT_TRUE(w->montre_le_passe());
+    QTest::keyClick(liste, Qt::Key_Down);
+    EXPECT_EQ(f->evenement(), premier + 2);
+    f->close();
+    EXPECT_FALSE(w->montre_le_passe());
 }

@@ -137,6 +137,16 @@ std::string defaut(Vorlan& w, const widgets_vus& widgets)
         return "Map is " + std::to_string(widgets.map->width()) + "x"
             + std::to_string(widgets.map->height()) + " pixels, its surface "
             + std::to_string(surface.width()) + "x" + std::to_string(surface.height());
+    // The board shows the past exactly while the open journal window has an
+    // event chosen.
+    {
+        const fenetre_journal* f = w.fenetre_du_journal();
+        const bool choisi = f && f->isVisible() && f->evenement() >= 0;
+        if (choisi != w.montre_le_passe())
+            return std::string("the journal window ")
+                + (!f ? "does not exist" : !f->isVisible() ? "is closed" : choisi ? "has an event chosen" : "has none")
+                + " but the board " + (w.montre_le_passe() ? "shows the past" : "shows the present");
+    }
     for (const QScrollBar* b : {widgets.hs.data(), widgets.vs.data()})
         if (std::string d = barre_fausse(b); !d.empty())
             return d;
@@ -427,8 +437,10 @@ private:
     std::string journal()
     {
         fenetre_journal* f = w_.fenetre_du_journal();
+        // Opening reads the whole journal, which the storm keeps growing:
+        // one time in four.
         if (!f || !f->isVisible() || !f->journal())
-            return declencher(QStringLiteral("mnu_journal"));
+            return entre(0, 3) == 0 ? declencher(QStringLiteral("mnu_journal")) : std::string("journal: left closed");
         const int n = static_cast<int>(f->journal()->evenements.size());
         const int tours = static_cast<int>(f->journal()->tours.size());
         // The past mostly comes back to the present at the next such event,
@@ -437,21 +449,26 @@ private:
             f->choisir(-1);
             return "journal: present";
         }
-        switch (entre(0, 4)) {
-        case 0: {
+        switch (entre(0, 9)) {
+        case 0:
+        case 1:
+        case 2: {
             const int k = entre(-1, n - 1);
             f->choisir(k);
             return "journal: event " + std::to_string(k);
         }
-        case 1:
+        case 3:
+        case 4:
             f->choisir(-1);
             return "journal: present";
-        case 2: {
+        case 5:
+        case 6: {
             const int t = entre(0, std::max(0, tours - 1));
             f->choisir_tour(t);
             return "journal: turn " + std::to_string(t);
         }
-        case 3: {
+        case 7:
+        case 8: {
             const QList<QPushButton*> boutons = f->findChildren<QPushButton*>();
             if (boutons.isEmpty())
                 return "journal: no button";
