@@ -40,12 +40,16 @@ std::string nom(FuzzedDataProvider& f)
     return depuis_cp1252(QByteArray(octets.data(), static_cast<qsizetype>(octets.size())));
 }
 
-// Within half a unit of the 15th significant digit, as the number writer keeps them.
+// Within half a unit of the 15th significant digit, as the number writer
+// keeps them, and the double's own rounding of the digits read back.
 bool proche(double ecrit, double lu)
 {
     if (ecrit == lu)
         return true;
-    return std::fabs(ecrit - lu) <= 5e-15 * std::fabs(ecrit) + 1e-300;
+    const double a = std::fabs(ecrit);
+    const double unite = std::pow(10.0, std::floor(std::log10(a)) - 14);
+    const double ulp = std::nextafter(a, INFINITY) - a;
+    return std::fabs(ecrit - lu) <= unite * 0.5 + ulp;
 }
 
 } // namespace
