@@ -51,7 +51,7 @@ start_vorlan() { # in the current folder
     [ -n "$win" ] || { cat vorlan.log; fail "no Vorlan window"; }
     # Mapped and painted: the board's own colours are on the screen.
     for _ in $(seq 1 200); do
-        xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$win" && break
+        xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -x "$win" >/dev/null && break
         sleep 0.1
     done
     xdotool windowfocus --sync "$win"

@@ -48,7 +48,9 @@ find_main() {
     [ -n "$win" ]
 }
 wait_for find_main || { cat vorlan.log; fail "no Vorlan window"; }
-board_shown() { import -window root shot.png && convert shot.png -format %c histogram:info:- | grep -q '#C8BE96'; }
+# grep reads the whole histogram: with -q it would stop at the first match,
+# and the writer's broken pipe would fail the pipeline (pipefail).
+board_shown() { import -window root shot.png && convert shot.png -format %c histogram:info:- | grep '#C8BE96' >/dev/null; }
 wait_for board_shown || fail "the board is not on screen"
 
 # Runs of grid colour along one screen row: "count longest".

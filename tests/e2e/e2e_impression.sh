@@ -116,7 +116,7 @@ cupsd -t -c "$cups/cupsd.conf" -s "$cups/cups-files.conf" > "$work/cupsd.log" 2>
 export CUPS_SERVER="$cups/cups.sock"
 cupsd -f -c "$cups/cupsd.conf" -s "$cups/cups-files.conf" > "$work/cupsd.log" 2>&1 &
 cupsd_pid=$!
-scheduler_up() { lpstat -r 2>/dev/null | grep -q "is running"; }
+scheduler_up() { lpstat -r 2>/dev/null | grep "is running" >/dev/null; }
 scheduler_answers_or_ended() { scheduler_up || ! kill -0 "$cupsd_pid" 2>/dev/null; }
 wait_for scheduler_answers_or_ended || true
 if ! scheduler_up; then
@@ -129,7 +129,7 @@ if ! scheduler_up; then
 fi
 lpadmin -p PDF -E -v cups-pdf:/ -P "$ppd" 2> "$work/lpadmin.log" || { cat "$work/lpadmin.log"; fail "lpadmin"; }
 lpadmin -d PDF || fail "PDF as the default printer"
-lpstat -d | grep -q "PDF" || fail "PDF is not the default printer: $(lpstat -d)"
+lpstat -d | grep "PDF" >/dev/null || fail "PDF is not the default printer: $(lpstat -d)"
 
 # --- X server and vorlan
 exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
@@ -153,7 +153,9 @@ visible_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | 
 focus() { xdotool windowfocus --sync "$1" 2> /dev/null; }
 wait_for focus "$win" || fail "the Vorlan window cannot take the focus"
 # The board drawn: its sand colour on screen.
-board_shown() { import -window root "$work/start.png" && convert "$work/start.png" -format %c histogram:info:- | grep -q '#C8BE96'; }
+# grep reads the whole histogram: with -q it would stop at the first match,
+# and the writer's broken pipe would fail the pipeline (pipefail).
+board_shown() { import -window root "$work/start.png" && convert "$work/start.png" -format %c histogram:info:- | grep '#C8BE96' >/dev/null; }
 wait_for board_shown || fail "the board is not on screen"
 
 # --- "&Print" from the File menu (Load, Save, Save Objects, Save visible, Print)
@@ -174,7 +176,7 @@ wait_for find_dialog || { import -window root "$work/no_dialog.png"; cat vorlan.
 wait_for focus "$dialog" || fail "the print dialog cannot take the focus"
 import -window root "$work/dialog.png"
 xdotool key Return
-dialog_closed() { ! xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$dialog"; }
+dialog_closed() { ! xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -x "$dialog" >/dev/null; }
 wait_for dialog_closed || {
     import -window root "$work/dialog_stuck.png"
     for w in $(xdotool search --onlyvisible --pid "$app_pid"); do echo "window $w '$(xdotool getwindowname "$w")'"; done
@@ -182,7 +184,7 @@ wait_for dialog_closed || {
 }
 
 # --- the job goes through the queue, and its PDF arrives
-job_done() { lpstat -W completed -o PDF 2>/dev/null | grep -q "^PDF-"; }
+job_done() { lpstat -W completed -o PDF 2>/dev/null | grep "^PDF-" >/dev/null; }
 wait_long 180 job_done || {
     lpstat -W all -o 2>&1
     tail -n 30 "$cups/error_log" 2>/dev/null || true
