@@ -1,4 +1,5 @@
 // The board surface replayed k times enlarged, for printers and dense screens.
+#include "surfaces.h"
 #include "view/picture_box.h"
 
 #include <gtest/gtest.h>
@@ -9,37 +10,14 @@
 #include <vector>
 
 using namespace vorlan;
+using vorlan::test::board;
+using vorlan::test::make;
+using vorlan::test::piece;
 
 namespace {
 
-constexpr QRgb bg = 0xff3a4a5a;
+constexpr QRgb bg = test::fond_test;
 constexpr QRgb red = 0xffff0000;
-
-void make(picture_box& s, int w, int h)
-{
-    s.set_size(w * 15.0f, h * 15.0f);
-    s.set_memoire(true);
-    s.cls();
-}
-
-std::shared_ptr<const QImage> board(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x * 7 + y * 13) & 0xff));
-    return std::make_shared<const QImage>(img);
-}
-
-QImage piece(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.fillRect(2, 2, w - 4, h / 2, QColor(0, 0, 0));
-    p.fillRect(3, h / 2 + 2, w - 6, h / 2 - 4, QColor(200, 120, 40));
-    return img;
-}
 
 // Every kind of operation, in both layers, some of them over the edges.
 void fill_with_everything(picture_box& s, int W, int H)
