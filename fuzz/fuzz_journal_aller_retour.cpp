@@ -93,8 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
                 p.memo_position();
                 p.avance(f.ConsumeIntegralInRange(-20000, 20000) / 1000.0);
                 p.tourne_droite(f.ConsumeIntegralInRange(-90, 90) * 0.01);
-                VERIFIER(j.manoeuvre(i, p, "mnu_translate", QString::fromStdString(nom(f)),
-                                     f.ConsumeIntegralInRange(1, 6), t.empilees(p)).ok);
+                // Any difficulty: one outside the journal's bounds is refused,
+                // never written as a line its reader would distrust.
+                const int difficulte = f.ConsumeIntegralInRange(-1, journal_difficulte_max + 2);
+                const bool dedans = difficulte >= 1 && difficulte <= journal_difficulte_max;
+                const resultat r = j.manoeuvre(i, p, "mnu_translate", QString::fromStdString(nom(f)),
+                                               difficulte, t.empilees(p));
+                VERIFIER(r.ok == dedans);
+                if (!dedans)
+                    break;
                 attendus.push_back(type_evenement::manoeuvre);
                 poses.push_back({p.Angle(), p.Posy(), p.Posx()});
                 break;

@@ -212,6 +212,14 @@ resultat journal_ecrivain::hors_seance() const
                                   "de la séance.")};
 }
 
+resultat journal_ecrivain::hors_bornes(const char* quoi) const
+{
+    // A programming slip too: a line its own reader would take for damage,
+    // and so distrust everything after it, is never written.
+    return {false, QStringLiteral("Le journal n'a pas noté cet événement : %1 hors des bornes du journal.")
+                       .arg(QString::fromUtf8(quoi))};
+}
+
 resultat journal_ecrivain::ecrire(const QByteArray& lignes, bool synchroniser_apres)
 {
     if (!ouvert())
@@ -305,6 +313,12 @@ resultat journal_ecrivain::manoeuvre(int index, const zepion& v, std::string_vie
 {
     if (ouvert() && !seance_)
         return hors_seance();
+    if (index < 1 || index > journal_pieces_max)
+        return hors_bornes("numéro de véhicule");
+    if (difficulte < 1 || difficulte > journal_difficulte_max)
+        return hors_bornes("difficulté");
+    if (empiles.size() > static_cast<std::size_t>(journal_empiles_max))
+        return hors_bornes("positions mémorisées");
     QByteArray b;
     ligne_journal l = ligne("MANOEUVRE");
     l.mot("voiture").entier(index).texte(v.Notes()).texte(commande).texte(u8(legende)).entier(difficulte);
@@ -320,6 +334,10 @@ resultat journal_ecrivain::pose(geste g, genre_piece genre, int index, const zep
 {
     if (ouvert() && !seance_)
         return hors_seance();
+    if (index < 1 || index > journal_pieces_max)
+        return hors_bornes("numéro de pièce");
+    if (empiles.size() > static_cast<std::size_t>(journal_empiles_max))
+        return hors_bornes("positions mémorisées");
     static constexpr const char* mots[] = {"GLISSER", "PIVOTER", "ANNULER", "REFAIRE"};
     QByteArray b;
     ligne_journal l = ligne(mots[static_cast<int>(g)]);
@@ -337,6 +355,8 @@ resultat journal_ecrivain::des(int nombre, const QString& texte)
 {
     if (ouvert() && !seance_)
         return hors_seance();
+    if (nombre < 1 || nombre > journal_des_max)
+        return hors_bornes("nombre de dés");
     QByteArray b;
     ligne("DES").entier(nombre).texte(u8(texte)).terminer(b);
     return ecrire(b, false);

@@ -88,6 +88,7 @@ private:
     resultat echec(const QString& raison);
     resultat ecrire(const QByteArray& lignes, bool synchroniser_apres);
     resultat hors_seance() const;
+    resultat hors_bornes(const char* quoi) const;
     ligne_journal ligne(std::string_view mot);
     void etat(QByteArray& dest, const voitures& v, const decors& d);
 

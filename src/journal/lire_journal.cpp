@@ -40,8 +40,8 @@ int journal_lu::tour_de(int k) const
 
 namespace {
 
-constexpr int kPiecesMax = 100000;
-constexpr int kEmpilesMax = 32;
+constexpr int kPiecesMax = journal_pieces_max;
+constexpr int kEmpilesMax = journal_empiles_max;
 
 using vue = std::string_view;
 using champs = std::vector<vue>;
@@ -301,7 +301,7 @@ refus lecteur::mouvement_piece(const champs& c, evenement& e)
             return champ_faux(6, "un nom de commande");
         if (!lire_texte(c[7], m.legende))
             return champ_faux(7, "un texte");
-        if (!entier_borne(c[8], 1, 6, m.difficulte))
+        if (!entier_borne(c[8], 1, journal_difficulte_max, m.difficulte))
             return champ_faux(8, "une difficulté de 1 à 6");
         k = 9;
     }
@@ -420,7 +420,7 @@ refus lecteur::traiter(int L, const champs& c, bool depart_libre)
         if (auto r = compte(c, 5))
             return r;
         lancer_des d;
-        if (!entier_borne(c[3], 1, 1000, d.nombre))
+        if (!entier_borne(c[3], 1, journal_des_max, d.nombre))
             return champ_faux(3, "un nombre de dés");
         if (!lire_texte(c[4], d.ligne))
             return champ_faux(4, "un texte");

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -401,6 +402,54 @@ TEST(JournalEcrivain, EventsOutOfPlaceAreRefusedAndNotWritten)
     const QByteArray avant = a.octets();
     EXPECT_TRUE(rien.fermer().ok);
     EXPECT_EQ(a.octets(), avant);
+}
+
+// Numbers its own reader would take for damage are refused, and nothing is
+// written, so that the lines after them stay trusted; the bounds themselves
+// are written and read back.
+TEST(JournalEcrivain, NumbersOutOfTheJournalsBoundsAreRefusedAndNotWritten)
+{
+    atelier a;
+    voitures v;
+    decors d;
+    petit_jeu(v, d);
+    ASSERT_TRUE(a.ouvrir().ok);
+    ASSERT_TRUE(a.j.debut("cars.txt", "decors.txt", v, d).ok);
+    const zepion& p = v.Item(1);
+    const std::vector<position> trop(static_cast<std::size_t>(journal_empiles_max) + 1);
+    struct cas {
+        const char* quoi;
+        std::function<resultat()> appel;
+    };
+    const std::vector<cas> refuses = {
+        {"difficulty 0", [&] { return a.j.manoeuvre(1, p, "mnu_translate", QStringLiteral("x"), 0, {}); }},
+        {"difficulty 7", [&] { return a.j.manoeuvre(1, p, "mnu_translate", QStringLiteral("x"), 7, {}); }},
+        {"vehicle 0", [&] { return a.j.manoeuvre(0, p, "mnu_translate", QStringLiteral("x"), 3, {}); }},
+        {"33 poses pushed", [&] { return a.j.manoeuvre(1, p, "mnu_translate", QStringLiteral("x"), 3, trop); }},
+        {"piece 0", [&] { return a.j.pose(geste::glisser, genre_piece::decor, 0, p); }},
+        {"piece past the bound",
+         [&] { return a.j.pose(geste::annuler, genre_piece::voiture, journal_pieces_max + 1, p); }},
+        {"a drag pushing 33", [&] { return a.j.pose(geste::pivoter, genre_piece::voiture, 1, p, trop); }},
+        {"no dice", [&] { return a.j.des(0, QStringLiteral("x")); }},
+        {"1001 dice", [&] { return a.j.des(journal_des_max + 1, QStringLiteral("x")); }},
+    };
+    const QByteArray avant = a.octets();
+    for (const cas& c : refuses) {
+        const resultat r = c.appel();
+        EXPECT_FALSE(r.ok) << c.quoi;
+        EXPECT_TRUE(r.message.contains(QStringLiteral("hors des bornes"))) << c.quoi;
+    }
+    EXPECT_EQ(a.octets(), avant);
+    // The bounds themselves are fine.
+    const std::vector<position> plein(static_cast<std::size_t>(journal_empiles_max));
+    EXPECT_TRUE(a.j.manoeuvre(1, p, "mnu_translate", QStringLiteral("x"), 1, plein).ok);
+    EXPECT_TRUE(a.j.manoeuvre(1, p, "mnu_translate", QStringLiteral("x"), journal_difficulte_max, {}).ok);
+    EXPECT_TRUE(a.j.des(journal_des_max, QStringLiteral("x")).ok);
+    EXPECT_TRUE(a.j.fermer().ok);
+    const journal_lu lu = a.lire();
+    ASSERT_TRUE(lu.dommages.empty()) << lu.dommages[0].message().toStdString();
+    ASSERT_GE(lu.evenements.size(), 4u);
+    EXPECT_EQ(lu.evenements[lu.evenements.size() - 2].type, type_evenement::des);
 }
 
 } // namespace
