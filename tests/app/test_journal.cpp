@@ -80,6 +80,14 @@ void jouer_une_soiree(Vorlan& w)
     trigger(w, "mnu_undo");
 }
 
+// An evening played, then the "Journal" window opened on it.
+fenetre_journal* journal_d_une_soiree(Vorlan& w)
+{
+    jouer_une_soiree(w);
+    w.action(QStringLiteral("mnu_journal"))->trigger();
+    return w.fenetre_du_journal();
+}
+
 void copier_dossier(const QString& de, const QString& vers)
 {
     for (const QString& f : QDir(de).entryList(QDir::Files))
@@ -293,9 +301,7 @@ TEST(Journal, AskingForTheOpenWindowAgainKeepsWhatItShows)
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    jouer_une_soiree(*w);
-    trigger(*w, "mnu_journal");
-    fenetre_journal* f = w->fenetre_du_journal();
+    fenetre_journal* f = journal_d_une_soiree(*w);
     ASSERT_NE(f, nullptr);
     const int k = static_cast<int>(f->journal()->evenements.size()) / 2;
     f->choisir(k);
@@ -321,9 +327,7 @@ TEST(Journal, TheListChoosesOnlyWhatTheRefereeChooses)
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    jouer_une_soiree(*w);
-    trigger(*w, "mnu_journal");
-    fenetre_journal* f = w->fenetre_du_journal();
+    fenetre_journal* f = journal_d_une_soiree(*w);
     ASSERT_NE(f, nullptr);
     QListView* liste = f->findChild<QListView*>();
     ASSERT_NE(liste, nullptr);
