@@ -204,6 +204,7 @@ resultat Vorlan::ouvrir(const QString& dossier, const QString& voitures, const Q
 }
 
 namespace {
+// x, y and heading of every piece, in order.
 std::vector<double> poses(const collection& c)
 {
     std::vector<double> v;
@@ -259,6 +260,15 @@ void Vorlan::ouvrir_partie()
     Resize();
 }
 
+namespace {
+// "1 véhicule enregistré", "6 véhicules enregistrés".
+QString compte(int n, const QString& nom, const QString& participe)
+{
+    const QString s = n > 1 ? QStringLiteral("s") : QString();
+    return QStringLiteral("%1 %2%3 %4%3").arg(n).arg(nom, s, participe);
+}
+} // namespace
+
 // A piece file that was not read whole: the vehicle reading stops at its
 // first bad line, and a save would then write the survivors only, so the
 // referee is told which line stopped it.
@@ -270,31 +280,26 @@ void Vorlan::avertir_lecture(const lecture_pieces& l, bool vehicules)
                                        : QStringLiteral("le champ %1 (« %2 ») n'est pas un nombre")
                                              .arg(l.champ)
                                              .arg(l.texte);
+    const QString lues = compte(l.lues, vehicules ? QStringLiteral("véhicule") : QStringLiteral("décor"),
+                                QStringLiteral("lu"));
     QString message;
-    if (vehicules) {
+    if (vehicules)
         message = QStringLiteral("Lecture de « %1 » arrêtée à la ligne %2 : %3.\n"
-                                 "%4 véhicule%5 lu%5 ; les lignes suivantes sont ignorées.")
+                                 "%4 ; les lignes suivantes sont ignorées.")
                       .arg(l.fichier)
                       .arg(l.ligne)
-                      .arg(quoi)
-                      .arg(l.lues)
-                      .arg(l.lues > 1 ? QStringLiteral("s") : QString());
-    } else if (l.champ == 31) {
-        message = QStringLiteral("Lecture de « %1 » arrêtée à la ligne %2 : %3.\n%4 décor%5 lu%5.")
+                      .arg(quoi, lues);
+    else if (l.champ == 31)
+        message = QStringLiteral("Lecture de « %1 » arrêtée à la ligne %2 : %3.\n%4.")
                       .arg(l.fichier)
                       .arg(l.ligne)
-                      .arg(quoi)
-                      .arg(l.lues)
-                      .arg(l.lues > 1 ? QStringLiteral("s") : QString());
-    } else {
+                      .arg(quoi, lues);
+    else
         message = QStringLiteral("« %1 », ligne %2 : %3 ; la valeur de la ligne précédente a été gardée.\n"
-                                 "%4 décor%5 lu%5.")
+                                 "%4.")
                       .arg(l.fichier)
                       .arg(l.ligne)
-                      .arg(quoi)
-                      .arg(l.lues)
-                      .arg(l.lues > 1 ? QStringLiteral("s") : QString());
-    }
+                      .arg(quoi, lues);
     erreur(message);
 }
 
@@ -363,7 +368,12 @@ void Vorlan::rafraichir_plateau()
     vorlan::rafraichir_plateau(plateau_);
     redessiner->stop();
     cocher_selection();
-    // An armed tool shows a cross over the board.
+    curseur_outil();
+}
+
+// An armed tool shows a cross over the board.
+void Vorlan::curseur_outil()
+{
     if (souris_.outil == outil_souris::selection)
         Map->unsetCursor();
     else
@@ -421,10 +431,7 @@ void Vorlan::invite_outil()
     const QString texte = invite(souris_.outil);
     if (!texte.isEmpty())
         setWindowTitle(texte);
-    if (souris_.outil == outil_souris::selection)
-        Map->unsetCursor();
-    else
-        Map->setCursor(Qt::CrossCursor);
+    curseur_outil();
 }
 
 void Vorlan::activer_minuterie()
@@ -548,11 +555,20 @@ void Vorlan::apply_map_position()
 void Vorlan::positions_des_barres()
 {
     map_left_ = HSmap->isHidden() ? 0.f
-        : static_cast<float>(decalage(plateau_.W() - Background->width() * twips_par_pixel,
-                                      HSmap->value(), HSmap->maximum()));
+                                  : static_cast<float>(decalage(course_h(), HSmap->value(), HSmap->maximum()));
     map_top_ = VSmap->isHidden() ? 0.f
-        : static_cast<float>(decalage(plateau_.H() - Background->height() * twips_par_pixel,
-                                      VSmap->value(), VSmap->maximum()));
+                                 : static_cast<float>(decalage(course_v(), VSmap->value(), VSmap->maximum()));
+}
+
+// How far the board can scroll under the viewport, in twips, each way.
+double Vorlan::course_h() const
+{
+    return plateau_.W() - Background->width() * twips_par_pixel;
+}
+
+double Vorlan::course_v() const
+{
+    return plateau_.H() - Background->height() * twips_par_pixel;
 }
 
 QSize Vorlan::viewport() const
@@ -578,15 +594,14 @@ void Vorlan::placer_vue(QPointF point, QPointF vue)
         const QSignalBlocker bloque(bar);
         bar->setValue(valeur);
     };
-    regler(HSmap, vue.x() * twips_par_pixel - point.x(), plateau_.W() - Background->width() * twips_par_pixel);
-    regler(VSmap, vue.y() * twips_par_pixel - point.y(), plateau_.H() - Background->height() * twips_par_pixel);
+    regler(HSmap, vue.x() * twips_par_pixel - point.x(), course_h());
+    regler(VSmap, vue.y() * twips_par_pixel - point.y(), course_v());
     positions_des_barres();
 }
 
 void Vorlan::on_scroll_h(int value)
 {
-    const double D = plateau_.W() - Background->width() * twips_par_pixel;
-    map_left_ = static_cast<float>(decalage(D, value, HSmap->maximum()));
+    map_left_ = static_cast<float>(decalage(course_h(), value, HSmap->maximum()));
     apply_map_position();
     if (!in_resize_)
         rafraichir_plateau();
@@ -594,8 +609,7 @@ void Vorlan::on_scroll_h(int value)
 
 void Vorlan::on_scroll_v(int value)
 {
-    const double D = plateau_.H() - Background->height() * twips_par_pixel;
-    map_top_ = static_cast<float>(decalage(D, value, VSmap->maximum()));
+    map_top_ = static_cast<float>(decalage(course_v(), value, VSmap->maximum()));
     apply_map_position();
     if (!in_resize_)
         rafraichir_plateau();
@@ -739,7 +753,6 @@ void Vorlan::ouvrir_journal()
         fenetre_journal_->activateWindow();
         return;
     }
-    journal_.synchroniser();
     fenetre_journal_->montrer(std::make_shared<const journal_lu>(lire_journal(fichier_journal(jeu_.dossier))),
                               separateur_);
     fenetre_journal_->show();
@@ -747,12 +760,12 @@ void Vorlan::ouvrir_journal()
 }
 
 namespace {
+// Every vehicle's pose, then every scenery piece's.
 std::vector<double> toutes_les_poses(const jeu& j)
 {
-    std::vector<double> v;
-    for (const collection* c : {static_cast<const collection*>(&j.voitures), static_cast<const collection*>(&j.decors)})
-        for (const zepion& z : *c)
-            v.insert(v.end(), {z.Posx(), z.Posy(), z.Angle()});
+    std::vector<double> v = poses(j.voitures);
+    const std::vector<double> d = poses(j.decors);
+    v.insert(v.end(), d.begin(), d.end());
     return v;
 }
 
@@ -845,15 +858,6 @@ void Vorlan::jouer(const QString& commande, int index)
     rafraichir_plateau();
     montrer_etat();
 }
-
-namespace {
-// "1 véhicule enregistré", "6 véhicules enregistrés".
-QString compte(int n, const QString& nom, const QString& participe)
-{
-    const QString s = n > 1 ? QStringLiteral("s") : QString();
-    return QStringLiteral("%1 %2%3 %4%3").arg(n).arg(nom, s, participe);
-}
-} // namespace
 
 void Vorlan::sauver_voitures()
 {

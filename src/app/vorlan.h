@@ -140,8 +140,11 @@ private:
     void fin_attente();
     void placer_vue(QPointF point_map, QPointF vue);
     void positions_des_barres();
+    double course_h() const;
+    double course_v() const;
     void montrer_etat();
     void invite_outil();
+    void curseur_outil();
     void cocher_selection();
     bool roulette(QWheelEvent* event, QPointF vue);
     void avertir_lecture(const lecture_pieces& l, bool vehicules);
