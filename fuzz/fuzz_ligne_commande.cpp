@@ -27,8 +27,6 @@ QStringList lire(std::vector<std::string> morceaux)
     const int argc = static_cast<int>(argv.size()) - 1;
     const QStringList arguments = arguments_programme(argc, argv.data());
     VERIFIER(arguments.size() == argc);
-    const options o = analyser_ligne(arguments);
-    VERIFIER(sans_fenetre(argc, argv.data()) == (o.terminer || o.vues || o.image));
     return arguments;
 }
 

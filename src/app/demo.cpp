@@ -1,5 +1,7 @@
 #include "app/demo.h"
 
+#include "game/chargement.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,11 +18,6 @@
 namespace vorlan {
 
 namespace {
-
-bool est_un_jeu(const QString& dossier)
-{
-    return !dossier.isEmpty() && QFileInfo(QDir(dossier).filePath(QStringLiteral("config.txt"))).isFile();
-}
 
 // One file through QSaveFile: a failed copy leaves the old file whole.
 QString copier_fichier(const QString& de, const QString& vers)
@@ -125,6 +122,17 @@ QString dossier_copie_demo()
     if (cache.isEmpty())
         cache = QDir(QDir::homePath()).filePath(QStringLiteral(".cache"));
     return QDir(cache).filePath(QStringLiteral("vorlan-demo"));
+}
+
+QString preparer_demo(QString& erreur)
+{
+    const QString copie = dossier_copie_demo();
+    const resultat r = copier_demo(dossier_demo(), copie);
+    if (!r) {
+        erreur = r.message;
+        return {};
+    }
+    return copie;
 }
 
 } // namespace vorlan

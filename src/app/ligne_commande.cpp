@@ -30,13 +30,17 @@ options erreur(const QString& message)
 }
 
 // "0.5" and "0,5" both read, since a French user types the comma.
-std::optional<double> lire_zoom(QString texte)
+std::optional<double> lire_facteur(QString texte)
 {
     texte.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double k = QLocale::c().toDouble(texte.trimmed(), &ok);
-    if (!ok)
-        return std::nullopt;
+    return ok ? std::optional<double>(k) : std::nullopt;
+}
+
+std::optional<double> lire_zoom(const QString& texte)
+{
+    const std::optional<double> k = lire_facteur(texte);
     for (double z : zooms)
         if (k == z)
             return k;
@@ -44,12 +48,10 @@ std::optional<double> lire_zoom(QString texte)
 }
 
 // The view pictures' scale: a factor of the "x1" size, up to the largest zoom.
-std::optional<double> lire_echelle(QString texte)
+std::optional<double> lire_echelle(const QString& texte)
 {
-    texte.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double f = QLocale::c().toDouble(texte.trimmed(), &ok);
-    if (!ok || !(f > 0) || f > zooms.back())
+    const std::optional<double> f = lire_facteur(texte);
+    if (!f || !(*f > 0) || *f > zooms.back())
         return std::nullopt;
     return f;
 }
@@ -134,19 +136,19 @@ options analyser_ligne(const QStringList& arguments)
     o.image = p.isSet(image);
     o.demo = p.isSet(demo);
     if (p.isSet(zoom)) {
-        const QStringList valeurs = p.values(zoom);
-        o.zoom = lire_zoom(valeurs.back());
+        const QString valeur = p.value(zoom); // the last one given
+        o.zoom = lire_zoom(valeur);
         if (!o.zoom)
             return erreur(QStringLiteral("zoom « %1 » impossible : choisissez 0.5, 1, 2, 3, 4, 5, 10 ou 20")
-                              .arg(valeurs.back()));
+                              .arg(valeur));
     }
 
     if (p.isSet(echelle)) {
-        const QStringList valeurs = p.values(echelle);
-        o.echelle = lire_echelle(valeurs.back());
+        const QString valeur = p.value(echelle); // the last one given
+        o.echelle = lire_echelle(valeur);
         if (!o.echelle)
             return erreur(QStringLiteral("échelle « %1 » impossible : un nombre plus grand que 0, jusqu'à 20")
-                              .arg(valeurs.back()));
+                              .arg(valeur));
         if (!o.vues)
             return erreur(QStringLiteral("--echelle donne la taille des images de vue : elle ne sert qu'avec --vues"));
     }
@@ -187,9 +189,8 @@ QStringList arguments_programme(int argc, char** argv)
     return arguments;
 }
 
-bool sans_fenetre(int argc, char** argv)
+bool sans_fenetre(const options& o)
 {
-    const options o = analyser_ligne(arguments_programme(argc, argv));
     return o.terminer || o.vues || o.image;
 }
 

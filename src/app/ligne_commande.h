@@ -48,6 +48,6 @@ QString texte_aide();
 // True when the run opens no window (--vues, --image, --help, --version, or a
 // line that cannot be understood), so that main() chooses the offscreen
 // platform before QApplication exists.
-bool sans_fenetre(int argc, char** argv);
+bool sans_fenetre(const options& o);
 
 } // namespace vorlan

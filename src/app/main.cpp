@@ -9,26 +9,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
 
 #include <iostream>
-
-namespace {
-
-// Empty when the folder holds a game Vorlan can open, otherwise why not.
-QString verifier_partie(const QString& dossier)
-{
-    if (!QFileInfo(QDir(dossier).filePath(QStringLiteral("config.txt"))).isFile())
-        return QStringLiteral("Ce dossier ne contient pas de partie : il n'y a pas de fichier config.txt.");
-    vorlan::jeu essai;
-    const vorlan::resultat r = vorlan::charger_jeu(dossier, QStringLiteral("cars.txt"),
-                                                   QStringLiteral("decors.txt"), essai);
-    return r ? QString() : r.message;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -38,7 +22,7 @@ int main(int argc, char** argv)
         (o.code == 0 ? std::cout : std::cerr) << o.sortie.toStdString() << std::flush;
         return o.code;
     }
-    if (vorlan::sans_fenetre(argc, argv))
+    if (vorlan::sans_fenetre(o))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlan"));
@@ -46,15 +30,14 @@ int main(int argc, char** argv)
     vorlan::installer_traductions(app);
 
     if (o.demo) {
-        const QString copie = vorlan::dossier_copie_demo();
-        const vorlan::resultat r = vorlan::copier_demo(vorlan::dossier_demo(), copie);
-        if (!r) {
-            std::cerr << "vorlan : " << r.message.toStdString() << std::endl;
+        QString erreur;
+        o.dossier = vorlan::preparer_demo(erreur);
+        if (o.dossier.isEmpty()) {
+            std::cerr << "vorlan : " << erreur.toStdString() << std::endl;
             if (!o.vues && !o.image)
-                QMessageBox::critical(nullptr, QStringLiteral("Vorlan"), r.message);
+                QMessageBox::critical(nullptr, QStringLiteral("Vorlan"), erreur);
             return 1;
         }
-        o.dossier = copie;
     }
 
     if (o.vues || o.image) {
@@ -70,35 +53,35 @@ int main(int argc, char** argv)
     }
 
     // No game where the program starts (as from the applications menu): the
-    // welcome window offers to open one.
+    // welcome window offers to open one. The game it accepts was read to be
+    // accepted; the window takes it as read.
     vorlan::dossiers_recents recents;
     const QString ici = o.dossier.isEmpty() ? QDir::currentPath() : o.dossier;
-    if (!QFileInfo(QDir(ici).filePath(QStringLiteral("config.txt"))).isFile()) {
-        vorlan::accueil bienvenue(ici, verifier_partie, recents);
-        bienvenue.proposer_demo([](QString& erreur) {
-            const QString copie = vorlan::dossier_copie_demo();
-            const vorlan::resultat r = vorlan::copier_demo(vorlan::dossier_demo(), copie);
-            if (!r) {
-                erreur = r.message;
-                return QString();
-            }
-            return copie;
-        });
+    vorlan::Vorlan window;
+    if (!vorlan::est_un_jeu(ici)) {
+        vorlan::jeu lu;
+        vorlan::rapport_chargement rapport;
+        auto verifier = [&](const QString& dossier) {
+            if (!vorlan::est_un_jeu(dossier))
+                return QStringLiteral("Ce dossier ne contient pas de partie : il n'y a pas de fichier config.txt.");
+            const vorlan::resultat r = vorlan::charger_jeu(dossier, QStringLiteral("cars.txt"),
+                                                           QStringLiteral("decors.txt"), lu, &rapport);
+            return r ? QString() : r.message;
+        };
+        vorlan::accueil bienvenue(ici, verifier, recents);
+        bienvenue.proposer_demo(vorlan::preparer_demo);
         if (bienvenue.exec() != QDialog::Accepted)
             return 1;
-        o.dossier = bienvenue.dossier();
-        o.fichier_voitures = QStringLiteral("cars.txt");
-        o.fichier_decors = QStringLiteral("decors.txt");
+        window.ouvrir(std::move(lu), rapport);
+    } else {
+        const vorlan::resultat r = window.ouvrir(o.dossier, o.fichier_voitures, o.fichier_decors);
+        if (!r) {
+            std::cerr << "vorlan : " << r.message.toStdString() << std::endl;
+            QMessageBox::critical(nullptr, QStringLiteral("Vorlan"), r.message);
+            return 1;
+        }
+        recents.ajouter(ici);
     }
-
-    vorlan::Vorlan window;
-    const vorlan::resultat r = window.ouvrir(o.dossier, o.fichier_voitures, o.fichier_decors);
-    if (!r) {
-        std::cerr << "vorlan : " << r.message.toStdString() << std::endl;
-        QMessageBox::critical(nullptr, QStringLiteral("Vorlan"), r.message);
-        return 1;
-    }
-    recents.ajouter(o.dossier.isEmpty() ? QDir::currentPath() : o.dossier);
     window.show();
     window.Resize();
     if (o.zoom)

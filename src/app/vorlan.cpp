@@ -161,9 +161,6 @@ resultat Vorlan::demarrer(const QString& ligne_commande, const QString& dossier)
 resultat Vorlan::ouvrir(const QString& dossier, const QString& voitures, const QString& decors)
 {
     // The generator was seeded from the clock when it was made.
-    map_left_ = map_top_ = 0;
-    souris_.outil = outil_souris::selection;
-
     rapport_chargement rapport;
     const resultat r = charger_jeu(dossier, voitures, decors, jeu_, &rapport, [this](const QString& t) {
         if (t.isEmpty())
@@ -173,6 +170,22 @@ resultat Vorlan::ouvrir(const QString& dossier, const QString& voitures, const Q
     });
     if (!r)
         return r;
+    installer_partie(rapport);
+    return resultat::succes();
+}
+
+void Vorlan::ouvrir(jeu lu, const rapport_chargement& rapport)
+{
+    jeu_ = std::move(lu);
+    installer_partie(rapport);
+}
+
+// A game just read into jeu_: its journal, its view, its menus, and what the
+// reading did not use.
+void Vorlan::installer_partie(const rapport_chargement& rapport)
+{
+    map_left_ = map_top_ = 0;
+    souris_.outil = outil_souris::selection;
     dernier_point_.reset();
     if (fenetre_journal_)
         fenetre_journal_->close();
@@ -200,7 +213,6 @@ resultat Vorlan::ouvrir(const QString& dossier, const QString& voitures, const Q
     avertir_lecture(rapport.voitures, true);
     if (rapport.decors_lus)
         avertir_lecture(rapport.decors, false);
-    return resultat::succes();
 }
 
 namespace {
@@ -246,7 +258,7 @@ void Vorlan::ouvrir_partie()
         : QFileDialog::getExistingDirectory(this, QStringLiteral("Ouvrir une partie"), depart);
     if (choisi.isEmpty())
         return;
-    if (!QFileInfo(QDir(choisi).filePath(QStringLiteral("config.txt"))).isFile()) {
+    if (!est_un_jeu(choisi)) {
         erreur(QStringLiteral("Le dossier « %1 » ne contient pas de partie : il n'y a pas de fichier config.txt.")
                    .arg(QDir::toNativeSeparators(choisi)));
         return;

@@ -46,6 +46,8 @@ public:
     // The same with the two file names apart (a name may hold blanks).
     resultat ouvrir(const QString& dossier, const QString& fichier_voitures,
                     const QString& fichier_decors);
+    // A game already read (with what its reading met), taken as it is.
+    void ouvrir(jeu lu, const rapport_chargement& rapport);
 
     // Lays out the view in the window, rebuilds the persistent layer when the
     // zoom changed, redraws. Runs on every resize of the window.
@@ -147,6 +149,7 @@ private:
     void curseur_outil();
     void cocher_selection();
     bool roulette(QWheelEvent* event, QPointF vue);
+    void installer_partie(const rapport_chargement& rapport);
     void avertir_lecture(const lecture_pieces& l, bool vehicules);
     void retenir_positions(bool vehicules, bool decors);
     void noter(const resultat& r);

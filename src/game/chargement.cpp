@@ -2,6 +2,7 @@
 
 #include "files/config.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -64,6 +65,11 @@ rapport_chargement lire_decors_jeu(jeu& j, const QString& fichier_decors)
     // An empty scenery file leaves no object to select.
     j.objet_courant = r.decors_lus && j.decors.Count() > 0 ? 1 : 0;
     return r;
+}
+
+bool est_un_jeu(const QString& dossier)
+{
+    return !dossier.isEmpty() && QFileInfo(QDir(dossier).filePath(QStringLiteral("config.txt"))).isFile();
 }
 
 resultat charger_jeu(const QString& dossier, const QString& fichier_voitures,

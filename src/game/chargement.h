@@ -21,6 +21,9 @@ struct rapport_chargement {
 // Shows the wait box with a text, or closes it when the text is empty.
 using attente_fn = std::function<void(const QString&)>;
 
+// Whether the folder holds a game: a config.txt (not whether it reads).
+bool est_un_jeu(const QString& dossier);
+
 // Builds a game from a folder: config.txt, the board picture it names, the
 // vehicle file (or cars.txt) and the scenery file, all inside `dossier`
 // (empty for the working folder). On success `lu` is replaced whole; on

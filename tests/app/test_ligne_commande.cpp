@@ -274,8 +274,8 @@ TEST(sans_fenetre, choisit_avant_l_application)
         for (QByteArray& o : octets)
             argv.push_back(o.data());
         const int argc = static_cast<int>(argv.size());
-        EXPECT_EQ(vorlan::sans_fenetre(argc, argv.data()), c.attendu)
-            << (c.arguments.empty() ? "(none)" : c.arguments.front());
+        const vorlan::options o = vorlan::analyser_ligne(vorlan::arguments_programme(argc, argv.data()));
+        EXPECT_EQ(vorlan::sans_fenetre(o), c.attendu) << (c.arguments.empty() ? "(none)" : c.arguments.front());
         EXPECT_EQ(vorlan::arguments_programme(argc, argv.data()), attendus);
     }
 }
