@@ -115,12 +115,15 @@ Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent), separateur_(separateur_sy
             to.emplace(jeu_.decors.Item(io));
         mouse_move(plateau_, souris_, *this, b, s, x, y);
         const geste g = (b & bouton_droit) ? geste::pivoter : geste::glisser;
-        if (tv && tv->change(jeu_.voitures.Item(iv)))
-            noter(journal_.pose(g, genre_piece::voiture, iv, jeu_.voitures.Item(iv),
-                                tv->empilees(jeu_.voitures.Item(iv))));
-        if (to && to->change(jeu_.decors.Item(io)))
-            noter(journal_.pose(g, genre_piece::decor, io, jeu_.decors.Item(io),
-                                to->empilees(jeu_.decors.Item(io))));
+        auto noter_pas = [&](const std::optional<temoin_piece>& t, genre_piece genre, int i, const zepion& p) {
+            if (!t)
+                return;
+            const std::vector<position> empilees = t->empilees(p);
+            if (t->pose_changee(p) || !empilees.empty())
+                noter(journal_.pose(g, genre, i, p, empilees));
+        };
+        noter_pas(tv, genre_piece::voiture, iv, jeu_.voitures.Item(iv));
+        noter_pas(to, genre_piece::decor, io, jeu_.decors.Item(io));
     });
     Map->installEventFilter(this);
     Background->installEventFilter(this);

@@ -169,6 +169,13 @@ fenetre_journal::~fenetre_journal() = default;
 
 void fenetre_journal::montrer(std::shared_ptr<const journal_lu> journal, QChar separateur)
 {
+    charger(std::move(journal), separateur);
+    remplir_tour(cmbTour->count() - 1);
+}
+
+// The journal taken, its damage and its turns listed; no turn filled yet.
+void fenetre_journal::charger(std::shared_ptr<const journal_lu> journal, QChar separateur)
+{
     minLecture->stop();
     journal_ = std::move(journal);
     curseur_.reset();
@@ -198,7 +205,6 @@ void fenetre_journal::montrer(std::shared_ptr<const journal_lu> journal, QChar s
         cmbTour->addItems(tours);
     }
     en_remplissage_ = false;
-    remplir_tour(cmbTour->count() - 1);
 }
 
 void fenetre_journal::actualiser(std::shared_ptr<const journal_lu> journal)
@@ -210,9 +216,8 @@ void fenetre_journal::actualiser(std::shared_ptr<const journal_lu> journal)
     const QScrollBar* barre = lstEvenements->verticalScrollBar();
     const bool au_bout = barre->value() == barre->maximum();
     const int position = barre->value();
-    montrer(std::move(journal), separateur_);
-    if (!dernier && avant < cmbTour->count())
-        remplir_tour(avant);
+    charger(std::move(journal), separateur_);
+    remplir_tour(!dernier && avant < cmbTour->count() ? avant : cmbTour->count() - 1);
     if (au_bout && tour() == cmbTour->count() - 1)
         lstEvenements->scrollToBottom();
     else
@@ -246,13 +251,10 @@ void fenetre_journal::choisir_tour(int t)
     if (!journal_ || t < 0 || t >= static_cast<int>(journal_->tours.size()) || t == tour_affiche_)
         return;
     remplir_tour(t);
-    // The chosen event stays chosen only if it belongs to the turn on show.
-    if (choisi_ >= 0 && journal_->tour_de(choisi_) != t) {
-        const tour_journal& tj = journal_->tours[static_cast<std::size_t>(t)];
-        choisir(tj.premier);
-    } else if (choisi_ >= 0) {
-        choisir(choisi_);
-    }
+    // A chosen event belongs to the turn on show: another turn chosen, the
+    // board goes to that turn's first event.
+    if (choisi_ >= 0)
+        choisir(journal_->tours[static_cast<std::size_t>(t)].premier);
 }
 
 void fenetre_journal::choisir(int k)

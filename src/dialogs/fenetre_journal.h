@@ -55,6 +55,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void charger(std::shared_ptr<const journal_lu> journal, QChar separateur);
     void remplir_tour(int tour);
     void pas(int sens);
     void lecture(bool marche);

@@ -3,6 +3,7 @@
 #include "files/resultat.h"
 #include "files/tirs.h"
 #include "model/position.h"
+#include "model/zepion.h"
 
 #include <QString>
 
@@ -27,9 +28,11 @@ enum class genre_piece { voiture, decor };
 // The bounds a line's numbers must keep: the reader takes a line outside
 // them for damage, so the writer never writes one.
 inline constexpr int journal_pieces_max = 100000;   // a piece's number, 1 up
-inline constexpr int journal_empiles_max = 32;      // poses pushed by one event
+inline constexpr int journal_empiles_max = zepion::places_historique; // poses pushed by one event
 inline constexpr int journal_des_max = 1000;        // dice in one roll
 inline constexpr int journal_difficulte_max = 6;    // difficulty, 1 up
+inline constexpr int journal_tour_max = 1000000;    // a turn's number, 1 up
+inline constexpr int journal_deplacements_max = 1000000000; // moves taken up
 
 // One piece as the journal names it, with a pose.
 struct piece_journal {

@@ -272,9 +272,18 @@ void journal_ecrivain::etat(QByteArray& dest, const voitures& v, const decors& d
         ligne("PION").mot("decor").entier(++i).texte(p.Notes()).pose(pose_de(p)).terminer(dest);
 }
 
+namespace {
+bool nombre_de_pieces(int n)
+{
+    return n >= 0 && n <= journal_pieces_max;
+}
+} // namespace
+
 resultat journal_ecrivain::debut(const QString& fichier_voitures, const QString& fichier_decors,
                                          const voitures& v, const decors& d)
 {
+    if (!nombre_de_pieces(v.Count()) || !nombre_de_pieces(d.Count()))
+        return hors_bornes("nombre de pièces");
     QByteArray b;
     ligne("DEBUT")
         .entier(1)
@@ -296,6 +305,8 @@ resultat journal_ecrivain::reprise(int deplacements, horodatage dernier)
     if (ouvert() && !apres_debut_)
         return {false, QStringLiteral("Le journal n'a pas noté la reprise : elle ne peut venir que juste après le "
                                       "début de la séance.")};
+    if (deplacements < 0 || deplacements > journal_deplacements_max)
+        return hors_bornes("nombre de déplacements");
     QByteArray b;
     ligne_journal l = ligne("REPRISE");
     l.entier(deplacements);
@@ -383,6 +394,8 @@ resultat journal_ecrivain::chargement(const QString& fichier, const voitures& v,
 {
     if (ouvert() && !seance_)
         return hors_seance();
+    if (!nombre_de_pieces(v.Count()) || !nombre_de_pieces(d.Count()))
+        return hors_bornes("nombre de pièces");
     QByteArray b;
     ligne("CHARGER").texte(u8(fichier)).entier(v.Count()).entier(d.Count()).terminer(b);
     etat(b, v, d);
@@ -406,6 +419,8 @@ resultat journal_ecrivain::vues(int fichiers, bool reussi)
 {
     if (ouvert() && !seance_)
         return hors_seance();
+    if (!nombre_de_pieces(fichiers))
+        return hors_bornes("nombre de fichiers de vue");
     QByteArray b;
     ligne("VUES").entier(fichiers).mot(reussi ? "ok" : "echec").terminer(b);
     return ecrire(b, false);
@@ -424,6 +439,8 @@ resultat journal_ecrivain::nouveau_tour()
 {
     if (ouvert() && !seance_)
         return hors_seance();
+    if (tour_ >= journal_tour_max)
+        return hors_bornes("numéro de tour");
     QByteArray b;
     ligne("TOUR").entier(tour_ + 1).terminer(b);
     const resultat r = ecrire(b, true);

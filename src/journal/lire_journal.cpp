@@ -40,8 +40,6 @@ int journal_lu::tour_de(int k) const
 
 namespace {
 
-constexpr int kPiecesMax = journal_pieces_max;
-constexpr int kEmpilesMax = journal_empiles_max;
 
 using vue = std::string_view;
 using champs = std::vector<vue>;
@@ -235,7 +233,7 @@ refus lecteur::piece(const champs& c, std::size_t k, piece_journal& p) const
 {
     if (!lire_genre(c[k], p.genre))
         return QStringLiteral("son champ %1 n'est ni « voiture » ni « decor »").arg(k + 1);
-    if (!entier_borne(c[k + 1], 1, kPiecesMax, p.index))
+    if (!entier_borne(c[k + 1], 1, journal_pieces_max, p.index))
         return champ_faux(k + 1, "un numéro de pion");
     if (!lire_texte(c[k + 2], p.nom))
         return champ_faux(k + 2, "un texte");
@@ -267,7 +265,7 @@ refus lecteur::pion(const champs& c)
         return QStringLiteral("son champ 4 n'est ni « voiture » ni « decor »");
     const genre_piece voulu = voiture ? genre_piece::voiture : genre_piece::decor;
     auto& liste = voiture ? g.voitures : g.decors;
-    if (p.genre != voulu || !entier_borne(c[4], 1, kPiecesMax, p.index)
+    if (p.genre != voulu || !entier_borne(c[4], 1, journal_pieces_max, p.index)
         || p.index != static_cast<int>(liste.size()) + 1)
         return QStringLiteral("le %1 %2 était attendu ici")
             .arg(QString::fromUtf8(nom_genre(voulu)))
@@ -310,7 +308,7 @@ refus lecteur::mouvement_piece(const champs& c, evenement& e)
     k += 3;
     if (manoeuvre || geste) {
         int n = 0;
-        if (k >= c.size() || !entier_borne(c[k], 0, kEmpilesMax, n))
+        if (k >= c.size() || !entier_borne(c[k], 0, journal_empiles_max, n))
             return champ_faux(k, "un nombre de positions mémorisées");
         ++k;
         if (auto r = compte(c, k + 3 * static_cast<std::size_t>(n)))
@@ -376,7 +374,7 @@ refus lecteur::traiter(int L, const champs& c, bool depart_libre)
             int format = 0, tour = 0;
             if (!entier_borne(c[3], 1, 1, format))
                 return QStringLiteral("son format (%1) n'est pas celui de ce programme").arg(q(c[3]));
-            if (!entier_borne(c[4], 1, 1000000, tour))
+            if (!entier_borne(c[4], 1, journal_tour_max, tour))
                 return champ_faux(4, "un numéro de tour");
             if (!depart && tour != tour_)
                 return QStringLiteral("elle est datée du tour %1 au lieu du tour %2").arg(tour).arg(tour_);
@@ -390,7 +388,7 @@ refus lecteur::traiter(int L, const champs& c, bool depart_libre)
                 return champ_faux(3, "un nom de fichier");
             k = 4;
         }
-        if (!entier_borne(c[k], 0, kPiecesMax, nv) || !entier_borne(c[k + 1], 0, kPiecesMax, nd))
+        if (!entier_borne(c[k], 0, journal_pieces_max, nv) || !entier_borne(c[k + 1], 0, journal_pieces_max, nd))
             return QStringLiteral("ses nombres de pions sont illisibles");
         g.voitures.reserve(static_cast<std::size_t>(nv));
         g.decors.reserve(static_cast<std::size_t>(nd));
@@ -457,7 +455,7 @@ refus lecteur::traiter(int L, const champs& c, bool depart_libre)
         if (auto r = compte(c, 5))
             return r;
         ecriture_journal w;
-        if (!entier_borne(c[3], 0, kPiecesMax, w.nombre))
+        if (!entier_borne(c[3], 0, journal_pieces_max, w.nombre))
             return champ_faux(3, "un nombre de fichiers");
         if (!reussite(c[4], w.reussi))
             return QStringLiteral("son résultat n'est pas « ok » ou « echec »");
@@ -477,7 +475,7 @@ refus lecteur::traiter(int L, const champs& c, bool depart_libre)
         if (auto r = compte(c, 4))
             return r;
         marque_tour t;
-        if (!entier_borne(c[3], 1, 1000000, t.numero))
+        if (!entier_borne(c[3], 1, journal_tour_max, t.numero))
             return champ_faux(3, "un numéro de tour");
         if (t.numero != tour_ + 1)
             return QStringLiteral("elle ouvre le tour %1 au lieu du tour %2").arg(t.numero).arg(tour_ + 1);
@@ -489,7 +487,7 @@ refus lecteur::traiter(int L, const champs& c, bool depart_libre)
         if (auto r = compte(c, 5))
             return r;
         reprise_journal p;
-        if (!entier_borne(c[3], 0, 1000000000, p.deplacements))
+        if (!entier_borne(c[3], 0, journal_deplacements_max, p.deplacements))
             return champ_faux(3, "un nombre de déplacements");
         if (!lire_horodatage(c[4], p.dernier) && c[4] != "0")
             return champ_faux(4, "une date");

@@ -5,7 +5,7 @@
 namespace vorlan {
 
 namespace {
-constexpr int kSlots = 32;
+constexpr int kSlots = zepion::places_historique;
 }
 
 temoin_piece::temoin_piece(const zepion& p)

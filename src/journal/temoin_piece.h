@@ -15,7 +15,6 @@ public:
     explicit temoin_piece(const zepion& p);
 
     bool pose_changee(const zepion& p) const;
-    bool change(const zepion& p) const { return pose_changee(p) || !empilees(p).empty(); }
     // The poses the command pushed, oldest first.
     std::vector<position> empilees(const zepion& p) const;
 

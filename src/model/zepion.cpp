@@ -7,7 +7,7 @@
 namespace vorlan {
 
 namespace {
-constexpr int kSlots = 32;
+constexpr int kSlots = zepion::places_historique;
 }
 
 void zepion::set_Angle(double v)

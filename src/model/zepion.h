@@ -38,7 +38,8 @@ public:
     void set_glissade4(double v) { glissade4_ = v; }
     void set_is_touchable(bool v) { is_touchable_ = v; }
 
-    // The move history: the ring of remembered poses.
+    // The move history: the ring of remembered poses, of this many places.
+    static constexpr int places_historique = 32;
     vorlan::r& r() { return r_; }
     const vorlan::r& r() const { return r_; }
     void set_r(const vorlan::r& history) { r_ = history; }

@@ -432,6 +432,7 @@ TEST(JournalEcrivain, NumbersOutOfTheJournalsBoundsAreRefusedAndNotWritten)
         {"a drag pushing 33", [&] { return a.j.pose(geste::pivoter, genre_piece::voiture, 1, p, trop); }},
         {"no dice", [&] { return a.j.des(0, QStringLiteral("x")); }},
         {"1001 dice", [&] { return a.j.des(journal_des_max + 1, QStringLiteral("x")); }},
+        {"-1 view files", [&] { return a.j.vues(-1, true); }},
     };
     const QByteArray avant = a.octets();
     for (const cas& c : refuses) {
