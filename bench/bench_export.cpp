@@ -79,8 +79,7 @@ struct partie_demo {
     {
         p.zoom = k * p.zoom_initial;
         p.Map.set_size(static_cast<float>(p.zoom * p.largeur_carte), static_cast<float>(p.hauteur_carte * p.zoom));
-        p.zoom_rendu = 0;
-        reconstruire_si_zoom(p, {});
+        reconstruire(p, {});
         rafraichir_plateau(p);
     }
 };

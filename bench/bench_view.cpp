@@ -159,12 +159,11 @@ void BM_zoom(benchmark::State& state)
     banc& j = le_jeu();
     j.zoomer(static_cast<double>(state.range(0)));
     for (auto _ : state) {
-        j.p.zoom_rendu = 0;
         for (auto& b : j.p.imgcars)
             b.rendu = false;
         for (auto& b : j.p.imgobjs)
             b.rendu = false;
-        reconstruire_si_zoom(j.p, {});
+        reconstruire(j.p, {});
         rafraichir_plateau(j.p);
         peindre_ecran(j);
     }

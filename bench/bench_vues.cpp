@@ -127,12 +127,11 @@ void BM_zoom_fils(benchmark::State& state)
     g.zoomer(static_cast<double>(state.range(0)));
     const int fils = static_cast<int>(state.range(1));
     for (auto _ : state) {
-        g.p.zoom_rendu = 0;
         for (auto& b : g.p.imgcars)
             b.rendu = false;
         for (auto& b : g.p.imgobjs)
             b.rendu = false;
-        reconstruire_si_zoom(g.p, {}, fils);
+        reconstruire(g.p, {}, fils);
     }
     state.counters["threads"] = nombre_fils(fils);
 }

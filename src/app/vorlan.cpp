@@ -332,8 +332,7 @@ void Vorlan::installer_pieces()
 void Vorlan::dessiner_voitures()
 {
     attente(QStringLiteral("Patientez le temps de redessiner les pions"));
-    for (int i = 1; i <= jeu_.voitures.Count(); ++i)
-        dessiner_voiture(plateau_, i);
+    rendre_pieces(plateau_);
     fin_attente();
 }
 

@@ -98,13 +98,7 @@ void Vorlan::build_menus()
     ghosts->setCheckable(true);
     ghosts->setChecked(true);
     connect(ghosts, &QAction::triggered, this, [this](bool on) {
-        plateau_.fantomes = on;
-        // Unchecked, the ghosts go at once; checked again, the next rebuild
-        // lays them as the pieces stand then.
-        if (!on) {
-            plateau_.zoom_rendu = 0;
-            reconstruire_si_zoom(plateau_, [this] { relire_tirs(plateau_, *this); });
-        }
+        basculer_fantomes(plateau_, on, [this] { relire_tirs(plateau_, *this); });
         rafraichir_plateau();
     });
     QAction* grid = add_action(zoom, QStringLiteral("mnu_grille"), QStringLiteral("Visualiser la grille"));
@@ -124,31 +118,23 @@ void Vorlan::build_menus()
     // &move
     QMenu* move = bar->addMenu(QStringLiteral("&move"));
     move->setObjectName(QStringLiteral("move_car"));
+    // Undo and redo: a step back or forth in the selected vehicle's history.
+    auto pas_historique = [this](void (zepion::*pas)(), geste g) {
+        if (!has_vehicle() || refuser_dans_le_passe())
+            return;
+        zepion& v = jeu_.voitures.Item(jeu_.voiture_courante);
+        const int avant = v.curseur_historique();
+        (v.*pas)();
+        if (v.curseur_historique() != avant)
+            noter(journal_.pose(g, genre_piece::voiture, jeu_.voiture_courante, v));
+        Resize();
+        montrer_etat();
+    };
     connect(add_action(move, QStringLiteral("mnu_undo"), QStringLiteral("&undo"),
                        QKeySequence(Qt::ALT | Qt::Key_Backspace)),
-            &QAction::triggered, this, [this] {
-                if (!has_vehicle() || refuser_dans_le_passe())
-                    return;
-                zepion& v = jeu_.voitures.Item(jeu_.voiture_courante);
-                const int avant = v.curseur_historique();
-                v.undo();
-                if (v.curseur_historique() != avant)
-                    noter(journal_.pose(geste::annuler, genre_piece::voiture, jeu_.voiture_courante, v));
-                Resize();
-                montrer_etat();
-            });
+            &QAction::triggered, this, [pas_historique] { pas_historique(&zepion::undo, geste::annuler); });
     connect(add_action(move, QStringLiteral("mnu_redo"), QStringLiteral("&redo")), &QAction::triggered,
-            this, [this] {
-                if (!has_vehicle() || refuser_dans_le_passe())
-                    return;
-                zepion& v = jeu_.voitures.Item(jeu_.voiture_courante);
-                const int avant = v.curseur_historique();
-                v.redo();
-                if (v.curseur_historique() != avant)
-                    noter(journal_.pose(geste::refaire, genre_piece::voiture, jeu_.voiture_courante, v));
-                Resize();
-                montrer_etat();
-            });
+            this, [pas_historique] { pas_historique(&zepion::redo, geste::refaire); });
     struct sub {
         const char* name;
         const char* caption;

@@ -124,11 +124,18 @@ void poser_tout(plateau& p)
         poser(p.Map, p.imgcars[static_cast<size_t>(i)]);
 }
 
+int entier(double v)
+{
+    return static_cast<int>(std::clamp<long>(nint(v), -32768, 32767));
+}
+
+} // namespace
+
 // Every vehicle's picture, then every object's (none when objet_courant is
 // 0), as dessiner_voiture and dessiner_objet would, spread over `fils`
 // threads. The picture cache is not thread-safe: all pictures are decoded
 // here first, and the threads only read them and fill boxes of their own.
-void rendre_tout(plateau& p, int fils)
+void rendre_pieces(plateau& p, int fils)
 {
     struct tache {
         const zepion* piece;
@@ -199,12 +206,6 @@ void rendre_tout(plateau& p, int fils)
         *taches[k].box = assembler(rotations[k]->resultat(), taches[k].picture, *taches[k].piece, e);
 }
 
-int entier(double v)
-{
-    return static_cast<int>(std::clamp<long>(nint(v), -32768, 32767));
-}
-
-} // namespace
 
 image_piece rendre_image(const QImage& picture, const zepion& piece, const repere& e, int fils)
 {
@@ -296,6 +297,12 @@ bool reconstruire_si_zoom(plateau& p, const std::function<void()>& tirs, int fil
 {
     if (p.zoom == p.zoom_rendu)
         return false;
+    reconstruire(p, tirs, fils);
+    return true;
+}
+
+void reconstruire(plateau& p, const std::function<void()>& tirs, int fils)
+{
     p.Map.set_memoire(true);
     p.attente(texte_attente);
     p.Map.cls();
@@ -303,7 +310,7 @@ bool reconstruire_si_zoom(plateau& p, const std::function<void()>& tirs, int fil
     if (p.grille)
         dessiner_grille(p.Map, entier(p.partie.largeur_plateau), entier(p.partie.hauteur_plateau));
     p.zoom_rendu = p.zoom;
-    rendre_tout(p, fils);
+    rendre_pieces(p, fils);
     // The ghosts: the pieces as they stand now, kept in the persistent layer.
     if (p.fantomes)
         poser_tout(p);
@@ -311,7 +318,6 @@ bool reconstruire_si_zoom(plateau& p, const std::function<void()>& tirs, int fil
         tirs();
     p.Map.set_memoire(false);
     p.fin_attente();
-    return true;
 }
 
 void repeindre_fond_nu(plateau& p, const QString& texte)
@@ -326,6 +332,13 @@ void repeindre_fond_nu(plateau& p, const QString& texte)
     p.Map.set_memoire(false);
     if (!texte.isEmpty())
         p.fin_attente();
+}
+
+void basculer_fantomes(plateau& p, bool garder, const std::function<void()>& tirs)
+{
+    p.fantomes = garder;
+    if (!garder)
+        reconstruire(p, tirs);
 }
 
 void basculer_grille(plateau& p)
@@ -347,9 +360,7 @@ void vue_initiale(plateau& p, int largeur_fenetre, double facteur)
     p.mise_en_place(largeur_fenetre);
     p.zoom = facteur * p.zoom_initial;
     p.Map.set_size(static_cast<float>(p.zoom * p.largeur_carte), static_cast<float>(p.hauteur_carte * p.zoom));
-    for (int i = 1; i <= p.partie.voitures.Count(); ++i)
-        dessiner_voiture(p, i);
-    reconstruire_si_zoom(p, {});
+    reconstruire_si_zoom(p, {}); // renders every piece, over the threads
     rafraichir_plateau(p);
 }
 

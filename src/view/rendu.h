@@ -33,12 +33,22 @@ void rafraichir_plateau(plateau& p);
 // picture and is found at a glance at every zoom.
 void marquer_selection(plateau& p);
 
-// Rebuilds the persistent layer when zoom differs from zoom_rendu: board
-// picture, grid, every piece rendered, the ghosts when fantomes is set, then
-// `tirs` (drawn with the memory on) when afficher_tirs is set. Returns true
-// when it rebuilt. The pieces are rendered over `fils` threads (0: every
-// core); the layer is the same whatever the count.
+// Every vehicle's picture, then every object's (none when objet_courant is
+// 0), rendered as dessiner_voiture and dessiner_objet would, over `fils`
+// threads (0: every core), the same whatever the count.
+void rendre_pieces(plateau& p, int fils = 0);
+
+// Rebuilds the persistent layer: board picture, grid, every piece rendered
+// (rendre_pieces), the ghosts when fantomes is set, then `tirs` (drawn with
+// the memory on) when afficher_tirs is set.
+void reconstruire(plateau& p, const std::function<void()>& tirs, int fils = 0);
+// reconstruire when zoom differs from zoom_rendu; true when it rebuilt.
 bool reconstruire_si_zoom(plateau& p, const std::function<void()>& tirs, int fils = 0);
+
+// The ghosts menu command: unchecked, the persistent layer is rebuilt
+// without them at once; checked, the next rebuild lays them. The caller
+// redraws.
+void basculer_fantomes(plateau& p, bool garder, const std::function<void()>& tirs);
 
 // Rebuilds the persistent layer as the bare board: board picture, and the
 // grid when its mark is set (no ghosts, no shots). Shows the wait box with
