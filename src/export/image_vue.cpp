@@ -1,6 +1,7 @@
 #include "export/image_vue.h"
 
 #include "export/ombre.h"
+#include "files/fichier_texte.h"
 #include "view/dessin.h"
 #include "view/fond.h"
 #include "view/parallele.h"
@@ -17,6 +18,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -117,8 +119,7 @@ bool preparer(const jeu& j, QRgb fond, const options_vue& o, scene& s)
     // its centre; read once here rather than once per observer.
     s.nu = surface.grab(QRect(0, 0, s.w, s.h));
     for (int i = 1; i <= nd; ++i)
-        if (!decors[size_t(i)].image.isNull())
-            surface.paint_and(decors[size_t(i)].image, decors[size_t(i)].left, decors[size_t(i)].top);
+        surface.paint_and(decors[size_t(i)].image, decors[size_t(i)].left, decors[size_t(i)].top);
     s.base = surface.grab(QRect(0, 0, s.w, s.h));
     return !s.nu.isNull() && !s.base.isNull();
 }
@@ -216,8 +217,7 @@ QImage composer(const scene& s, int obs, const std::vector<int>& vus, const opti
     v.paint_and(ombre, 0, 0);
     for (int g : dessines) {
         const image_piece& b = s.voitures[size_t(g)];
-        if (!b.image.isNull())
-            v.paint_and(b.image, b.left, b.top);
+        v.paint_and(b.image, b.left, b.top); // nothing for a null image
     }
     draw(moi, v, lp, hp, qRgb(255, 0, 0));
     for (int g : dessines)
@@ -240,22 +240,6 @@ QImage composer(const scene& s, int obs, const std::vector<int>& vus, const opti
     return out;
 }
 
-QString raison(const QSaveFile& f)
-{
-    switch (f.error()) {
-    case QFileDevice::PermissionsError:
-        return QStringLiteral("accès refusé");
-    case QFileDevice::ResourceError:
-        return QStringLiteral("plus de place sur le disque");
-    case QFileDevice::OpenError:
-        return QStringLiteral("le fichier ne peut pas être créé");
-    case QFileDevice::WriteError:
-        return QStringLiteral("erreur d'écriture");
-    default:
-        return QStringLiteral("erreur du système de fichiers");
-    }
-}
-
 QString message(const QString& nom, const QString& pourquoi)
 {
     return QStringLiteral("Impossible d'enregistrer l'image de vue « %1 » : %2.")
@@ -267,24 +251,30 @@ QString message(const QString& nom, const QString& pourquoi)
 QString enregistrer_png(const QImage& image, const QString& nom)
 {
     QSaveFile f(nom);
+    errno = 0;
     if (!f.open(QIODevice::WriteOnly))
-        return message(nom, raison(f));
+        return message(nom, raison_ecriture(nom, errno, f));
     // Light compression: twice as fast as the default for files a fifth
     // larger, a good trade for some thirty pictures written at once.
     QImageWriter w(&f, "PNG");
     w.setQuality(70);
+    errno = 0;
     if (!w.write(image)) {
+        const int code = errno;
         f.cancelWriting();
-        return message(nom, f.error() != QFileDevice::NoError ? raison(f)
+        return message(nom, f.error() != QFileDevice::NoError ? raison_ecriture(nom, code, f)
                                                             : QStringLiteral("erreur d'écriture"));
     }
     // A failed final flush (full disk) must not pass for success.
+    errno = 0;
     if (!f.flush() || f.error() != QFileDevice::NoError) {
+        const int code = errno;
         f.cancelWriting();
-        return message(nom, raison(f));
+        return message(nom, raison_ecriture(nom, code, f));
     }
+    errno = 0;
     if (!f.commit())
-        return message(nom, raison(f));
+        return message(nom, raison_ecriture(nom, errno, f));
     return {};
 }
 

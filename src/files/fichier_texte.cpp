@@ -68,6 +68,12 @@ QString raison_chemin_ecriture(const QString& nom)
     return {};
 }
 
+QString raison_ecriture(const QString& nom, int code, const QFileDevice& f)
+{
+    const QString chemin = raison_chemin_ecriture(nom);
+    return chemin.isEmpty() ? raison_fichier(code, f) : chemin;
+}
+
 QString message_ecriture(const QString& nom, const QString& raison)
 {
     return QStringLiteral("Impossible d'écrire le fichier \"%1\" : %2")
@@ -141,10 +147,7 @@ resultat ecrire_octets(const QString& nom, const QByteArray& octets, copie avant
             return garde;
     }
     auto echec = [&](int code, const QFileDevice& f) {
-        QString raison = raison_chemin_ecriture(nom);
-        if (raison.isEmpty())
-            raison = raison_systeme(code, f.error());
-        return resultat::echec(message_ecriture(nom, raison));
+        return resultat::echec(message_ecriture(nom, raison_ecriture(nom, code, f)));
     };
     if (nom.isEmpty())
         return resultat::echec(message_ecriture(nom, QStringLiteral("nom de fichier vide")));

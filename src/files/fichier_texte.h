@@ -51,6 +51,9 @@ QString raison_fichier(int code, const QFileDevice& f);
 // Reasons that can be told from the path alone before writing (a folder, a
 // missing folder); empty when the path looks writable.
 QString raison_chemin_ecriture(const QString& nom);
+// Why writing `nom` failed: from its path first, otherwise from the system
+// (`code` is errno read right after the failing call).
+QString raison_ecriture(const QString& nom, int code, const QFileDevice& f);
 
 // « Impossible d'écrire le fichier "nom" : raison » and its reading twin.
 QString message_ecriture(const QString& nom, const QString& raison);

@@ -35,13 +35,6 @@ resultat echec(const QString& nom, const QString& pourquoi)
             .arg(QFileInfo(nom).absoluteFilePath(), pourquoi));
 }
 
-// The reason for a failed write, from the path first, then from the system.
-QString raison(const QString& nom, int code, const QSaveFile& f)
-{
-    const QString chemin = raison_chemin_ecriture(nom);
-    return chemin.isEmpty() ? raison_fichier(code, f) : chemin;
-}
-
 } // namespace
 
 resultat enregistrer_bmp(const picture_box& surface, const QString& nom)
@@ -57,7 +50,7 @@ resultat enregistrer_bmp(const picture_box& surface, const QString& nom)
     QSaveFile f(nom);
     errno = 0;
     if (!f.open(QIODevice::WriteOnly))
-        return echec(nom, raison(nom, errno, f));
+        return echec(nom, raison_ecriture(nom, errno, f));
 
     // BITMAPFILEHEADER and BITMAPINFOHEADER, 24 bits, bottom-up rows.
     std::vector<char> tete(54, 0);
@@ -74,7 +67,7 @@ resultat enregistrer_bmp(const picture_box& surface, const QString& nom)
     put32(tete, 38, 3780); // 96 dots per inch
     put32(tete, 42, 3780);
     if (f.write(tete.data(), qint64(tete.size())) != qint64(tete.size()))
-        return echec(nom, raison(nom, errno, f));
+        return echec(nom, raison_ecriture(nom, errno, f));
 
     // The file starts with the bottom row: render bands from the bottom up.
     std::vector<char> rang(ligne, 0);
@@ -91,18 +84,18 @@ resultat enregistrer_bmp(const picture_box& surface, const QString& nom)
                 *d++ = char(qRed(s[x]));
             }
             if (f.write(rang.data(), qint64(ligne)) != qint64(ligne))
-                return echec(nom, raison(nom, errno, f));
+                return echec(nom, raison_ecriture(nom, errno, f));
         }
     }
     // Qt 6.4's commit() can report success after a failed final flush (full
     // disk): flush first and check, so a cut-off file never replaces a good one.
     if (!f.flush() || f.error() != QFileDevice::NoError) {
         f.cancelWriting();
-        return echec(nom, raison(nom, errno, f));
+        return echec(nom, raison_ecriture(nom, errno, f));
     }
     errno = 0;
     if (!f.commit())
-        return echec(nom, raison(nom, errno, f));
+        return echec(nom, raison_ecriture(nom, errno, f));
     return resultat::succes();
 }
 
