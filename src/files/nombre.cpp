@@ -1,5 +1,7 @@
 #include "files/nombre.h"
 
+#include "model/pi.h"
+
 #include <QLocale>
 
 #include <charconv>
@@ -274,6 +276,22 @@ QChar separateur_systeme()
 {
     const QString p = QLocale::system().decimalPoint();
     return p.isEmpty() ? QChar('.') : p.at(0);
+}
+
+double couper_mille(double v)
+{
+    // Adding 0 turns a negative zero into a plain one, so that it prints "0".
+    return std::floor(v * 1000) / 1000 + 0.0;
+}
+
+double couper_degres(double radians)
+{
+    return std::floor(radians * 18000 / PI) / 100 + 0.0;
+}
+
+QString texte_nombre(double valeur, QChar separateur)
+{
+    return QString::fromStdString(ecrire_nombre(valeur, separateur));
 }
 
 } // namespace vorlan

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QString>
 
 #include <optional>
 #include <stdexcept>
@@ -33,6 +34,14 @@ inline std::optional<double> essayer_nombre(const std::string& texte)
 // significant digits, no trailing zeros, exponent form ("1,5E-05", "1E+15")
 // below 0.0001 or from 10^15, with the given decimal separator.
 std::string ecrire_nombre(double valeur, QChar separateur);
+
+// Numbers cut for display, towards minus infinity, as the title, the status
+// line and the journal's sentences show them (a negative zero shown as 0):
+// thousandths of an inch, and hundredths of a degree from radians.
+double couper_mille(double v);
+double couper_degres(double radians);
+// ecrire_nombre as a QString.
+QString texte_nombre(double valeur, QChar separateur);
 
 // The decimal separator of the user's locale.
 QChar separateur_systeme();

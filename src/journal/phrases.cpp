@@ -12,22 +12,14 @@ namespace {
 
 // Cut for display as everywhere in the program: thousandths of an inch,
 // hundredths of a degree, towards minus infinity.
-// (Plain concatenations: a long turn is told in one go when its window
-// opens.)
-QString nombre(double v, QChar sep)
-{
-    const std::string s = ecrire_nombre(v, sep);
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 QString pouces(double v, QChar sep)
 {
-    return nombre(std::floor(v * 1000) / 1000, sep);
+    return texte_nombre(couper_mille(v), sep);
 }
 
 QString degres(double radians, QChar sep)
 {
-    return nombre(std::floor(radians * 180 / PI * 100) / 100, sep);
+    return texte_nombre(couper_degres(radians), sep);
 }
 
 QString point(double x, double y, QChar sep)

@@ -7,22 +7,11 @@
 
 namespace vorlan {
 
-double couper_mille(double v)
-{
-    // Adding 0 turns a negative zero into a plain one, so that it prints "0".
-    return std::floor(v * 1000) / 1000 + 0.0;
-}
-
 QString modificateur_portee(double d)
 {
     if (d < 1)
         return QStringLiteral("+4");
     return QString::number(static_cast<long long>(-std::floor(d / 4)));
-}
-
-static QString nombre(double v, QChar sep)
-{
-    return QString::fromStdString(ecrire_nombre(v, sep));
 }
 
 QString ligne_etat(const jeu& j, double X, double Y, QChar sep)
@@ -33,20 +22,20 @@ QString ligne_etat(const jeu& j, double X, double Y, QChar sep)
     const double dx = v.Posx() - X;
     const double dy = v.Posy() - Y;
     const double d = couper_mille(std::sqrt(dx * dx + dy * dy));
-    const double degres = std::floor(v.Angle() * 18000 / PI) / 100 + 0.0;
+    const double degres = couper_degres(v.Angle());
 
     // With a decimal comma, a comma between the numbers would read as part
     // of them.
     const QString entre = sep == QLatin1Char(',') ? QStringLiteral(" ; ") : QStringLiteral(",");
     QString t = QString::fromStdString(v.Notes());
     t += QLatin1Char('(');
-    t += nombre(couper_mille(v.Posx()), sep);
+    t += texte_nombre(couper_mille(v.Posx()), sep);
     t += entre;
-    t += nombre(couper_mille(v.Posy()), sep);
+    t += texte_nombre(couper_mille(v.Posy()), sep);
     t += entre;
-    t += nombre(degres, sep);
+    t += texte_nombre(degres, sep);
     t += QStringLiteral("°) dist =");
-    t += nombre(d, sep);
+    t += texte_nombre(d, sep);
     t += QLatin1Char('(');
     t += modificateur_portee(d);
     t += QLatin1Char(')');

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "files/nombre.h"
 #include "game/jeu.h"
 
 #include <QChar>
 #include <QString>
 
 namespace vorlan {
-
-// The distance cut to thousandths of an inch, the way the title shows it.
-double couper_mille(double v);
 
 // The range modifier shown for a distance d: "+4" under 1 inch, else
 // -floor(d / 4) as a whole number.

@@ -33,11 +33,6 @@ private:
     bool avant_;
 };
 
-QString nombre(double v, QChar sep)
-{
-    return QString::fromStdString(ecrire_nombre(v, sep));
-}
-
 } // namespace
 
 void dessiner_eventail(picture_box& im, double ox, double oy, double r, double a, double b,
@@ -204,7 +199,7 @@ void pas_mesure(plateau& p, const etat_souris& e, hote_outils& hote, double x, d
     const double dx = m.dx_plateau(double(e.point1_x) - x);
     const double dy = m.dy_plateau(double(e.point1_y) - y);
     const double D = couper_mille(std::sqrt(dx * dx + dy * dy));
-    QString titre = QStringLiteral("D=") + nombre(D, hote.separateur());
+    QString titre = QStringLiteral("D=") + texte_nombre(D, hote.separateur());
     if (p.partie.a_vehicule())
         titre += QLatin1Char(' ') + ligne_etat(p.partie, m.x_plateau(x), m.y_plateau(y), hote.separateur());
     hote.set_caption(titre);

@@ -3,6 +3,9 @@
 #include "dialogs/alea.h"
 #include "dialogs/fenetre_journal.h"
 #include "fixture.h"
+#include "journal/phrases.h"
+#include "model/pi.h"
+#include "tools/ligne_etat.h"
 #include "manoeuvres/touches.h"
 
 #include <gtest/gtest.h>
@@ -346,4 +349,34 @@ TEST(Journal, TheListChoosesOnlyWhatTheRefereeChooses)
     EXPECT_EQ(f->evenement(), premier + 2);
     f->close();
     EXPECT_FALSE(w->montre_le_passe());
+}
+
+// The journal's sentences show a pose as the title's status line does: the
+// same cut of the heading to hundredths of a degree and of the place to
+// thousandths of an inch, for every whole-degree heading.
+TEST(Journal, SentencesShowPosesAsTheStatusLine)
+{
+    jeu j;
+    j.voitures.Add({.Posx = -0.0004, .Posy = 12.3456789, .Angle = 0, .w = 1, .h = 2, .Notes = "Brutus"});
+    zepion& v = j.voitures.Item(1);
+    for (int k = -180; k <= 180; ++k) {
+        v.set_Angle(k * PI / 180);
+        // "Brutus(x,y,h°) dist =..." and "... arrive en (x ; y), cap h°."
+        const QString etat = ligne_etat(j, v.Posx(), v.Posy(), QLatin1Char('.'));
+        const QString pose_etat = etat.mid(etat.indexOf('(') + 1, etat.indexOf(QChar(0xB0)) - etat.indexOf('(') - 1);
+        evenement e;
+        e.type = type_evenement::manoeuvre;
+        mouvement m;
+        m.piece = {genre_piece::voiture, 1, "Brutus", {v.Angle(), v.Posy(), v.Posx()}};
+        m.commande = "mnu_translate";
+        m.legende = "Avancer 1";
+        m.difficulte = 1;
+        e.donnees = m;
+        const QString texte = phrase(e, QLatin1Char('.'));
+        const int ouvre = texte.lastIndexOf('(');
+        QString pose_phrase = texte.mid(ouvre + 1, texte.lastIndexOf(QChar(0xB0)) - ouvre - 1);
+        pose_phrase.replace(QStringLiteral(" ; "), QStringLiteral(",")).replace(QStringLiteral("), cap "),
+                                                                              QStringLiteral(","));
+        ASSERT_EQ(pose_phrase, pose_etat) << "heading " << k << " degrees: " << texte.toStdString();
+    }
 }
