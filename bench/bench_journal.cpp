@@ -63,8 +63,6 @@ struct banc {
             std::exit(1);
         }
         p.mise_en_place(largeur_fenetre_initiale);
-        p.zoom = p.zoom_initial;
-        p.Map.set_size(static_cast<float>(p.zoom * p.largeur_carte), static_cast<float>(p.hauteur_carte * p.zoom));
         reconstruire_si_zoom(p, {});
         rafraichir_plateau(p);
     }

@@ -72,10 +72,7 @@ resultat lire_config_octets(const QByteArray& octets, const QString& nom, config
             return echec(champ(k) + QStringLiteral(" est vide"));
         const std::optional<double> x = essayer_nombre(champs[k]);
         if (!x) {
-            QString texte = QString::fromStdString(champs[k]);
-            if (texte.size() > 40)
-                texte = texte.left(40) + QStringLiteral("…");
-            return echec(champ(k) + QStringLiteral(" n'est pas un nombre : \"%1\"").arg(texte));
+            return echec(champ(k) + QStringLiteral(" n'est pas un nombre : \"%1\"").arg(texte_court(champs[k])));
         }
         v[k] = *x;
     }

@@ -169,4 +169,10 @@ resultat ecrire_octets(const QString& nom, const QByteArray& octets, copie avant
     return resultat::succes();
 }
 
+QString texte_court(const std::string& champ)
+{
+    QString t = QString::fromStdString(champ);
+    return t.size() > 40 ? t.left(40) + QStringLiteral("…") : t;
+}
+
 } // namespace vorlan

@@ -55,6 +55,9 @@ QString raison_chemin_ecriture(const QString& nom);
 // (`code` is errno read right after the failing call).
 QString raison_ecriture(const QString& nom, int code, const QFileDevice& f);
 
+// A field's text for a message: its first 40 characters, "…" after them.
+QString texte_court(const std::string& champ);
+
 // « Impossible d'écrire le fichier "nom" : raison » and its reading twin.
 QString message_ecriture(const QString& nom, const QString& raison);
 QString message_lecture(const QString& nom, const QString& raison);

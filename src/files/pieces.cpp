@@ -27,12 +27,6 @@ std::string decor_ligne(const zepion& d, QChar sep)
     return s;
 }
 
-QString texte_court(const std::string& champ)
-{
-    QString t = QString::fromStdString(champ);
-    return t.size() > 40 ? t.left(40) + QStringLiteral("…") : t;
-}
-
 } // namespace
 
 // Vehicle lines: fields 8 to 15 fall back to "0" on every line, the others

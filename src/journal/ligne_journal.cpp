@@ -351,12 +351,10 @@ bool lire_reel(std::string_view c, double& v)
     }
     if (k != c.size())
         return false;
-    try {
-        v = lire_nombre(std::string(c));
-    } catch (const erreur_conversion&) {
-        return false;
-    }
-    return true;
+    const std::optional<double> x = essayer_nombre(std::string(c));
+    if (x)
+        v = *x;
+    return x.has_value();
 }
 
 } // namespace vorlan

@@ -54,23 +54,12 @@ QString concordance(const std::vector<piece_journal>& journal, const collection&
     return {};
 }
 
-// A fresh piece with the same make-up as p: same size, names and skid
+// A fresh piece with the same make-up as p: same pose, size, names and skid
 // values, an empty history.
 zepion sans_historique(const zepion& p)
 {
-    zepion n;
-    n.set_Posx(p.Posx());
-    n.set_Posy(p.Posy());
-    n.set_Angle(p.Angle());
-    n.set_w(p.w());
-    n.set_h(p.h());
-    n.set_Notes(p.Notes());
-    n.set_fichier(p.fichier());
-    n.set_glissade1(p.glissade1());
-    n.set_glissade2(p.glissade2());
-    n.set_glissade3(p.glissade3());
-    n.set_glissade4(p.glissade4());
-    n.set_is_touchable(p.is_touchable());
+    zepion n = p;
+    n.oublier_historique();
     return n;
 }
 
@@ -78,7 +67,7 @@ void placer(zepion& p, const position& pose)
 {
     p.set_Posx(pose.x);
     p.set_Posy(pose.y);
-    p.set_Angle(pose.a); // recorded from a normalised heading: kept as it is
+    p.set_Angle(pose.a); // recorded from a normalised heading, which set_Angle keeps
 }
 
 } // namespace

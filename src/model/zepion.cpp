@@ -10,6 +10,16 @@ namespace {
 constexpr int kSlots = zepion::places_historique;
 }
 
+void zepion::oublier_historique()
+{
+    const zepion neuf;
+    r_ = neuf.r_;
+    curseur_historique_ = neuf.curseur_historique_;
+    debut_historique_ = neuf.debut_historique_;
+    fin_historique_ = neuf.fin_historique_;
+    sommet_.reset();
+}
+
 void zepion::set_Angle(double v)
 {
     // Same loops and constants as the stored files were written with; a

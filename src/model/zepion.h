@@ -44,6 +44,8 @@ public:
     const vorlan::r& r() const { return r_; }
     void set_r(const vorlan::r& history) { r_ = history; }
     bool has_history() const { return r_.Count() > 0; }
+    // Empties the history: the piece as if just made with its pose.
+    void oublier_historique();
 
     int curseur_historique() const { return curseur_historique_; }
     int debut_historique() const { return debut_historique_; }
