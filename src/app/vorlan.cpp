@@ -10,13 +10,9 @@
 #include "dialogs/frmhelp.h"
 #include "export/image_vue.h"
 #include "export/visibles.h"
-#include "files/config.h"
 #include "files/nombre.h"
-#include "files/pieces.h"
-#include "journal/demarrage.h"
-#include "journal/temoin_piece.h"
-#include "manoeuvres/manoeuvres.h"
-#include "tools/ligne_etat.h"
+#include "journal/lire_journal.h"
+#include "manoeuvres/touches.h"
 #include "tools/tirs_outil.h"
 #include "view/dessin.h"
 #include "view/disposition.h"
@@ -54,7 +50,7 @@ int px(double twips)
 }
 } // namespace
 
-Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent), separateur_(separateur_systeme())
+Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Vorlan"));
     setWindowTitle(QStringLiteral("Vorlan"));
@@ -100,30 +96,14 @@ Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent), separateur_(separateur_sy
             invite_outil();
     });
     connect(Map, &map_widget::souris_deplacee, this, [this](int b, int s, float x, float y) {
-        dernier_point_ = QPointF(x, y);
-        // A past state on show is not to be moved.
-        if (passe_ && (s == touche_shift || s == touche_ctrl) && b != 0) {
-            refuser_dans_le_passe();
-            return;
+        if (!plateau_.echelle().vide()) {
+            const repere e = plateau_.echelle();
+            partie_.pointeur(e.x_plateau(x), e.y_plateau(y));
         }
-        // What a drag or a pivot changes is journaled step by step.
-        std::optional<temoin_piece> tv, to;
-        const int iv = jeu_.voiture_courante, io = jeu_.objet_courant;
-        if (jeu_.a_vehicule())
-            tv.emplace(jeu_.voitures.Item(iv));
-        if (jeu_.a_objet())
-            to.emplace(jeu_.decors.Item(io));
+        // A past state on show is not to be moved.
+        if ((s == touche_shift || s == touche_ctrl) && b != 0 && partie_.refuse_dans_le_passe())
+            return;
         mouse_move(plateau_, souris_, *this, b, s, x, y);
-        const geste g = (b & bouton_droit) ? geste::pivoter : geste::glisser;
-        auto noter_pas = [&](const std::optional<temoin_piece>& t, genre_piece genre, int i, const zepion& p) {
-            if (!t)
-                return;
-            const std::vector<position> empilees = t->empilees(p);
-            if (t->pose_changee(p) || !empilees.empty())
-                noter(journal_.pose(g, genre, i, p, empilees));
-        };
-        noter_pas(tv, genre_piece::voiture, iv, jeu_.voitures.Item(iv));
-        noter_pas(to, genre_piece::decor, io, jeu_.decors.Item(io));
     });
     Map->installEventFilter(this);
     Background->installEventFilter(this);
@@ -131,6 +111,7 @@ Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent), separateur_(separateur_sy
     connect(VSmap, &QScrollBar::valueChanged, this, [this](int v) { on_scroll_v(v); });
 
     build_menus();
+    ecouter_partie();
     // Initial outer size 12015 x 8400 twips.
     resize(801, 560);
 }
@@ -164,42 +145,52 @@ resultat Vorlan::demarrer(const QString& ligne_commande, const QString& dossier)
 resultat Vorlan::ouvrir(const QString& dossier, const QString& voitures, const QString& decors)
 {
     // The generator was seeded from the clock when it was made.
-    rapport_chargement rapport;
-    const resultat r = charger_jeu(dossier, voitures, decors, jeu_, &rapport, [this](const QString& t) {
+    return partie_.ouvrir(dossier, voitures, decors);
+}
+
+void Vorlan::ouvrir(jeu lu, const rapport_chargement& rapport)
+{
+    partie_.installer(std::move(lu), rapport);
+}
+
+// The window follows the game in progress.
+void Vorlan::ecouter_partie()
+{
+    partie_.demander = [this](const QString& q, const QString& t) { return question(q, t); };
+    connect(&partie_, &partie::poses_changees, this, &Vorlan::poses_changees);
+    connect(&partie_, &partie::selection_changee, this, [this] { rafraichir_plateau(); });
+    connect(&partie_, &partie::legende, this, &Vorlan::set_caption);
+    connect(&partie_, &partie::titre, this, &QWidget::setWindowTitle);
+    connect(&partie_, &partie::journal_ecrit, this, &Vorlan::journal_ecrit);
+    // Back in the present, the Journal window shows what was written meanwhile.
+    connect(&partie_, &partie::passe_montre, this, [this](bool passe) {
+        if (!passe)
+            journal_ecrit();
+    });
+    connect(&partie_, &partie::avertissement, this, &Vorlan::erreur);
+    connect(&partie_, &partie::attente, this, [this](const QString& t) {
         if (t.isEmpty())
             fin_attente();
         else
             attente(t);
     });
-    if (!r)
-        return r;
-    installer_partie(rapport);
-    return resultat::succes();
+    connect(&partie_, &partie::partie_ouverte, this, &Vorlan::installer_vue);
 }
 
-void Vorlan::ouvrir(jeu lu, const rapport_chargement& rapport)
+// A failed command's French message, when it has one to tell.
+void Vorlan::avertir(const resultat& r)
 {
-    jeu_ = std::move(lu);
-    installer_partie(rapport);
+    if (!r && !r.message.isEmpty())
+        erreur(r.message);
 }
 
-// A game just read into jeu_: its journal, its view, its menus, and what the
-// reading did not use.
-void Vorlan::installer_partie(const rapport_chargement& rapport)
+// A new game in progress: its view and its menus.
+void Vorlan::installer_vue()
 {
     map_left_ = map_top_ = 0;
     souris_.outil = outil_souris::selection;
-    dernier_point_.reset();
     if (fenetre_journal_)
         fenetre_journal_->close();
-    passe_.reset();
-    // The journal of the folder: an offer to take up what it recorded past
-    // the last save, then the start of this run.
-    const demarrage_journal dj = demarrer_journal(
-        journal_, jeu_.dossier, separateur_, jeu_.fichier_voitures, jeu_.fichier_decors, jeu_.voitures,
-        jeu_.decors, [this](const QString& q) { return question(q, QStringLiteral("Journal")); });
-    for (const QString& m : dj.messages)
-        erreur(m);
     plateau_.forget_pictures();
     // Map at its start size already, so that the pictures rendered now are
     // those the first rebuild needs (its renders then find them done).
@@ -211,38 +202,34 @@ void Vorlan::installer_partie(const rapport_chargement& rapport)
     plateau_.afficher_tirs = false;
     action(QStringLiteral("mnu_writename"))->setChecked(false);
     action(QStringLiteral("mnu_show_fire"))->setChecked(false);
-
-    retenir_positions(true, true);
-    avertir_lecture(rapport.voitures, true);
-    if (rapport.decors_lus)
-        avertir_lecture(rapport.decors, false);
 }
 
-namespace {
-// x, y and heading of every piece, in order.
-std::vector<double> poses(const collection& c)
+void Vorlan::poses_changees(const changement& c)
 {
-    std::vector<double> v;
-    for (const zepion& z : c) {
-        v.push_back(z.Posx());
-        v.push_back(z.Posy());
-        v.push_back(z.Angle());
+    switch (c.quoi) {
+    case changement::genre::place:
+    case changement::genre::image:
+        if (c.piece == genre_piece::voiture)
+            c.quoi == changement::genre::image ? dessiner_voiture(plateau_, c.index) : placer_voiture(plateau_, c.index);
+        else
+            c.quoi == changement::genre::image ? dessiner_objet(plateau_, c.index) : placer_objet(plateau_, c.index);
+        rafraichir_plateau();
+        break;
+    case changement::genre::historique:
+        Resize();
+        break;
+    case changement::genre::geste:
+        break; // the tool draws the step's outline and times the redraw
+    case changement::genre::toutes:
+        redessiner_pieces();
+        break;
+    case changement::genre::rechargees:
+        rebuild_select_menu(mnu_select_cars, QStringLiteral("mnu_select_car"), QStringLiteral("cars"),
+                            partie_.le_jeu().voitures, true);
+        dessiner_voitures();
+        rafraichir_plateau();
+        break;
     }
-    return v;
-}
-} // namespace
-
-void Vorlan::retenir_positions(bool vehicules, bool decors)
-{
-    if (vehicules)
-        voitures_retenues_ = poses(jeu_.voitures);
-    if (decors)
-        decors_retenus_ = poses(jeu_.decors);
-}
-
-bool Vorlan::positions_modifiees() const
-{
-    return poses(jeu_.voitures) != voitures_retenues_ || poses(jeu_.decors) != decors_retenus_;
 }
 
 void Vorlan::ouvrir_partie()
@@ -255,7 +242,8 @@ void Vorlan::ouvrir_partie()
             sauver_decors();
         }
     }
-    const QString depart = jeu_.dossier.isEmpty() ? QDir::currentPath() : jeu_.dossier;
+    const jeu& j = partie_.le_jeu();
+    const QString depart = j.dossier.isEmpty() ? QDir::currentPath() : j.dossier;
     const QString choisi = choisir_dossier
         ? choisir_dossier(depart)
         : QFileDialog::getExistingDirectory(this, QStringLiteral("Ouvrir une partie"), depart);
@@ -275,57 +263,15 @@ void Vorlan::ouvrir_partie()
     Resize();
 }
 
-namespace {
-// "1 véhicule enregistré", "6 véhicules enregistrés".
-QString compte(int n, const QString& nom, const QString& participe)
-{
-    const QString s = n > 1 ? QStringLiteral("s") : QString();
-    return QStringLiteral("%1 %2%3 %4%3").arg(n).arg(nom, s, participe);
-}
-} // namespace
-
-// A piece file that was not read whole: the vehicle reading stops at its
-// first bad line, and a save would then write the survivors only, so the
-// referee is told which line stopped it.
-void Vorlan::avertir_lecture(const lecture_pieces& l, bool vehicules)
-{
-    if (l.complete())
-        return;
-    const QString quoi = l.champ == 31 ? QStringLiteral("la ligne a plus de 30 champs")
-                                       : QStringLiteral("le champ %1 (« %2 ») n'est pas un nombre")
-                                             .arg(l.champ)
-                                             .arg(l.texte);
-    const QString lues = compte(l.lues, vehicules ? QStringLiteral("véhicule") : QStringLiteral("décor"),
-                                QStringLiteral("lu"));
-    QString message;
-    if (vehicules)
-        message = QStringLiteral("Lecture de « %1 » arrêtée à la ligne %2 : %3.\n"
-                                 "%4 ; les lignes suivantes sont ignorées.")
-                      .arg(l.fichier)
-                      .arg(l.ligne)
-                      .arg(quoi, lues);
-    else if (l.champ == 31)
-        message = QStringLiteral("Lecture de « %1 » arrêtée à la ligne %2 : %3.\n%4.")
-                      .arg(l.fichier)
-                      .arg(l.ligne)
-                      .arg(quoi, lues);
-    else
-        message = QStringLiteral("« %1 », ligne %2 : %3 ; la valeur de la ligne précédente a été gardée.\n"
-                                 "%4.")
-                      .arg(l.fichier)
-                      .arg(l.ligne)
-                      .arg(quoi, lues);
-    erreur(message);
-}
-
 // The selection menus rebuilt for the pieces now in the game, and every
 // vehicle's picture rendered for the current zoom.
 void Vorlan::installer_pieces()
 {
+    const jeu& j = partie_.le_jeu();
     rebuild_select_menu(mnu_select_cars, QStringLiteral("mnu_select_car"), QStringLiteral("cars"),
-                        jeu_.voitures, true);
+                        j.voitures, true);
     rebuild_select_menu(mnu_select_objs, QStringLiteral("mnu_select_obj"), QStringLiteral("obj"),
-                        jeu_.decors, false);
+                        j.decors, false);
     dessiner_voitures();
 }
 
@@ -363,13 +309,7 @@ void Vorlan::rebuild_select_menu(QMenu* menu, const QString& prefix, const QStri
         a->setCheckable(true);
         groupe->addAction(a);
         connect(a, &QAction::triggered, this, [this, i, cars] {
-            if (cars)
-                jeu_.voiture_courante = i;
-            else
-                jeu_.objet_courant = i;
-            rafraichir_plateau();
-            if (cars)
-                montrer_etat();
+            avertir(cars ? partie_.choisir_voiture(i) : partie_.choisir_decor(i));
         });
     }
     cocher_selection();
@@ -403,24 +343,8 @@ void Vorlan::cocher_selection()
             if (items[i]->isCheckable())
                 items[i]->setChecked(i + 1 == courant);
     };
-    cocher(mnu_select_cars, jeu_.voiture_courante);
-    cocher(mnu_select_objs, jeu_.objet_courant);
-}
-
-// The selected vehicle's status line, as the mouse shows it, measured to
-// the pointer's last place over the board (or to the vehicle itself).
-void Vorlan::montrer_etat()
-{
-    if (!has_vehicle())
-        return;
-    const zepion& v = jeu_.voitures.Item(jeu_.voiture_courante);
-    double X = v.Posx(), Y = v.Posy();
-    if (dernier_point_ && !plateau_.echelle().vide()) {
-        const repere e = plateau_.echelle();
-        X = e.x_plateau(dernier_point_->x());
-        Y = e.y_plateau(dernier_point_->y());
-    }
-    set_caption(ligne_etat(jeu_, X, Y, separateur_));
+    cocher(mnu_select_cars, partie_.le_jeu().voiture_courante);
+    cocher(mnu_select_objs, partie_.le_jeu().objet_courant);
 }
 
 namespace {
@@ -631,9 +555,10 @@ void Vorlan::on_scroll_v(int value)
 
 void Vorlan::centrer()
 {
-    if (!has_vehicle())
+    const jeu& j = partie_.le_jeu();
+    if (!j.a_vehicule())
         return;
-    const zepion& v = jeu_.voitures.Item(jeu_.voiture_courante);
+    const zepion& v = j.voitures.Item(j.voiture_courante);
     const repere e = plateau_.echelle();
     // A vehicle near an edge (or off the board) goes as near the centre as
     // the bars allow.
@@ -670,30 +595,9 @@ void Vorlan::set_zoom(double z, std::optional<QPointF> ancre)
 
 // ---------------------------------------------------------------- commands
 
-namespace {
-// The menu caption of a manoeuvre, for the journal.
-QString legende_commande(const QString& commande, int index)
-{
-    const std::string nom = commande.toStdString();
-    for (const auto* liste : {&commandes_predefinies(), &commandes_hazard(), &commandes_basiques()})
-        for (const commande_menu& c : *liste)
-            if (!c.separateur && c.nom == nom && c.index == index)
-                return QString::fromUtf8(c.caption.data(), static_cast<qsizetype>(c.caption.size()));
-    return commande;
-}
-} // namespace
-
-// A journal failure is told once, at the first one; play goes on.
-void Vorlan::noter(const resultat& r)
-{
-    if (!r.message.isEmpty())
-        erreur(r.message);
-    journal_ecrit();
-}
-
 void Vorlan::journal_ecrit()
 {
-    if (fenetre_journal_ && fenetre_journal_->isVisible() && !passe_)
+    if (fenetre_journal_ && fenetre_journal_->isVisible() && !montre_le_passe())
         suivre_journal_->start();
 }
 
@@ -701,14 +605,14 @@ void Vorlan::journal_ecrit()
 // stays as it was read until the present comes back.
 void Vorlan::actualiser_journal()
 {
-    if (!fenetre_journal_ || !fenetre_journal_->isVisible() || passe_)
+    if (!fenetre_journal_ || !fenetre_journal_->isVisible() || montre_le_passe())
         return;
     if (lecture_en_cours_) {
         relire_journal_ = true;
         return;
     }
     lecture_en_cours_ = true;
-    const QString dossier = jeu_.dossier;
+    const QString dossier = partie_.le_jeu().dossier;
     lecteur_journal_->start([this, dossier] {
         auto lu = std::make_shared<const journal_lu>(lire_journal(fichier_journal(dossier)));
         QMetaObject::invokeMethod(this, [this, dossier, lu] { journal_relu(dossier, lu); }, Qt::QueuedConnection);
@@ -719,7 +623,8 @@ void Vorlan::journal_relu(const QString& dossier, std::shared_ptr<const journal_
 {
     lecture_en_cours_ = false;
     // The game may have changed meanwhile, or the past come on show.
-    if (fenetre_journal_ && fenetre_journal_->isVisible() && !passe_ && dossier == jeu_.dossier)
+    if (fenetre_journal_ && fenetre_journal_->isVisible() && !montre_le_passe()
+        && dossier == partie_.le_jeu().dossier)
         fenetre_journal_->actualiser(std::move(lu));
     if (relire_journal_) {
         relire_journal_ = false;
@@ -727,28 +632,19 @@ void Vorlan::journal_relu(const QString& dossier, std::shared_ptr<const journal_
     }
 }
 
-bool Vorlan::refuser_dans_le_passe()
-{
-    if (!passe_)
-        return false;
-    setWindowTitle(QStringLiteral("Le plateau montre le passé : revenez au présent pour jouer"));
-    return true;
-}
-
 void Vorlan::des_lances(int n, const QString& ligne)
 {
-    noter(journal_.des(n, ligne));
+    partie_.noter_des(n, ligne);
 }
 
 void Vorlan::tir_trace(const tir& t, bool garde, bool autre)
 {
-    noter(journal_.tir(t, garde, autre));
+    partie_.noter_tir(t, garde, autre);
 }
 
-void Vorlan::nouveau_tour()
+void Vorlan::pas_geste(jeu&, genre_piece genre, bool pivoter, double X, double Y, bool premier)
 {
-    noter(journal_.nouveau_tour());
-    set_caption(QStringLiteral("Tour %1").arg(journal_.tour()));
+    avertir(partie_.pas_geste(genre, pivoter, X, Y, premier));
 }
 
 void Vorlan::ouvrir_journal()
@@ -757,8 +653,13 @@ void Vorlan::ouvrir_journal()
         fenetre_journal_ = new fenetre_journal(this);
         fenetre_journal_->setWindowFlag(Qt::Window);
         connect(fenetre_journal_, &fenetre_journal::evenement_choisi, this,
-                [this](int k) { montrer_evenement(k); });
-        connect(fenetre_journal_, &fenetre_journal::retour_au_present, this, [this] { montrer_present(); });
+                [this](int k) {
+                    if (k < 0)
+                        partie_.montrer_present();
+                    else
+                        (void)partie_.montrer_evenement(*fenetre_journal_->journal(), fenetre_journal_->curseur(), k);
+                });
+        connect(fenetre_journal_, &fenetre_journal::retour_au_present, this, [this] { partie_.montrer_present(); });
     }
     // Already open, it follows the play by itself and may show the past:
     // brought to the front as it is.
@@ -767,182 +668,37 @@ void Vorlan::ouvrir_journal()
         fenetre_journal_->activateWindow();
         return;
     }
-    fenetre_journal_->montrer(std::make_shared<const journal_lu>(lire_journal(fichier_journal(jeu_.dossier))),
-                              separateur_);
+    fenetre_journal_->montrer(
+        std::make_shared<const journal_lu>(lire_journal(fichier_journal(partie_.le_jeu().dossier))),
+        partie_.separateur());
     fenetre_journal_->show();
     fenetre_journal_->raise();
 }
 
-namespace {
-// Every vehicle's pose, then every scenery piece's.
-std::vector<double> toutes_les_poses(const jeu& j)
-{
-    std::vector<double> v = poses(j.voitures);
-    const std::vector<double> d = poses(j.decors);
-    v.insert(v.end(), d.begin(), d.end());
-    return v;
-}
-
-void remettre_les_poses(jeu& j, const std::vector<double>& v)
-{
-    size_t k = 0;
-    for (collection* c : {static_cast<collection*>(&j.voitures), static_cast<collection*>(&j.decors)})
-        for (zepion& z : *c) {
-            if (k + 3 > v.size())
-                return;
-            z.set_Posx(v[k]);
-            z.set_Posy(v[k + 1]);
-            z.set_Angle(v[k + 2]);
-            k += 3;
-        }
-}
-} // namespace
-
 void Vorlan::redessiner_pieces()
 {
-    for (int i = 1; i <= jeu_.voitures.Count(); ++i)
+    for (int i = 1; i <= partie_.le_jeu().voitures.Count(); ++i)
         dessiner_voiture(plateau_, i);
-    for (int i = 1; i <= jeu_.decors.Count(); ++i)
+    for (int i = 1; i <= partie_.le_jeu().decors.Count(); ++i)
         dessiner_objet(plateau_, i);
     rafraichir_plateau();
 }
 
-void Vorlan::montrer_evenement(int k)
-{
-    if (!fenetre_journal_ || k < 0) {
-        montrer_present();
-        return;
-    }
-    const journal_lu* lu = fenetre_journal_->journal();
-    if (!passe_)
-        passe_ = toutes_les_poses(jeu_);
-    if (!poser(fenetre_journal_->etat(), jeu_.voitures, jeu_.decors)) {
-        remettre_les_poses(jeu_, *passe_);
-        setWindowTitle(QStringLiteral("Cet événement concerne d'autres pièces que celles de la partie ouverte"));
-        redessiner_pieces();
-        return;
-    }
-    redessiner_pieces();
-    const int t = lu->tour_de(k);
-    if (t >= 0) {
-        const tour_journal& tr = lu->tours[static_cast<size_t>(t)];
-        setWindowTitle(QStringLiteral("Tour %1, événement %2 sur %3")
-                           .arg(tr.numero)
-                           .arg(k - tr.premier + 1)
-                           .arg(tr.fin - tr.premier));
-    }
-}
-
-void Vorlan::montrer_present()
-{
-    if (!passe_)
-        return;
-    remettre_les_poses(jeu_, *passe_);
-    passe_.reset();
-    redessiner_pieces();
-    setWindowTitle(QStringLiteral("Retour au présent"));
-    journal_ecrit();
-}
-
-bool Vorlan::has_vehicle() const
-{
-    return jeu_.a_vehicule();
-}
-
-void Vorlan::jouer(const QString& commande, int index)
-{
-    if (!has_vehicle())
-        return;
-    if (refuser_dans_le_passe())
-        return;
-    const int i = jeu_.voiture_courante;
-    zepion& v = jeu_.voitures.Item(i);
-    const temoin_piece avant(v);
-    const auto maj = executer(commande.toStdString(), index, v, jeu_.difficulte,
-                              generateur_.tirage());
-    if (!maj)
-        return;
-    const QString nom = index > 0 ? QStringLiteral("%1(%2)").arg(commande).arg(index) : commande;
-    noter(journal_.manoeuvre(i, v, nom.toStdString(), legende_commande(commande, index), jeu_.difficulte,
-                             avant.empilees(v)));
-    if (*maj == maj_image::dessiner)
-        dessiner_voiture(plateau_, i);
-    else
-        placer_voiture(plateau_, i);
-    rafraichir_plateau();
-    montrer_etat();
-}
-
 void Vorlan::sauver_voitures()
 {
-    if (refuser_dans_le_passe())
-        return;
-    const QString nom = QStringLiteral("cars_cur.txt");
-    const resultat r = ecrire_voitures(jeu_.chemin(nom), jeu_.voitures, separateur_);
-    noter(journal_.sauvegarde(quoi_sauve::voitures, nom, r.ok));
-    if (!r) {
-        erreur(r.message);
-        return;
-    }
-    retenir_positions(true, false);
-    set_caption(compte(jeu_.voitures.Count(), QStringLiteral("véhicule"), QStringLiteral("enregistré"))
-                + QStringLiteral(" dans ") + nom);
+    avertir(partie_.sauver_voitures());
 }
 
 void Vorlan::sauver_decors()
 {
-    if (refuser_dans_le_passe())
-        return;
-    const QString nom = QStringLiteral("decors.txt");
-    const resultat r = ecrire_decors(jeu_.chemin(nom), jeu_.decors, separateur_);
-    noter(journal_.sauvegarde(quoi_sauve::decors, nom, r.ok));
-    if (!r) {
-        erreur(r.message);
-        return;
-    }
-    retenir_positions(false, true);
-    set_caption(compte(jeu_.decors.Count(), QStringLiteral("décor"), QStringLiteral("enregistré"))
-                + QStringLiteral(" dans ") + nom);
-}
-
-void Vorlan::charger()
-{
-    // Without a saved game the reader falls back to the start positions,
-    // which would throw away every move: ask first.
-    if (refuser_dans_le_passe())
-        return;
-    const QString courant = jeu_.chemin(QStringLiteral("cars_cur.txt"));
-    if (!QFileInfo(courant).isFile()
-        && !question(QStringLiteral("Il n'y a pas de partie enregistrée (cars_cur.txt). Recharger les positions "
-                                    "de départ de cars.txt ? Tous les déplacements seront perdus."),
-                     QStringLiteral("Recharger le départ ?")))
-        return;
-    // Read into a new list and replace the vehicles only on success, so that
-    // a failed reload keeps the board as it was.
-    voitures lues;
-    lecture_pieces lecture;
-    const resultat r = lire_fichier_voitures(courant, lues, &lecture);
-    if (!r) {
-        erreur(r.message + QStringLiteral(" Les véhicules restent tels quels."));
-        rafraichir_plateau();
-        return;
-    }
-    jeu_.voitures = std::move(lues);
-    jeu_.voiture_courante = 1;
-    rebuild_select_menu(mnu_select_cars, QStringLiteral("mnu_select_car"), QStringLiteral("cars"),
-                        jeu_.voitures, true);
-    dessiner_voitures();
-    rafraichir_plateau();
-    retenir_positions(true, false);
-    noter(journal_.chargement(QFileInfo(lecture.fichier).fileName(), jeu_.voitures, jeu_.decors));
-    avertir_lecture(lecture, true);
+    avertir(partie_.sauver_decors());
 }
 
 void Vorlan::sauver_image()
 {
     plateau& p = plateau_;
-    const resultat r = exporter_bmp(p, jeu_.chemin(QStringLiteral("img.bmp")));
-    noter(journal_.image(QStringLiteral("img.bmp"), r.ok));
+    const resultat r = exporter_bmp(p, partie_.le_jeu().chemin(QStringLiteral("img.bmp")));
+    partie_.noter_image(QStringLiteral("img.bmp"), r.ok);
     rafraichir_plateau();
     if (!r) {
         erreur(r.message);
@@ -995,12 +751,12 @@ void Vorlan::sauver_visibles()
 {
     options_vue o;
     o.image = echelle_initiale(plateau_);
-    if (journal_.ouvert())
-        o.tour = journal_.tour();
+    if (partie_.journal().ouvert())
+        o.tour = partie_.journal().tour();
     const resultat_visibles r = vorlan::sauver_visibles(
-        jeu_, plateau_.echelle(), plateau_.Map.background(), separateur_,
+        partie_.le_jeu(), plateau_.echelle(), plateau_.Map.background(), partie_.separateur(),
         [this](const QString& t) { set_caption(t); }, o);
-    noter(journal_.vues(static_cast<int>(r.fichiers.size()), r.ok()));
+    partie_.noter_vues(static_cast<int>(r.fichiers.size()), r.ok());
     rafraichir_plateau();
     if (!r.ok()) {
         erreur(r.erreurs.join(QLatin1Char('\n')));
@@ -1076,9 +832,8 @@ void Vorlan::keyPressEvent(QKeyEvent* event)
 
 void Vorlan::KeyPress(int code)
 {
-    const action_touche a = touche(code);
-    switch (a.type) {
-    case action_touche::genre::minimiser:
+    switch (partie_.touche(code)) {
+    case reste_touche::minimiser:
         // Escape first gives up an armed tool; with none, it minimises.
         if (souris_.outil != outil_souris::selection) {
             souris_.outil = outil_souris::selection;
@@ -1088,21 +843,11 @@ void Vorlan::KeyPress(int code)
             showMinimized();
         }
         break;
-    case action_touche::genre::difficulte:
-        jeu_.difficulte = a.valeur;
-        set_caption(QStringLiteral("difficulté = %1").arg(a.valeur));
+    case reste_touche::lignes_de_tir:
+        tracer_lignes_de_tir(plateau_);
+        activer_minuterie();
         break;
-    case action_touche::genre::commande:
-        jouer(QString::fromLatin1(a.commande.data(), static_cast<int>(a.commande.size())), a.index);
-        break;
-    case action_touche::genre::lignes_de_tir:
-        if (has_vehicle()) {
-            tracer_lignes_de_tir(plateau_);
-            activer_minuterie();
-        }
-        break;
-    case action_touche::genre::code:
-        set_caption(QString::number(code));
+    case reste_touche::rien:
         break;
     }
 }
@@ -1115,7 +860,7 @@ bool Vorlan::eventFilter(QObject* watched, QEvent* event)
         return roulette(w, vue);
     }
     if (watched == client_ && event->type() == QEvent::Resize) {
-        if (jeu_.largeur_plateau > 0 && isVisible())
+        if (partie_.le_jeu().largeur_plateau > 0 && isVisible())
             Resize();
         return false;
     }
@@ -1173,7 +918,7 @@ bool Vorlan::roulette(QWheelEvent* event, QPointF vue)
 
 void Vorlan::closeEvent(QCloseEvent* event)
 {
-    journal_.fermer();
+    partie_.fermer();
     frmhelp::fermer();
     QMainWindow::closeEvent(event);
 }

@@ -49,7 +49,7 @@ void Vorlan::build_menus()
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File_Menu"));
     connect(add_action(file, QStringLiteral("mnu_scenario_Load"), QStringLiteral("&Load")),
-            &QAction::triggered, this, [this] { charger(); });
+            &QAction::triggered, this, [this] { avertir(partie_.charger()); });
     connect(add_action(file, QStringLiteral("mnu_scenario_Save"), QStringLiteral("&Save")),
             &QAction::triggered, this, [this] { sauver_voitures(); });
     separator(file, "mnu_sep001");
@@ -118,23 +118,11 @@ void Vorlan::build_menus()
     // &move
     QMenu* move = bar->addMenu(QStringLiteral("&move"));
     move->setObjectName(QStringLiteral("move_car"));
-    // Undo and redo: a step back or forth in the selected vehicle's history.
-    auto pas_historique = [this](void (zepion::*pas)(), geste g) {
-        if (!has_vehicle() || refuser_dans_le_passe())
-            return;
-        zepion& v = jeu_.voitures.Item(jeu_.voiture_courante);
-        const int avant = v.curseur_historique();
-        (v.*pas)();
-        if (v.curseur_historique() != avant)
-            noter(journal_.pose(g, genre_piece::voiture, jeu_.voiture_courante, v));
-        Resize();
-        montrer_etat();
-    };
     connect(add_action(move, QStringLiteral("mnu_undo"), QStringLiteral("&undo"),
                        QKeySequence(Qt::ALT | Qt::Key_Backspace)),
-            &QAction::triggered, this, [pas_historique] { pas_historique(&zepion::undo, geste::annuler); });
+            &QAction::triggered, this, [this] { avertir(partie_.annuler()); });
     connect(add_action(move, QStringLiteral("mnu_redo"), QStringLiteral("&redo")), &QAction::triggered,
-            this, [pas_historique] { pas_historique(&zepion::redo, geste::refaire); });
+            this, [this] { avertir(partie_.refaire()); });
     struct sub {
         const char* name;
         const char* caption;
@@ -158,14 +146,14 @@ void Vorlan::build_menus()
             QAction* a = add_action(m, name, u8(c.caption), QKeySequence(u8(c.raccourci)));
             const QString command = u8(c.nom);
             const int index = c.index;
-            connect(a, &QAction::triggered, this, [this, command, index] { jouer(command, index); });
+            connect(a, &QAction::triggered, this, [this, command, index] { avertir(partie_.jouer(command, index)); });
         }
     }
 
     // The turn journal, after the system's own items.
     connect(add_action(move, QStringLiteral("mnu_nouveau_tour"), QStringLiteral("Nouveau tour"),
                        QKeySequence(Qt::CTRL | Qt::Key_T)),
-            &QAction::triggered, this, [this] { nouveau_tour(); });
+            &QAction::triggered, this, [this] { avertir(partie_.nouveau_tour()); });
     connect(add_action(move, QStringLiteral("mnu_journal"), QStringLiteral("Journal"),
                        QKeySequence(Qt::CTRL | Qt::Key_J)),
             &QAction::triggered, this, [this] { ouvrir_journal(); });

@@ -3,8 +3,8 @@
 #include "files/nombre.h"
 #include "files/tirs.h"
 #include "model/pi.h"
-#include "tools/cap.h"
-#include "tools/ligne_etat.h"
+#include "partie/cap.h"
+#include "partie/ligne_etat.h"
 #include "view/rendu.h"
 
 #include <QFileInfo>
