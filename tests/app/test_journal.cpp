@@ -380,3 +380,44 @@ TEST(Journal, SentencesShowPosesAsTheStatusLine)
         ASSERT_EQ(pose_phrase, pose_etat) << "heading " << k << " degrees: " << texte.toStdString();
     }
 }
+
+// Another game opened while the board shows the past of this one: the
+// Journal window closes, and the live poses of this game are not laid on
+// the pieces of the new one.
+TEST(Journal, AnotherGameOpenedWhileThePastIsOnShowKeepsItsOwnPoses)
+{
+    partie_test game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    fenetre_journal* f = journal_d_une_soiree(*w);
+    ASSERT_NE(f, nullptr);
+    f->choisir(3);
+    ASSERT_TRUE(w->montre_le_passe());
+
+    QTemporaryDir autre;
+    for (const char* nom : {"config.txt", "board.png", "noire.png", "blanche.png"})
+        ASSERT_TRUE(QFile::copy(game.path(nom), QDir(autre.path()).filePath(nom)));
+    QFile c(QDir(autre.path()).filePath("cars.txt"));
+    ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+    c.write("5;6;0.5;2;4;Une;noire.png;0;0;0;0\r\n7;8;1.5;2;4;Deux;blanche.png;0;0;0;0\r\n");
+    c.close();
+    QFile o(QDir(autre.path()).filePath("decors.txt"));
+    ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+    o.write("3;4;0.25;2;1;Mur;noire.png\r\n");
+    o.close();
+    w->repondre = [](const QString&, const QString&) { return false; }; // not saved
+    w->choisir_dossier = [&](const QString&) { return autre.path(); };
+    trigger(*w, "mnu_ouvrir_partie");
+
+    EXPECT_FALSE(w->montre_le_passe());
+    EXPECT_FALSE(f->isVisible());
+    const jeu& j = w->le_jeu();
+    ASSERT_EQ(j.voitures.Count(), 2);
+    EXPECT_EQ(j.voitures.Item(1).Posx(), 5);
+    EXPECT_EQ(j.voitures.Item(1).Posy(), 6);
+    EXPECT_EQ(j.voitures.Item(1).Angle(), 0.5);
+    EXPECT_EQ(j.voitures.Item(2).Posx(), 7);
+    EXPECT_EQ(j.decors.Item(1).Posx(), 3);
+    EXPECT_EQ(j.decors.Item(1).Angle(), 0.25);
+    EXPECT_FALSE(w->positions_modifiees());
+}

@@ -2,6 +2,7 @@
 // and mouse is, time stamps aside, the very bytes recorded in the fixture:
 // the layers under the window must keep writing the same lines.
 // VORLAN_ECRIRE_SOIREE=1 records the fixture again from this run.
+#include "../partie/soiree.h"
 #include "fixture.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,10 @@
 
 using namespace vorlan;
 using vorlan::test::partie_test;
+using vorlan::test::sans_horodatage;
+using vorlan::test::soiree_attendue;
 
 namespace {
-
-const char* const kAttendu = VORLAN_TESTS "/partie/soiree_journal.txt";
 
 QWidget* map_of(Vorlan& w) { return w.findChild<QWidget*>("Map"); }
 
@@ -46,24 +47,6 @@ void glisser(Vorlan& w, QPoint de, QPoint vers, Qt::MouseButton b, Qt::KeyboardM
 }
 
 } // namespace
-
-// Each line with its time stamp (third field) and its check (last field)
-// left out, since both follow the clock.
-QByteArray sans_horodatage(const QByteArray& journal)
-{
-    QByteArray r;
-    for (const QByteArray& l : journal.split('\n')) {
-        if (l.isEmpty())
-            continue;
-        QList<QByteArray> champs = l.split(';');
-        if (champs.size() >= 4) {
-            champs[2] = "*";
-            champs.last() = "*";
-        }
-        r += champs.join(';') + '\n';
-    }
-    return r;
-}
 
 TEST(Soiree, TheJournalOfAScriptedEveningIsTheRecordedOne)
 {
@@ -101,12 +84,12 @@ TEST(Soiree, TheJournalOfAScriptedEveningIsTheRecordedOne)
     }
     const QByteArray lu = sans_horodatage(game.read("journal.txt"));
     if (qEnvironmentVariableIsSet("VORLAN_ECRIRE_SOIREE")) {
-        QFile f(QString::fromUtf8(kAttendu));
+        QFile f(QString::fromUtf8(soiree_attendue));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(lu);
     }
-    QFile f(QString::fromUtf8(kAttendu));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << kAttendu;
+    QFile f(QString::fromUtf8(soiree_attendue));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << soiree_attendue;
     const QByteArray attendu = f.readAll();
     ASSERT_GT(attendu.count('\n'), 20);
     EXPECT_EQ(lu, attendu);
