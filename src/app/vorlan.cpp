@@ -1,6 +1,7 @@
 #include "app/vorlan.h"
 
 #include "app/map_widget.h"
+#include "app/vue_plateau.h"
 #include "dialogs/Encore.h"
 #include "dialogs/alea.h"
 #include "dialogs/fenetre_journal.h"
@@ -10,6 +11,7 @@
 #include "dialogs/frmhelp.h"
 #include "export/image_vue.h"
 #include "export/visibles.h"
+#include "files/champs.h"
 #include "files/nombre.h"
 #include "journal/lire_journal.h"
 #include "manoeuvres/touches.h"
@@ -41,35 +43,14 @@
 
 namespace vorlan {
 
-namespace {
-constexpr int kBarThickness = 255; // twips, both scroll bars
-
-int px(double twips)
-{
-    return static_cast<int>(vers_pixels(twips));
-}
-} // namespace
-
 Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Vorlan"));
     setWindowTitle(QStringLiteral("Vorlan"));
 
-    client_ = new QWidget(this);
-    client_->setObjectName(QStringLiteral("client"));
-    setCentralWidget(client_);
-    Background = new QWidget(client_);
-    Background->setObjectName(QStringLiteral("Background"));
-    Map = new map_widget(plateau_.Map, Background);
-    HSmap = new QScrollBar(Qt::Horizontal, client_);
-    HSmap->setObjectName(QStringLiteral("HSmap"));
-    VSmap = new QScrollBar(Qt::Vertical, client_);
-    VSmap->setObjectName(QStringLiteral("VSmap"));
-    HSmap->hide();
-    VSmap->hide();
-    HSmap->installEventFilter(this);
-    VSmap->installEventFilter(this);
-    client_->installEventFilter(this);
+    vue_ = new vue_plateau(plateau_, this);
+    setCentralWidget(vue_);
+    Map = vue_->carte();
 
     redessiner = new QTimer(this);
     redessiner->setObjectName(QStringLiteral("redessiner"));
@@ -88,7 +69,13 @@ Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent)
     plateau_.renommer = [this](const QString& t) { attente(t); };
     plateau_.fermer_attente = [this] { fin_attente(); };
 
-    connect(Map, &map_widget::touche, this, [this](QKeyEvent* e) { on_key(e); });
+    connect(vue_, &vue_plateau::touche, this, [this](QKeyEvent* e) { traduire_touche(e); });
+    connect(vue_, &vue_plateau::defilee, this, [this] { rafraichir_plateau(); });
+    connect(vue_, &vue_plateau::zoom_demande, this, [this](double z, QPointF ancre) { regler_zoom(z, ancre); });
+    connect(vue_, &vue_plateau::redimensionnee, this, [this] {
+        if (partie_.le_jeu().largeur_plateau > 0 && isVisible())
+            Resize();
+    });
     connect(Map, &map_widget::souris_bas, this, [this](int b, int s, float x, float y) {
         const outil_souris avant = souris_.outil;
         mouse_down(plateau_, souris_, *this, b, s, x, y);
@@ -105,12 +92,7 @@ Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent)
             return;
         mouse_move(plateau_, souris_, *this, b, s, x, y);
     });
-    Map->installEventFilter(this);
-    Background->installEventFilter(this);
-    connect(HSmap, &QScrollBar::valueChanged, this, [this](int v) { on_scroll_h(v); });
-    connect(VSmap, &QScrollBar::valueChanged, this, [this](int v) { on_scroll_v(v); });
-
-    build_menus();
+    construire_menus();
     ecouter_partie();
     // Initial outer size 12015 x 8400 twips.
     resize(801, 560);
@@ -159,7 +141,7 @@ void Vorlan::ecouter_partie()
     partie_.demander = [this](const QString& q, const QString& t) { return question(q, t); };
     connect(&partie_, &partie::poses_changees, this, &Vorlan::poses_changees);
     connect(&partie_, &partie::selection_changee, this, [this] { rafraichir_plateau(); });
-    connect(&partie_, &partie::legende, this, &Vorlan::set_caption);
+    connect(&partie_, &partie::legende, this, &Vorlan::montrer_legende);
     connect(&partie_, &partie::titre, this, &QWidget::setWindowTitle);
     connect(&partie_, &partie::journal_ecrit, this, &Vorlan::journal_ecrit);
     // Back in the present, the Journal window shows what was written meanwhile.
@@ -187,7 +169,7 @@ void Vorlan::avertir(const resultat& r)
 // A new game in progress: its view and its menus.
 void Vorlan::installer_vue()
 {
-    map_left_ = map_top_ = 0;
+    vue_->oublier_decalage();
     souris_.outil = outil_souris::selection;
     if (fenetre_journal_)
         fenetre_journal_->close();
@@ -224,7 +206,7 @@ void Vorlan::poses_changees(const changement& c)
         redessiner_pieces();
         break;
     case changement::genre::rechargees:
-        rebuild_select_menu(mnu_select_cars, QStringLiteral("mnu_select_car"), QStringLiteral("cars"),
+        remplir_menu_selection(mnu_select_cars, QStringLiteral("mnu_select_car"), QStringLiteral("cars"),
                             partie_.le_jeu().voitures, true);
         dessiner_voitures();
         rafraichir_plateau();
@@ -268,9 +250,9 @@ void Vorlan::ouvrir_partie()
 void Vorlan::installer_pieces()
 {
     const jeu& j = partie_.le_jeu();
-    rebuild_select_menu(mnu_select_cars, QStringLiteral("mnu_select_car"), QStringLiteral("cars"),
+    remplir_menu_selection(mnu_select_cars, QStringLiteral("mnu_select_car"), QStringLiteral("cars"),
                         j.voitures, true);
-    rebuild_select_menu(mnu_select_objs, QStringLiteral("mnu_select_obj"), QStringLiteral("obj"),
+    remplir_menu_selection(mnu_select_objs, QStringLiteral("mnu_select_obj"), QStringLiteral("obj"),
                         j.decors, false);
     dessiner_voitures();
 }
@@ -282,7 +264,7 @@ void Vorlan::dessiner_voitures()
     fin_attente();
 }
 
-void Vorlan::rebuild_select_menu(QMenu* menu, const QString& prefix, const QString& placeholder,
+void Vorlan::remplir_menu_selection(QMenu* menu, const QString& prefix, const QString& placeholder,
                                  const collection& pieces, bool cars)
 {
     for (QAction* a : menu->actions()) {
@@ -297,13 +279,13 @@ void Vorlan::rebuild_select_menu(QMenu* menu, const QString& prefix, const QStri
     const int n = pieces.Count();
     if (n == 0) {
         // The placeholder entry stays, doing nothing.
-        QAction* a = add_action(menu, prefix + QStringLiteral("(1)"), placeholder);
+        QAction* a = ajouter_action(menu, prefix + QStringLiteral("(1)"), placeholder);
         a->setEnabled(false);
         return;
     }
     for (int i = 1; i <= n; ++i) {
         const QString caption = QString::fromStdString(pieces.Item(i).Notes());
-        QAction* a = add_action(menu, QStringLiteral("%1(%2)").arg(prefix).arg(i), caption);
+        QAction* a = ajouter_action(menu, QStringLiteral("%1(%2)").arg(prefix).arg(i), caption);
         // Names are shown as they are: "&" is not a mnemonic here.
         a->setText(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
         a->setCheckable(true);
@@ -329,9 +311,9 @@ void Vorlan::rafraichir_plateau()
 void Vorlan::curseur_outil()
 {
     if (souris_.outil == outil_souris::selection)
-        Map->unsetCursor();
+        vue_->curseur_croix(false);
     else
-        Map->setCursor(Qt::CrossCursor);
+        vue_->curseur_croix(true);
 }
 
 // One check mark in each selection menu, on the selected piece.
@@ -382,7 +364,7 @@ void Vorlan::arreter_minuterie()
     redessiner->stop();
 }
 
-void Vorlan::set_caption(const QString& texte)
+void Vorlan::montrer_legende(const QString& texte)
 {
     // While a tool waits for a click, its prompt stays in front of the
     // status line; the measure's own "D=" caption replaces it.
@@ -431,126 +413,11 @@ void Vorlan::fin_attente()
 
 void Vorlan::Resize()
 {
-    if (in_resize_)
+    if (!vue_->disposer())
         return;
-    in_resize_ = true;
-    plateau& p = plateau_;
-    // Map takes its size at the current zoom.
-    const float W = static_cast<float>(p.zoom * p.largeur_carte);
-    const float H = static_cast<float>(p.hauteur_carte * p.zoom);
-    p.Map.set_size(W, H);
-    Map->resize(p.Map.pixel_width(), p.Map.pixel_height());
-
-    // The viewport and the scroll bars share the client area, unless it is empty.
-    const double Wc = client_->width() * twips_par_pixel;
-    const double Hc = client_->height() * twips_par_pixel;
-    const disposition d = calculer_disposition(Wc, Hc, W, H, kBarThickness, kBarThickness);
-    if (!d.vide) {
-        Background->setGeometry(0, 0, px(d.background_width), px(d.background_height));
-        const barre& hb = d.horizontale;
-        if (!hb.visible) {
-            HSmap->hide();
-            map_left_ = 0;
-        } else {
-            HSmap->setMaximum(hb.max);
-            HSmap->setPageStep(hb.large_change);
-            HSmap->setSingleStep(hb.small_change);
-            HSmap->setGeometry(px(hb.left), px(hb.top), px(hb.length), px(kBarThickness));
-            HSmap->show();
-        }
-        const barre& vb = d.verticale;
-        if (!vb.visible) {
-            VSmap->hide();
-            map_top_ = 0;
-        } else {
-            VSmap->setMaximum(vb.max);
-            VSmap->setPageStep(vb.large_change);
-            VSmap->setSingleStep(vb.small_change);
-            VSmap->setGeometry(px(vb.left), px(vb.top), px(kBarThickness), px(vb.length));
-            VSmap->show();
-        }
-        positions_des_barres();
-        if (ancre_)
-            placer_vue(ancre_->first, ancre_->second);
-        apply_map_position();
-    }
-    ancre_.reset();
-    in_resize_ = false;
-
     // A new zoom needs the persistent layer drawn again at the new size.
-    reconstruire_si_zoom(p, [this] { relire_tirs(plateau_, *this); });
+    reconstruire_si_zoom(plateau_, [this] { relire_tirs(plateau_, *this); });
     rafraichir_plateau();
-}
-
-void Vorlan::apply_map_position()
-{
-    Map->move(px(map_left_), px(map_top_));
-}
-
-// The board's offset from what the bars show: a bar whose range changed
-// keeps its value, and the board must follow it, or the view would show a
-// part of the board the bars do not.
-void Vorlan::positions_des_barres()
-{
-    map_left_ = HSmap->isHidden() ? 0.f
-                                  : static_cast<float>(decalage(course_h(), HSmap->value(), HSmap->maximum()));
-    map_top_ = VSmap->isHidden() ? 0.f
-                                 : static_cast<float>(decalage(course_v(), VSmap->value(), VSmap->maximum()));
-}
-
-// How far the board can scroll under the viewport, in twips, each way.
-double Vorlan::course_h() const
-{
-    return plateau_.W() - Background->width() * twips_par_pixel;
-}
-
-double Vorlan::course_v() const
-{
-    return plateau_.H() - Background->height() * twips_par_pixel;
-}
-
-QSize Vorlan::viewport() const
-{
-    return Background->size();
-}
-
-QPointF Vorlan::point_map(QPointF vue) const
-{
-    return {vue.x() * twips_par_pixel - map_left_, vue.y() * twips_par_pixel - map_top_};
-}
-
-// Scrolls so that the Map point `point` (twips) shows at the viewport pixel
-// `vue`, as near as the board's edges and the bars' steps allow; the bars
-// and the board then agree.
-void Vorlan::placer_vue(QPointF point, QPointF vue)
-{
-    auto regler = [](QScrollBar* bar, double voulu, double D) {
-        if (bar->isHidden() || D <= 0)
-            return;
-        const double v = -voulu * (bar->maximum() + 1.0) / D;
-        const int valeur = static_cast<int>(std::clamp<long>(nint(v), 0, bar->maximum()));
-        const QSignalBlocker bloque(bar);
-        bar->setValue(valeur);
-    };
-    regler(HSmap, vue.x() * twips_par_pixel - point.x(), course_h());
-    regler(VSmap, vue.y() * twips_par_pixel - point.y(), course_v());
-    positions_des_barres();
-}
-
-void Vorlan::on_scroll_h(int value)
-{
-    map_left_ = static_cast<float>(decalage(course_h(), value, HSmap->maximum()));
-    apply_map_position();
-    if (!in_resize_)
-        rafraichir_plateau();
-}
-
-void Vorlan::on_scroll_v(int value)
-{
-    map_top_ = static_cast<float>(decalage(course_v(), value, VSmap->maximum()));
-    apply_map_position();
-    if (!in_resize_)
-        rafraichir_plateau();
 }
 
 void Vorlan::centrer()
@@ -562,34 +429,33 @@ void Vorlan::centrer()
     const repere e = plateau_.echelle();
     // A vehicle near an edge (or off the board) goes as near the centre as
     // the bars allow.
-    placer_vue(QPointF(e.x_vue(v.Posx()), e.y_vue(v.Posy())),
-               QPointF(Background->width() / 2.0, Background->height() / 2.0));
-    apply_map_position();
+    vue_->centrer_sur(QPointF(e.x_vue(v.Posx()), e.y_vue(v.Posy())));
     rafraichir_plateau();
 }
 
-double Vorlan::zoom_moins(double z)
+QSize Vorlan::viewport() const
 {
-    // Whole steps down to 2, halving below, so the board never vanishes.
-    return z >= 2 ? z - 1 : z / 2;
+    return vue_->viewport();
 }
 
-double Vorlan::zoom_plus(double z)
+QPointF Vorlan::point_map(QPointF vue) const
 {
-    return z >= 1 ? z + 1 : z * 2;
+    return vue_->point_map(vue);
 }
 
-void Vorlan::set_zoom(double z, std::optional<QPointF> ancre)
+float Vorlan::map_left() const
 {
-    const QPointF vue = ancre.value_or(QPointF(Background->width() / 2.0, Background->height() / 2.0));
-    // The board point under the anchor, as a fraction of Map, before the
-    // new size changes it.
-    const QPointF avant = point_map(vue);
-    const double fx = plateau_.W() > 0 ? avant.x() / plateau_.W() : 0;
-    const double fy = plateau_.H() > 0 ? avant.y() / plateau_.H() : 0;
-    plateau_.zoom = z;
-    const double W = z * plateau_.largeur_carte, H = plateau_.hauteur_carte * z;
-    ancre_ = std::make_pair(QPointF(fx * W, fy * H), vue);
+    return vue_->map_left();
+}
+
+float Vorlan::map_top() const
+{
+    return vue_->map_top();
+}
+
+void Vorlan::regler_zoom(double z, std::optional<QPointF> ancre)
+{
+    vue_->changer_zoom(z, ancre);
     Resize();
 }
 
@@ -704,7 +570,7 @@ void Vorlan::sauver_image()
         erreur(r.message);
         return;
     }
-    set_caption(QStringLiteral("img.bmp écrit (%1 × %2)").arg(p.Map.pixel_width()).arg(p.Map.pixel_height()));
+    montrer_legende(QStringLiteral("img.bmp écrit (%1 × %2)").arg(p.Map.pixel_width()).arg(p.Map.pixel_height()));
 }
 
 void Vorlan::imprimer()
@@ -735,8 +601,7 @@ void Vorlan::imprimer()
     // Printed without the selection mark.
     plateau_.marque_selection = false;
     vorlan::rafraichir_plateau(plateau_);
-    const QRect vue(-Map->x(), -Map->y(), Background->width(), Background->height());
-    const bool ok = imprimer_vue(plateau_.Map, vue, Background->palette().color(QPalette::Window).rgb(),
+    const bool ok = imprimer_vue(plateau_.Map, vue_->partie_visible(), vue_->couleur_fond(),
                                  painter);
     plateau_.marque_selection = true;
     rafraichir_plateau();
@@ -744,7 +609,7 @@ void Vorlan::imprimer()
         erreur(QStringLiteral("L'impression a échoué."));
         return;
     }
-    set_caption(QStringLiteral("Impression envoyée à ") + (destination.isEmpty() ? QStringLiteral("l'imprimante") : destination));
+    montrer_legende(QStringLiteral("Impression envoyée à ") + (destination.isEmpty() ? QStringLiteral("l'imprimante") : destination));
 }
 
 void Vorlan::sauver_visibles()
@@ -755,7 +620,7 @@ void Vorlan::sauver_visibles()
         o.tour = partie_.journal().tour();
     const resultat_visibles r = vorlan::sauver_visibles(
         partie_.le_jeu(), plateau_.echelle(), plateau_.Map.background(), partie_.separateur(),
-        [this](const QString& t) { set_caption(t); }, o);
+        [this](const QString& t) { montrer_legende(t); }, o);
     partie_.noter_vues(static_cast<int>(r.fichiers.size()), r.ok());
     rafraichir_plateau();
     if (!r.ok()) {
@@ -763,7 +628,7 @@ void Vorlan::sauver_visibles()
         return;
     }
     const int n = static_cast<int>(r.fichiers.size());
-    set_caption((n > 1 ? QStringLiteral("%1 fichiers de vue écrits (vl_*.txt)")
+    montrer_legende((n > 1 ? QStringLiteral("%1 fichiers de vue écrits (vl_*.txt)")
                        : QStringLiteral("%1 fichier de vue écrit (vl_*.txt)")).arg(n));
 }
 
@@ -774,31 +639,12 @@ namespace {
 // has one, its Unicode code point otherwise.
 int code_caractere(QChar c)
 {
-    const ushort u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return u;
-    static const ushort specials[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    for (int i = 0; i < 32; ++i)
-        if (specials[i] == u)
-            return 0x80 + i;
-    return u;
-}
-// A key that types a character. Alt+letter is a menu key, not a typed
-// letter (unlike Ctrl+letter, which types a control code).
-bool types_character(const QKeyEvent* event)
-{
-    if (event->text().isEmpty())
-        return false;
-    const Qt::KeyboardModifiers m = event->modifiers();
-    return !((m & Qt::AltModifier) && !(m & Qt::ControlModifier));
+    const int octet = octet_windows_1252(c.unicode());
+    return octet >= 0 ? octet : c.unicode();
 }
 } // namespace
 
-void Vorlan::on_key(QKeyEvent* event)
+void Vorlan::traduire_touche(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers held =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -820,14 +666,14 @@ void Vorlan::on_key(QKeyEvent* event)
         KeyPress(27);
         return;
     }
-    if (!types_character(event))
+    if (!tape_un_caractere(event))
         return; // no character: Shift alone, F5, Home, Alt+letter...
     KeyPress(code_caractere(event->text().at(0)));
 }
 
 void Vorlan::keyPressEvent(QKeyEvent* event)
 {
-    on_key(event);
+    traduire_touche(event);
 }
 
 void Vorlan::KeyPress(int code)
@@ -850,70 +696,6 @@ void Vorlan::KeyPress(int code)
     case reste_touche::rien:
         break;
     }
-}
-
-bool Vorlan::eventFilter(QObject* watched, QEvent* event)
-{
-    if ((watched == Map || watched == Background) && event->type() == QEvent::Wheel) {
-        auto* w = static_cast<QWheelEvent*>(event);
-        const QPointF vue = watched == Map ? Map->mapTo(Background, w->position().toPoint()) : w->position();
-        return roulette(w, vue);
-    }
-    if (watched == client_ && event->type() == QEvent::Resize) {
-        if (partie_.le_jeu().largeur_plateau > 0 && isVisible())
-            Resize();
-        return false;
-    }
-    if ((watched == HSmap || watched == VSmap) && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        // Typed characters act as on the board; the bars keep their own
-        // arrow and page keys.
-        if (types_character(key) && key->key() != Qt::Key_Escape) {
-            KeyPress(code_caractere(key->text().at(0)));
-            return true;
-        }
-        if (key->key() == Qt::Key_Escape) {
-            KeyPress(27);
-            return true;
-        }
-        // The arrows step the bar by its single step (Qt's bars leave them
-        // unused without a focus frame).
-        auto* bar = static_cast<QScrollBar*>(watched);
-        const bool horizontal = bar->orientation() == Qt::Horizontal;
-        const int back = horizontal ? Qt::Key_Left : Qt::Key_Up;
-        const int forth = horizontal ? Qt::Key_Right : Qt::Key_Down;
-        if (key->key() == back || key->key() == forth) {
-            bar->triggerAction(key->key() == back ? QAbstractSlider::SliderSingleStepSub
-                                                  : QAbstractSlider::SliderSingleStepAdd);
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-// The wheel scrolls the board, sideways with Shift; with Ctrl it zooms by
-// the menu's steps, keeping the point under the pointer in place.
-bool Vorlan::roulette(QWheelEvent* event, QPointF vue)
-{
-    const QPoint delta = event->angleDelta();
-    const int crans = (delta.y() != 0 ? delta.y() : delta.x()) / 120;
-    if (crans == 0)
-        return true;
-    if (event->modifiers() & Qt::ControlModifier) {
-        double z = plateau_.zoom;
-        for (int i = 0; i < std::abs(crans); ++i)
-            z = crans > 0 ? zoom_plus(z) : zoom_moins(z);
-        // The zoom menu's highest factor is the ceiling.
-        z = std::min(z, 20 * plateau_.zoom_initial);
-        if (z != plateau_.zoom)
-            set_zoom(z, vue);
-        return true;
-    }
-    const bool travers = (event->modifiers() & Qt::ShiftModifier) || delta.y() == 0;
-    QScrollBar* bar = travers ? HSmap : VSmap;
-    if (!bar->isHidden())
-        bar->setValue(bar->value() - crans * 3 * bar->singleStep());
-    return true;
 }
 
 void Vorlan::closeEvent(QCloseEvent* event)

@@ -20,7 +20,6 @@
 class QAction;
 class QActionGroup;
 class QMenu;
-class QScrollBar;
 
 namespace vorlan {
 
@@ -29,6 +28,7 @@ struct journal_lu;
 class fenetre_journal;
 class frmWait;
 class map_widget;
+class vue_plateau;
 
 // The main window: shows the game in progress and its board view, and turns
 // menus, keys and mouse events into the game's commands.
@@ -55,10 +55,7 @@ public:
 
     // A new zoom. The board point under `ancre` (viewport pixels; its centre
     // when not given) stays where it is, as far as the board's edges allow.
-    void set_zoom(double z, std::optional<QPointF> ancre = std::nullopt);
-    // The zoom menu's "moins" and "plus" steps from zoom z.
-    static double zoom_moins(double z);
-    static double zoom_plus(double z);
+    void regler_zoom(double z, std::optional<QPointF> ancre = std::nullopt);
     // The viewport: its size in pixels, and the Map point (twips) at its
     // pixel `vue`.
     QSize viewport() const;
@@ -68,7 +65,7 @@ public:
     void rafraichir_plateau() override;
     void activer_minuterie() override;
     void arreter_minuterie() override;
-    void set_caption(const QString& texte) override;
+    void montrer_legende(const QString& texte) override;
     bool question(const QString& prompt, const QString& titre) override;
     double aleatoire() override { return generateur_(); }
     void erreur(const QString& message) override;
@@ -90,11 +87,11 @@ public:
     etat_souris& souris() { return souris_; }
     generateur& rng() { return generateur_; }
     QAction* action(const QString& objectName) const;
-    float map_left() const { return map_left_; }
-    float map_top() const { return map_top_; }
+    float map_left() const;
+    float map_top() const;
     const QString& fichier_voitures() const { return partie_.le_jeu().fichier_voitures; }
     const QString& fichier_decors() const { return partie_.le_jeu().fichier_decors; }
-    void set_separateur(QChar c) { partie_.regler_separateur(c); }
+    void regler_separateur(QChar c) { partie_.regler_separateur(c); }
     // True when a piece stands elsewhere than in the files last read or saved.
     bool positions_modifiees() const { return partie_.positions_modifiees(); }
     // "Ouvrir une partie…": another game folder, after offering to save.
@@ -112,24 +109,20 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void build_menus();
-    QAction* add_action(QMenu* menu, const QString& name, const QString& caption,
-                        const QKeySequence& shortcut = {});
+    void construire_menus();
+    QAction* ajouter_action(QMenu* menu, const QString& name, const QString& caption,
+                            const QKeySequence& shortcut = {});
     void installer_pieces();
     void dessiner_voitures();
-    void rebuild_select_menu(QMenu* menu, const QString& prefix, const QString& placeholder,
-                             const collection& pieces, bool cars);
+    void remplir_menu_selection(QMenu* menu, const QString& prefix, const QString& placeholder,
+                                const collection& pieces, bool cars);
     void ecouter_partie();
     void installer_vue();
     void poses_changees(const changement& c);
     void avertir(const resultat& r);
-    void on_key(QKeyEvent* event);
-    void on_scroll_h(int value);
-    void on_scroll_v(int value);
-    void apply_map_position();
+    void traduire_touche(QKeyEvent* event);
     void centrer();
     void sauver_voitures();
     void sauver_decors();
@@ -138,14 +131,9 @@ private:
     void sauver_visibles();
     void attente(const QString& texte);
     void fin_attente();
-    void placer_vue(QPointF point_map, QPointF vue);
-    void positions_des_barres();
-    double course_h() const;
-    double course_v() const;
     void invite_outil();
     void curseur_outil();
     void cocher_selection();
-    bool roulette(QWheelEvent* event, QPointF vue);
     void des_lances(int n, const QString& ligne);
     void redessiner_pieces();
 
@@ -154,22 +142,15 @@ private:
     plateau plateau_{partie_.le_jeu()};
     etat_souris souris_;
 
-    QWidget* client_ = nullptr;
-    QWidget* Background = nullptr;
+    vue_plateau* vue_ = nullptr;
     map_widget* Map = nullptr;
-    QScrollBar* HSmap = nullptr;
-    QScrollBar* VSmap = nullptr;
     QTimer* redessiner = nullptr;
     frmWait* wait_ = nullptr;
-    float map_left_ = 0;
-    float map_top_ = 0;
-    bool in_resize_ = false;
 
     QMenu* mnu_select_cars = nullptr;
     QMenu* mnu_select_objs = nullptr;
     QActionGroup* groupe_voitures_ = nullptr;
     QActionGroup* groupe_decors_ = nullptr;
-    std::optional<std::pair<QPointF, QPointF>> ancre_; // Map point, viewport pixel
     fenetre_journal* fenetre_journal_ = nullptr;
     // The open "Journal" window follows the play: read again shortly after
     // the last line written, once for a burst of lines.

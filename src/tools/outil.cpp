@@ -96,7 +96,7 @@ void mouse_move(plateau& p, etat_souris& e, hote_outils& hote, int button, int s
     const point_plateau t = vers_plateau(p, x, y);
 
     if (e.outil != outil_souris::mesure_en_cours && p.partie.a_vehicule())
-        hote.set_caption(ligne_etat(p.partie, t.X, t.Y, hote.separateur()));
+        hote.montrer_legende(ligne_etat(p.partie, t.X, t.Y, hote.separateur()));
 
     if (shift == touche_shift) {
         if (p.partie.a_vehicule() && (button == bouton_gauche || button == bouton_droit))

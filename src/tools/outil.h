@@ -17,7 +17,7 @@ public:
     virtual void rafraichir_plateau() = 0;
     virtual void activer_minuterie() = 0;  // enable `redessiner`
     virtual void arreter_minuterie() = 0;  // disable `redessiner`
-    virtual void set_caption(const QString& texte) = 0;
+    virtual void montrer_legende(const QString& texte) = 0;
     // A modal Yes/No box; true for Yes.
     virtual bool question(const QString& prompt, const QString& titre) = 0;
     // The next uniform random number in [0, 1).

@@ -3,6 +3,7 @@
 #include "app/ligne_commande.h"
 #include "app/lot.h"
 #include "fixture.h"
+#include "app/vue_plateau.h"
 #include "partie/ligne_etat.h"
 #include "files/nombre.h"
 #include "view/disposition.h"
@@ -138,13 +139,13 @@ TEST(Vue, TheWheelScrollsAndCtrlWheelZoomsAboutThePointer)
     const double z = w->board().zoom;
     const QPointF sous = point_plateau(*w, QPointF(200, 150));
     molette(map, map->mapFrom(background_of(*w), QPoint(200, 150)), 1, Qt::ControlModifier);
-    EXPECT_DOUBLE_EQ(w->board().zoom, Vorlan::zoom_plus(z));
+    EXPECT_DOUBLE_EQ(w->board().zoom, vue_plateau::zoom_plus(z));
     const QPointF ensuite = point_plateau(*w, QPointF(200, 150));
     EXPECT_NEAR(ensuite.x(), sous.x(), 0.05);
     EXPECT_NEAR(ensuite.y(), sous.y(), 0.05);
     vue_coherente(*w);
     molette(map_of(*w), QPoint(10, 10), -1, Qt::ControlModifier);
-    EXPECT_DOUBLE_EQ(w->board().zoom, Vorlan::zoom_moins(Vorlan::zoom_plus(z)));
+    EXPECT_DOUBLE_EQ(w->board().zoom, vue_plateau::zoom_moins(vue_plateau::zoom_plus(z)));
 }
 
 TEST(Retours, CaptionsSayWhatWasWritten)
@@ -365,7 +366,7 @@ TEST(Lot, TheCommandLineExportsEqualTheWindowsByteForByte)
         ASSERT_TRUE(w);
         if (k != 1)
             trigger(*w, "mnu_zoomx(2)");
-        w->set_separateur(separateur_systeme());
+        w->regler_separateur(separateur_systeme());
         trigger(*w, "mnu_saveimage");
         trigger(*w, "mnu_save_visible");
         const QByteArray img = game.read("img.bmp");
