@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -24,6 +25,10 @@ int main(int argc, char** argv)
     }
     if (vorlan::sans_fenetre(o))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The image decoder's English warnings say again what the loading tells
+    // in French (a picture over the memory ceiling); QT_LOGGING_RULES can
+    // still show them.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.warning=false"));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlan"));
     QApplication::setApplicationVersion(QStringLiteral(VORLAN_VERSION));

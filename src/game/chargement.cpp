@@ -132,7 +132,8 @@ QString verifier_images(const jeu& j)
     if (illisibles > montrees)
         lignes << QStringLiteral("… et %1 autres images.").arg(illisibles - montrees);
     const QString tete = illisibles == 1
-        ? QStringLiteral("Une image de pièce ne peut pas être lue ; sa pièce n'est dessinée que par son contour :")
+        ? QStringLiteral("Une image de pièce ne peut pas être lue ; ses pièces ne sont dessinées que par leur "
+                         "contour :")
         : QStringLiteral("%1 images de pièces ne peuvent pas être lues ; leurs pièces ne sont dessinées que par "
                          "leur contour :")
               .arg(illisibles);
