@@ -25,29 +25,26 @@ QByteArray lignes(int n, const QByteArray& ligne)
     return b;
 }
 
+// One of the file readers: the pieces read in `n`, and how.
+template <class C>
+lecture_pieces lire_pieces(resultat (*lire)(const QString&, C&, lecture_pieces*), const QString& nom, int& n)
+{
+    C c;
+    lecture_pieces l;
+    EXPECT_TRUE(lire(nom, c, &l));
+    n = c.Count();
+    return l;
+}
+
 struct lecteur_a_tester {
     const char* nom;
     bool vehicules;
-    std::function<lecture_pieces(const QString&, int&)> lire; // pieces read in the int
+    std::function<lecture_pieces(const QString&, int&)> lire;
 };
 
 const lecteur_a_tester lecteurs[] = {
-    {"vehicles", true,
-     [](const QString& nom, int& n) {
-         voitures v;
-         lecture_pieces l;
-         EXPECT_TRUE(lire_fichier_voitures(nom, v, &l));
-         n = v.Count();
-         return l;
-     }},
-    {"scenery", false,
-     [](const QString& nom, int& n) {
-         decors d;
-         lecture_pieces l;
-         EXPECT_TRUE(lire_fichier_decors(nom, d, &l));
-         n = d.Count();
-         return l;
-     }},
+    {"vehicles", true, [](const QString& nom, int& n) { return lire_pieces(lire_fichier_voitures, nom, n); }},
+    {"scenery", false, [](const QString& nom, int& n) { return lire_pieces(lire_fichier_decors, nom, n); }},
 };
 
 TEST_F(bornes, a_file_stops_at_the_pieces_bound_and_says_where)

@@ -2,6 +2,8 @@
 // read, once each; and the leftovers of interrupted saves, removed.
 #include "game/chargement.h"
 
+#include "aide_jeu.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,12 +17,7 @@
 namespace vorlan {
 namespace {
 
-void ecrire(const QString& chemin, const QByteArray& octets)
-{
-    QFile f(chemin);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << chemin.toStdString();
-    ASSERT_EQ(f.write(octets), octets.size());
-}
+using test::ecrire;
 
 std::uint32_t crc32(const QByteArray& b)
 {
