@@ -124,7 +124,8 @@ QString verifier_images(const jeu& j)
         if (f.raison.isEmpty())
             continue;
         if (++illisibles <= montrees)
-            lignes << QStringLiteral("« %1 » (%2) : %3")
+            // A bullet each: a long reason wraps in the message box.
+            lignes << QStringLiteral("• « %1 » (%2) : %3")
                           .arg(QDir::toNativeSeparators(f.nom), f.pieces.join(QStringLiteral(", ")), f.raison);
     }
     if (illisibles == 0)

@@ -10,6 +10,7 @@
 #include "view/rendu.h"
 
 #include "../files/aide_fichiers.h"
+#include "../game/aide_jeu.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include <QFile>
 #include <QLocale>
 #include <QMutex>
+#include <QProcess>
+#include <QTemporaryDir>
 
 using namespace vorlan;
 using vorlan::test::partie_test;
@@ -189,5 +192,87 @@ TEST(Lot, TheWindowTellsAnUnreadablePiecePictureOnce)
     const QStringList m = messages_fenetre(game);
     ASSERT_EQ(m.size(), 1);
     EXPECT_EQ(m.front(), QStringLiteral("Une image de pièce ne peut pas être lue ; ses pièces ne sont dessinées que "
-                                        "par leur contour :\n« trou.png » (« Noire », « Blanche ») : c'est un dossier"));
+                                        "par leur contour :\n• « trou.png » (« Noire », « Blanche ») : c'est un dossier"));
+}
+
+namespace {
+
+struct sortie_programme {
+    int code = -1;
+    QString sortie, erreurs;
+};
+
+// The program run on the game of the working folder, as a referee runs it.
+sortie_programme lancer(const QStringList& arguments)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // A runtime folder of its own, or Qt says in English that it has none.
+    static const QTemporaryDir execution;
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), execution.path());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VORLAN_PROGRAMME), arguments);
+    EXPECT_TRUE(p.waitForFinished(60'000));
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+} // namespace
+
+// What the referee reads on the terminal: the window's French message on
+// the error output, the exit status, no English line from Qt or the picture
+// libraries.
+TEST(Lot, TheProgramTellsAStoppedReadingOnItsErrorOutput)
+{
+    partie_test game(six_voitures, partie_test::default_decors());
+    game.write(QStringLiteral("geante.png"), test::png_geant(60000));
+    game.write(QStringLiteral("decors.txt"), "24;8;0;2;1;Caisse;geante.png\r\n");
+    const QStringList fenetre = messages_fenetre(game);
+    ASSERT_EQ(fenetre.size(), 2);
+    const struct {
+        const char* nom;
+        QStringList arguments;
+        int code;
+        QString erreurs;
+        bool ecrit;
+    } cas[] = {
+        {"views", {"--vues"}, 1,
+         "vorlan : " + fenetre.join('\n')
+             + "\nRien n'a été écrit ; avec --partiel, les fichiers des pièces lues sont écrits.\n",
+         false},
+        {"image", {"--image"}, 1,
+         "vorlan : " + fenetre.join('\n')
+             + "\nRien n'a été écrit ; avec --partiel, les fichiers des pièces lues sont écrits.\n",
+         false},
+        {"partial views", {"--vues", "--partiel"}, 0, "vorlan : " + fenetre[0] + "\nvorlan : " + fenetre[1] + "\n",
+         true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        QFile::remove(game.path(QStringLiteral("vl_noire.txt")));
+        const sortie_programme s = lancer(c.arguments);
+        EXPECT_EQ(s.code, c.code);
+        EXPECT_EQ(s.erreurs, c.erreurs);
+        EXPECT_EQ(QFile::exists(game.path(QStringLiteral("vl_noire.txt"))), c.ecrit);
+        EXPECT_EQ(s.sortie.isEmpty(), !c.ecrit) << s.sortie.toStdString();
+    }
+}
+
+TEST(Lot, TheProgramTellsAFullDiskWithoutTheEncodersWords)
+{
+    partie_test game;
+    sortie_programme s;
+    {
+        // Inherited by the program: its view files fit, its pictures do not.
+        test::limite_taille_fichier limite(4096);
+        ASSERT_TRUE(limite.ok());
+        s = lancer({QStringLiteral("--vues")});
+    }
+    EXPECT_EQ(s.code, 1);
+    EXPECT_TRUE(s.erreurs.startsWith(QStringLiteral("vorlan : Impossible d'enregistrer l'image de vue")))
+        << s.erreurs.toStdString();
+    EXPECT_TRUE(s.erreurs.contains(QStringLiteral("fichier trop grand")));
+    EXPECT_FALSE(s.erreurs.contains(QStringLiteral("libpng"))) << s.erreurs.toStdString();
+    EXPECT_FALSE(s.erreurs.contains(QStringLiteral("Error"))) << s.erreurs.toStdString();
 }

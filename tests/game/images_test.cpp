@@ -10,48 +10,13 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QtEndian>
 
-#include <cstdint>
 
 namespace vorlan {
 namespace {
 
 using test::ecrire;
-
-std::uint32_t crc32(const QByteArray& b)
-{
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (char o : b) {
-        c ^= static_cast<std::uint8_t>(o);
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
-QByteArray morceau(const char* type, const QByteArray& donnees)
-{
-    QByteArray m(4, '\0');
-    qToBigEndian<quint32>(static_cast<quint32>(donnees.size()), m.data());
-    const QByteArray corps = QByteArray(type) + donnees;
-    QByteArray crc(4, '\0');
-    qToBigEndian<quint32>(crc32(corps), crc.data());
-    return m + corps + crc;
-}
-
-// The header of a PNG picture of `cote` x `cote` pixels: what a reader sees
-// before it decodes anything, a few bytes for a picture of gigabytes.
-QByteArray png_geant(quint32 cote)
-{
-    QByteArray ihdr(13, '\0');
-    qToBigEndian<quint32>(cote, ihdr.data());
-    qToBigEndian<quint32>(cote, ihdr.data() + 4);
-    ihdr[8] = 8;  // bits per sample
-    ihdr[9] = 2;  // RGB
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + morceau("IHDR", ihdr) + morceau("IDAT", QByteArray(16, '\0'))
-        + morceau("IEND", {});
-}
+using test::png_geant;
 
 class images : public ::testing::Test {
 protected:
@@ -103,7 +68,7 @@ TEST_F(images, an_unreadable_piece_picture_is_told_once_naming_its_pieces)
     EXPECT_TRUE(r.images.startsWith(QStringLiteral("4 images de pièces ne peuvent pas être lues")))
         << r.images.toStdString();
     for (const auto& a : attendus) {
-        const QString ligne = QStringLiteral("« %1 » (%2) : %3").arg(a.fichier, a.pieces, a.raison);
+        const QString ligne = QStringLiteral("\n• « %1 » (%2) : %3").arg(a.fichier, a.pieces, a.raison);
         EXPECT_EQ(r.images.count(QStringLiteral("« %1 »").arg(a.fichier)), 1) << a.fichier;
         EXPECT_TRUE(r.images.contains(ligne)) << ligne.toStdString() << "\n" << r.images.toStdString();
     }
