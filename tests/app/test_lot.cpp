@@ -21,6 +21,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace vorlan;
 using vorlan::test::partie_test;
 
@@ -275,4 +277,37 @@ TEST(Lot, TheProgramTellsAFullDiskWithoutTheEncodersWords)
     EXPECT_TRUE(s.erreurs.contains(QStringLiteral("fichier trop grand")));
     EXPECT_FALSE(s.erreurs.contains(QStringLiteral("libpng"))) << s.erreurs.toStdString();
     EXPECT_FALSE(s.erreurs.contains(QStringLiteral("Error"))) << s.erreurs.toStdString();
+}
+
+// "&Save" and "Save Objects" in the window on a full disk: the box says
+// first that the game's file was not saved and stays as it was.
+TEST(Lot, TheWindowsSavesOnAFullDiskSayTheFileIsUnchanged)
+{
+    const struct {
+        const char* action;
+        const char* fichier;
+    } cas[] = {{"mnu_scenario_Save", "cars_cur.txt"}, {"mnu_save_objects", "decors.txt"}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.action);
+        partie_test game;
+        game.write(QString::fromLatin1(c.fichier), "1;2;0;1;2;Ancienne;noire.png\r\n");
+        auto w = game.start();
+        ASSERT_TRUE(w);
+        QStringList messages;
+        w->signaler = [&](const QString& m) { messages << m; };
+        {
+            // A save cut at its first block stands for the full disk.
+            test::limite_taille_fichier limite(16);
+            ASSERT_TRUE(limite.ok());
+            w->action(QString::fromLatin1(c.action))->trigger();
+        }
+        // The game of the working folder: its files by their plain names.
+        const QString tete = QStringLiteral("Le fichier \"%1\" n'a pas été enregistré et reste tel qu'il était : ")
+                                 .arg(QString::fromLatin1(c.fichier));
+        // The journal, on the same disk, tells its own failure beside it.
+        const auto sauvegarde = std::count_if(messages.begin(), messages.end(),
+                                              [&](const QString& m) { return m.startsWith(tete); });
+        EXPECT_EQ(sauvegarde, 1) << messages.join('\n').toStdString();
+        EXPECT_EQ(game.read(QString::fromLatin1(c.fichier)), QByteArray("1;2;0;1;2;Ancienne;noire.png\r\n"));
+    }
 }
