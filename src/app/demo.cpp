@@ -124,15 +124,13 @@ QString dossier_copie_demo()
     return QDir(cache).filePath(QStringLiteral("vorlan-demo"));
 }
 
-QString preparer_demo(QString& erreur)
+resultat preparer_demo(QString& dossier)
 {
     const QString copie = dossier_copie_demo();
     const resultat r = copier_demo(dossier_demo(), copie);
-    if (!r) {
-        erreur = r.message;
-        return {};
-    }
-    return copie;
+    if (r)
+        dossier = copie;
+    return r;
 }
 
 } // namespace vorlan

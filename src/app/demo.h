@@ -25,8 +25,8 @@ QString dossier_demo();
 // ${XDG_CACHE_HOME:-$HOME/.cache}/vorlan-demo.
 QString dossier_copie_demo();
 
-// The demo copied to dossier_copie_demo(): the copy's folder, or empty and
-// the French reason in `erreur`.
-QString preparer_demo(QString& erreur);
+// The demo copied to dossier_copie_demo(): on success `dossier` is the
+// copy's folder; on failure the French reason.
+resultat preparer_demo(QString& dossier);
 
 } // namespace vorlan
