@@ -30,9 +30,16 @@ add_custom_command(OUTPUT ${vorlan_generated}/vorlan.6.gz
   VERBATIM)
 add_custom_target(vorlan_man ALL DEPENDS ${vorlan_generated}/vorlan.6.gz)
 
+# Debian keeps the programs of its games section in /usr/games: the package
+# puts Vorlan there (the `paquet` component, which only CPack installs),
+# while `cmake --install` keeps the usual bin/, on every user's PATH.
 if(TARGET vorlan)
-  install(TARGETS vorlan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS vorlan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT poste)
+  install(TARGETS vorlan RUNTIME DESTINATION games COMPONENT paquet EXCLUDE_FROM_ALL)
 endif()
+# Why the package's remaining lintian tags are kept: see the file itself.
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/vorlan.lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vorlan COMPONENT paquet EXCLUDE_FROM_ALL)
 install(FILES ${vorlan_data}/vorlan.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications RENAME ${VORLAN_ID}.desktop)
 install(FILES ${vorlan_data}/vorlan.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
@@ -78,6 +85,46 @@ lignes de tir, lance les dés, enregistre les positions et écrit ce que\n\
 voit chaque véhicule. Une partie de démonstration est fournie.")
 set(CPACK_PACKAGE_CONTACT "Vorlan maintainers <maintainers@users.noreply.c-seed-7ec339c0.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+
+# The changelog Debian asks of a package, one entry per release up to this
+# one, newest first; the release in progress carries the project's version.
+set(vorlan_publications 1.2 1.1 1.0)
+set(vorlan_publication_1.2_date "Fri, 25 Dec 2026 12:00:00 +0000")
+set(vorlan_publication_1.2 "\
+  * Ordres du tour vérifiés puis joués par phases, fenêtre et --ordres.
+  * Contacts trouvés en chemin comme à l'arrivée, marqués et journalisés.
+  * Courrier du tour de chaque joueur : message, image de vue, animation.
+  * La partie en cours se joue sans fenêtre ; rien n'est perdu à la reprise.
+  * Guide de l'arbitre en français ; paquet vérifié par lintian.")
+set(vorlan_publication_1.1_date "Tue, 22 Dec 2026 18:00:00 +0000")
+set(vorlan_publication_1.1 "\
+  * Paquet Debian, lanceur, icône, page de manuel, partie de démonstration.
+  * Fenêtre d'accueil et parties récentes ; ligne de commande en français.
+  * Journal du tour, fenêtre Journal et reprise après un arrêt brutal.
+  * Images de ce que voit chaque pilote (vl_*.png).")
+set(vorlan_publication_1.0_date "Tue, 22 Dec 2026 12:00:00 +0000")
+set(vorlan_publication_1.0 "\
+  * Première version : le tour de jeu complet d'un arbitre.")
+set(vorlan_changelog "")
+foreach(v IN LISTS vorlan_publications)
+  if(v VERSION_GREATER "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
+    continue() # not out yet
+  elseif(v VERSION_EQUAL "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
+    set(numero ${PROJECT_VERSION})
+  else()
+    set(numero ${v}.0)
+  endif()
+  string(APPEND vorlan_changelog "vorlan (${numero}) unstable; urgency=medium\n\n${vorlan_publication_${v}}\n\n"
+         " -- ${CPACK_PACKAGE_CONTACT}  ${vorlan_publication_${v}_date}\n\n")
+endforeach()
+string(STRIP "${vorlan_changelog}" vorlan_changelog)
+file(CONFIGURE OUTPUT ${vorlan_generated}/changelog CONTENT "${vorlan_changelog}\n" @ONLY)
+add_custom_command(OUTPUT ${vorlan_generated}/changelog.gz
+  COMMAND ${VORLAN_GZIP} -9 -n -c ${vorlan_generated}/changelog > ${vorlan_generated}/changelog.gz
+  DEPENDS ${vorlan_generated}/changelog
+  VERBATIM)
+add_custom_target(vorlan_changelog ALL DEPENDS ${vorlan_generated}/changelog.gz)
+install(FILES ${vorlan_generated}/changelog.gz ${vorlan_data}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
@@ -87,5 +134,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
+# The package: everything but the bin/ copy of the program.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};vorlan;Unspecified;/;${PROJECT_BINARY_DIR};vorlan;paquet;/")
 set(CPACK_GENERATOR DEB)
 include(CPack)
