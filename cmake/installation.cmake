@@ -11,12 +11,17 @@ set(vorlan_generated ${PROJECT_BINARY_DIR}/data)
 
 # The program finds its demo game from where it is installed, so that the
 # package works under any prefix; from the build tree it takes the source's.
+# The referee's guide, likewise. (bin/ and the package's games/ are at the
+# same depth under the prefix.)
 file(RELATIVE_PATH vorlan_demo_relatif ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/vorlan/demo)
+file(RELATIVE_PATH vorlan_doc_relatif ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DOCDIR})
 if(TARGET vorlan_app)
   target_compile_definitions(vorlan_app PRIVATE
     VORLAN_DEMO_RELATIF="${vorlan_demo_relatif}"
+    VORLAN_DOC_RELATIF="${vorlan_doc_relatif}"
     VORLAN_DOSSIER_CONSTRUCTION="${PROJECT_BINARY_DIR}"
-    VORLAN_DEMO_SOURCE="${PROJECT_SOURCE_DIR}/examples/demo")
+    VORLAN_DEMO_SOURCE="${PROJECT_SOURCE_DIR}/examples/demo"
+    VORLAN_DOCS_SOURCE="${PROJECT_SOURCE_DIR}/docs")
 endif()
 
 configure_file(${vorlan_data}/vorlan.metainfo.xml.in ${vorlan_generated}/${VORLAN_ID}.metainfo.xml @ONLY)
@@ -50,6 +55,11 @@ install(FILES ${vorlan_generated}/vorlan.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/demo/
   DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlan/demo
   FILES_MATCHING PATTERN "*.png" PATTERN "config.txt" PATTERN "cars.txt" PATTERN "decors.txt")
+
+# The referee's guide and its pictures, beside the changelog.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/guide/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/guide
+  FILES_MATCHING PATTERN "*.png")
 
 # Checks of the installed metadata, with the tools the desktops use.
 if(BUILD_TESTING)
