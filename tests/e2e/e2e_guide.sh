@@ -6,6 +6,7 @@
 # here or is not in docs/guide/. With VORLAN_GUIDE_MAJ=1 the pictures made
 # replace those of docs/guide/.
 set -euo pipefail
+e2e_dir=$(cd "$(dirname "$0")" && pwd)
 
 vorlan=$1
 work=$2
@@ -25,10 +26,8 @@ wait_for() { # polls a command for up to 30 s (slow machines, sanitizer builds)
     return 1
 }
 
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1600x1200x24 -nolisten tcp 2>/dev/null)
-xvfb_pid=$!
-read -r -t 20 display <&3 || fail "Xvfb did not start"
-export DISPLAY=":$display"
+. "$e2e_dir/xvfb.sh"
+demarrer_xvfb 1600x1200
 app_pid=""
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
