@@ -2,6 +2,7 @@
 
 #include "export/ombre.h"
 #include "files/fichier_texte.h"
+#include "files/articles.h"
 #include "view/dessin.h"
 #include "view/fond.h"
 #include "view/parallele.h"
@@ -293,7 +294,7 @@ QString nom_image_vue(const std::string& fichier)
 QString titre_vue(const zepion& observateur, const options_vue& o)
 {
     const QString tiret = QStringLiteral(" \u2014 ");
-    QString t = QStringLiteral("Vue de %1").arg(QString::fromStdString(observateur.Notes()));
+    QString t = QStringLiteral("Vue ") + de_nom(QString::fromStdString(observateur.Notes()));
     if (o.tour)
         t += tiret + QStringLiteral("tour %1").arg(*o.tour);
     if (o.date.isValid())
