@@ -10,7 +10,6 @@
 
 #include <QMainWindow>
 #include <QString>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <map>
@@ -152,18 +151,6 @@ private:
     QActionGroup* groupe_voitures_ = nullptr;
     QActionGroup* groupe_decors_ = nullptr;
     fenetre_journal* fenetre_journal_ = nullptr;
-    // The open "Journal" window follows the play: read again shortly after
-    // the last line written, once for a burst of lines.
-    // The reading runs on a thread of its own, so that a long journal never
-    // holds the window; one reading at a time, and one more if lines came
-    // in meanwhile.
-    QTimer* suivre_journal_ = nullptr;
-    QThreadPool* lecteur_journal_ = nullptr;
-    bool lecture_en_cours_ = false;
-    bool relire_journal_ = false;
-    void journal_ecrit();
-    void actualiser_journal();
-    void journal_relu(const QString& dossier, std::shared_ptr<const journal_lu> lu);
     std::map<QString, QAction*> actions_;
 };
 

@@ -183,7 +183,7 @@ TEST_F(fenetre_test, ClickingAnEventTellsItsIndexInTheWholeJournal)
 TEST_F(fenetre_test, PlayStepsAtASteadyPaceToTheEndOfTheTurn)
 {
     QSignalSpy choisis(&f, &fenetre_journal::evenement_choisi);
-    f.set_cadence(5);
+    f.regler_cadence(5);
     enfant<QComboBox>(f, "cmbTour")->setCurrentIndex(0);
     auto* lecture = enfant<QPushButton>(f, "cmdLecture");
     auto* minuterie = enfant<QTimer>(f, "minLecture");
