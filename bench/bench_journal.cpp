@@ -136,8 +136,8 @@ void BM_manoeuvre_et_ligne(benchmark::State& state)
     banc& b = le_banc();
     QTemporaryDir dir(dossier_temporaire() + QStringLiteral("/ligne-XXXXXX"));
     journal_ecrivain j;
-    j.ouvrir(dir.path(), QLatin1Char(','));
-    j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
+    (void)j.ouvrir(dir.path(), QLatin1Char(','));
+    (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
     double commandes = 0, peintures = 0, lignes = 0;
     latences l;
     int n = 0;
@@ -150,17 +150,17 @@ void BM_manoeuvre_et_ligne(benchmark::State& state)
         const auto t1 = horloge::now();
         b.peindre();
         const auto t2 = horloge::now();
-        j.manoeuvre(i, v, c, n % 2 ? QStringLiteral("tourner à droite") : QStringLiteral("tourner à gauche"),
+        (void)j.manoeuvre(i, v, c, n % 2 ? QStringLiteral("tourner à droite") : QStringLiteral("tourner à gauche"),
                     b.partie.difficulte, t.empilees(v));
         if (n % 50 == 0)
-            j.nouveau_tour();
+            (void)j.nouveau_tour();
         const auto t3 = horloge::now();
         commandes += us(t1 - t0);
         peintures += us(t2 - t1);
         lignes += us(t3 - t2);
         l.ajouter(us(t3 - t2));
     }
-    j.fermer();
+    (void)j.fermer();
     const double k = static_cast<double>(state.iterations());
     state.counters["manoeuvre_us"] = (commandes + peintures) / k;
     state.counters["sans_peinture_us"] = commandes / k;
@@ -179,17 +179,17 @@ void BM_ligne(benchmark::State& state)
     banc& b = le_banc();
     QTemporaryDir dir(dossier_temporaire() + QStringLiteral("/seule-XXXXXX"));
     journal_ecrivain j;
-    j.ouvrir(dir.path(), QLatin1Char(','));
-    j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
+    (void)j.ouvrir(dir.path(), QLatin1Char(','));
+    (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
     zepion& v = b.partie.voitures.Item(1);
     latences ecrites, temoins;
     int n = 0;
     for (auto _ : state) {
         const auto t0 = horloge::now();
         if (++n % 50 == 0)
-            j.nouveau_tour();
+            (void)j.nouveau_tour();
         else
-            j.pose(geste::glisser, genre_piece::voiture, 1, v);
+            (void)j.pose(geste::glisser, genre_piece::voiture, 1, v);
         const auto t1 = horloge::now();
         QByteArray x;
         ligne_journal("GLISSER", n, 20240501140000LL, QLatin1Char(','))
@@ -204,7 +204,7 @@ void BM_ligne(benchmark::State& state)
         ecrites.ajouter(us(t1 - t0));
         temoins.ajouter(us(t2 - t1));
     }
-    j.fermer();
+    (void)j.fermer();
     ecrites.compter(state, "ligne");
     temoins.compter(state, "memoire");
 }
@@ -222,15 +222,15 @@ void BM_synchro_disque(benchmark::State& state)
         total += us(horloge::now() - t0);
         return e;
     });
-    j.ouvrir(dir.path(), QLatin1Char(','));
-    j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
+    (void)j.ouvrir(dir.path(), QLatin1Char(','));
+    (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
     for (auto _ : state) {
-        j.pose(geste::glisser, genre_piece::voiture, 1, b.partie.voitures.Item(1));
-        j.fermer(); // waits for the sync
-        j.ouvrir(dir.path(), QLatin1Char(','));
-        j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
+        (void)j.pose(geste::glisser, genre_piece::voiture, 1, b.partie.voitures.Item(1));
+        (void)j.fermer(); // waits for the sync
+        (void)j.ouvrir(dir.path(), QLatin1Char(','));
+        (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
     }
-    j.fermer();
+    (void)j.fermer();
     state.counters["fdatasync_ms"] = total / 1000 / static_cast<double>(state.iterations());
 }
 
@@ -245,18 +245,18 @@ QString journal_100000(int par_tour)
         return nom;
     QDir().mkpath(dossier);
     jeu partie;
-    charger_jeu(QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo"), QStringLiteral("cars.txt"),
+    (void)charger_jeu(QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo"), QStringLiteral("cars.txt"),
                 QStringLiteral("decors.txt"), partie);
     journal_ecrivain j;
-    j.ouvrir(dossier, QLatin1Char(','));
-    j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), partie.voitures, partie.decors);
+    (void)j.ouvrir(dossier, QLatin1Char(','));
+    (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), partie.voitures, partie.decors);
     std::mt19937 des(7);
     generateur g(7);
     static const char* commandes[] = {"mnu_translate", "mnu_tourned", "mnu_tourneg", "mnu_d1", "mnu_reculer",
                                       "mnu_tonneau_rnd", "mnu_toupie_rnd", "mnu_driftd", "mnu_fish_min_rnd"};
     for (int k = 1; k < 100000; ++k) {
         if (par_tour > 0 && k % par_tour == 0) {
-            j.nouveau_tour();
+            (void)j.nouveau_tour();
             continue;
         }
         const int i = static_cast<int>(des() % static_cast<unsigned>(partie.voitures.Count())) + 1;
@@ -266,25 +266,25 @@ QString journal_100000(int par_tour)
         if (quoi < 50) {
             const char* c = commandes[des() % std::size(commandes)];
             executer(c, 0, v, partie.difficulte, g.tirage());
-            j.manoeuvre(i, v, c, QStringLiteral("tourner à droite"), partie.difficulte, t.empilees(v));
+            (void)j.manoeuvre(i, v, c, QStringLiteral("tourner à droite"), partie.difficulte, t.empilees(v));
         } else if (quoi < 75) {
             if (quoi % 5 == 0)
                 v.memo_position();
             v.set_Posx(v.Posx() + 0.1);
-            j.pose(geste::glisser, genre_piece::voiture, i, v, t.empilees(v));
+            (void)j.pose(geste::glisser, genre_piece::voiture, i, v, t.empilees(v));
         } else if (quoi < 85) {
             v.undo();
-            j.pose(geste::annuler, genre_piece::voiture, i, v);
+            (void)j.pose(geste::annuler, genre_piece::voiture, i, v);
         } else if (quoi < 92) {
             v.redo();
-            j.pose(geste::refaire, genre_piece::voiture, i, v);
+            (void)j.pose(geste::refaire, genre_piece::voiture, i, v);
         } else if (quoi < 96) {
-            j.des(3, QStringLiteral("Résultat des 3 dés : 4 2 6  = 12"));
+            (void)j.des(3, QStringLiteral("Résultat des 3 dés : 4 2 6  = 12"));
         } else {
-            j.tir(tir{10.5, 12.25, 20, 14, 0.2}, true, false);
+            (void)j.tir(tir{10.5, 12.25, 20, 14, 0.2}, true, false);
         }
     }
-    j.fermer();
+    (void)j.fermer();
     return nom;
 }
 
@@ -371,7 +371,7 @@ void pas_x20(benchmark::State& state, bool sauter)
     const journal_lu lu = lire_journal(journal_100000(500));
     curseur_replay c(lu);
     jeu partie;
-    charger_jeu(QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo"), QStringLiteral("cars.txt"),
+    (void)charger_jeu(QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo"), QStringLiteral("cars.txt"),
                 QStringLiteral("decors.txt"), partie);
     plateau p(partie);
     vue_initiale(p, largeur_fenetre_initiale, 20);

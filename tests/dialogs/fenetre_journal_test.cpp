@@ -34,22 +34,22 @@ std::shared_ptr<const journal_lu> petit_journal(QTemporaryDir& dir)
     int s = 0;
     j.set_horloge([&s] { return 20240501140000LL + s++; });
     EXPECT_TRUE(j.ouvrir(dir.path(), QLatin1Char(',')).ok);
-    j.debut("cars.txt", "decors.txt", v, d);
+    (void)j.debut("cars.txt", "decors.txt", v, d);
     auto bouger = [&](int i, double dx) {
         zepion& p = v.Item(i);
         p.memo_position();
         p.set_Posx(p.Posx() + dx);
-        j.manoeuvre(i, p, "mnu_translate", QStringLiteral("Avancer 1"), 1, {position{0, 0, 0}});
+        (void)j.manoeuvre(i, p, "mnu_translate", QStringLiteral("Avancer 1"), 1, {position{0, 0, 0}});
     };
     bouger(1, 1);
     bouger(2, 1);
     bouger(1, 1);
-    j.nouveau_tour();
+    (void)j.nouveau_tour();
     bouger(2, 2);
     bouger(1, 2);
-    j.nouveau_tour();
+    (void)j.nouveau_tour();
     bouger(1, 3);
-    j.fermer();
+    (void)j.fermer();
     return std::make_shared<const journal_lu>(lire_journal(fichier_journal(dir.path())));
 }
 
