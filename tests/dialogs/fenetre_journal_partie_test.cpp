@@ -20,7 +20,7 @@ int lignes_montrees(fenetre_journal& f)
     return f.findChild<QListView*>(QStringLiteral("lstEvenements"))->model()->rowCount();
 }
 
-TEST(FenetreJournalPartie, ChoosingAnEventShowsThePastAndClosingBringsThePresent)
+TEST(fenetre_journal_partie, choosing_an_event_shows_the_past_and_closing_brings_the_present)
 {
     dossier_partie d;
     partie_ouverte o(d);
@@ -45,7 +45,7 @@ TEST(FenetreJournalPartie, ChoosingAnEventShowsThePastAndClosingBringsThePresent
     EXPECT_EQ(toutes_poses(o.j()), present);
 }
 
-TEST(FenetreJournalPartie, TheOpenWindowFollowsTheLinesWrittenAndClosesForAnotherGame)
+TEST(fenetre_journal_partie, the_open_window_follows_the_lines_written_and_closes_for_another_game)
 {
     dossier_partie d;
     partie_ouverte o(d);

@@ -12,7 +12,7 @@
 using namespace vorlan;
 using vorlan::test::partie_test;
 
-TEST(GrandPlateau, A7200By4800BoardStartsZoomsAndExports)
+TEST(grand_plateau, a_7200_by_4800_board_starts_zooms_and_exports)
 {
     partie_test game;
     QImage big(7200, 4800, QImage::Format_RGB32);

@@ -48,7 +48,7 @@ void glisser(Vorlan& w, QPoint de, QPoint vers, Qt::MouseButton b, Qt::KeyboardM
 
 } // namespace
 
-TEST(Soiree, TheJournalOfAScriptedEveningIsTheRecordedOne)
+TEST(soiree, the_journal_of_a_scripted_evening_is_the_recorded_one)
 {
     partie_test game;
     {

@@ -39,7 +39,7 @@ void trigger(Vorlan& w, const QString& name)
 
 } // namespace
 
-TEST(Window, StartUpState)
+TEST(fenetre, start_up_state)
 {
     partie_test game;
     auto w = game.start();
@@ -67,7 +67,7 @@ TEST(Window, StartUpState)
     EXPECT_FALSE(w->findChild<QTimer*>("redessiner")->isActive());
 }
 
-TEST(Window, CommandLineSplit)
+TEST(fenetre, command_line_split)
 {
     struct row {
         const char* line;
@@ -90,7 +90,7 @@ TEST(Window, CommandLineSplit)
     }
 }
 
-TEST(Window, MenuBarOrderAndCaptions)
+TEST(fenetre, menu_bar_order_and_captions)
 {
     partie_test game;
     auto w = game.start();
@@ -150,7 +150,7 @@ TEST(Window, MenuBarOrderAndCaptions)
         EXPECT_EQ(w->action(s.action)->shortcut(), s.keys) << s.action;
 }
 
-TEST(Window, ZoomSteps)
+TEST(fenetre, zoom_steps)
 {
     partie_test game;
     auto w = game.start();
@@ -179,7 +179,7 @@ TEST(Window, ZoomSteps)
     EXPECT_DOUBLE_EQ(p.zoom, p.zoom_initial / 2);
 }
 
-TEST(Window, LayoutFollowsTheZoom)
+TEST(fenetre, layout_follows_the_zoom)
 {
     partie_test game;
     auto w = game.start();
@@ -210,7 +210,7 @@ TEST(Window, LayoutFollowsTheZoom)
     EXPECT_EQ(w->findChild<QWidget*>("Map")->x(), static_cast<int>(nint(w->map_left() / 15)));
 }
 
-TEST(Window, CentringPutsTheVehicleInTheMiddleOfTheView)
+TEST(fenetre, centring_puts_the_vehicle_in_the_middle_of_the_view)
 {
     partie_test game;
     auto w = game.start();
@@ -230,7 +230,7 @@ TEST(Window, CentringPutsTheVehicleInTheMiddleOfTheView)
     }
 }
 
-TEST(Window, RedrawPixels)
+TEST(fenetre, redraw_pixels)
 {
     partie_test game;
     auto w = game.start();
@@ -256,7 +256,7 @@ TEST(Window, RedrawPixels)
     EXPECT_EQ(p.Map.line_count(couche::persistante), 48 + 32);
 }
 
-TEST(Window, SaveThenLoadRestoresThePoses)
+TEST(fenetre, save_then_load_restores_the_poses)
 {
     partie_test game;
     auto w = game.start();
@@ -276,7 +276,7 @@ TEST(Window, SaveThenLoadRestoresThePoses)
     EXPECT_EQ(p.partie.voiture_courante, 1);
 }
 
-TEST(Window, FailedLoadKeepsTheVehicles)
+TEST(fenetre, failed_load_keeps_the_vehicles)
 {
     partie_test game;
     auto w = game.start();
@@ -291,7 +291,7 @@ TEST(Window, FailedLoadKeepsTheVehicles)
     EXPECT_TRUE(messages[0].contains("cars_cur.txt"));
 }
 
-TEST(Window, LoadWithoutASavedGameAsksBeforeGoingBackToTheStart)
+TEST(fenetre, load_without_a_saved_game_asks_before_going_back_to_the_start)
 {
     partie_test game;
     auto w = game.start();
@@ -318,7 +318,7 @@ TEST(Window, LoadWithoutASavedGameAsksBeforeGoingBackToTheStart)
     EXPECT_EQ(questions.size(), 2);
 }
 
-TEST(Window, StartUpFailuresNameTheFile)
+TEST(fenetre, start_up_failures_name_the_file)
 {
     struct row {
         const char* what;
@@ -354,7 +354,7 @@ TEST(Window, StartUpFailuresNameTheFile)
     EXPECT_GT(w.le_jeu().voitures.Count(), 0);
 }
 
-TEST(Window, EmptyVehicleFileStartsAnEmptyBoard)
+TEST(fenetre, empty_vehicle_file_starts_an_empty_board)
 {
     partie_test game(QStringLiteral(""));
     auto w = game.start();
@@ -371,7 +371,7 @@ TEST(Window, EmptyVehicleFileStartsAnEmptyBoard)
     EXPECT_FALSE(select->actions()[0]->isEnabled());
 }
 
-TEST(Window, ReloadRebuildsTheSelectMenu)
+TEST(fenetre, reload_rebuilds_the_select_menu)
 {
     partie_test game;
     auto w = game.start();
@@ -398,7 +398,7 @@ TEST(Window, ReloadRebuildsTheSelectMenu)
     EXPECT_EQ(w->le_jeu().voiture_courante, 3);
 }
 
-TEST(Window, ResizeKeepsTheGhostsAndZoomMovesThem)
+TEST(fenetre, resize_keeps_the_ghosts_and_zoom_moves_them)
 {
     partie_test game;
     auto w = game.start();

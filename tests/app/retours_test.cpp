@@ -85,7 +85,7 @@ const char* const zooms[] = {"mnu_zoom1x(2)", "mnu_zoomx(1)", "mnu_zoomx(2)", "m
 
 } // namespace
 
-TEST(Vue, EveryPairOfZoomsKeepsTheCentreAndTheBarsMatchTheView)
+TEST(vue_fenetre, every_pair_of_zooms_keeps_the_centre_and_the_bars_match_the_view)
 {
     partie_test game;
     auto w = game.start();
@@ -116,7 +116,7 @@ TEST(Vue, EveryPairOfZoomsKeepsTheCentreAndTheBarsMatchTheView)
     }
 }
 
-TEST(Vue, TheWheelScrollsAndCtrlWheelZoomsAboutThePointer)
+TEST(vue_fenetre, the_wheel_scrolls_and_ctrl_wheel_zooms_about_the_pointer)
 {
     partie_test game;
     auto w = game.start();
@@ -148,7 +148,7 @@ TEST(Vue, TheWheelScrollsAndCtrlWheelZoomsAboutThePointer)
     EXPECT_DOUBLE_EQ(w->board().zoom, vue_plateau::zoom_moins(vue_plateau::zoom_plus(z)));
 }
 
-TEST(Retours, CaptionsSayWhatWasWritten)
+TEST(retours, captions_say_what_was_written)
 {
     partie_test game;
     auto w = game.start();
@@ -177,7 +177,7 @@ TEST(Retours, CaptionsSayWhatWasWritten)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("avant"));
 }
 
-TEST(Retours, SelectionMenusCheckTheSelectedPiece)
+TEST(retours, selection_menus_check_the_selected_piece)
 {
     partie_test game;
     auto w = game.start();
@@ -202,7 +202,7 @@ TEST(Retours, SelectionMenusCheckTheSelectedPiece)
     EXPECT_EQ(coches("mnu_select_car", 2), QStringLiteral("x."));
 }
 
-TEST(Retours, TheSelectionMarkFramesTheVehicleOnScreenOnly)
+TEST(retours, the_selection_mark_frames_the_vehicle_on_screen_only)
 {
     partie_test game;
     auto w = game.start();
@@ -234,7 +234,7 @@ TEST(Retours, TheSelectionMarkFramesTheVehicleOnScreenOnly)
     EXPECT_EQ(p.Map.pixel(boite.left() - 4, boite.top() - 4) & 0xffffff, jaune & 0xffffff);
 }
 
-TEST(Retours, AnArmedToolShowsACrossAndAPromptAndEscapeCancelsIt)
+TEST(retours, an_armed_tool_shows_a_cross_and_a_prompt_and_escape_cancels_it)
 {
     partie_test game;
     auto w = game.start();
@@ -266,7 +266,7 @@ TEST(Retours, AnArmedToolShowsACrossAndAPromptAndEscapeCancelsIt)
     EXPECT_TRUE(w->isMinimized());
 }
 
-TEST(Retours, UncheckingTheGhostsRemovesThemAtOnceAndFromLaterRebuilds)
+TEST(retours, unchecking_the_ghosts_removes_them_at_once_and_from_later_rebuilds)
 {
     partie_test game;
     auto w = game.start();
@@ -286,7 +286,7 @@ TEST(Retours, UncheckingTheGhostsRemovesThemAtOnceAndFromLaterRebuilds)
     EXPECT_EQ(blits(), avec);
 }
 
-TEST(Retours, ABadVehicleLineIsToldAtStartUpAndAfterLoad)
+TEST(retours, a_bad_vehicle_line_is_told_at_start_up_and_after_load)
 {
     partie_test game(QStringLiteral("10;16;0;2;4;Noire;noire.png;0;0;0;0\r\n"
                                     "30;seize;0;2;4;Blanche;blanche.png;0;0;0;0\r\n"
@@ -312,7 +312,7 @@ TEST(Retours, ABadVehicleLineIsToldAtStartUpAndAfterLoad)
     EXPECT_TRUE(messages[2].contains(QStringLiteral("cars_cur.txt")));
 }
 
-TEST(Retours, OpeningAnotherGameOffersToSaveFirst)
+TEST(retours, opening_another_game_offers_to_save_first)
 {
     partie_test game;
     auto w = game.start();
@@ -357,7 +357,7 @@ TEST(Retours, OpeningAnotherGameOffersToSaveFirst)
     EXPECT_TRUE(QFile::exists(QDir(autre.path()).filePath("cars_cur.txt")));
 }
 
-TEST(Lot, TheCommandLineExportsEqualTheWindowsByteForByte)
+TEST(lot, the_command_line_exports_equal_the_windows_byte_for_byte)
 {
     for (double k : {1.0, 2.0}) {
         SCOPED_TRACE(k);
@@ -396,7 +396,7 @@ TEST(Lot, TheCommandLineExportsEqualTheWindowsByteForByte)
     }
 }
 
-TEST(Lot, TheScaleSizesTheViewPicturesAndNothingElse)
+TEST(lot, the_scale_sizes_the_view_pictures_and_nothing_else)
 {
     partie_test game;
     const QString dossier = QFileInfo(game.path("x")).path();
@@ -422,7 +422,7 @@ TEST(Lot, TheScaleSizesTheViewPicturesAndNothingElse)
     EXPECT_EQ(game.read("vl_noire.txt"), vue);
 }
 
-TEST(Lot, AFolderWithoutAGameFailsInFrench)
+TEST(lot, a_folder_without_a_game_fails_in_french)
 {
     QTemporaryDir vide;
     options o = analyser_ligne({QStringLiteral("vorlan"), QStringLiteral("--vues"), vide.path()});

@@ -634,7 +634,7 @@ bool proche(double a, double b)
 
 } // namespace
 
-TEST(Orage, WindowStaysSoundUnderARandomStorm)
+TEST(orage, window_stays_sound_under_a_random_storm)
 {
     const std::uint64_t g = graine();
     const int n = nombre_evenements();

@@ -44,7 +44,7 @@ int records(zepion& v)
 
 } // namespace
 
-TEST(Keys, DifficultyThenBend)
+TEST(touches_fenetre, difficulty_then_bend)
 {
     partie_test game;
     auto w = game.start();
@@ -63,7 +63,7 @@ TEST(Keys, DifficultyThenBend)
     EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("difficulté = 3")));
 }
 
-TEST(Keys, ArrowsActAsLettersOnlyWithoutModifiers)
+TEST(touches_fenetre, arrows_act_as_letters_only_without_modifiers)
 {
     partie_test game;
     auto w = game.start();
@@ -79,7 +79,7 @@ TEST(Keys, ArrowsActAsLettersOnlyWithoutModifiers)
     EXPECT_NEAR(v.Posy(), 0.5, 1e-12);
 }
 
-TEST(Keys, OtherCharactersWriteTheirCode)
+TEST(touches_fenetre, other_characters_write_their_code)
 {
     partie_test game;
     auto w = game.start();
@@ -112,7 +112,7 @@ TEST(Keys, OtherCharactersWriteTheirCode)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("945"));
 }
 
-TEST(Keys, ShortcutsRunTheirCommandOnly)
+TEST(touches_fenetre, shortcuts_run_their_command_only)
 {
     partie_test game;
     auto w = game.start();
@@ -134,7 +134,7 @@ TEST(Keys, ShortcutsRunTheirCommandOnly)
     EXPECT_EQ(w->windowTitle(), etat());
 }
 
-TEST(Keys, ScrollBarsForwardTypedKeys)
+TEST(touches_fenetre, scroll_bars_forward_typed_keys)
 {
     partie_test game;
     auto w = game.start();
@@ -152,7 +152,7 @@ TEST(Keys, ScrollBarsForwardTypedKeys)
     EXPECT_EQ(records(v), 1);
 }
 
-TEST(Keys, SpaceDrawsLinesUntilTheNextRedraw)
+TEST(touches_fenetre, space_draws_lines_until_the_next_redraw)
 {
     partie_test game;
     auto w = game.start();
@@ -169,7 +169,7 @@ TEST(Keys, SpaceDrawsLinesUntilTheNextRedraw)
     EXPECT_EQ(p.Map.line_count(couche::transitoire), before);
 }
 
-TEST(Keys, UndoAndRedoLayOutWithoutRebuilding)
+TEST(touches_fenetre, undo_and_redo_lay_out_without_rebuilding)
 {
     partie_test game;
     auto w = game.start();
@@ -188,7 +188,7 @@ TEST(Keys, UndoAndRedoLayOutWithoutRebuilding)
     EXPECT_EQ(p.Map.operation_count(couche::persistante), persistent);
 }
 
-TEST(Keys, EscapeMinimises)
+TEST(touches_fenetre, escape_minimises)
 {
     partie_test game;
     auto w = game.start();

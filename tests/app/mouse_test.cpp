@@ -46,7 +46,7 @@ void move(QWidget* t, QPoint pos, Qt::MouseButtons b = {}, Qt::KeyboardModifiers
 
 } // namespace
 
-TEST(Mouse, ClickSelectsTheNearestVehicle)
+TEST(souris_fenetre, click_selects_the_nearest_vehicle)
 {
     partie_test game;
     auto w = game.start();
@@ -62,7 +62,7 @@ TEST(Mouse, ClickSelectsTheNearestVehicle)
     EXPECT_EQ(p.partie.voiture_courante, 1);
 }
 
-TEST(Mouse, ShiftDragMovesTheVehicleWithOneHistoryEntry)
+TEST(souris_fenetre, shift_drag_moves_the_vehicle_with_one_history_entry)
 {
     partie_test game;
     auto w = game.start();
@@ -87,7 +87,7 @@ TEST(Mouse, ShiftDragMovesTheVehicleWithOneHistoryEntry)
     EXPECT_EQ(v.Posy(), 16);
 }
 
-TEST(Mouse, CtrlDragMovesTheSelectedScenery)
+TEST(souris_fenetre, ctrl_drag_moves_the_selected_scenery)
 {
     partie_test game;
     auto w = game.start();
@@ -99,7 +99,7 @@ TEST(Mouse, CtrlDragMovesTheSelectedScenery)
     EXPECT_FALSE(p.partie.decors.Item(1).has_history());
 }
 
-TEST(Mouse, MeasurementShowsTheDistanceInTheCaption)
+TEST(souris_fenetre, measurement_shows_the_distance_in_the_caption)
 {
     partie_test game;
     auto w = game.start();
@@ -115,7 +115,7 @@ TEST(Mouse, MeasurementShowsTheDistanceInTheCaption)
     EXPECT_EQ(w->souris().outil, outil_souris::selection);
 }
 
-TEST(Mouse, FireLineIsKeptInTheShotsFile)
+TEST(souris_fenetre, fire_line_is_kept_in_the_shots_file)
 {
     partie_test game;
     auto w = game.start();
