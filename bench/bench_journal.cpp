@@ -17,6 +17,8 @@
 #include "journal/temoin_piece.h"
 #include "manoeuvres/manoeuvres.h"
 #include "model/generateur.h"
+#include "partie/ligne_etat.h"
+#include "partie/partie.h"
 #include "view/plateau.h"
 #include "view/rendu.h"
 
@@ -24,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -168,6 +171,94 @@ void BM_manoeuvre_et_ligne(benchmark::State& state)
     state.counters["ligne_pct"] = 100 * lignes / (commandes + peintures);
     state.counters["ligne_pct_sans_peinture"] = 100 * lignes / commandes;
     l.compter(state, "ligne");
+}
+
+// The menu caption of a manoeuvre, looked up as the journal line needs it.
+QString legende_menu(const char* c)
+{
+    for (const auto* liste : {&commandes_predefinies(), &commandes_hazard(), &commandes_basiques()})
+        for (const commande_menu& m : *liste)
+            if (!m.separateur && m.nom == c && m.index == 0)
+                return QString::fromUtf8(m.caption.data(), static_cast<qsizetype>(m.caption.size()));
+    return QString::fromLatin1(c);
+}
+
+// A manoeuvre with its journal line as the window ran it before the game in
+// progress had a layer of its own: the witness, the manoeuvre, the line, the
+// piece's picture, the full redraw, the status line and the viewport's
+// paint, in that order. Its twin below runs the same through partie.
+void BM_manoeuvre_fenetre(benchmark::State& state)
+{
+    banc& b = le_banc();
+    QTemporaryDir dir(dossier_temporaire() + QStringLiteral("/fenetre-XXXXXX"));
+    journal_ecrivain j;
+    (void)j.ouvrir(dir.path(), QLatin1Char(','));
+    (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
+    int n = 0;
+    for (auto _ : state) {
+        const char* c = ++n % 2 ? "mnu_tourned" : "mnu_tourneg";
+        const int i = b.partie.voiture_courante;
+        zepion& v = b.partie.voitures.Item(i);
+        const temoin_piece t(v);
+        const auto maj = executer(c, 0, v, b.partie.difficulte, b.g.tirage());
+        (void)j.manoeuvre(i, v, c, legende_menu(c), b.partie.difficulte, t.empilees(v));
+        if (maj == maj_image::dessiner)
+            dessiner_voiture(b.p, i);
+        else
+            placer_voiture(b.p, i);
+        rafraichir_plateau(b.p);
+        const QString etat = ligne_etat(b.partie, v.Posx(), v.Posy(), QLatin1Char(','));
+        benchmark::DoNotOptimize(etat.constData());
+        b.peindre();
+    }
+    (void)j.fermer();
+}
+
+// The same through partie: one call, the window's redraw and caption run
+// from its signals.
+void BM_manoeuvre_partie(benchmark::State& state)
+{
+    static QTemporaryDir demo(dossier_temporaire() + QStringLiteral("/demo-XXXXXX"));
+    const QDir source(QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo"));
+    for (const QString& f : source.entryList(QDir::Files))
+        QFile::copy(source.filePath(f), QDir(demo.path()).filePath(f));
+    QFile::remove(QDir(demo.path()).filePath(QStringLiteral("journal.txt")));
+    generateur g(12345);
+    vorlan::partie jp(g);
+    jp.regler_separateur(QLatin1Char(','));
+    if (!jp.ouvrir(demo.path(), QStringLiteral("cars.txt"), QStringLiteral("decors.txt"))) {
+        state.SkipWithError("demo");
+        return;
+    }
+    plateau p(jp.le_jeu());
+    p.mise_en_place(largeur_fenetre_initiale);
+    reconstruire_si_zoom(p, {});
+    rafraichir_plateau(p);
+    QImage ecran(800, 560, QImage::Format_RGB32);
+    QObject::connect(&jp, &vorlan::partie::poses_changees, [&p](const changement& c) {
+        if (c.quoi == changement::genre::image)
+            dessiner_voiture(p, c.index);
+        else
+            placer_voiture(p, c.index);
+        rafraichir_plateau(p);
+    });
+    QString titre;
+    QObject::connect(&jp, &vorlan::partie::legende, [&titre](const QString& t) { titre = t; });
+    int n = 0;
+    for (auto _ : state) {
+        (void)jp.jouer(QString::fromLatin1(++n % 2 ? "mnu_tourned" : "mnu_tourneg"), 0);
+        benchmark::DoNotOptimize(titre.constData());
+        const jeu& jj = jp.le_jeu();
+        const zepion& v = jj.voitures.Item(jj.voiture_courante);
+        const repere e = p.echelle();
+        QPoint o(static_cast<int>(e.x_vue(v.Posx()) / twips_par_pixel) - 400,
+                 static_cast<int>(e.y_vue(v.Posy()) / twips_par_pixel) - 280);
+        o.setX(std::clamp(o.x(), 0, std::max(0, p.Map.pixel_width() - 800)));
+        o.setY(std::clamp(o.y(), 0, std::max(0, p.Map.pixel_height() - 560)));
+        p.Map.render(ecran, o);
+        benchmark::DoNotOptimize(ecran.constBits());
+    }
+    jp.fermer();
 }
 
 // A journal line alone, with a turn marker (and its sync) every 50 lines;
@@ -402,6 +493,8 @@ void BM_saut_x20(benchmark::State& state) { pas_x20(state, true); }
 BENCHMARK(BM_pas_suivant_x20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_saut_x20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_manoeuvre_et_ligne)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_manoeuvre_fenetre)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_manoeuvre_partie)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ligne)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_synchro_disque)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_lire_100000)->Arg(500)->Arg(0)->ArgName("par_tour")->Unit(benchmark::kMillisecond);
