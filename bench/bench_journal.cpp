@@ -52,6 +52,21 @@ double us(horloge::duration d)
     return std::chrono::duration<double, std::micro>(d).count();
 }
 
+// An 800 x 560 viewport over the selected vehicle of the board `p`,
+// painted as the screen does.
+void peindre_vue(plateau& p, QImage& ecran)
+{
+    const jeu& j = p.partie;
+    const zepion& v = j.voitures.Item(j.voiture_courante);
+    const repere e = p.echelle();
+    QPoint o(static_cast<int>(e.x_vue(v.Posx()) / twips_par_pixel) - 400,
+             static_cast<int>(e.y_vue(v.Posy()) / twips_par_pixel) - 280);
+    o.setX(std::clamp(o.x(), 0, std::max(0, p.Map.pixel_width() - 800)));
+    o.setY(std::clamp(o.y(), 0, std::max(0, p.Map.pixel_height() - 560)));
+    p.Map.render(ecran, o);
+    benchmark::DoNotOptimize(ecran.constBits());
+}
+
 // The demo game laid out as at start-up, at "x1".
 struct banc {
     jeu partie;
@@ -71,17 +86,7 @@ struct banc {
     }
 
     // The viewport over the selected vehicle, painted as the screen does.
-    void peindre()
-    {
-        const zepion& v = partie.voitures.Item(partie.voiture_courante);
-        const repere e = p.echelle();
-        QPoint o(static_cast<int>(e.x_vue(v.Posx()) / twips_par_pixel) - 400,
-                 static_cast<int>(e.y_vue(v.Posy()) / twips_par_pixel) - 280);
-        o.setX(std::clamp(o.x(), 0, std::max(0, p.Map.pixel_width() - 800)));
-        o.setY(std::clamp(o.y(), 0, std::max(0, p.Map.pixel_height() - 560)));
-        p.Map.render(ecran, o);
-        benchmark::DoNotOptimize(ecran.constBits());
-    }
+    void peindre() { peindre_vue(p, ecran); }
     QImage ecran{800, 560, QImage::Format_RGB32};
 
     // What the window's command does: the manoeuvre, the piece's picture,
@@ -248,15 +253,7 @@ void BM_manoeuvre_partie(benchmark::State& state)
     for (auto _ : state) {
         (void)jp.jouer(QString::fromLatin1(++n % 2 ? "mnu_tourned" : "mnu_tourneg"), 0);
         benchmark::DoNotOptimize(titre.constData());
-        const jeu& jj = jp.le_jeu();
-        const zepion& v = jj.voitures.Item(jj.voiture_courante);
-        const repere e = p.echelle();
-        QPoint o(static_cast<int>(e.x_vue(v.Posx()) / twips_par_pixel) - 400,
-                 static_cast<int>(e.y_vue(v.Posy()) / twips_par_pixel) - 280);
-        o.setX(std::clamp(o.x(), 0, std::max(0, p.Map.pixel_width() - 800)));
-        o.setY(std::clamp(o.y(), 0, std::max(0, p.Map.pixel_height() - 560)));
-        p.Map.render(ecran, o);
-        benchmark::DoNotOptimize(ecran.constBits());
+        peindre_vue(p, ecran);
     }
     jp.fermer();
 }

@@ -363,30 +363,30 @@ resultat partie::nouveau_tour()
 
 resultat partie::sauver_voitures()
 {
-    if (refuse_dans_le_passe())
-        return resultat{false, {}};
-    const QString nom = QStringLiteral("cars_cur.txt");
-    const resultat r = ecrire_voitures(jeu_.chemin(nom), jeu_.voitures, separateur_);
-    noter(journal_.sauvegarde(quoi_sauve::voitures, nom, r.ok));
-    if (!r)
-        return r;
-    retenir_positions(true, false);
-    emit legende(compte(jeu_.voitures.Count(), QStringLiteral("véhicule"), QStringLiteral("enregistré"))
-                 + QStringLiteral(" dans ") + nom);
-    return resultat::succes();
+    return sauver(quoi_sauve::voitures);
 }
 
 resultat partie::sauver_decors()
 {
+    return sauver(quoi_sauve::decors);
+}
+
+// "&Save" writes the vehicles to cars_cur.txt, "Save Objects" the scenery
+// to decors.txt; either becomes the poses last saved.
+resultat partie::sauver(quoi_sauve quoi)
+{
     if (refuse_dans_le_passe())
         return resultat{false, {}};
-    const QString nom = QStringLiteral("decors.txt");
-    const resultat r = ecrire_decors(jeu_.chemin(nom), jeu_.decors, separateur_);
-    noter(journal_.sauvegarde(quoi_sauve::decors, nom, r.ok));
+    const bool vehicules = quoi == quoi_sauve::voitures;
+    const QString nom = vehicules ? QStringLiteral("cars_cur.txt") : QStringLiteral("decors.txt");
+    const resultat r = vehicules ? ecrire_voitures(jeu_.chemin(nom), jeu_.voitures, separateur_)
+                                 : ecrire_decors(jeu_.chemin(nom), jeu_.decors, separateur_);
+    noter(journal_.sauvegarde(quoi, nom, r.ok));
     if (!r)
         return r;
-    retenir_positions(false, true);
-    emit legende(compte(jeu_.decors.Count(), QStringLiteral("décor"), QStringLiteral("enregistré"))
+    retenir_positions(vehicules, !vehicules);
+    emit legende(compte(vehicules ? jeu_.voitures.Count() : jeu_.decors.Count(),
+                        vehicules ? QStringLiteral("véhicule") : QStringLiteral("décor"), QStringLiteral("enregistré"))
                  + QStringLiteral(" dans ") + nom);
     return resultat::succes();
 }

@@ -136,6 +136,7 @@ private:
     void retenir_positions(bool vehicules, bool decors);
     void avertir_lecture(const lecture_pieces& l, bool vehicules);
     resultat pas_historique(void (zepion::*pas)(), geste g);
+    resultat sauver(quoi_sauve quoi);
     void montrer_etat();
 
     generateur& generateur_;

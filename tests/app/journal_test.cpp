@@ -21,18 +21,11 @@
 #include <QTest>
 
 using namespace vorlan;
+using vorlan::test::map_of;
 using vorlan::test::partie_test;
+using vorlan::test::trigger;
 
 namespace {
-
-QWidget* map_of(Vorlan& w) { return w.findChild<QWidget*>("Map"); }
-
-void trigger(Vorlan& w, const char* name)
-{
-    QAction* a = w.action(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    a->trigger();
-}
 
 QStringList mots(const QByteArray& journal)
 {

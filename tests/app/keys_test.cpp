@@ -16,14 +16,11 @@
 #include <cmath>
 
 using namespace vorlan;
+using vorlan::test::map_of;
 using vorlan::test::partie_test;
+using vorlan::test::trigger;
 
 namespace {
-
-QWidget* map_of(Vorlan& w)
-{
-    return w.findChild<QWidget*>("Map");
-}
 
 // A fresh vehicle at the origin facing up, as the manoeuvre tables use.
 zepion& at_origin(Vorlan& w)

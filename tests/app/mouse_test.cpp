@@ -9,14 +9,11 @@
 #include <QTimer>
 
 using namespace vorlan;
+using vorlan::test::map_of;
 using vorlan::test::partie_test;
+using vorlan::test::trigger;
 
 namespace {
-
-QWidget* map_of(Vorlan& w)
-{
-    return w.findChild<QWidget*>("Map");
-}
 
 // The Map pixel under a board point.
 QPoint at(Vorlan& w, double X, double Y)

@@ -23,20 +23,14 @@
 #include <QWheelEvent>
 
 using namespace vorlan;
+using vorlan::test::map_of;
 using vorlan::test::partie_test;
+using vorlan::test::trigger;
 
 namespace {
 
-QWidget* map_of(Vorlan& w) { return w.findChild<QWidget*>("Map"); }
 QWidget* background_of(Vorlan& w) { return w.findChild<QWidget*>("Background"); }
 QScrollBar* bar(Vorlan& w, const char* name) { return w.findChild<QScrollBar*>(name); }
-
-void trigger(Vorlan& w, const QString& name)
-{
-    QAction* a = w.action(name);
-    ASSERT_NE(a, nullptr) << name.toStdString();
-    a->trigger();
-}
 
 // The bars and the board agree: the offset is the one the bar's value gives,
 // and the board covers the viewport wherever it is larger than it.

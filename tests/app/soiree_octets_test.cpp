@@ -14,20 +14,13 @@
 #include <QTest>
 
 using namespace vorlan;
+using vorlan::test::map_of;
 using vorlan::test::partie_test;
+using vorlan::test::trigger;
 using vorlan::test::sans_horodatage;
 using vorlan::test::soiree_attendue;
 
 namespace {
-
-QWidget* map_of(Vorlan& w) { return w.findChild<QWidget*>("Map"); }
-
-void trigger(Vorlan& w, const char* name)
-{
-    QAction* a = w.action(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    a->trigger();
-}
 
 void souris(QWidget* t, QPoint pos, Qt::MouseButtons bs, Qt::KeyboardModifiers m)
 {
