@@ -82,9 +82,9 @@ public:
     // The state, for tests and scripts.
     vorlan::partie& partie() { return partie_; }
     jeu& le_jeu() { return partie_.le_jeu(); }
-    plateau& board() { return plateau_; }
+    plateau& le_plateau() { return plateau_; }
     etat_souris& souris() { return souris_; }
-    generateur& rng() { return generateur_; }
+    generateur& le_generateur() { return generateur_; }
     QAction* action(const QString& objectName) const;
     float map_left() const;
     float map_top() const;

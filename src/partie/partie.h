@@ -52,7 +52,7 @@ public:
     const jeu& le_jeu() const { return jeu_; }
     const journal_ecrivain& journal() const { return journal_; }
     journal_ecrivain& journal() { return journal_; }
-    generateur& rng() { return generateur_; }
+    generateur& le_generateur() { return generateur_; }
     std::function<double()> tirage() { return generateur_.tirage(); }
     QChar separateur() const { return separateur_; }
     void regler_separateur(QChar c) { separateur_ = c; }

@@ -38,7 +38,7 @@ QStringList mots(const QByteArray& journal)
 
 QPoint au_point(Vorlan& w, double X, double Y)
 {
-    const repere e = w.board().echelle();
+    const repere e = w.le_plateau().echelle();
     return QPoint(static_cast<int>(e.x_vue(X) / 15), static_cast<int>(e.y_vue(Y) / 15));
 }
 
@@ -224,7 +224,7 @@ TEST(journal_fenetre, the_board_steps_back_and_comes_back_to_the_present_exactly
         ensuite.insert(ensuite.end(), {v.Posx(), v.Posy(), v.Angle()});
     EXPECT_EQ(ensuite, present);
     // And the board shows it as before: the selected vehicle framed.
-    plateau& b = w->board();
+    plateau& b = w->le_plateau();
     const image_piece& img = b.imgcars[static_cast<size_t>(w->le_jeu().voiture_courante)];
     const QRect boite(static_cast<int>(img.left / 15), static_cast<int>(img.top / 15),
                       static_cast<int>(img.width / 15), static_cast<int>(img.height / 15));

@@ -155,7 +155,7 @@ TEST(touches_fenetre, space_draws_lines_until_the_next_redraw)
     auto w = game.start();
     ASSERT_TRUE(w);
     auto* timer = w->findChild<QTimer*>("redessiner");
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     const int before = p.Map.line_count(couche::transitoire);
     QTest::keyClick(map_of(*w), Qt::Key_Space);
     EXPECT_TRUE(timer->isActive());
@@ -172,7 +172,7 @@ TEST(touches_fenetre, undo_and_redo_lay_out_without_rebuilding)
     auto w = game.start();
     ASSERT_TRUE(w);
     zepion& v = at_origin(*w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     w->action("mnu_translate")->trigger();
     w->action("mnu_d1")->trigger();
     const int persistent = p.Map.operation_count(couche::persistante);

@@ -47,7 +47,7 @@ jeu& jeu_de(Vorlan& w)
 
 plateau& vue_de(Vorlan& w)
 {
-    return w.board();
+    return w.le_plateau();
 }
 
 bool fini(double x)

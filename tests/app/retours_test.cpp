@@ -36,7 +36,7 @@ QScrollBar* bar(Vorlan& w, const char* name) { return w.findChild<QScrollBar*>(n
 // and the board covers the viewport wherever it is larger than it.
 void vue_coherente(Vorlan& w)
 {
-    const plateau& p = w.board();
+    const plateau& p = w.le_plateau();
     QWidget* bg = background_of(w);
     for (bool h : {true, false}) {
         QScrollBar* b = bar(w, h ? "HSmap" : "VSmap");
@@ -62,7 +62,7 @@ void vue_coherente(Vorlan& w)
 // The board point (inches) at the viewport's pixel `vue`.
 QPointF point_plateau(Vorlan& w, QPointF vue)
 {
-    const repere e = w.board().echelle();
+    const repere e = w.le_plateau().echelle();
     const QPointF m = w.point_map(vue);
     return {e.x_plateau(m.x()), e.y_plateau(m.y())};
 }
@@ -130,16 +130,16 @@ TEST(vue_fenetre, the_wheel_scrolls_and_ctrl_wheel_zooms_about_the_pointer)
     EXPECT_LT(hs->value(), h0);
     vue_coherente(*w);
 
-    const double z = w->board().zoom;
+    const double z = w->le_plateau().zoom;
     const QPointF sous = point_plateau(*w, QPointF(200, 150));
     molette(map, map->mapFrom(background_of(*w), QPoint(200, 150)), 1, Qt::ControlModifier);
-    EXPECT_DOUBLE_EQ(w->board().zoom, vue_plateau::zoom_plus(z));
+    EXPECT_DOUBLE_EQ(w->le_plateau().zoom, vue_plateau::zoom_plus(z));
     const QPointF ensuite = point_plateau(*w, QPointF(200, 150));
     EXPECT_NEAR(ensuite.x(), sous.x(), 0.05);
     EXPECT_NEAR(ensuite.y(), sous.y(), 0.05);
     vue_coherente(*w);
     molette(map_of(*w), QPoint(10, 10), -1, Qt::ControlModifier);
-    EXPECT_DOUBLE_EQ(w->board().zoom, vue_plateau::zoom_moins(vue_plateau::zoom_plus(z)));
+    EXPECT_DOUBLE_EQ(w->le_plateau().zoom, vue_plateau::zoom_moins(vue_plateau::zoom_plus(z)));
 }
 
 TEST(retours, captions_say_what_was_written)
@@ -154,7 +154,7 @@ TEST(retours, captions_say_what_was_written)
     trigger(*w, "mnu_save_visible");
     EXPECT_EQ(w->windowTitle(), QStringLiteral("2 fichiers de vue écrits (vl_*.txt)"));
     trigger(*w, "mnu_saveimage");
-    const plateau& p = w->board();
+    const plateau& p = w->le_plateau();
     EXPECT_EQ(w->windowTitle(),
               QStringLiteral("img.bmp écrit (%1 × %2)").arg(p.Map.pixel_width()).arg(p.Map.pixel_height()));
     qputenv("VORLAN_PRINT_TO", game.path("page.pdf").toLocal8Bit());
@@ -189,7 +189,7 @@ TEST(retours, selection_menus_check_the_selected_piece)
     // The caption shows the chosen vehicle at once.
     EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Blanche("))) << w->windowTitle().toStdString();
     // A click near the other vehicle selects it, and the mark follows.
-    const repere e = w->board().echelle();
+    const repere e = w->le_plateau().echelle();
     QTest::mouseClick(map_of(*w), Qt::LeftButton, {},
                       QPoint(static_cast<int>(e.x_vue(10) / 15), static_cast<int>(e.y_vue(16) / 15)));
     EXPECT_EQ(w->le_jeu().voiture_courante, 1);
@@ -203,7 +203,7 @@ TEST(retours, the_selection_mark_frames_the_vehicle_on_screen_only)
     ASSERT_TRUE(w);
     trigger(*w, "mnu_zoomx(5)");
     trigger(*w, "mnu_car_center");
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     const image_piece& b = p.imgcars[1];
     const QRect boite(static_cast<int>(b.left / 15), static_cast<int>(b.top / 15),
                       static_cast<int>(b.width / 15), static_cast<int>(b.height / 15));
@@ -265,7 +265,7 @@ TEST(retours, unchecking_the_ghosts_removes_them_at_once_and_from_later_rebuilds
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     // The persistent layer holds the board, the grid lines and the ghosts.
     auto blits = [&] { return p.Map.operation_count(couche::persistante) - p.Map.line_count(couche::persistante); };
     const int avec = blits();

@@ -47,7 +47,7 @@ TEST(soiree, the_journal_of_a_scripted_evening_is_the_recorded_one)
     {
         auto w = game.start();
         ASSERT_TRUE(w);
-        w->rng().seed(2024);
+        w->le_generateur().seed(2024);
         QWidget* m = map_of(*w);
         QTest::keyClick(m, Qt::Key_3);
         QTest::keyClick(m, Qt::Key_D);

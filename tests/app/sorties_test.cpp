@@ -20,7 +20,7 @@ TEST(sorties, image_has_the_size_of_map_at_each_zoom)
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     for (const char* zoom : {"mnu_zoomx(1)", "mnu_zoomx(2)"}) {
         w->action(zoom)->trigger();
         w->action("mnu_saveimage")->trigger();
@@ -35,7 +35,7 @@ TEST(sorties, image_holds_names_only_when_shown_and_no_transient_mark)
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     // Pixels of exactly one colour in the last export.
     auto pixels = [&](QRgb colour) {
         const QImage img(game.path("img.bmp"));
@@ -62,7 +62,7 @@ TEST(sorties, second_export_has_no_ghosts)
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     // Move the black car away from its ghost.
     p.partie.voitures.Item(1).set_Posx(40);
     p.partie.voitures.Item(1).set_Posy(4);

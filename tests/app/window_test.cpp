@@ -44,7 +44,7 @@ TEST(fenetre, start_up_state)
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     EXPECT_EQ(p.partie.difficulte, 1);
     EXPECT_EQ(w->souris().outil, outil_souris::selection);
     EXPECT_EQ(p.partie.voiture_courante, 1);
@@ -155,7 +155,7 @@ TEST(fenetre, zoom_steps)
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     // "moins" takes whole steps down to 2 and halves below, so the board
     // never vanishes; "plus" takes whole steps from 1 and doubles below.
     const struct {
@@ -184,7 +184,7 @@ TEST(fenetre, layout_follows_the_zoom)
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     auto* hs = w->findChild<QScrollBar*>("HSmap");
     auto* vs = w->findChild<QScrollBar*>("VSmap");
     auto* background = w->findChild<QWidget*>("Background");
@@ -215,7 +215,7 @@ TEST(fenetre, centring_puts_the_vehicle_in_the_middle_of_the_view)
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     auto* background = w->findChild<QWidget*>("Background");
     for (const char* zoom : {"mnu_zoomx(3)", "mnu_zoomx(10)", "mnu_zoomx(20)"}) {
         SCOPED_TRACE(zoom);
@@ -235,7 +235,7 @@ TEST(fenetre, redraw_pixels)
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     // Names off, grid off so that only the pieces mark the board.
     trigger(*w, "mnu_grille");
     EXPECT_FALSE(w->action("mnu_grille")->isChecked());
@@ -261,7 +261,7 @@ TEST(fenetre, save_then_load_restores_the_poses)
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     p.partie.voitures.Item(1).set_Posx(12.25);
     p.partie.voitures.Item(2).set_Angle(-0.5);
     trigger(*w, "mnu_scenario_Save");
@@ -403,7 +403,7 @@ TEST(fenetre, resize_keeps_the_ghosts_and_zoom_moves_them)
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     auto ghost_at_start = [&] {
         // Inside the black car's place at start-up, off the grid lines.
         const QPointF at(10.4 * p.W() / 48 / 15, (32 - 16.6) * p.H() / 32 / 15);
