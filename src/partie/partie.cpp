@@ -329,8 +329,14 @@ resultat partie::pas_geste(genre_piece genre, bool pivoter, double X, double Y, 
     return resultat::succes();
 }
 
+// A number from outside the menus (an order, a script) may name no piece:
+// the selection stays as it was.
 resultat partie::choisir_voiture(int i)
 {
+    if (i < 1 || i > jeu_.voitures.Count())
+        return resultat::echec(QStringLiteral("Il n'y a pas de véhicule numéro %1 : la partie en a %2.")
+                                   .arg(i)
+                                   .arg(jeu_.voitures.Count()));
     jeu_.voiture_courante = i;
     emit selection_changee();
     montrer_etat();
@@ -339,6 +345,10 @@ resultat partie::choisir_voiture(int i)
 
 resultat partie::choisir_decor(int i)
 {
+    if (i < 0 || i > jeu_.decors.Count())
+        return resultat::echec(QStringLiteral("Il n'y a pas de décor numéro %1 : la partie en a %2.")
+                                   .arg(i)
+                                   .arg(jeu_.decors.Count()));
     jeu_.objet_courant = i;
     emit selection_changee();
     return resultat::succes();

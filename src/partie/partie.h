@@ -79,6 +79,8 @@ public:
     // `genre` towards the board point (X, Y) inches; `premier` keeps the
     // vehicle's pose in its history first.
     resultat pas_geste(genre_piece genre, bool pivoter, double X, double Y, bool premier);
+    // Selects vehicle i, or scenery piece i (0 for none); a number that names
+    // no piece fails and changes nothing.
     resultat choisir_voiture(int i);
     resultat choisir_decor(int i);
     resultat regler_difficulte(int d);

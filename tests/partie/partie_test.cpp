@@ -191,6 +191,37 @@ TEST(partie, save_then_load_gives_back_the_poses_and_tells_what_was_written)
     EXPECT_EQ(toutes_poses(o.j()), avant);
 }
 
+TEST(partie, a_selection_that_names_no_piece_fails_and_changes_nothing)
+{
+    dossier_partie d;
+    partie_ouverte o(d);
+    ecoute e(o.p);
+    ASSERT_TRUE(o.p.choisir_voiture(2));
+    ASSERT_TRUE(o.p.choisir_decor(1));
+    const struct {
+        genre_piece genre;
+        int i;
+        bool ok;
+    } cas[] = {{genre_piece::voiture, 0, false}, {genre_piece::voiture, 3, false}, {genre_piece::voiture, -1, false},
+               {genre_piece::voiture, 1, true},  {genre_piece::decor, 2, false},   {genre_piece::decor, -1, false},
+               {genre_piece::decor, 0, true}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.i);
+        const int v = o.j().voiture_courante, obj = o.j().objet_courant, signaux = e.selections;
+        const resultat r = c.genre == genre_piece::voiture ? o.p.choisir_voiture(c.i) : o.p.choisir_decor(c.i);
+        EXPECT_EQ(r.ok, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(c.genre == genre_piece::voiture ? o.j().voiture_courante : o.j().objet_courant, c.i);
+            EXPECT_EQ(e.selections, signaux + 1);
+        } else {
+            EXPECT_TRUE(r.message.contains(QString::number(c.i))) << r.message.toStdString();
+            EXPECT_EQ(o.j().voiture_courante, v);
+            EXPECT_EQ(o.j().objet_courant, obj);
+            EXPECT_EQ(e.selections, signaux);
+        }
+    }
+}
+
 TEST(partie, loading_without_a_save_asks_first)
 {
     dossier_partie d;
