@@ -17,7 +17,6 @@
 #include "manoeuvres/touches.h"
 #include "tools/tirs_outil.h"
 #include "view/dessin.h"
-#include "view/disposition.h"
 #include "view/export_bmp.h"
 #include "view/fond.h"
 #include "view/impression.h"
@@ -29,7 +28,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QWheelEvent>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -39,7 +37,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QScrollBar>
 
 namespace vorlan {
 
@@ -176,9 +173,9 @@ void Vorlan::poses_changees(const changement& c)
     case changement::genre::place:
     case changement::genre::image:
         if (c.piece == genre_piece::voiture)
-            c.quoi == changement::genre::image ? dessiner_voiture(plateau_, c.index) : placer_voiture(plateau_, c.index);
+            (c.quoi == changement::genre::image ? dessiner_voiture : placer_voiture)(plateau_, c.index);
         else
-            c.quoi == changement::genre::image ? dessiner_objet(plateau_, c.index) : placer_objet(plateau_, c.index);
+            (c.quoi == changement::genre::image ? dessiner_objet : placer_objet)(plateau_, c.index);
         rafraichir_plateau();
         break;
     case changement::genre::historique:
@@ -191,7 +188,7 @@ void Vorlan::poses_changees(const changement& c)
         break;
     case changement::genre::rechargees:
         remplir_menu_selection(mnu_select_cars, QStringLiteral("mnu_select_car"), QStringLiteral("cars"),
-                            partie_.le_jeu().voitures, true);
+                               partie_.le_jeu().voitures, true);
         dessiner_voitures();
         rafraichir_plateau();
         break;
@@ -235,9 +232,9 @@ void Vorlan::installer_pieces()
 {
     const jeu& j = partie_.le_jeu();
     remplir_menu_selection(mnu_select_cars, QStringLiteral("mnu_select_car"), QStringLiteral("cars"),
-                        j.voitures, true);
+                           j.voitures, true);
     remplir_menu_selection(mnu_select_objs, QStringLiteral("mnu_select_obj"), QStringLiteral("obj"),
-                        j.decors, false);
+                           j.decors, false);
     dessiner_voitures();
 }
 
@@ -249,7 +246,7 @@ void Vorlan::dessiner_voitures()
 }
 
 void Vorlan::remplir_menu_selection(QMenu* menu, const QString& prefix, const QString& placeholder,
-                                 const collection& pieces, bool cars)
+                                    const collection& pieces, bool cars)
 {
     for (QAction* a : menu->actions()) {
         actions_.erase(a->objectName());
@@ -294,10 +291,7 @@ void Vorlan::rafraichir_plateau()
 // An armed tool shows a cross over the board.
 void Vorlan::curseur_outil()
 {
-    if (souris_.outil == outil_souris::selection)
-        vue_->curseur_croix(false);
-    else
-        vue_->curseur_croix(true);
+    vue_->curseur_croix(souris_.outil != outil_souris::selection);
 }
 
 // One check mark in each selection menu, on the selected piece.
@@ -415,26 +409,6 @@ void Vorlan::centrer()
     // the bars allow.
     vue_->centrer_sur(QPointF(e.x_vue(v.Posx()), e.y_vue(v.Posy())));
     rafraichir_plateau();
-}
-
-QSize Vorlan::viewport() const
-{
-    return vue_->viewport();
-}
-
-QPointF Vorlan::point_map(QPointF vue) const
-{
-    return vue_->point_map(vue);
-}
-
-float Vorlan::map_left() const
-{
-    return vue_->map_left();
-}
-
-float Vorlan::map_top() const
-{
-    return vue_->map_top();
 }
 
 void Vorlan::regler_zoom(double z, std::optional<QPointF> ancre)

@@ -55,11 +55,6 @@ public:
     // A new zoom. The board point under `ancre` (viewport pixels; its centre
     // when not given) stays where it is, as far as the board's edges allow.
     void regler_zoom(double z, std::optional<QPointF> ancre = std::nullopt);
-    // The viewport: its size in pixels, and the Map point (twips) at its
-    // pixel `vue`.
-    QSize viewport() const;
-    QPointF point_map(QPointF vue) const;
-
     // hote_outils
     void rafraichir_plateau() override;
     void activer_minuterie() override;
@@ -86,8 +81,7 @@ public:
     etat_souris& souris() { return souris_; }
     generateur& le_generateur() { return generateur_; }
     QAction* action(const QString& objectName) const;
-    float map_left() const;
-    float map_top() const;
+    vue_plateau& vue() { return *vue_; }
     const QString& fichier_voitures() const { return partie_.le_jeu().fichier_voitures; }
     const QString& fichier_decors() const { return partie_.le_jeu().fichier_decors; }
     void regler_separateur(QChar c) { partie_.regler_separateur(c); }

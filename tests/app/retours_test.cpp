@@ -41,7 +41,7 @@ void vue_coherente(Vorlan& w)
     for (bool h : {true, false}) {
         QScrollBar* b = bar(w, h ? "HSmap" : "VSmap");
         const double D = (h ? p.W() : p.H()) - (h ? bg->width() : bg->height()) * 15.0;
-        const double offset = h ? w.map_left() : w.map_top();
+        const double offset = h ? w.vue().map_left() : w.vue().map_top();
         if (b->isHidden()) {
             EXPECT_EQ(offset, 0);
             continue;
@@ -63,7 +63,7 @@ void vue_coherente(Vorlan& w)
 QPointF point_plateau(Vorlan& w, QPointF vue)
 {
     const repere e = w.le_plateau().echelle();
-    const QPointF m = w.point_map(vue);
+    const QPointF m = w.vue().point_map(vue);
     return {e.x_plateau(m.x()), e.y_plateau(m.y())};
 }
 

@@ -1,5 +1,6 @@
 // The main window driven through its real actions, offscreen.
 #include "fixture.h"
+#include "app/vue_plateau.h"
 
 #include "view/picture_box.h"
 
@@ -195,8 +196,8 @@ TEST(fenetre, layout_follows_the_zoom)
     EXPECT_FALSE(vs->isVisible());
     EXPECT_EQ(background->width(), p.Map.pixel_width());
     EXPECT_EQ(background->height(), p.Map.pixel_height());
-    EXPECT_EQ(w->map_left(), 0);
-    EXPECT_EQ(w->map_top(), 0);
+    EXPECT_EQ(w->vue().map_left(), 0);
+    EXPECT_EQ(w->vue().map_top(), 0);
 
     // x20: far wider than the window, the bar's range is capped.
     trigger(*w, "mnu_zoomx(20)");
@@ -206,8 +207,8 @@ TEST(fenetre, layout_follows_the_zoom)
     EXPECT_EQ(vs->maximum(), 32000);
     hs->setValue(16000);
     const double D = p.W() - background->width() * 15.0;
-    EXPECT_NEAR(w->map_left(), -D * 16000 / 32001, 0.01);
-    EXPECT_EQ(w->findChild<QWidget*>("Map")->x(), static_cast<int>(nint(w->map_left() / 15)));
+    EXPECT_NEAR(w->vue().map_left(), -D * 16000 / 32001, 0.01);
+    EXPECT_EQ(w->findChild<QWidget*>("Map")->x(), static_cast<int>(nint(w->vue().map_left() / 15)));
 }
 
 TEST(fenetre, centring_puts_the_vehicle_in_the_middle_of_the_view)
@@ -224,7 +225,7 @@ TEST(fenetre, centring_puts_the_vehicle_in_the_middle_of_the_view)
         // the edges at these zooms to be centred exactly.
         trigger(*w, "mnu_car_center");
         const repere e = p.echelle();
-        const double x = (e.x_vue(10) + w->map_left()) / 15, y = (e.y_vue(16) + w->map_top()) / 15;
+        const double x = (e.x_vue(10) + w->vue().map_left()) / 15, y = (e.y_vue(16) + w->vue().map_top()) / 15;
         EXPECT_NEAR(x, background->width() / 2.0, 1.0);
         EXPECT_NEAR(y, background->height() / 2.0, 1.0);
     }
