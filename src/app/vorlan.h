@@ -12,8 +12,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 
 class QAction;
@@ -21,8 +21,6 @@ class QActionGroup;
 class QMenu;
 
 namespace vorlan {
-
-struct journal_lu;
 
 class fenetre_journal;
 class frmWait;
@@ -55,6 +53,7 @@ public:
     // A new zoom. The board point under `ancre` (viewport pixels; its centre
     // when not given) stays where it is, as far as the board's edges allow.
     void regler_zoom(double z, std::optional<QPointF> ancre = std::nullopt);
+
     // hote_outils
     void rafraichir_plateau() override;
     void activer_minuterie() override;
