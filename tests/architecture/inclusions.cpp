@@ -2,9 +2,11 @@
 // a source tree must name its own folder or a folder whose library the
 // including folder's library links in its CMakeLists.txt. Prints each
 // include that breaks the rule as "file:line: ..." and fails when there is
-// one.
+// one. With a document, checks instead that its table of layers (rows
+// "| `src/folder/` | `vorlan_folder` | links | ... |") lists for each
+// library the very folders it links.
 //
-//   inclusions <source folder>
+//   inclusions <source folder> [<document>]
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -64,10 +66,53 @@ std::map<std::string, std::set<std::string>> liens(const fs::path& src)
 
 } // namespace
 
+// The table of the document against the links: one line per difference.
+int comparer_table(const fs::path& document, const std::map<std::string, std::set<std::string>>& permis)
+{
+    const std::regex rangee(R"(^\|\s*`src/(\w+)/`\s*\|\s*`vorlan_\w+`\s*\|([^|]*)\|)");
+    const std::regex mot(R"(\b(\w+)\b)");
+    std::map<std::string, std::set<std::string>> ecrit;
+    std::ifstream f(document);
+    for (std::string l; std::getline(f, l);) {
+        std::smatch m;
+        if (!std::regex_search(l, m, rangee))
+            continue;
+        std::set<std::string>& liste = ecrit[m[1]];
+        const std::string colonne = m[2];
+        for (std::sregex_iterator i(colonne.begin(), colonne.end(), mot), fin; i != fin; ++i)
+            if (permis.count((*i)[1]))
+                liste.insert((*i)[1]);
+    }
+    int fautes = 0;
+    for (const auto& [dossier, deps] : permis) {
+        const auto e = ecrit.find(dossier);
+        if (e == ecrit.end()) {
+            std::cout << document.filename().string() << ": no row for src/" << dossier << "/\n";
+            ++fautes;
+            continue;
+        }
+        for (const std::string& d : deps)
+            if (!e->second.count(d)) {
+                std::cout << document.filename().string() << ": src/" << dossier << "/ links " << d
+                          << ", which its row does not say\n";
+                ++fautes;
+            }
+        for (const std::string& d : e->second)
+            if (!deps.count(d)) {
+                std::cout << document.filename().string() << ": the row of src/" << dossier << "/ says " << d
+                          << ", which its library does not link\n";
+                ++fautes;
+            }
+    }
+    if (fautes == 0)
+        std::cout << "the table of layers is the links of the libraries\n";
+    return fautes == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: inclusions <source folder>\n";
+    if (argc != 2 && argc != 3) {
+        std::cerr << "usage: inclusions <source folder> [<document>]\n";
         return 2;
     }
     const fs::path src = argv[1];
@@ -76,6 +121,8 @@ int main(int argc, char** argv)
         std::cerr << src.string() << ": no library folder found\n";
         return 2;
     }
+    if (argc == 3)
+        return comparer_table(argv[2], permis);
     const std::regex inclusion(R"(^\s*#\s*include\s*"(\w+)/)");
     // In name order, so that the report reads the same on every system.
     std::set<fs::path> sources;
