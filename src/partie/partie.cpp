@@ -329,33 +329,41 @@ resultat partie::pas_geste(genre_piece genre, bool pivoter, double X, double Y, 
     return resultat::succes();
 }
 
-// A number from outside the menus (an order, a script) may name no piece:
-// the selection stays as it was.
 resultat partie::choisir_voiture(int i)
 {
-    if (i < 1 || i > jeu_.voitures.Count())
-        return resultat::echec(QStringLiteral("Il n'y a pas de véhicule numéro %1 : la partie en a %2.")
-                                   .arg(i)
-                                   .arg(jeu_.voitures.Count()));
-    jeu_.voiture_courante = i;
-    emit selection_changee();
-    montrer_etat();
-    return resultat::succes();
+    return choisir(genre_piece::voiture, i);
 }
 
 resultat partie::choisir_decor(int i)
 {
-    if (i < 0 || i > jeu_.decors.Count())
-        return resultat::echec(QStringLiteral("Il n'y a pas de décor numéro %1 : la partie en a %2.")
+    return choisir(genre_piece::decor, i);
+}
+
+// A number from outside the menus (an order, a script) may name no piece:
+// the selection stays as it was. No scenery piece (0) is a selection.
+resultat partie::choisir(genre_piece genre, int i)
+{
+    const bool voiture = genre == genre_piece::voiture;
+    const int n = voiture ? jeu_.voitures.Count() : jeu_.decors.Count();
+    if (i < (voiture ? 1 : 0) || i > n)
+        return resultat::echec(QStringLiteral("Il n'y a pas de %1 numéro %2 : la partie en a %3.")
+                                   .arg(voiture ? QStringLiteral("véhicule") : QStringLiteral("décor"))
                                    .arg(i)
-                                   .arg(jeu_.decors.Count()));
-    jeu_.objet_courant = i;
+                                   .arg(n));
+    (voiture ? jeu_.voiture_courante : jeu_.objet_courant) = i;
     emit selection_changee();
+    if (voiture)
+        montrer_etat();
     return resultat::succes();
 }
 
 resultat partie::regler_difficulte(int d)
 {
+    // The manoeuvre tables and the journal know six difficulties.
+    if (d < 1 || d > journal_difficulte_max)
+        return resultat::echec(QStringLiteral("La difficulté va de 1 à %1 : %2 n'en est pas une.")
+                                   .arg(journal_difficulte_max)
+                                   .arg(d));
     jeu_.difficulte = d;
     emit difficulte_changee(d);
     emit legende(QStringLiteral("difficulté = %1").arg(d));

@@ -83,6 +83,7 @@ public:
     // no piece fails and changes nothing.
     resultat choisir_voiture(int i);
     resultat choisir_decor(int i);
+    // 1 to 6; any other number fails and changes nothing.
     resultat regler_difficulte(int d);
     resultat sauver_voitures();
     resultat sauver_decors();
@@ -139,6 +140,7 @@ private:
     void avertir_lecture(const lecture_pieces& l, bool vehicules);
     resultat pas_historique(void (zepion::*pas)(), geste g);
     resultat sauver(quoi_sauve quoi);
+    resultat choisir(genre_piece genre, int i);
     void montrer_etat();
 
     generateur& generateur_;

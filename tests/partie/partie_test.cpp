@@ -222,6 +222,23 @@ TEST(partie, a_selection_that_names_no_piece_fails_and_changes_nothing)
     }
 }
 
+TEST(partie, a_difficulty_outside_one_to_six_fails_and_changes_nothing)
+{
+    dossier_partie d;
+    partie_ouverte o(d);
+    ecoute e(o.p);
+    for (int n : {0, 7, -3}) {
+        const resultat r = o.p.regler_difficulte(n);
+        EXPECT_FALSE(r) << n;
+        EXPECT_FALSE(r.message.isEmpty());
+        EXPECT_EQ(o.j().difficulte, 1);
+    }
+    EXPECT_TRUE(e.legendes.isEmpty());
+    for (int n : {1, 6})
+        EXPECT_TRUE(o.p.regler_difficulte(n)) << n;
+    EXPECT_EQ(o.j().difficulte, 6);
+}
+
 TEST(partie, loading_without_a_save_asks_first)
 {
     dossier_partie d;
