@@ -3,6 +3,7 @@
 #include "files/fichier_texte.h"
 #include "journal/ligne_journal.h"
 #include "journal/lire_journal.h"
+#include "journal/table_evenements.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,9 +104,19 @@ int synchro_systeme(int fd)
     return ::fdatasync(fd) == 0 ? 0 : errno;
 }
 
-const char* mot_genre(genre_piece g)
+type_evenement type_de(geste g)
 {
-    return g == genre_piece::voiture ? "voiture" : "decor";
+    switch (g) {
+    case geste::glisser:
+        return type_evenement::glisser;
+    case geste::pivoter:
+        return type_evenement::pivoter;
+    case geste::annuler:
+        return type_evenement::annuler;
+    case geste::refaire:
+        break;
+    }
+    return type_evenement::refaire;
 }
 
 std::string u8(const QString& s)
@@ -262,14 +273,19 @@ ligne_journal journal_ecrivain::ligne(std::string_view mot)
     return ligne_journal(mot, ++numero_, horloge_(), separateur_);
 }
 
+ligne_journal journal_ecrivain::ligne(type_evenement t)
+{
+    return ligne(mot_de(t));
+}
+
 void journal_ecrivain::etat(QByteArray& dest, const voitures& v, const decors& d)
 {
     int i = 0;
     for (const zepion& p : v)
-        ligne("PION").mot("voiture").entier(++i).texte(p.Notes()).pose(pose_de(p)).terminer(dest);
+        ligne(mot_pion).mot(mot_genre(genre_piece::voiture)).entier(++i).texte(p.Notes()).pose(pose_de(p)).terminer(dest);
     i = 0;
     for (const zepion& p : d)
-        ligne("PION").mot("decor").entier(++i).texte(p.Notes()).pose(pose_de(p)).terminer(dest);
+        ligne(mot_pion).mot(mot_genre(genre_piece::decor)).entier(++i).texte(p.Notes()).pose(pose_de(p)).terminer(dest);
 }
 
 namespace {
@@ -285,7 +301,7 @@ resultat journal_ecrivain::debut(const QString& fichier_voitures, const QString&
     if (!nombre_de_pieces(v.Count()) || !nombre_de_pieces(d.Count()))
         return hors_bornes("nombre de pièces");
     QByteArray b;
-    ligne("DEBUT")
+    ligne(type_evenement::debut)
         .entier(1)
         .entier(tour_)
         .texte(u8(fichier_voitures))
@@ -308,7 +324,7 @@ resultat journal_ecrivain::reprise(int deplacements, horodatage dernier)
     if (deplacements < 0 || deplacements > journal_deplacements_max)
         return hors_bornes("nombre de déplacements");
     QByteArray b;
-    ligne_journal l = ligne("REPRISE");
+    ligne_journal l = ligne(type_evenement::reprise);
     l.entier(deplacements);
     if (dernier != 0)
         l.mot(texte_date_heure(dernier));
@@ -331,7 +347,7 @@ resultat journal_ecrivain::manoeuvre(int index, const zepion& v, std::string_vie
     if (empiles.size() > static_cast<std::size_t>(journal_empiles_max))
         return hors_bornes("positions mémorisées");
     QByteArray b;
-    ligne_journal l = ligne("MANOEUVRE");
+    ligne_journal l = ligne(type_evenement::manoeuvre);
     l.mot("voiture").entier(index).texte(v.Notes()).texte(commande).texte(u8(legende)).entier(difficulte);
     l.pose(pose_de(v)).entier(static_cast<std::int64_t>(empiles.size()));
     for (const position& p : empiles)
@@ -349,9 +365,8 @@ resultat journal_ecrivain::pose(geste g, genre_piece genre, int index, const zep
         return hors_bornes("numéro de pièce");
     if (empiles.size() > static_cast<std::size_t>(journal_empiles_max))
         return hors_bornes("positions mémorisées");
-    static constexpr const char* mots[] = {"GLISSER", "PIVOTER", "ANNULER", "REFAIRE"};
     QByteArray b;
-    ligne_journal l = ligne(mots[static_cast<int>(g)]);
+    ligne_journal l = ligne(type_de(g));
     l.mot(mot_genre(genre)).entier(index).texte(p.Notes()).pose(pose_de(p));
     if (g == geste::glisser || g == geste::pivoter) {
         l.entier(static_cast<std::int64_t>(empiles.size()));
@@ -369,7 +384,7 @@ resultat journal_ecrivain::des(int nombre, const QString& texte)
     if (nombre < 1 || nombre > journal_des_max)
         return hors_bornes("nombre de dés");
     QByteArray b;
-    ligne("DES").entier(nombre).texte(u8(texte)).terminer(b);
+    ligne(type_evenement::des).entier(nombre).texte(u8(texte)).terminer(b);
     return ecrire(b, false);
 }
 
@@ -378,7 +393,7 @@ resultat journal_ecrivain::tir(const vorlan::tir& t, bool garde, bool autre)
     if (ouvert() && !seance_)
         return hors_seance();
     QByteArray b;
-    ligne("TIR")
+    ligne(type_evenement::tir)
         .nombre(t.X1)
         .nombre(t.Y1)
         .nombre(t.X2)
@@ -397,7 +412,7 @@ resultat journal_ecrivain::chargement(const QString& fichier, const voitures& v,
     if (!nombre_de_pieces(v.Count()) || !nombre_de_pieces(d.Count()))
         return hors_bornes("nombre de pièces");
     QByteArray b;
-    ligne("CHARGER").texte(u8(fichier)).entier(v.Count()).entier(d.Count()).terminer(b);
+    ligne(type_evenement::chargement).texte(u8(fichier)).entier(v.Count()).entier(d.Count()).terminer(b);
     etat(b, v, d);
     return ecrire(b, true);
 }
@@ -407,7 +422,7 @@ resultat journal_ecrivain::sauvegarde(quoi_sauve quoi, const QString& fichier, b
     if (ouvert() && !seance_)
         return hors_seance();
     QByteArray b;
-    ligne("SAUVER")
+    ligne(type_evenement::sauvegarde)
         .mot(quoi == quoi_sauve::voitures ? "voitures" : "decors")
         .texte(u8(fichier))
         .mot(reussi ? "ok" : "echec")
@@ -422,7 +437,7 @@ resultat journal_ecrivain::vues(int fichiers, bool reussi)
     if (!nombre_de_pieces(fichiers))
         return hors_bornes("nombre de fichiers de vue");
     QByteArray b;
-    ligne("VUES").entier(fichiers).mot(reussi ? "ok" : "echec").terminer(b);
+    ligne(type_evenement::vues).entier(fichiers).mot(reussi ? "ok" : "echec").terminer(b);
     return ecrire(b, false);
 }
 
@@ -431,7 +446,7 @@ resultat journal_ecrivain::image(const QString& fichier, bool reussi)
     if (ouvert() && !seance_)
         return hors_seance();
     QByteArray b;
-    ligne("IMAGE").texte(u8(fichier)).mot(reussi ? "ok" : "echec").terminer(b);
+    ligne(type_evenement::image).texte(u8(fichier)).mot(reussi ? "ok" : "echec").terminer(b);
     return ecrire(b, false);
 }
 
@@ -442,7 +457,7 @@ resultat journal_ecrivain::nouveau_tour()
     if (tour_ >= journal_tour_max)
         return hors_bornes("numéro de tour");
     QByteArray b;
-    ligne("TOUR").entier(tour_ + 1).terminer(b);
+    ligne(type_evenement::tour).entier(tour_ + 1).terminer(b);
     const resultat r = ecrire(b, true);
     // The turn goes on even when the disk refuses the marker.
     ++tour_;
@@ -466,7 +481,7 @@ resultat journal_ecrivain::fermer()
     resultat r;
     if (seance_) {
         QByteArray b;
-        ligne("FIN").terminer(b);
+        ligne(type_evenement::fin).terminer(b);
         r = ecrire(b, false);
     }
     synchro_->arreter();

@@ -90,6 +90,7 @@ private:
     resultat hors_seance() const;
     resultat hors_bornes(const char* quoi) const;
     ligne_journal ligne(std::string_view mot);
+    ligne_journal ligne(type_evenement t);
     void etat(QByteArray& dest, const voitures& v, const decors& d);
 
     QString fichier_;
