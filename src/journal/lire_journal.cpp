@@ -31,6 +31,14 @@ QString dommage::message() const
     return m;
 }
 
+int indice_du_numero(const std::vector<evenement>& evenements, std::int64_t n)
+{
+    for (int k = static_cast<int>(evenements.size()) - 1; k >= 0; --k)
+        if (evenements[static_cast<std::size_t>(k)].numero == n)
+            return k;
+    return -1;
+}
+
 int journal_lu::tour_de(int k) const
 {
     for (int i = 0; i < static_cast<int>(tours.size()); ++i)
@@ -48,6 +56,22 @@ using champs = champs_lus;
 QString q(vue v)
 {
     return QString::fromLatin1(v.data(), static_cast<qsizetype>(v.size()));
+}
+
+// The gesture rule: a mouse step goes on the gesture of the event before it
+// when that was a step of the same word on the same piece, and this one
+// pushed nothing onto the history (a vehicle's first step pushes the pose it
+// had) and does not carry the mark of a first step.
+bool suite_de_geste(const evenement& avant, const evenement& e)
+{
+    const bool geste = e.type == type_evenement::glisser || e.type == type_evenement::pivoter;
+    if (!geste || avant.type != e.type)
+        return false;
+    const mouvement& m = *e.mvt();
+    if (!m.empiles.empty() || m.nouveau_geste)
+        return false;
+    const piece_journal& a = avant.mvt()->piece;
+    return a.genre == m.piece.genre && a.index == m.piece.index;
 }
 
 enum class etat_lecture { premiere, confiant, apres_dommage };
@@ -70,6 +94,7 @@ private:
     int tour_ = 1;
     std::int64_t numero_ = 0;
     std::vector<std::string> noms_[2]; // vehicles, scenery of the state in force
+    std::vector<position> poses_[2];   // and their poses
     // A start or a load waiting for its PION lines.
     std::optional<evenement> groupe_;
     std::size_t attendus_v_ = 0, attendus_d_ = 0;
@@ -89,6 +114,18 @@ void lecteur::signaler(int L, const QString& raison)
 void lecteur::ajouter(evenement e, bool nouveau_tour)
 {
     const int k = static_cast<int>(lu_.evenements.size());
+    e.debut_geste = k;
+    if (mouvement* m = std::get_if<mouvement>(&e.donnees)) {
+        const bool voiture = m->piece.genre == genre_piece::voiture;
+        auto& poses = poses_[voiture ? 0 : 1];
+        const auto i = static_cast<std::size_t>(m->piece.index - 1);
+        if (i < poses.size()) {
+            m->depart = poses[i];
+            poses[i] = m->piece.pose;
+        }
+        if (k > 0 && suite_de_geste(lu_.evenements.back(), e))
+            e.debut_geste = lu_.evenements.back().debut_geste;
+    }
     if (lu_.tours.empty() || nouveau_tour)
         lu_.tours.push_back({tour_, k, k});
     lu_.tours.back().fin = k + 1;
@@ -101,16 +138,29 @@ void lecteur::clore_groupe()
     for (int i = 0; i < 2; ++i) {
         const auto& pieces = i == 0 ? g.voitures : g.decors;
         noms_[i].clear();
-        for (const piece_journal& p : pieces)
+        poses_[i].clear();
+        for (const piece_journal& p : pieces) {
             noms_[i].push_back(p.nom);
+            poses_[i].push_back(p.pose);
+        }
     }
+    if (groupe_->type == type_evenement::reprise) {
+        // Whatever came after the event taken up is set aside.
+        const int k = indice_du_numero(lu_.evenements, g.depuis);
+        for (std::size_t i = static_cast<std::size_t>(k) + 1; k >= 0 && i < lu_.evenements.size(); ++i)
+            lu_.evenements[i].ecarte = true;
+    }
+    for (dommage& d : lu_.dommages)
+        if (d.ligne <= g.dommages_vus)
+            d.deja_dit = true;
     ajouter(std::move(*groupe_), groupe_nouveau_tour_);
     groupe_.reset();
 }
 
 void lecteur::ligne(int L, vue brut, bool sans_fin)
 {
-    if (brut.empty()) {
+    // A line of nothing but spaces and tabs is a blank line.
+    if (brut.find_first_not_of(" \t") == vue::npos) {
         if (etat_ == etat_lecture::apres_dommage && dommage_ouvert_ >= 0)
             ++lu_.dommages[static_cast<std::size_t>(dommage_ouvert_)].lignes_ignorees;
         return;
@@ -118,6 +168,9 @@ void lecteur::ligne(int L, vue brut, bool sans_fin)
     couper_ligne(brut, champs_);
     const champs_journal& c = champs_;
     const bool saine = c.erreur.isEmpty() && c.champs.size() >= 3;
+    std::int64_t numero = 0;
+    if (saine && lire_entier(c.champs[1], numero))
+        lu_.numero_max = std::max(lu_.numero_max, numero);
     if (etat_ == etat_lecture::apres_dommage) {
         // Trust comes back with a sound start line: it depends on nothing
         // before it.

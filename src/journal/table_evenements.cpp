@@ -2,8 +2,12 @@
 
 #include "files/nombre.h"
 #include "journal/ligne_journal.h"
+#include "journal/lire_journal.h"
 
 #include <array>
+#include <limits>
+#include <QStringList>
+
 #include <cmath>
 
 namespace vorlan {
@@ -101,13 +105,35 @@ refus lire_mouvement(const champs_lus& c, contexte_lecture& x, evenement& e)
         if (k >= c.size() || !entier_borne(c[k], 0, journal_empiles_max, n))
             return champ_faux(k, "un nombre de positions mémorisées");
         ++k;
-        if (auto r = compte(c, k + 3 * static_cast<std::size_t>(n)))
-            return r;
+        if (c.size() < k + 3 * static_cast<std::size_t>(n))
+            return compte(c, k + 3 * static_cast<std::size_t>(n));
         m.empiles.resize(static_cast<std::size_t>(n));
         for (position& p : m.empiles) {
             if (!lire_pose(c, k, p))
                 return QStringLiteral("une position mémorisée n'est pas faite de trois nombres");
             k += 3;
+        }
+        if (manoeuvre) {
+            static constexpr std::string_view noms[] = {"tirage", "phase", "ordre"};
+            std::string_view v[3];
+            if (auto r = options(c, k, noms, v))
+                return r;
+            if (!v[0].empty() && !lire_texte(v[0], m.tirage))
+                return QStringLiteral("son tirage n'est pas un texte");
+            if (v[1].empty() != v[2].empty())
+                return QStringLiteral("elle donne la phase d'un ordre sans sa ligne, ou la ligne sans la phase");
+            if (!v[1].empty()
+                && (!entier_borne(v[1], 1, journal_phase_max, m.ordre.phase)
+                    || !entier_borne(v[2], 1, journal_ordre_max, m.ordre.ligne)))
+                return QStringLiteral("la phase ou la ligne de son ordre est illisible");
+        } else {
+            static constexpr std::string_view noms[] = {"geste"};
+            std::string_view v[1];
+            if (auto r = options(c, k, noms, v))
+                return r;
+            if (!v[0].empty() && v[0] != "debut")
+                return QStringLiteral("son champ « geste » n'est pas « debut »");
+            m.nouveau_geste = !v[0].empty();
         }
     } else if (auto r = compte(c, k)) {
         return r;
@@ -120,9 +146,18 @@ refus lire_mouvement(const champs_lus& c, contexte_lecture& x, evenement& e)
 refus lire_etat(const champs_lus& c, contexte_lecture& x, evenement& e)
 {
     const bool debut = e.type == type_evenement::debut;
-    if (auto r = compte(c, debut ? 9 : 6))
-        return r;
+    if (c.size() < 9 || !debut)
+        if (auto r = compte(c, debut ? 9 : 6))
+            return r;
     etat_journal g;
+    if (debut) {
+        static constexpr std::string_view noms[] = {"dommages_vus"};
+        std::string_view v[1];
+        if (auto r = options(c, 9, noms, v))
+            return r;
+        if (!v[0].empty() && !entier_borne(v[0], 1, std::numeric_limits<int>::max(), g.dommages_vus))
+            return QStringLiteral("son champ « dommages_vus » n'est pas un numéro de ligne");
+    }
     std::size_t k = 3;
     int nv = 0, nd = 0;
     if (debut) {
@@ -171,9 +206,15 @@ refus lire_des(const champs_lus& c, contexte_lecture&, evenement& e)
 
 refus lire_tir(const champs_lus& c, contexte_lecture&, evenement& e)
 {
-    if (auto r = compte(c, 10))
-        return r;
+    if (c.size() < 10)
+        return compte(c, 10);
     tir_journal t;
+    static constexpr std::string_view noms[] = {"tireur", "cible"};
+    std::string_view v[2];
+    if (auto r = options(c, 10, noms, v))
+        return r;
+    if (!lire_texte(v[0], t.tireur) || !lire_texte(v[1], t.cible))
+        return QStringLiteral("le nom du tireur ou de la cible n'est pas un texte");
     if (!lire_reel(c[3], t.t.X1) || !lire_reel(c[4], t.t.Y1) || !lire_reel(c[5], t.t.X2)
         || !lire_reel(c[6], t.t.Y2) || !lire_reel(c[7], t.t.S))
         return QStringLiteral("son tir n'est pas fait de cinq nombres");
@@ -245,20 +286,113 @@ refus lire_tour(const champs_lus& c, contexte_lecture& x, evenement& e)
 
 refus lire_reprise(const champs_lus& c, contexte_lecture& x, evenement& e)
 {
-    if (auto r = compte(c, 5))
-        return r;
+    if (c.size() < 5)
+        return compte(c, 5);
     reprise_journal p;
     if (!entier_borne(c[3], 0, journal_deplacements_max, p.deplacements))
-        return champ_faux(3, "un nombre de déplacements");
+        return champ_faux(3, "un nombre");
     if (!lire_horodatage(c[4], p.dernier) && c[4] != "0")
         return champ_faux(4, "une date");
-    // It belongs right after a start and its pieces.
-    evenement* d = x.evenements->empty() ? nullptr : &x.evenements->back();
-    etat_journal* g = d && d->type == type_evenement::debut ? std::get_if<etat_journal>(&d->donnees) : nullptr;
-    if (!g || g->reprise)
-        return QStringLiteral("une ligne REPRISE ne peut suivre que l'état des pions d'une ligne DEBUT");
-    g->reprise = true;
-    e.donnees = p;
+    static constexpr std::string_view noms[] = {"depuis", "voitures", "decors"};
+    std::string_view v[3];
+    if (auto r = options(c, 5, noms, v))
+        return r;
+    if (v[0].empty()) {
+        if (!v[1].empty() || !v[2].empty())
+            return QStringLiteral("elle donne des pions sans l'événement repris");
+        // The take-up at start-up: it belongs right after a start and its
+        // pieces.
+        evenement* d = x.evenements->empty() ? nullptr : &x.evenements->back();
+        etat_journal* g =
+            d && d->type == type_evenement::debut ? std::get_if<etat_journal>(&d->donnees) : nullptr;
+        if (!g || g->reprise)
+            return QStringLiteral("une ligne REPRISE ne peut suivre que l'état des pions d'une ligne DEBUT");
+        g->reprise = true;
+        e.donnees = p;
+        return std::nullopt;
+    }
+    // The take-up from an event: the event taken up as the present, the
+    // events set aside after it, then every piece as it now stands.
+    etat_journal g;
+    std::int64_t depuis = 0;
+    int nv = 0, nd = 0;
+    if (!lire_entier(v[0], depuis) || depuis < 1)
+        return QStringLiteral("son champ « depuis » n'est pas un numéro de ligne");
+    if (!entier_borne(v[1], 0, journal_pieces_max, nv) || !entier_borne(v[2], 0, journal_pieces_max, nd))
+        return QStringLiteral("ses nombres de pions sont illisibles");
+    const int k = indice_du_numero(*x.evenements, depuis);
+    if (k < 0)
+        return QStringLiteral("l'événement %1 qu'elle reprend n'est pas dans le journal").arg(depuis);
+    if ((*x.evenements)[static_cast<std::size_t>(k)].ecarte)
+        return QStringLiteral("l'événement %1 qu'elle reprend est lui-même écarté").arg(depuis);
+    const int apres = static_cast<int>(x.evenements->size()) - k - 1;
+    if (p.deplacements != apres)
+        return QStringLiteral("elle écarte %1 événements alors que %2 suivent celui qu'elle reprend")
+            .arg(p.deplacements)
+            .arg(apres);
+    g.depuis = depuis;
+    g.ecartes = p.deplacements;
+    g.quand_repris = p.dernier;
+    x.attendus[0] = static_cast<std::size_t>(nv);
+    x.attendus[1] = static_cast<std::size_t>(nd);
+    e.donnees = std::move(g);
+    return std::nullopt;
+}
+
+// CONTACT;n;t;genre;index;nom;k;then k times genre;index
+refus lire_contact(const champs_lus& c, contexte_lecture& x, evenement& e)
+{
+    if (c.size() < 7)
+        return compte(c, 7);
+    contact_journal t;
+    if (auto r = piece(c, 3, x, t.piece))
+        return r;
+    // It follows the move that caused it.
+    const evenement* avant = x.evenements->empty() ? nullptr : &x.evenements->back();
+    const mouvement* m = avant ? avant->mvt() : nullptr;
+    if (!m || m->piece.genre != t.piece.genre || m->piece.index != t.piece.index)
+        return QStringLiteral("une ligne CONTACT ne peut suivre qu'un mouvement de la pièce qu'elle nomme");
+    int n = 0;
+    if (!entier_borne(c[6], 1, journal_touches_max, n))
+        return champ_faux(6, "un nombre de pièces touchées");
+    if (auto r = compte(c, 7 + 2 * static_cast<std::size_t>(n)))
+        return r;
+    for (int i = 0; i < n; ++i) {
+        const std::size_t k = 7 + 2 * static_cast<std::size_t>(i);
+        touche_journal o;
+        if (c[k] == "bord") {
+            o.genre = genre_touche::bord;
+            if (c[k + 1] != "0")
+                return champ_faux(k + 1, "0 pour le bord");
+        } else {
+            genre_piece g;
+            if (!lire_genre(c[k], g))
+                return QStringLiteral("son champ %1 n'est ni « voiture » ni « decor » ni « bord »").arg(k + 1);
+            o.genre = g == genre_piece::voiture ? genre_touche::voiture : genre_touche::decor;
+            const auto& noms = *x.noms[g == genre_piece::voiture ? 0 : 1];
+            if (!entier_borne(c[k + 1], 1, static_cast<int>(noms.size()), o.index))
+                return QStringLiteral("il n'y a pas de %1 %2 dans l'état en cours")
+                    .arg(QString::fromUtf8(nom_genre(g)), q(c[k + 1].substr(0, 20)));
+            o.nom = noms[static_cast<std::size_t>(o.index - 1)];
+        }
+        t.touches.push_back(std::move(o));
+    }
+    e.donnees = std::move(t);
+    return std::nullopt;
+}
+
+refus lire_courrier(const champs_lus& c, contexte_lecture&, evenement& e)
+{
+    if (auto r = compte(c, 6))
+        return r;
+    courrier_journal m;
+    if (!lire_texte(c[3], m.joueur))
+        return champ_faux(3, "un texte");
+    if (!lire_texte(c[4], m.fichier))
+        return champ_faux(4, "un nom de fichier");
+    if (!reussite(c[5], m.reussi))
+        return QStringLiteral("son résultat n'est pas « ok » ou « echec »");
+    e.donnees = std::move(m);
     return std::nullopt;
 }
 
@@ -299,15 +433,19 @@ QString dire_chargement(const evenement& e, QChar)
 QString dire_manoeuvre(const evenement& e, QChar sep)
 {
     const mouvement& m = *e.mvt();
-    const QString nom = m.legende.empty() ? QString::fromStdString(m.commande) : QString::fromStdString(m.legende);
-    return texte_qui(m.piece) + QLatin1String(" : ") + nom + QStringLiteral(", difficulté ")
-           + QString::number(m.difficulte) + QLatin1String(" ; arrive en ") + texte_ou(m.piece.pose, sep)
-           + QLatin1Char('.');
+    QString nom = m.legende.empty() ? QString::fromStdString(m.commande) : QString::fromStdString(m.legende);
+    if (!m.tirage.empty())
+        nom += QLatin1String(" : ") + QString::fromStdString(m.tirage);
+    QString t = texte_qui(m.piece) + QLatin1String(" : ") + nom + QStringLiteral(", difficulté ")
+                + QString::number(m.difficulte) + QLatin1String(" ; arrive en ") + texte_ou(m.piece.pose, sep);
+    if (m.ordre.phase > 0)
+        t += QStringLiteral(" (ordres, phase %1, ligne %2)").arg(m.ordre.phase).arg(m.ordre.ligne);
+    return t + QLatin1Char('.');
 }
 
 QString dire_glisser(const evenement& e, QChar sep)
 {
-    return texte_qui(e.mvt()->piece) + QStringLiteral(" glissé à la souris jusqu'en ")
+    return texte_qui(e.mvt()->piece) + QStringLiteral(" glissé à la souris jusqu'à ")
            + texte_ou(e.mvt()->piece.pose, sep) + QLatin1Char('.');
 }
 
@@ -337,9 +475,14 @@ QString dire_des(const evenement& e, QChar)
 QString dire_tir(const evenement& e, QChar sep)
 {
     const tir_journal& t = std::get<tir_journal>(e.donnees);
-    return QStringLiteral("Tir de %1 vers %2, demi-ouverture %3° : %4, %5.")
-        .arg(texte_point(t.t.X1, t.t.Y1, sep), texte_point(t.t.X2, t.t.Y2, sep), texte_degres(std::fabs(t.t.S), sep),
-             t.garde ? QStringLiteral("gardé") : QStringLiteral("non gardé"),
+    QString qui;
+    if (!t.tireur.empty())
+        qui = QStringLiteral(" de %1").arg(QString::fromStdString(t.tireur));
+    if (!t.cible.empty())
+        qui += QStringLiteral(" sur %1").arg(QString::fromStdString(t.cible));
+    return QStringLiteral("Tir%1 de %2 vers %3, demi-ouverture %4° : %5, %6.")
+        .arg(qui, texte_point(t.t.X1, t.t.Y1, sep), texte_point(t.t.X2, t.t.Y2, sep),
+             texte_degres(std::fabs(t.t.S), sep), t.garde ? QStringLiteral("gardé") : QStringLiteral("non gardé"),
              t.autre ? QStringLiteral("un autre tir suit") : QStringLiteral("pas d'autre tir"));
 }
 
@@ -375,11 +518,51 @@ QString dire_tour(const evenement& e, QChar)
 
 QString dire_reprise(const evenement& e, QChar)
 {
+    if (const etat_journal* g = e.etat()) {
+        const QString quand = g->quand_repris != 0 ? heure(g->quand_repris) : QString::number(g->depuis);
+        if (g->ecartes == 0)
+            return QStringLiteral("Reprise à l'événement de %1 : rien n'est mis de côté.").arg(quand);
+        if (g->ecartes == 1)
+            return QStringLiteral("Reprise à l'événement de %1 : l'événement qui le suivait est mis de côté.")
+                .arg(quand);
+        return QStringLiteral("Reprise à l'événement de %1 : les %2 événements qui le suivaient sont mis de côté.")
+            .arg(quand)
+            .arg(g->ecartes);
+    }
     const reprise_journal& p = std::get<reprise_journal>(e.donnees);
     QString t = QStringLiteral("Positions reprises du journal : %1").arg(pluriel(p.deplacements, "déplacement"));
     if (p.dernier != 0)
         t += QStringLiteral(", le dernier le %1 à %2").arg(date(p.dernier), heure(p.dernier));
     return t + QLatin1Char('.');
+}
+
+QString dire_contact(const evenement& e, QChar)
+{
+    const contact_journal& t = std::get<contact_journal>(e.donnees);
+    QStringList noms;
+    for (const touche_journal& o : t.touches) {
+        if (o.genre == genre_touche::bord) {
+            noms << QStringLiteral("le bord du plateau");
+            continue;
+        }
+        piece_journal p;
+        p.genre = o.genre == genre_touche::voiture ? genre_piece::voiture : genre_piece::decor;
+        p.index = o.index;
+        p.nom = o.nom;
+        noms << texte_qui(p);
+    }
+    QString liste = noms.value(0);
+    for (qsizetype k = 1; k < noms.size(); ++k)
+        liste += (k + 1 == noms.size() ? QStringLiteral(" et ") : QStringLiteral(", ")) + noms[k];
+    return QStringLiteral("Contact : %1 touche %2.").arg(texte_qui(t.piece), liste);
+}
+
+QString dire_courrier(const evenement& e, QChar)
+{
+    const courrier_journal& m = std::get<courrier_journal>(e.donnees);
+    if (m.reussi)
+        return QStringLiteral("Courrier de %1 écrit dans %2.").arg(QString::fromStdString(m.joueur), f(m.fichier));
+    return QStringLiteral("Échec du courrier de %1 dans %2.").arg(QString::fromStdString(m.joueur), f(m.fichier));
 }
 
 QString dire_fin(const evenement&, QChar)
@@ -403,8 +586,11 @@ constexpr genre_evenement kGenres[] = {
     {type_evenement::vues, "VUES", "fichiers;resultat", false, lire_vues, dire_vues},
     {type_evenement::image, "IMAGE", "fichier;resultat", false, lire_image, dire_image},
     {type_evenement::tour, "TOUR", "numero", false, lire_tour, dire_tour},
-    {type_evenement::reprise, "REPRISE", "deplacements;dernier", false, lire_reprise, dire_reprise},
+    {type_evenement::reprise, "REPRISE", "deplacements;dernier[;depuis=;voitures=;decors=]", false, lire_reprise,
+     dire_reprise},
     {type_evenement::fin, "FIN", "", false, lire_fin, dire_fin},
+    {type_evenement::contact, "CONTACT", "genre;index;nom;k;k fois genre;index", false, lire_contact, dire_contact},
+    {type_evenement::courrier, "COURRIER", "joueur;fichier;resultat", false, lire_courrier, dire_courrier},
 };
 
 constexpr bool dans_l_ordre()
@@ -461,6 +647,33 @@ bool lire_genre(vue v, genre_piece& g)
 const char* nom_genre(genre_piece g)
 {
     return g == genre_piece::voiture ? "véhicule" : "décor";
+}
+
+refus options(const champs_lus& c, std::size_t k, std::span<const std::string_view> noms,
+              std::span<std::string_view> valeurs)
+{
+    for (std::string_view& v : valeurs)
+        v = {};
+    unsigned vus = 0;
+    for (; k < c.size(); ++k) {
+        const vue champ = c[k];
+        const std::size_t egal = champ.find('=');
+        bool forme = egal != vue::npos && egal > 0;
+        for (std::size_t i = 0; forme && i < egal; ++i)
+            forme = (champ[i] >= 'a' && champ[i] <= 'z') || champ[i] == '_';
+        if (!forme)
+            return QStringLiteral("son champ %1 n'est pas un champ facultatif « nom=valeur »").arg(k + 1);
+        const vue nom = champ.substr(0, egal);
+        for (std::size_t i = 0; i < noms.size(); ++i) {
+            if (noms[i] != nom)
+                continue;
+            if (vus & (1u << i))
+                return QStringLiteral("elle donne deux fois le champ « %1 »").arg(q(nom));
+            vus |= 1u << i;
+            valeurs[i] = champ.substr(egal + 1);
+        }
+    }
+    return std::nullopt;
 }
 
 std::span<const genre_evenement> genres_evenement()

@@ -56,6 +56,14 @@ bool lire_genre(std::string_view v, genre_piece& g);
 const char* nom_genre(genre_piece g); // "véhicule", "décor"
 bool lire_pose(const champs_lus& c, std::size_t k, position& p);
 
+// The optional fields `nom=valeur` that may follow a line's fixed fields,
+// from field k on: the value of each name of `noms` found goes to the same
+// place of `valeurs`, left empty when absent; names this reader does not
+// know are passed over. Refused: a field that is not `nom=valeur`, or a name
+// given twice.
+refus options(const champs_lus& c, std::size_t k, std::span<const std::string_view> noms,
+              std::span<std::string_view> valeurs);
+
 // The pieces' words in the fields: "voiture", "decor".
 const char* mot_genre(genre_piece g);
 

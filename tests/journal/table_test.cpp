@@ -48,6 +48,11 @@ std::vector<appel> un_de_chaque()
              d.Item(1).set_Angle(0.5);
              return j.pose(geste::pivoter, genre_piece::decor, 1, d.Item(1));
          }},
+        {type_evenement::contact,
+         [](journal_ecrivain& j, voitures&, decors& d) {
+             return j.contact(genre_piece::decor, 1, d.Item(1),
+                              {{genre_touche::voiture, 2, {}}, {genre_touche::bord, 0, {}}});
+         }},
         {type_evenement::annuler,
          [](journal_ecrivain& j, voitures& v, decors&) {
              v.Item(1).undo();
@@ -67,6 +72,8 @@ std::vector<appel> un_de_chaque()
         {type_evenement::vues, [](journal_ecrivain& j, voitures&, decors&) { return j.vues(3, false); }},
         {type_evenement::image, [](journal_ecrivain& j, voitures&, decors&) { return j.image("img.bmp", true); }},
         {type_evenement::tour, [](journal_ecrivain& j, voitures&, decors&) { return j.nouveau_tour(); }},
+        {type_evenement::courrier,
+         [](journal_ecrivain& j, voitures&, decors&) { return j.courrier(QStringLiteral("Zoé"), "tour2_zoe.txt", true); }},
         {type_evenement::fin, [](journal_ecrivain& j, voitures&, decors&) { return j.fermer(); }},
     };
 }
