@@ -482,8 +482,14 @@ resultat journal_ecrivain::contact(genre_piece genre, int index, const zepion& p
     for (const touche_journal& o : touches)
         if (o.genre == genre_touche::bord ? o.index != 0 : o.index < 1 || o.index > journal_pieces_max)
             return hors_bornes("numéro de pièce touchée");
+    // A contact stands aside from the rules that look at the event before:
+    // a gesture's next step still follows its step, another contact of the
+    // same move still follows the move.
+    const type_evenement type_avant = dernier_type_;
     QByteArray b;
     ligne_journal l = ligne(type_evenement::contact);
+    dernier_type_ = type_avant;
+    dernier_index_ = index;
     l.mot(mot_genre(genre)).entier(index).texte(p.Notes()).entier(static_cast<std::int64_t>(touches.size()));
     for (const touche_journal& o : touches) {
         l.mot(o.genre == genre_touche::bord      ? "bord"

@@ -49,6 +49,54 @@ int journal_lu::tour_de(int k) const
 
 namespace {
 
+// The event after k, contacts aside (they stand between a gesture's steps);
+// n when none.
+int suivant_hors_contact(const std::vector<evenement>& ev, int k)
+{
+    const int n = static_cast<int>(ev.size());
+    int i = k + 1;
+    while (i < n && ev[static_cast<std::size_t>(i)].type == type_evenement::contact)
+        ++i;
+    return i;
+}
+
+bool geste_continue_apres(const std::vector<evenement>& ev, int k)
+{
+    const int i = suivant_hors_contact(ev, k);
+    return i < static_cast<int>(ev.size()) && ev[static_cast<std::size_t>(k)].mvt()
+           && ev[static_cast<std::size_t>(i)].debut_geste == ev[static_cast<std::size_t>(k)].debut_geste;
+}
+
+} // namespace
+
+int journal_lu::fin_geste(int k) const
+{
+    if (k < 0 || k >= static_cast<int>(evenements.size()))
+        return k;
+    while (geste_continue_apres(evenements, k))
+        k = suivant_hors_contact(evenements, k);
+    return k;
+}
+
+bool journal_lu::montre(int k) const
+{
+    return k >= 0 && k < static_cast<int>(evenements.size()) && !geste_continue_apres(evenements, k);
+}
+
+std::vector<int> journal_lu::evenements_montres(int tour) const
+{
+    std::vector<int> r;
+    if (tour < 0 || tour >= static_cast<int>(tours.size()))
+        return r;
+    const tour_journal& t = tours[static_cast<std::size_t>(tour)];
+    for (int k = t.premier; k < t.fin; ++k)
+        if (montre(k))
+            r.push_back(k);
+    return r;
+}
+
+namespace {
+
 
 using vue = std::string_view;
 using champs = champs_lus;
@@ -59,7 +107,7 @@ QString q(vue v)
 }
 
 // The gesture rule: a mouse step goes on the gesture of the event before it
-// when that was a step of the same word on the same piece, and this one
+// (contacts aside) when that was a step of the same word on the same piece, and this one
 // pushed nothing onto the history (a vehicle's first step pushes the pose it
 // had) and does not carry the mark of a first step.
 bool suite_de_geste(const evenement& avant, const evenement& e)
@@ -123,8 +171,12 @@ void lecteur::ajouter(evenement e, bool nouveau_tour)
             m->depart = poses[i];
             poses[i] = m->piece.pose;
         }
-        if (k > 0 && suite_de_geste(lu_.evenements.back(), e))
-            e.debut_geste = lu_.evenements.back().debut_geste;
+        // Contacts found during a gesture stand between its steps.
+        int a = k - 1;
+        while (a >= 0 && lu_.evenements[static_cast<std::size_t>(a)].type == type_evenement::contact)
+            --a;
+        if (a >= 0 && suite_de_geste(lu_.evenements[static_cast<std::size_t>(a)], e))
+            e.debut_geste = lu_.evenements[static_cast<std::size_t>(a)].debut_geste;
     }
     if (lu_.tours.empty() || nouveau_tour)
         lu_.tours.push_back({tour_, k, k});

@@ -46,6 +46,15 @@ struct journal_lu {
 
     // The turn holding event k, as an index into `tours`; -1 when none.
     int tour_de(int k) const;
+    // The last event of the mouse gesture that event k is a step of (k
+    // itself for any other event); the first is evenements[k].debut_geste.
+    int fin_geste(int k) const;
+    // Whether event k is shown by the reading: any event but a step that
+    // its gesture's next step follows.
+    bool montre(int k) const;
+    // The events of turn `tour` as the reading shows them: one per event,
+    // and one per gesture (its last step, whose poses are those it left).
+    std::vector<int> evenements_montres(int tour) const;
 };
 
 // The index of the trusted event whose line carries sequence number n (the

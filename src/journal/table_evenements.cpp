@@ -347,8 +347,11 @@ refus lire_contact(const champs_lus& c, contexte_lecture& x, evenement& e)
     contact_journal t;
     if (auto r = piece(c, 3, x, t.piece))
         return r;
-    // It follows the move that caused it.
-    const evenement* avant = x.evenements->empty() ? nullptr : &x.evenements->back();
+    // It follows the move that caused it (and the other contacts of that move).
+    const evenement* avant = nullptr;
+    for (auto i = x.evenements->rbegin(); i != x.evenements->rend() && !avant; ++i)
+        if (i->type != type_evenement::contact)
+            avant = &*i;
     const mouvement* m = avant ? avant->mvt() : nullptr;
     if (!m || m->piece.genre != t.piece.genre || m->piece.index != t.piece.index)
         return QStringLiteral("une ligne CONTACT ne peut suivre qu'un mouvement de la pièce qu'elle nomme");
