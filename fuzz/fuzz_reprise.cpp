@@ -122,6 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     int piece_geste = 0;
     geste quoi_geste = geste::glisser;
     int ordres = 0;
+    // Each new start and take-up reads the journal again: a few are enough
+    // to reach every rule, and the harness stays fast.
+    int relectures = 0;
     while (f.remaining_bytes() > 0 && ordres++ < 60) {
         const int op = f.ConsumeIntegralInRange(0, 13);
         bool reste_en_geste = false;
@@ -172,6 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
             noter(j.chargement("cars_cur.txt", v, d), sorte::sauve_voitures);
             break;
         case 7: { // the program stops (closed or killed) and starts again
+            if (++relectures > 6)
+                break;
             if (f.ConsumeBool()) {
                 VERIFIER(j.fermer().ok);
                 ev.push_back({sorte::autre, true, heure_de(secondes), false});
@@ -191,6 +196,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
             break;
         }
         case 9: { // take up from an earlier event
+            if (++relectures > 6)
+                break;
             const journal_lu lu = lire_journal_octets(octets);
             VERIFIER(lu.evenements.size() == ev.size());
             const int k = f.ConsumeIntegralInRange<int>(0, static_cast<int>(ev.size()) - 1);

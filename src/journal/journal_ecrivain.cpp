@@ -275,8 +275,6 @@ resultat journal_ecrivain::ecrire(const QByteArray& lignes, bool synchroniser_ap
         tampon = QByteArrayLiteral("\r\n") + en_attente_;
         donnees = &tampon;
     }
-    struct stat avant {};
-    const bool taille_connue = ::fstat(fd_, &avant) == 0;
     const char* p = donnees->constData();
     qsizetype reste = donnees->size();
     while (reste > 0) {
@@ -291,9 +289,14 @@ resultat journal_ecrivain::ecrire(const QByteArray& lignes, bool synchroniser_ap
             // was, so that they go out whole later. Where it cannot be cut,
             // the lines that reached it whole stay written, and the next
             // write starts on a line of its own after the cut one.
-            if (taille_connue && ::ftruncate(fd_, avant.st_size) == 0)
+            // The size before is the size now less what this call wrote (an
+            // appending file: nothing else moved its end meanwhile).
+            const qsizetype ecrits_ici = donnees->size() - reste;
+            struct stat apres {};
+            if (::fstat(fd_, &apres) == 0 && apres.st_size >= ecrits_ici
+                && ::ftruncate(fd_, apres.st_size - ecrits_ici) == 0)
                 return echec(raison(e));
-            const qsizetype ecrits = donnees->size() - reste - (donnees == &tampon ? 2 : 0);
+            const qsizetype ecrits = ecrits_ici - (donnees == &tampon ? 2 : 0);
             const qsizetype entieres = ecrits > 0 ? en_attente_.lastIndexOf('\n', ecrits - 1) + 1 : 0;
             lignes_en_attente_ -= static_cast<int>(en_attente_.left(entieres).count('\n'));
             en_attente_.remove(0, entieres);

@@ -37,12 +37,12 @@ bool oui_non(vue v, bool& b)
     return true;
 }
 
-bool reussite(vue v, bool& b)
+refus reussite(vue v, bool& b)
 {
     if (v != "ok" && v != "echec")
-        return false;
+        return QStringLiteral("son résultat n'est pas « ok » ou « echec »");
     b = v == "ok";
-    return true;
+    return std::nullopt;
 }
 
 
@@ -237,8 +237,8 @@ refus lire_sauvegarde(const champs_lus& c, contexte_lecture&, evenement& e)
         return QStringLiteral("son champ 4 n'est ni « voitures » ni « decors »");
     if (!lire_texte(c[4], w.fichier))
         return champ_faux(4, "un nom de fichier");
-    if (!reussite(c[5], w.reussi))
-        return QStringLiteral("son résultat n'est pas « ok » ou « echec »");
+    if (auto r = reussite(c[5], w.reussi))
+        return r;
     e.donnees = std::move(w);
     return std::nullopt;
 }
@@ -250,8 +250,8 @@ refus lire_vues(const champs_lus& c, contexte_lecture&, evenement& e)
     ecriture_journal w;
     if (!entier_borne(c[3], 0, journal_pieces_max, w.nombre))
         return champ_faux(3, "un nombre de fichiers");
-    if (!reussite(c[4], w.reussi))
-        return QStringLiteral("son résultat n'est pas « ok » ou « echec »");
+    if (auto r = reussite(c[4], w.reussi))
+        return r;
     e.donnees = std::move(w);
     return std::nullopt;
 }
@@ -263,8 +263,8 @@ refus lire_image(const champs_lus& c, contexte_lecture&, evenement& e)
     ecriture_journal w;
     if (!lire_texte(c[3], w.fichier))
         return champ_faux(3, "un nom de fichier");
-    if (!reussite(c[4], w.reussi))
-        return QStringLiteral("son résultat n'est pas « ok » ou « echec »");
+    if (auto r = reussite(c[4], w.reussi))
+        return r;
     e.donnees = std::move(w);
     return std::nullopt;
 }
@@ -393,8 +393,8 @@ refus lire_courrier(const champs_lus& c, contexte_lecture&, evenement& e)
         return champ_faux(3, "un texte");
     if (!lire_texte(c[4], m.fichier))
         return champ_faux(4, "un nom de fichier");
-    if (!reussite(c[5], m.reussi))
-        return QStringLiteral("son résultat n'est pas « ok » ou « echec »");
+    if (auto r = reussite(c[5], m.reussi))
+        return r;
     e.donnees = std::move(m);
     return std::nullopt;
 }

@@ -15,15 +15,6 @@
 namespace vorlan::test {
 namespace {
 
-void avance(journal_ecrivain& j, voitures& v, int i)
-{
-    zepion& p = v.Item(i);
-    const temoin_piece t(p);
-    p.memo_position();
-    p.avance(1);
-    ASSERT_TRUE(j.manoeuvre(i, p, "mnu_translate", QStringLiteral("Avancer 1"), 1, t.empilees(p)).ok);
-}
-
 // The sentences of every event, without their time.
 QStringList corps(const journal_lu& lu)
 {
@@ -38,9 +29,7 @@ TEST(JournalNouveauxEvenements, ContactsMailOrdersDrawsAndNamedShotsReadBackAndA
     atelier a;
     voitures v;
     decors d;
-    petit_jeu(v, d);
-    ASSERT_TRUE(a.ouvrir().ok);
-    ASSERT_TRUE(a.j.debut("cars.txt", "decors.txt", v, d).ok);
+    commencer(a, v, d);
     zepion& vipere = v.Item(2);
     const temoin_piece t(vipere);
     vipere.memo_position();
@@ -125,9 +114,7 @@ TEST(JournalNouveauxEvenements, OptionalFieldsAreReadOrPassedOverAndBadOnesAreDa
     atelier a;
     voitures v;
     decors d;
-    petit_jeu(v, d);
-    ASSERT_TRUE(a.ouvrir().ok);
-    a.j.debut("cars.txt", "decors.txt", v, d);
+    commencer(a, v, d);
     a.j.tir(tir{1, 2, 3, 4, 0.1}, true, false);
     a.j.fermer();
     const QList<QByteArray> l = lignes_de(a.octets());
@@ -169,9 +156,7 @@ TEST(JournalNouveauxEvenements, AContactComesOnlyRightAfterAMoveOfItsPiece)
     atelier a;
     voitures v;
     decors d;
-    petit_jeu(v, d);
-    ASSERT_TRUE(a.ouvrir().ok);
-    a.j.debut("cars.txt", "decors.txt", v, d);
+    commencer(a, v, d);
     const std::vector<touche_journal> bord{{genre_touche::bord, 0, {}}};
     EXPECT_FALSE(a.j.contact(genre_piece::voiture, 1, v.Item(1), bord).ok); // after the start
     avance(a.j, v, 1);
@@ -206,9 +191,7 @@ TEST(JournalMisDeCote, TakingUpFromAnEventSetsTheLaterOnesAsideAndLosesNothing)
     atelier a;
     voitures v;
     decors d;
-    petit_jeu(v, d);
-    ASSERT_TRUE(a.ouvrir().ok);
-    a.j.debut("cars.txt", "decors.txt", v, d);
+    commencer(a, v, d);
     avance(a.j, v, 1); // event 1, 14:00:06: the one taken up
     avance(a.j, v, 1); // 2: mis-keyed
     avance(a.j, v, 2); // 3

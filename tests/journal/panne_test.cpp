@@ -21,15 +21,6 @@
 namespace vorlan::test {
 namespace {
 
-void avance(journal_ecrivain& j, voitures& v, int i)
-{
-    zepion& p = v.Item(i);
-    const temoin_piece t(p);
-    p.memo_position();
-    p.avance(1);
-    j.manoeuvre(i, p, "mnu_translate", QStringLiteral("Avancer 1"), 1, t.empilees(p));
-}
-
 // A drag of `pas` steps; the first one says the mouse was pressed.
 void glisse(journal_ecrivain& j, collection& c, genre_piece g, int i, int pas, geste quoi = geste::glisser)
 {
@@ -317,9 +308,7 @@ TEST(JournalDommagesVus, ALineOfBlanksIsABlankLine)
     atelier a;
     voitures v;
     decors d;
-    petit_jeu(v, d);
-    ASSERT_TRUE(a.ouvrir().ok);
-    a.j.debut("cars.txt", "decors.txt", v, d);
+    commencer(a, v, d);
     avance(a.j, v, 1);
     avance(a.j, v, 2);
     a.j.fermer();
@@ -377,9 +366,7 @@ TEST(JournalGestes, EachGestureCountsOnceAndNoGestureJoinsAnother)
         atelier a;
         voitures v;
         decors d;
-        petit_jeu(v, d);
-        ASSERT_TRUE(a.ouvrir().ok);
-        a.j.debut("cars.txt", "decors.txt", v, d);
+        commencer(a, v, d);
         c.jouer(a.j, v, d);
         const journal_lu lu = a.lire();
         ASSERT_TRUE(lu.dommages.empty());
@@ -393,9 +380,7 @@ TEST(JournalGestes, EachGestureCountsOnceAndNoGestureJoinsAnother)
     atelier a;
     voitures v;
     decors d;
-    petit_jeu(v, d);
-    ASSERT_TRUE(a.ouvrir().ok);
-    a.j.debut("cars.txt", "decors.txt", v, d);
+    commencer(a, v, d);
     glisse(a.j, d, genre_piece::decor, 1, 2);
     glisse(a.j, d, genre_piece::decor, 1, 2);
     QByteArray b = a.octets();
@@ -412,9 +397,7 @@ TEST(JournalGestes, TheQuestionNamesTheTimeOfTheLastMoveInTheFile)
     atelier a;
     voitures v;
     decors d;
-    petit_jeu(v, d);
-    ASSERT_TRUE(a.ouvrir().ok);
-    a.j.debut("cars.txt", "decors.txt", v, d);
+    commencer(a, v, d);
     glisse(a.j, d, genre_piece::decor, 1, 1); // 14:00:06
     // The clock goes back an hour: the last move is written at 13:00:07.
     a.j.set_horloge([] { return 20240501130007LL; });
