@@ -622,6 +622,17 @@ resultat journal_ecrivain::fermer()
         ligne(type_evenement::fin).terminer(b);
         r = ecrire(b, false);
     }
+    // Lines still refused now are lost with the program: say how many.
+    if (lignes_en_attente_ > 0) {
+        r.ok = false;
+        const QString combien = lignes_en_attente_ == 1 ? QStringLiteral("sa dernière ligne")
+                                                        : QStringLiteral("ses %1 dernières lignes").arg(lignes_en_attente_);
+        r.message = QStringLiteral("Le journal « %1 » n'a pas pu recevoir %2 : la fin de la séance n'y est pas "
+                                   "notée.")
+                        .arg(QDir::toNativeSeparators(fichier_), combien);
+        en_attente_.clear();
+        lignes_en_attente_ = 0;
+    }
     synchro_->arreter();
     if (const int e = synchro_->erreur(); e != 0 && r.ok)
         r = echec(raison(e));

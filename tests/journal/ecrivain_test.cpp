@@ -288,6 +288,25 @@ TEST(JournalEcrivain, AWriteThatFailsWarnsOnceKeepsItsLinesAndWritesThemWhenRoom
     EXPECT_EQ(lu.evenements[5].type, type_evenement::tour);
 }
 
+TEST(JournalEcrivain, ACloseWhileTheDiskStillRefusesSaysHowManyLinesAreLost)
+{
+    atelier a;
+    voitures v;
+    decors d;
+    commencer(a, v, d);
+    a.j.set_ecriture([](int, const char*, std::size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    });
+    EXPECT_FALSE(a.j.des(1, QStringLiteral("3")).ok);
+    EXPECT_FALSE(a.j.des(1, QStringLiteral("4")).ok);
+    const resultat r = a.j.fermer();
+    EXPECT_FALSE(r.ok);
+    // The two dice and the FIN.
+    EXPECT_TRUE(r.message.contains(QStringLiteral("ses 3 dernières lignes"))) << r.message.toStdString();
+    EXPECT_EQ(a.lire().evenements.size(), 1u);
+}
+
 TEST(JournalEcrivain, AJournalThatCannotBeReadIsNotWrittenTo)
 {
     QTemporaryDir dir;
