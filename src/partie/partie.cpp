@@ -64,6 +64,22 @@ QString legende_commande(const QString& commande, int index)
     return commande;
 }
 
+// What a random manoeuvre drew, in the words of the table: "à droite",
+// "à gauche, autour du coin avant droit".
+QString texte_tirage(const tirage_manoeuvre& t)
+{
+    QString texte = t.droite ? QStringLiteral("à droite") : QStringLiteral("à gauche");
+    using coin = tirage_manoeuvre::coin;
+    switch (t.coin_pivot) {
+    case coin::aucun: break;
+    case coin::arriere_gauche: texte += QStringLiteral(", autour du coin arrière gauche"); break;
+    case coin::arriere_droit: texte += QStringLiteral(", autour du coin arrière droit"); break;
+    case coin::avant_gauche: texte += QStringLiteral(", autour du coin avant gauche"); break;
+    case coin::avant_droit: texte += QStringLiteral(", autour du coin avant droit"); break;
+    }
+    return texte;
+}
+
 } // namespace
 
 QString compte(int n, const QString& nom, const QString& participe)
@@ -205,10 +221,27 @@ QString partie::etat() const
     return ligne_etat(jeu_, p.x(), p.y(), separateur_);
 }
 
+QString partie::attente_journal() const
+{
+    const int n = journal_.lignes_en_attente();
+    if (n == 0)
+        return {};
+    return n == 1 ? QStringLiteral("1 ligne du journal attend le disque")
+                  : QStringLiteral("%1 lignes du journal attendent le disque").arg(n);
+}
+
+// Every caption of the game carries, while the disk refuses the journal,
+// how many of its lines wait: they are lost if the program is closed then.
+void partie::dire(const QString& texte)
+{
+    const QString note = attente_journal();
+    emit legende(note.isEmpty() ? texte : texte + QStringLiteral("  —  ") + note);
+}
+
 void partie::montrer_etat()
 {
     if (jeu_.a_vehicule())
-        emit legende(etat());
+        dire(etat());
 }
 
 // A refusal returns a failure with no message: its caption says it already.
@@ -221,15 +254,22 @@ resultat partie::jouer(const QString& commande, int index)
     const int i = jeu_.voiture_courante;
     zepion& v = jeu_.voitures.Item(i);
     const temoin_piece avant(v);
-    const auto maj = executer(commande.toStdString(), index, v, jeu_.difficulte, generateur_.tirage());
+    std::optional<tirage_manoeuvre> tire;
+    const auto maj = executer(commande.toStdString(), index, v, jeu_.difficulte, generateur_.tirage(), &tire);
     if (!maj)
         return resultat::succes();
     const QString nom = index > 0 ? QStringLiteral("%1(%2)").arg(commande).arg(index) : commande;
-    noter(journal_.manoeuvre(i, v, nom.toStdString(), legende_commande(commande, index), jeu_.difficulte,
-                             avant.empilees(v)));
+    const QString legende_menu = legende_commande(commande, index);
+    const QString tirage = tire ? texte_tirage(*tire) : QString();
+    noter(journal_.manoeuvre(i, v, nom.toStdString(), legende_menu, jeu_.difficulte, avant.empilees(v), tirage));
     emit poses_changees({*maj == maj_image::dessiner ? changement::genre::image : changement::genre::place,
                          genre_piece::voiture, i});
-    montrer_etat();
+    // A random manoeuvre says what it drew before the status line: the
+    // referee reads it to the player.
+    if (tire)
+        dire(legende_menu + QStringLiteral(" : ") + tirage + QStringLiteral("  —  ") + etat());
+    else
+        montrer_etat();
     return resultat::succes();
 }
 
@@ -250,7 +290,7 @@ reste_touche partie::touche(int code)
             return reste_touche::lignes_de_tir;
         break;
     case action_touche::genre::code:
-        emit legende(QString::number(code));
+        dire(QString::number(code));
         break;
     }
     return reste_touche::rien;
@@ -297,8 +337,15 @@ resultat partie::pas_geste(genre_piece genre, bool pivoter, double X, double Y, 
     const temoin_piece t(p);
     appliquer_pas(jeu_, genre, pivoter, X, Y, premier);
     const std::vector<position> empilees = t.empilees(p);
-    if (t.pose_changee(p) || !empilees.empty())
-        noter(journal_.pose(pivoter ? geste::pivoter : geste::glisser, genre, i, p, empilees));
+    // The journal bounds the gesture at its first line: a first step that
+    // moved nothing hands the mark on to the next one.
+    const bool debut = premier || debut_geste_a_noter_;
+    if (t.pose_changee(p) || !empilees.empty()) {
+        noter(journal_.pose(pivoter ? geste::pivoter : geste::glisser, genre, i, p, empilees, debut));
+        debut_geste_a_noter_ = false;
+    } else {
+        debut_geste_a_noter_ = debut;
+    }
     emit poses_changees({changement::genre::geste, genre, i});
     return resultat::succes();
 }
@@ -340,14 +387,14 @@ resultat partie::regler_difficulte(int d)
                                    .arg(d));
     jeu_.difficulte = d;
     emit difficulte_changee(d);
-    emit legende(QStringLiteral("difficulté = %1").arg(d));
+    dire(QStringLiteral("difficulté = %1").arg(d));
     return resultat::succes();
 }
 
 resultat partie::nouveau_tour()
 {
     noter(journal_.nouveau_tour());
-    emit legende(QStringLiteral("Tour %1").arg(journal_.tour()));
+    dire(QStringLiteral("Tour %1").arg(journal_.tour()));
     return resultat::succes();
 }
 
@@ -377,7 +424,7 @@ resultat partie::sauver(quoi_sauve quoi)
     if (!r)
         return r;
     retenir_positions(vehicules, !vehicules);
-    emit legende(compte(vehicules ? jeu_.voitures.Count() : jeu_.decors.Count(),
+    dire(compte(vehicules ? jeu_.voitures.Count() : jeu_.decors.Count(),
                         vehicules ? QStringLiteral("véhicule") : QStringLiteral("décor"), QStringLiteral("enregistré"))
                  + QStringLiteral(" dans ") + nom);
     return resultat::succes();
@@ -417,9 +464,9 @@ void partie::noter_des(int nombre, const QString& ligne)
     noter(journal_.des(nombre, ligne));
 }
 
-void partie::noter_tir(const tir& t, bool garde, bool autre)
+void partie::noter_tir(const tir& t, bool garde, bool autre, const QString& tireur, const QString& cible)
 {
-    noter(journal_.tir(t, garde, autre));
+    noter(journal_.tir(t, garde, autre, tireur, cible));
 }
 
 void partie::noter_vues(int fichiers, bool reussi)

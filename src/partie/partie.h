@@ -76,8 +76,9 @@ public:
     resultat annuler();
     resultat refaire();
     // One step of a drag (a pivot with `pivoter`) of the selected piece of
-    // `genre` towards the board point (X, Y) inches; `premier` keeps the
-    // vehicle's pose in its history first.
+    // `genre` towards the board point (X, Y) inches. `premier`: the step
+    // starts a gesture, which the journal bounds there; a vehicle's pose
+    // goes into its history first.
     resultat pas_geste(genre_piece genre, bool pivoter, double X, double Y, bool premier);
     // Selects vehicle i, or scenery piece i (0 for none); a number that names
     // no piece fails and changes nothing.
@@ -92,7 +93,9 @@ public:
 
     // Commands the window runs that leave a journal line.
     void noter_des(int nombre, const QString& ligne);
-    void noter_tir(const tir& t, bool garde, bool autre);
+    // A fire line; `tireur` and `cible` name the shooter and the piece under
+    // the aimed point (empty when unknown or none).
+    void noter_tir(const tir& t, bool garde, bool autre, const QString& tireur = {}, const QString& cible = {});
     void noter_vues(int fichiers, bool reussi);
     void noter_image(const QString& fichier, bool reussi);
     // The close of the program: the journal's end line.
@@ -115,6 +118,10 @@ public:
     void pointeur(double X, double Y) { pointeur_ = QPointF(X, Y); }
     // The status line of the selected vehicle; empty without one.
     QString etat() const;
+    // While the disk refuses the journal, how many of its lines wait
+    // ("3 lignes du journal attendent le disque"); empty otherwise. Every
+    // caption of `legende` ends with it.
+    QString attente_journal() const;
 
 signals:
     void poses_changees(const vorlan::changement& c);
@@ -142,12 +149,15 @@ private:
     resultat sauver(quoi_sauve quoi);
     resultat choisir(genre_piece genre, int i);
     void montrer_etat();
+    void dire(const QString& texte);
 
     generateur& generateur_;
     jeu jeu_;
     journal_ecrivain journal_;
     QChar separateur_;
     std::optional<QPointF> pointeur_;
+    // A gesture began with a step that moved nothing: its first line to come.
+    bool debut_geste_a_noter_ = false;
     // While the board shows a past state: the live poses, to come back to.
     std::optional<std::vector<double>> passe_;
     // The poses as last read or saved, vehicles and scenery apart.
