@@ -14,6 +14,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace vorlan {
 
 namespace {
@@ -507,11 +509,14 @@ resultat partie::montrer_evenement(const journal_lu& lu, curseur_replay& curseur
     emit poses_changees({changement::genre::toutes, genre_piece::voiture, 0});
     const int t = lu.tour_de(k);
     if (t >= 0) {
-        const tour_journal& tr = lu.tours[static_cast<size_t>(t)];
+        // Counted as the reading shows them: a gesture is one event, the
+        // one of its last step.
+        const std::vector<int> montres = lu.evenements_montres(t);
+        const auto rang = std::lower_bound(montres.begin(), montres.end(), lu.fin_geste(k)) - montres.begin();
         emit titre(QStringLiteral("Tour %1, événement %2 sur %3")
-                       .arg(tr.numero)
-                       .arg(k - tr.premier + 1)
-                       .arg(tr.fin - tr.premier));
+                       .arg(lu.tours[static_cast<size_t>(t)].numero)
+                       .arg(rang + 1)
+                       .arg(montres.size()));
     }
     return resultat::succes();
 }
