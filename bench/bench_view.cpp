@@ -284,9 +284,28 @@ void BM_grand_redraw_x20(benchmark::State& state)
     state.counters["VmRSS_Mo"] = rss_mo();
 }
 
+// The redraw at "x1" of the big board, to set beside BM_redraw/x:1 of the
+// demo's board: the same pieces, the whole of Map in the viewport.
+void BM_grand_redraw_x1(benchmark::State& state)
+{
+    grand_plateau& g = le_grand();
+    jeu partie;
+    charger_jeu(g.dossier.path(), "cars.txt", "decors.txt", partie);
+    plateau p(partie);
+    vue_initiale(p, largeur_fenetre_initiale, 1);
+    QImage vue(800, 560, QImage::Format_RGB32);
+    for (auto _ : state) {
+        rafraichir_plateau(p);
+        p.Map.render(vue, QPoint(0, 0));
+        benchmark::DoNotOptimize(vue.constBits());
+    }
+    state.counters["VmRSS_Mo"] = rss_mo();
+}
+
 BENCHMARK(BM_grand_demarrage)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_grand_zoom_x20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_grand_redraw_x20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_grand_redraw_x1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_redraw)->Arg(1)->Arg(5)->Arg(20)->ArgName("x")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_redraw_apres_virage)->Arg(1)->Arg(5)->Arg(20)->ArgName("x")->Unit(benchmark::kMillisecond);
