@@ -44,26 +44,67 @@ bool dedans(const silhouette& c, const point& r)
         && est_entre(c.ard.x, c.ard.y, c.arg.x, c.arg.y, r.x, r.y);
 }
 
+// point_sur_droite along one line, its slope and intercept worked out once
+// (the same operations on the same values, so the same points).
+struct droite {
+    double x1, y1, x2, y2;
+    bool verticale;
+    double sgn = 0, m = 0, k = 0;
+    droite(const point& a, const point& b) : x1(a.x), y1(a.y), x2(b.x), y2(b.y), verticale(a.x == b.x)
+    {
+        if (verticale) {
+            const double d = y2 - y1;
+            sgn = d > 0 ? 1.0 : (d < 0 ? -1.0 : 0.0);
+        } else {
+            m = (y1 - y2) / (x1 - x2);
+            k = y1 - x1 * m;
+        }
+    }
+    point pas(const point& r, double t) const
+    {
+        if (verticale)
+            return {r.x, r.y + t * sgn};
+        const double x = r.x + t * (x2 - x1);
+        return {x, m * x + k};
+    }
+};
+
 // Sight line from P towards S. Returns true when it reaches the target.
 // Samples start one step from P; a dark sample stops the line, but a sample
 // that is both dark and inside the target still sees it.
+// Whether the board is dark at a point (twips), through a colour function
+// or the board's own tables.
+struct sombre_par_couleur {
+    const echantillonneur& couleur;
+    bool operator()(double x, double y) const
+    {
+        const QRgb rgb = couleur(x, y);
+        return qRed(rgb) + qGreen(rgb) + qBlue(rgb) < 90;
+    }
+};
+struct sombre_du_plateau {
+    const couleurs_plateau& couleur;
+    bool operator()(double x, double y) const { return couleur.sombre(x, y); }
+};
+
+template <class Sombre>
 bool ligne_de_vue(const point& P, const point& S, const silhouette& c, double sx, double sy,
-                  double H, const echantillonneur& couleur)
+                  double H, const Sombre& est_sombre)
 {
     const double pas = 1.0 / std::max(sx, sy);
     const double limite = pas_maximum(P, S, pas);
+    const droite d(P, S);
     point R = P;
     bool echantillonne = false;
     for (double n = 0; dans_boite(R, P, S) && n < limite; ++n) {
-        const point suivant = point_sur_droite(P.x, P.y, S.x, S.y, R.x, R.y, pas);
+        const point suivant = d.pas(R, pas);
         // A step that no longer moves (P == S, or lost to rounding) would
         // read the same sample forever.
         if (echantillonne && meme_point(suivant, R))
             break;
         R = suivant;
         echantillonne = true;
-        const QRgb rgb = couleur(R.x * sx, H - R.y * sy);
-        const bool sombre = qRed(rgb) + qGreen(rgb) + qBlue(rgb) < 90;
+        const bool sombre = est_sombre(R.x * sx, H - R.y * sy);
         if (dedans(c, R))
             return true;
         if (sombre)
@@ -72,9 +113,8 @@ bool ligne_de_vue(const point& P, const point& S, const silhouette& c, double sx
     return false;
 }
 
-} // namespace
-
-bool voit(const zepion& obs, const zepion& g, const repere& e, const echantillonneur& couleur)
+template <class Sombre>
+bool voit_avec(const zepion& obs, const zepion& g, const repere& e, const Sombre& couleur)
 {
     const double sy = e.H / e.hauteur_plateau;
     const double sx = e.W / e.largeur_plateau;
@@ -115,10 +155,11 @@ bool voit(const zepion& obs, const zepion& g, const repere& e, const echantillon
     // lie on one vertical.
     const double t = 1.0 / 50;
     const double limite = pas_maximum(E2, E1, t);
+    const droite balayage(E2, E1);
     point S = E2;
     bool lance = false;
     for (double n = 0; dans_boite(S, E1, E2) && n < limite; ++n) {
-        const point suivant = point_sur_droite(E2.x, E2.y, E1.x, E1.y, S.x, S.y, t);
+        const point suivant = balayage.pas(S, t);
         // E1 == E2, or a step lost to rounding: the same sight line again
         // would see nothing new.
         if (lance && meme_point(suivant, S))
@@ -129,6 +170,18 @@ bool voit(const zepion& obs, const zepion& g, const repere& e, const echantillon
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool voit(const zepion& obs, const zepion& g, const repere& e, const echantillonneur& couleur)
+{
+    return voit_avec(obs, g, e, sombre_par_couleur{couleur});
+}
+
+bool voit(const zepion& obs, const zepion& g, const repere& e, const couleurs_plateau& couleur)
+{
+    return voit_avec(obs, g, e, sombre_du_plateau{couleur});
 }
 
 void marquer_visibles(voitures& v, int observateur, const repere& e,

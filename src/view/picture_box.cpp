@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -240,8 +241,75 @@ struct line_op final : picture_box::operation {
 struct picture_op final : picture_box::operation {
     std::shared_ptr<const QImage> image; // RGB32
     double gauche, haut, largeur, hauteur; // twips
-    void paint(canvas& c) const override { stretch(c, 1); }
+    // The picture as the surface shows it, when the surface is much smaller
+    // than the picture: the stretch then reads one contiguous copy instead
+    // of a few pixels of every source row, which misses the cache on every
+    // pixel of a large board. `copie` holds surface pixels `zone` of a
+    // surface `pour` pixels large; the same pixels either way.
+    QImage copie;
+    QRect zone;
+    QSize pour;
+
+    void paint(canvas& c) const override
+    {
+        if (!copie.isNull() && c.surface == pour) {
+            const QRect area = zone & c.r;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                std::memcpy(c.row(y) + area.left(),
+                            reinterpret_cast<const QRgb*>(copie.constScanLine(y - zone.top()))
+                                + (area.left() - zone.left()),
+                            size_t(area.width()) * sizeof(QRgb));
+            return;
+        }
+        stretch(c, 1);
+    }
     void paint_scaled(canvas& c, double k) const override { stretch(c, k); }
+
+    // The source columns (rows) of the surface pixels 0..n-1, and the run
+    // of them the picture reaches.
+    static std::vector<int> sources(int n, double debut, double longueur, int sn, int& a, int& b)
+    {
+        std::vector<int> v(static_cast<size_t>(std::max(0, n)));
+        a = -1;
+        b = -2;
+        for (int x = 0; x < n; ++x) {
+            v[size_t(x)] = stretch_pixels(x, debut, longueur, sn);
+            if (v[size_t(x)] >= 0) {
+                if (a < 0)
+                    a = x;
+                b = x;
+            }
+        }
+        return v;
+    }
+
+    // Makes `copie` for a surface of that size when it is at most a quarter
+    // of the picture's pixels.
+    void copier_pour(QSize surface)
+    {
+        const double px = double(surface.width()) * surface.height();
+        if (px <= 0 || px * 4 > double(image->width()) * image->height())
+            return;
+        int x0, x1, y0, y1;
+        const std::vector<int> cols = sources(surface.width(), gauche / twips_par_pixel,
+                                              largeur / twips_par_pixel, image->width(), x0, x1);
+        const std::vector<int> rows = sources(surface.height(), haut / twips_par_pixel,
+                                              hauteur / twips_par_pixel, image->height(), y0, y1);
+        if (x0 < 0 || y0 < 0)
+            return;
+        QImage out(x1 - x0 + 1, y1 - y0 + 1, QImage::Format_RGB32);
+        if (out.isNull())
+            return;
+        for (int y = y0; y <= y1; ++y) {
+            const QRgb* s = reinterpret_cast<const QRgb*>(image->constScanLine(rows[size_t(y)]));
+            QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(y - y0)) - x0;
+            for (int x = x0; x <= x1; ++x)
+                d[x] = s[cols[size_t(x)]] | opaque;
+        }
+        copie = std::move(out);
+        zone = QRect(QPoint(x0, y0), QPoint(x1, y1));
+        pour = surface;
+    }
 
     void stretch(canvas& c, double k) const
     {
@@ -526,6 +594,7 @@ void picture_box::paint_picture(std::shared_ptr<const QImage> image, double gauc
     op->haut = haut;
     op->largeur = largeur;
     op->hauteur = hauteur;
+    op->copier_pour(QSize(pixel_width(), pixel_height()));
     QRect touched;
     const double l = gauche / twips_par_pixel, t = haut / twips_par_pixel, w = largeur / twips_par_pixel, h = hauteur / twips_par_pixel;
     if (std::isfinite(l) && std::isfinite(t) && std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0) {
