@@ -21,6 +21,8 @@ int executer_lot(const options& o, QStringList& ecrits, QString& erreur)
         return 1;
     }
     plateau p(partie);
+    if (!o.image)
+        p.budget_pieces = 0; // the view files and pictures use none of the board's piece pictures
     vue_initiale(p, largeur_fenetre_initiale, o.zoom.value_or(1));
 
     if (o.vues) {

@@ -1,5 +1,7 @@
 #include "view/picture_box.h"
 
+#include "view/parallele.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 namespace vorlan {
@@ -50,6 +53,8 @@ struct canvas {
     qsizetype stride = 0; // pixels from one row to the next
     QRect r;              // surface pixels covered, inside the surface
     QSize surface;        // the surface's pixel size
+    // Deferred pictures made for this paint, by operation.
+    const std::unordered_map<const void*, QImage>* pretes = nullptr;
     QRgb* row(int y) const { return bits + (y - r.top()) * stride - r.left(); }
 };
 
@@ -343,59 +348,98 @@ struct picture_op final : picture_box::operation {
     }
 };
 
+// Each pixel of the image ANDed with the one under it.
+void and_blit(canvas& c, const QImage& image, QPoint at)
+{
+    const QRect area = QRect(at, image.size()) & c.r;
+    if (area.isEmpty())
+        return;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QRgb* s = reinterpret_cast<const QRgb*>(image.constScanLine(y - at.y())) - at.x();
+        QRgb* d = c.row(y);
+        for (int x = area.left(); x <= area.right(); ++x)
+            d[x] &= s[x] | opaque;
+    }
+}
+
+// The enlarged pixels whose centres fall in n pixels from p0, on one axis.
+std::pair<double, double> span(int p0, int n, double k)
+{
+    return {std::ceil(p0 * k - 0.5), std::ceil((double(p0) + n) * k - 0.5) - 1};
+}
+
+QRect enlarged(int x0, int w, int y0, int h, double k)
+{
+    const auto [l, r] = span(x0, w, k);
+    const auto [t, b] = span(y0, h, k);
+    const double lim = 1 << 30;
+    auto c = [lim](double v) { return static_cast<int>(std::clamp(v, -lim, lim)); };
+    if (r < l || b < t)
+        return QRect();
+    return QRect(QPoint(c(l), c(t)), QPoint(c(r), c(b)));
+}
+
+int enlarged_source(int p, double k, int p0, int n)
+{
+    const double s = std::floor((p + 0.5) / k) - p0;
+    return static_cast<int>(std::clamp(s, 0.0, double(n - 1)));
+}
+
+// The AND blit enlarged k times: each enlarged pixel takes the image pixel
+// under its centre.
+void and_blit_scaled(canvas& c, const QImage& image, QPoint at, double k)
+{
+    const QRect area = enlarged(at.x(), image.width(), at.y(), image.height(), k) & c.r;
+    if (area.isEmpty())
+        return;
+    std::vector<int> cols(area.width());
+    for (int x = area.left(); x <= area.right(); ++x)
+        cols[x - area.left()] = enlarged_source(x, k, at.x(), image.width());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QRgb* s = reinterpret_cast<const QRgb*>(
+            image.constScanLine(enlarged_source(y, k, at.y(), image.height())));
+        QRgb* d = c.row(y) + area.left();
+        for (int i = 0; i < area.width(); ++i)
+            d[i] &= s[cols[i]] | opaque;
+    }
+}
+
 struct and_op final : picture_box::operation {
     QImage image; // RGB32
     QPoint at;    // pixels
+    void paint(canvas& c) const override { and_blit(c, image, at); }
+    void paint_scaled(canvas& c, double k) const override { and_blit_scaled(c, image, at, k); }
+};
+
+// An AND blit whose picture is asked for when a paint reaches its box.
+struct deferred_and_op final : picture_box::operation {
+    std::shared_ptr<const image_differee> source;
+    QPoint at;   // pixels
+    QSize taille; // pixels
+    bool touches(const canvas& c, double k) const
+    {
+        const QRect box = k == 1 ? QRect(at, taille)
+                                 : enlarged(at.x(), taille.width(), at.y(), taille.height(), k);
+        return box.intersects(c.r);
+    }
+    QImage image(const canvas& c) const
+    {
+        if (c.pretes) {
+            const auto it = c.pretes->find(this);
+            if (it != c.pretes->end())
+                return it->second;
+        }
+        return source->image();
+    }
     void paint(canvas& c) const override
     {
-        const QRect area = QRect(at, image.size()) & c.r;
-        if (area.isEmpty())
-            return;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            const QRgb* s = reinterpret_cast<const QRgb*>(image.constScanLine(y - at.y())) - at.x();
-            QRgb* d = c.row(y);
-            for (int x = area.left(); x <= area.right(); ++x)
-                d[x] &= s[x] | opaque;
-        }
+        if (touches(c, 1))
+            and_blit(c, image(c), at);
     }
-
-    // Each enlarged pixel takes the image pixel under its centre.
     void paint_scaled(canvas& c, double k) const override
     {
-        const QRect area = enlarged(at.x(), image.width(), at.y(), image.height(), k) & c.r;
-        if (area.isEmpty())
-            return;
-        std::vector<int> cols(area.width());
-        for (int x = area.left(); x <= area.right(); ++x)
-            cols[x - area.left()] = source(x, k, at.x(), image.width());
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            const QRgb* s = reinterpret_cast<const QRgb*>(
-                image.constScanLine(source(y, k, at.y(), image.height())));
-            QRgb* d = c.row(y) + area.left();
-            for (int i = 0; i < area.width(); ++i)
-                d[i] &= s[cols[i]] | opaque;
-        }
-    }
-
-    // The enlarged pixels whose centres fall in n pixels from p0, on one axis.
-    static std::pair<double, double> span(int p0, int n, double k)
-    {
-        return {std::ceil(p0 * k - 0.5), std::ceil((double(p0) + n) * k - 0.5) - 1};
-    }
-    static QRect enlarged(int x0, int w, int y0, int h, double k)
-    {
-        const auto [l, r] = span(x0, w, k);
-        const auto [t, b] = span(y0, h, k);
-        const double lim = 1 << 30;
-        auto c = [lim](double v) { return static_cast<int>(std::clamp(v, -lim, lim)); };
-        if (r < l || b < t)
-            return QRect();
-        return QRect(QPoint(c(l), c(t)), QPoint(c(r), c(b)));
-    }
-    static int source(int p, double k, int p0, int n)
-    {
-        const double s = std::floor((p + 0.5) / k) - p0;
-        return static_cast<int>(std::clamp(s, 0.0, double(n - 1)));
+        if (touches(c, k))
+            and_blit_scaled(c, image(c), at, k);
     }
 };
 
@@ -618,6 +662,20 @@ void picture_box::paint_and(const QImage& image, double gauche, double haut)
     add(std::move(op), touched);
 }
 
+void picture_box::paint_and(std::shared_ptr<const image_differee> image, QSize taille,
+                            double gauche, double haut)
+{
+    if (!image || taille.isEmpty())
+        return;
+    auto op = std::make_unique<deferred_and_op>();
+    op->source = std::move(image);
+    op->taille = taille;
+    op->at = QPoint(static_cast<int>(std::clamp<long>(nint(gauche / twips_par_pixel), INT_MIN / 2, INT_MAX / 2)),
+                    static_cast<int>(std::clamp<long>(nint(haut / twips_par_pixel), INT_MIN / 2, INT_MAX / 2)));
+    const QRect touched(op->at, op->taille);
+    add(std::move(op), touched);
+}
+
 void picture_box::print_text(const QString& texte, double gauche, double haut, QRgb couleur,
                              int points)
 {
@@ -647,7 +705,7 @@ using operations = std::vector<std::unique_ptr<picture_box::operation>>;
 // falls in a surface of `size` pixels; `paint` paints one operation.
 template <class Paint>
 void replay(QImage& cible, QPoint origine, QSize size, QRgb background, const operations& persistante,
-            const operations& transitoire, Paint paint)
+            const operations& transitoire, double k, Paint paint)
 {
     const QRect surface(QPoint(0, 0), size);
     const QRect area = QRect(origine, cible.size()) & surface;
@@ -669,6 +727,22 @@ void replay(QImage& cible, QPoint origine, QSize size, QRgb background, const op
         c.stride = temp.bytesPerLine() / 4;
         c.bits = reinterpret_cast<QRgb*>(temp.bits());
     }
+    // The deferred pictures this paint reaches, made over the threads first
+    // (each on its own), then laid in order with the other operations.
+    std::unordered_map<const void*, QImage> pretes;
+    {
+        std::vector<const deferred_and_op*> besoin;
+        for (const operations* ops : {&persistante, &transitoire})
+            for (const auto& op : *ops)
+                if (const auto* d = dynamic_cast<const deferred_and_op*>(op.get()); d && d->touches(c, k))
+                    besoin.push_back(d);
+        std::vector<QImage> faites(besoin.size());
+        en_parallele(static_cast<int>(besoin.size()), 0,
+                     [&](int i) { faites[size_t(i)] = besoin[size_t(i)]->source->image(); });
+        for (size_t i = 0; i < besoin.size(); ++i)
+            pretes.emplace(besoin[i], std::move(faites[i]));
+        c.pretes = &pretes;
+    }
     // A surface never cleared shows its background.
     if (persistante.empty() || !dynamic_cast<const fill_op*>(persistante.front().get()))
         fill_op(background).paint(c);
@@ -688,7 +762,7 @@ void replay(QImage& cible, QPoint origine, QSize size, QRgb background, const op
 void picture_box::render(QImage& cible, QPoint origine) const
 {
     replay(cible, origine, QSize(pixel_width(), pixel_height()), background_, persistante_,
-           transitoire_, [](const operation& op, canvas& c) { op.paint(c); });
+           transitoire_, 1, [](const operation& op, canvas& c) { op.paint(c); });
 }
 
 QSize picture_box::pixel_size(double k) const
@@ -706,7 +780,7 @@ void picture_box::render(QImage& cible, QPoint origine, double k) const
 {
     if (!(k > 0) || !std::isfinite(k))
         return;
-    replay(cible, origine, pixel_size(k), background_, persistante_, transitoire_,
+    replay(cible, origine, pixel_size(k), background_, persistante_, transitoire_, k,
            [k](const operation& op, canvas& c) { op.paint_scaled(c, k); });
 }
 
