@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace vorlan {
 
@@ -34,6 +36,10 @@ struct silhouette {
     point centre;
     double h2 = 0;
     point ard, avd, arg;
+    // The parallelogram of the two strips dedans() tests lies in this
+    // circle: centred between avd and arg, out to its farther corner.
+    point milieu;
+    double rayon_boite = 0;
 };
 
 bool dedans(const silhouette& c, const point& r)
@@ -67,6 +73,70 @@ struct droite {
         const double x = r.x + t * (x2 - x1);
         return {x, m * x + k};
     }
+
+    // Up to `n` steps of pas(r, t) at once, the point reached exactly the
+    // one the steps would reach, r and the point before the last still
+    // inside the box of a and b (so that the walk would have gone on);
+    // returns the steps taken, 0 when it cannot be sure.
+    long sauter(point& r, double t, long n, const point& a, const point& b) const
+    {
+        double v = verticale ? r.y : r.x;
+        const double inc = verticale ? t * sgn : t * (x2 - x1);
+        double unite_pas;
+        const long j = sauter_somme(v, inc, n, unite_pas);
+        if (j <= 0)
+            return 0;
+        const double avant = v - unite_pas;
+        const point fin = verticale ? point{r.x, v} : point{v, m * v + k};
+        const point pres = verticale ? point{r.x, avant} : point{avant, m * avant + k};
+        if (!dans_boite(r, a, b) || !dans_boite(pres, a, b))
+            return 0;
+        r = fin;
+        return j;
+    }
+
+    // v after up to n additions of inc, each rounded. Within one binade
+    // (away from its ends) every addition rounds inc to the same multiple
+    // of the binade's unit, unless inc lies exactly half way between two
+    // of them, so that j additions add exactly j times that multiple.
+    static long sauter_somme(double& v, double inc, long n, double& r)
+    {
+        if (n <= 1 || v == 0 || !std::isfinite(v) || !std::isfinite(inc))
+            return 0;
+        const double v1 = v + inc;
+        // The binade of |v|, [2^(e-1), 2^e), its unit 2^(e-53), from the
+        // exponent bits.
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        const int e = static_cast<int>((bits >> 52) & 0x7ff);
+        if (e <= 54 || e >= 0x7fe)
+            return 0;
+        auto puissance = [](int exposant) { // 2^(exposant - 1023)
+            const uint64_t b = static_cast<uint64_t>(exposant) << 52;
+            double d;
+            std::memcpy(&d, &b, sizeof d);
+            return d;
+        };
+        const double unite = puissance(e - 52);
+        const double bas = puissance(e) + 2 * unite, haut = puissance(e + 1) - 2 * unite;
+        auto dans = [&](double w) { return std::fabs(w) >= bas && std::fabs(w) <= haut && (w > 0) == (v > 0); };
+        if (!dans(v) || !dans(v1))
+            return 0;
+        r = v1 - v; // exact: both in one binade
+        if (r == 0 || std::fabs(inc - r) >= unite / 2)
+            return 0;
+        // The most steps that stay inside the binade's safe part.
+        const double bord = (r > 0) == (v > 0) ? (v > 0 ? haut : -haut) : (v > 0 ? bas : -bas);
+        const double place = std::floor((bord - v) / r);
+        const long j = static_cast<long>(std::min(static_cast<double>(n), place - 1));
+        if (j <= 1)
+            return 0;
+        const double fin = v + static_cast<double>(j) * r;
+        if (!dans(fin))
+            return 0;
+        v = fin;
+        return j;
+    }
 };
 
 // Sight line from P towards S. Returns true when it reaches the target.
@@ -74,6 +144,8 @@ struct droite {
 // that is both dark and inside the target still sees it.
 // Whether the board is dark at a point (twips), through a colour function
 // or the board's own tables.
+// With `clair`: also how far from the point (view pixels, along either
+// axis) nothing is dark, as far as is known.
 struct sombre_par_couleur {
     const echantillonneur& couleur;
     bool operator()(double x, double y) const
@@ -81,11 +153,21 @@ struct sombre_par_couleur {
         const QRgb rgb = couleur(x, y);
         return qRed(rgb) + qGreen(rgb) + qBlue(rgb) < 90;
     }
+    bool operator()(double x, double y, double& clair) const
+    {
+        clair = 0;
+        return (*this)(x, y);
+    }
 };
 struct sombre_du_plateau {
     const couleurs_plateau& couleur;
     bool operator()(double x, double y) const { return couleur.sombre(x, y); }
+    bool operator()(double x, double y, double& clair) const { return couleur.sombre(x, y, clair); }
 };
+
+// Relative and absolute margins that keep the skipping below on the safe
+// side of every rounding (the positions drift by far less).
+constexpr double marge = 1e-6;
 
 template <class Sombre>
 bool ligne_de_vue(const point& P, const point& S, const silhouette& c, double sx, double sy,
@@ -94,6 +176,15 @@ bool ligne_de_vue(const point& P, const point& S, const silhouette& c, double sx
     const double pas = 1.0 / std::max(sx, sy);
     const double limite = pas_maximum(P, S, pas);
     const droite d(P, S);
+    // How far one step moves: along either axis in view pixels, and in
+    // inches. Samples known to be neither dark nor near enough to the
+    // target to be inside it are stepped over without being read; the
+    // walk itself, and so every sample read, is the same.
+    const double ex = d.verticale ? 0 : pas * std::fabs(d.x2 - d.x1);
+    const double ey = d.verticale ? pas * std::fabs(d.sgn) : std::fabs(d.m) * ex;
+    const double pas_pixels = std::max(ex * sx, ey * sy) / twips_par_pixel * (1 + marge) + marge;
+    const double pas_pouces = std::sqrt(ex * ex + ey * ey) * (1 + marge) + marge;
+    const double rayon = std::sqrt(c.h2);
     point R = P;
     bool echantillonne = false;
     for (double n = 0; dans_boite(R, P, S) && n < limite; ++n) {
@@ -104,11 +195,29 @@ bool ligne_de_vue(const point& P, const point& S, const silhouette& c, double sx
             break;
         R = suivant;
         echantillonne = true;
-        const bool sombre = est_sombre(R.x * sx, H - R.y * sy);
+        double clair;
+        const bool sombre = est_sombre(R.x * sx, H - R.y * sy, clair);
         if (dedans(c, R))
             return true;
         if (sombre)
             return false;
+        // The samples that follow, up to the first that could be dark or
+        // inside the target, are passed over in one jump.
+        clair -= marge;
+        if (clair <= 2 * pas_pixels)
+            continue;
+        const double dx = R.x - c.centre.x, dy = R.y - c.centre.y;
+        const double bx = R.x - c.milieu.x, by = R.y - c.milieu.y;
+        const double d1 = dx * dx + dy * dy, d2 = bx * bx + by * by;
+        const double a1 = rayon + 2 * pas_pouces + marge, a2 = c.rayon_boite + 2 * pas_pouces + marge;
+        if (d1 <= a1 * a1 && d2 <= a2 * a2)
+            continue;
+        const double loin = std::max(std::sqrt(d1) - rayon, std::sqrt(d2) - c.rayon_boite) - marge;
+        if (loin > 2 * pas_pouces) {
+            const double m = std::min({clair / pas_pixels, loin / pas_pouces, limite - n - 1, 1e9});
+            const long j = d.sauter(R, pas, static_cast<long>(m), P, S);
+            n += static_cast<double>(j);
+        }
     }
     return false;
 }
@@ -150,6 +259,13 @@ bool voit_avec(const zepion& obs, const zepion& g, const repere& e, const Sombre
     c.ard = {g.posxARD(), g.posyARD()};
     c.avd = {g.posxAVD(), g.posyAVD()};
     c.arg = {g.posxARG(), g.posyARG()};
+    c.milieu = {(c.avd.x + c.arg.x) / 2, (c.avd.y + c.arg.y) / 2};
+    {
+        const double qx = c.avd.x + c.arg.x - c.ard.x, qy = c.avd.y + c.arg.y - c.ard.y;
+        const double d1 = (c.avd.x - c.arg.x) * (c.avd.x - c.arg.x) + (c.avd.y - c.arg.y) * (c.avd.y - c.arg.y);
+        const double d2 = (c.ard.x - qx) * (c.ard.x - qx) + (c.ard.y - qy) * (c.ard.y - qy);
+        c.rayon_boite = std::sqrt(std::max(d1, d2)) / 2;
+    }
 
     // Sweep from E2 towards E1: 50 equal steps, or 0.02 inch steps when both
     // lie on one vertical.

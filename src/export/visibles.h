@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -48,6 +49,48 @@ public:
             return fond_sombre_;
         return (bits_[static_cast<size_t>(sy) * mots_ + static_cast<size_t>(sx >> 6)] >> (sx & 63)) & 1u;
     }
+    // sombre() and rayon_clair() of one point at once.
+    bool sombre(double x, double y, double& clair) const
+    {
+        clair = 0;
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return false;
+        const double u = x / twips_par_pixel, v = y / twips_par_pixel;
+        const double fx = std::floor(u), fy = std::floor(v);
+        if (!(fx >= 0 && fy >= 0 && fx < largeur_ && fy < hauteur_))
+            return false;
+        const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+        const int sy = lignes_[static_cast<size_t>(iy)];
+        const int sx = sy >= 0 ? colonnes_[static_cast<size_t>(ix)] : -1;
+        const bool noir = sx < 0 ? fond_sombre_
+                                 : (bits_[static_cast<size_t>(sy) * mots_ + static_cast<size_t>(sx >> 6)] >> (sx & 63)) & 1u;
+        const int bx = ix >> decalage_, by = iy >> decalage_;
+        const int d = blocs_[static_cast<size_t>(by) * static_cast<size_t>(blocs_largeur_) + static_cast<size_t>(bx)];
+        if (d > 0) {
+            const double b = 1 << decalage_;
+            clair = std::min({u - b * bx, b * (bx + 1) - u, v - b * by, b * (by + 1) - v}) + b * (d - 1);
+        }
+        return noir;
+    }
+    // A distance r in view pixels such that no point less than r from this
+    // one along either axis is dark (0 when none is known): from each view
+    // pixel's distance to the nearest dark one, or on a large view each
+    // block of 8 x 8 pixels' distance to the nearest block holding one.
+    double rayon_clair(double x, double y) const
+    {
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return 0;
+        const double u = x / twips_par_pixel, v = y / twips_par_pixel;
+        if (!(u >= 0 && v >= 0 && u < largeur_ && v < hauteur_))
+            return 0;
+        const int bx = static_cast<int>(u) >> decalage_, by = static_cast<int>(v) >> decalage_;
+        const int d = blocs_[static_cast<size_t>(by) * static_cast<size_t>(blocs_largeur_) + static_cast<size_t>(bx)];
+        if (d == 0)
+            return 0;
+        const double b = 1 << decalage_;
+        const double bord = std::min({u - b * bx, b * (bx + 1) - u, v - b * by, b * (by + 1) - v});
+        return bord + b * (d - 1);
+    }
 
 private:
     // The picture pixel shown at a point: false outside the view; sx < 0
@@ -64,10 +107,15 @@ private:
         return true;
     }
 
+    void marquer_blocs();
+
     QImage image_; // the board picture as 32-bit pixels
     std::vector<int> lignes_, colonnes_;
     std::vector<uint64_t> bits_; // dark pixels of image_, mots_ words a row
     size_t mots_ = 0;
+    std::vector<uint8_t> blocs_; // by block: 0 when it shows a dark pixel, else the distance in blocks to one
+    int blocs_largeur_ = 0;
+    int decalage_ = 0; // blocks of 2^decalage_ pixels a side
     double largeur_ = 0, hauteur_ = 0;
     QRgb fond_ = 0;
     bool fond_sombre_ = false;
