@@ -36,11 +36,26 @@ struct silhouette {
     point centre;
     double h2 = 0;
     point ard, avd, arg;
-    // The parallelogram of the two strips dedans() tests lies in this
-    // circle: centred between avd and arg, out to its farther corner.
-    point milieu;
-    double rayon_boite = 0;
+    // The two strips dedans() tests, across ard->avd and ard->arg: unit
+    // directions and lengths. A point's distance to either strip is at most
+    // its distance to the target.
+    double ux = 0, uy = 0, lu = 0, vx = 0, vy = 0, lv = 0;
+    bool bandes = false; // both strips have a width
 };
+
+// A lower bound of the distance (inches) from r to the points dedans()
+// accepts: to the circle, and to each strip.
+double distance_cible(const silhouette& c, const point& r, double rayon)
+{
+    const double dx = r.x - c.centre.x, dy = r.y - c.centre.y;
+    double d = std::sqrt(dx * dx + dy * dy) - rayon;
+    if (c.bandes) {
+        const double ax = r.x - c.ard.x, ay = r.y - c.ard.y;
+        const double pu = ax * c.ux + ay * c.uy, pv = ax * c.vx + ay * c.vy;
+        d = std::max({d, -pu, pu - c.lu, -pv, pv - c.lv});
+    }
+    return d;
+}
 
 bool dedans(const silhouette& c, const point& r)
 {
@@ -206,13 +221,7 @@ bool ligne_de_vue(const point& P, const point& S, const silhouette& c, double sx
         clair -= marge;
         if (clair <= 2 * pas_pixels)
             continue;
-        const double dx = R.x - c.centre.x, dy = R.y - c.centre.y;
-        const double bx = R.x - c.milieu.x, by = R.y - c.milieu.y;
-        const double d1 = dx * dx + dy * dy, d2 = bx * bx + by * by;
-        const double a1 = rayon + 2 * pas_pouces + marge, a2 = c.rayon_boite + 2 * pas_pouces + marge;
-        if (d1 <= a1 * a1 && d2 <= a2 * a2)
-            continue;
-        const double loin = std::max(std::sqrt(d1) - rayon, std::sqrt(d2) - c.rayon_boite) - marge;
+        const double loin = distance_cible(c, R, rayon) - marge;
         if (loin > 2 * pas_pouces) {
             const double m = std::min({clair / pas_pixels, loin / pas_pouces, limite - n - 1, 1e9});
             const long j = d.sauter(R, pas, static_cast<long>(m), P, S);
@@ -259,12 +268,14 @@ bool voit_avec(const zepion& obs, const zepion& g, const repere& e, const Sombre
     c.ard = {g.posxARD(), g.posyARD()};
     c.avd = {g.posxAVD(), g.posyAVD()};
     c.arg = {g.posxARG(), g.posyARG()};
-    c.milieu = {(c.avd.x + c.arg.x) / 2, (c.avd.y + c.arg.y) / 2};
-    {
-        const double qx = c.avd.x + c.arg.x - c.ard.x, qy = c.avd.y + c.arg.y - c.ard.y;
-        const double d1 = (c.avd.x - c.arg.x) * (c.avd.x - c.arg.x) + (c.avd.y - c.arg.y) * (c.avd.y - c.arg.y);
-        const double d2 = (c.ard.x - qx) * (c.ard.x - qx) + (c.ard.y - qy) * (c.ard.y - qy);
-        c.rayon_boite = std::sqrt(std::max(d1, d2)) / 2;
+    c.lu = std::sqrt((c.avd.x - c.ard.x) * (c.avd.x - c.ard.x) + (c.avd.y - c.ard.y) * (c.avd.y - c.ard.y));
+    c.lv = std::sqrt((c.arg.x - c.ard.x) * (c.arg.x - c.ard.x) + (c.arg.y - c.ard.y) * (c.arg.y - c.ard.y));
+    c.bandes = c.lu > 0 && c.lv > 0 && std::isfinite(c.lu) && std::isfinite(c.lv);
+    if (c.bandes) {
+        c.ux = (c.avd.x - c.ard.x) / c.lu;
+        c.uy = (c.avd.y - c.ard.y) / c.lu;
+        c.vx = (c.arg.x - c.ard.x) / c.lv;
+        c.vy = (c.arg.y - c.ard.y) / c.lv;
     }
 
     // Sweep from E2 towards E1: 50 equal steps, or 0.02 inch steps when both
