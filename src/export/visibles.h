@@ -73,9 +73,9 @@ public:
         return noir;
     }
     // A distance r in view pixels such that no point less than r from this
-    // one along either axis is dark (0 when none is known): from each view
-    // pixel's distance to the nearest dark one, or on a large view each
-    // block of 8 x 8 pixels' distance to the nearest block holding one.
+    // one along either axis is dark (0 when none is known): from each block
+    // of 2 x 2 view pixels (8 x 8 on a large view) and its distance to the
+    // nearest block that shows a dark pixel.
     double rayon_clair(double x, double y) const
     {
         if (!std::isfinite(x) || !std::isfinite(y))

@@ -51,7 +51,7 @@ const cas_plateau plateaux[] = {
     {"picture larger than the view", 1440, 960, 0, 0, {12015, 8010, 48, 32}, QImage::Format_RGB32, false},
     {"picture smaller than the view", 48, 32, 0, 0, {12015, 8010, 48, 32}, QImage::Format_RGB32, false},
     {"shifted origin, background shows", 300, 200, 3.5, -2.25, {12015, 8010, 48, 32}, QImage::Format_RGB32, false},
-    {"large view (blocks of pixels)", 480, 320, 0, 0, {60075, 40050, 48, 32}, QImage::Format_RGB32, false},
+    {"large view (larger blocks)", 480, 320, 0, 0, {60075, 40050, 48, 32}, QImage::Format_RGB32, false},
     {"paletted picture", 96, 64, 0, 0, {12015, 8010, 48, 32}, QImage::Format_Indexed8, false},
     {"premultiplied picture", 96, 64, 0, 0, {12015, 8010, 48, 32}, QImage::Format_ARGB32_Premultiplied, false},
     {"no picture", 0, 0, 0, 0, {12015, 8010, 48, 32}, QImage::Format_RGB32, true},
