@@ -80,11 +80,11 @@ public:
     std::vector<image_piece> imgcars;
     std::vector<image_piece> imgobjs;
 
-    // Bytes the piece pictures may take. While every piece's picture fits,
-    // a rebuild renders them all, as the boxes above hold them; beyond it
-    // none is rendered there: each is made when a paint (the screen, an
-    // export band, a print) reaches it, over the threads, and kept in
-    // `rendus` within this budget.
+    // Bytes the piece pictures may take. While all of them take less than a
+    // quarter of it, a rebuild renders them all, as the boxes above hold
+    // them; beyond it none is rendered there: each is made when a paint (the
+    // screen, an export band, a print) reaches it, over the threads, and
+    // kept in `rendus` within this budget.
     std::size_t budget_pieces = std::size_t(160) << 20;
     std::shared_ptr<cache_rendus> rendus = std::make_shared<cache_rendus>(budget_pieces);
     bool a_la_demande = false; // the last rebuild left the pictures to be made on demand

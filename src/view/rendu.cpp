@@ -219,8 +219,10 @@ void rendre_pieces(plateau& p, int fils)
         ajouter(j.voitures.Item(i), p.imgcars[static_cast<size_t>(i)]);
     for (int i = 1; i <= no; ++i)
         ajouter(j.decors.Item(i), p.imgobjs[static_cast<size_t>(i)]);
-    // Every picture rendered while they all fit the budget; beyond it, each
-    // is made when a paint reaches it.
+    // Every picture rendered while they all take less than a quarter of the
+    // budget (a zoom change then pays for them once, and a scroll for none);
+    // beyond it, each is made when a paint reaches it, so that the cost
+    // and the memory follow what is shown.
     p.rendus->set_budget(p.budget_pieces);
     double octets = 0;
     auto compter = [&](const zepion& piece) {
@@ -233,7 +235,7 @@ void rendre_pieces(plateau& p, int fils)
         compter(j.voitures.Item(i));
     for (int i = 1; i <= no; ++i)
         compter(j.decors.Item(i));
-    p.a_la_demande = octets > double(p.budget_pieces);
+    p.a_la_demande = octets > double(p.budget_pieces) / 4;
     if (p.a_la_demande) {
         for (const tache& t : taches)
             *t.box = differer(p, t.picture, *t.piece, e);
