@@ -44,16 +44,6 @@ namespace {
 
 constexpr int fils = 8;
 
-double rss_mo()
-{
-    std::ifstream f("/proc/self/status");
-    std::string ligne;
-    while (std::getline(f, ligne))
-        if (ligne.rfind("VmRSS:", 0) == 0)
-            return std::stod(ligne.substr(6)) / 1024.0;
-    return 0;
-}
-
 const QString demo = QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo");
 
 // Board picture sizes: the demo's own, then two generated ones.
