@@ -95,19 +95,25 @@ struct droite {
     // returns the steps taken, 0 when it cannot be sure.
     long sauter(point& r, double t, long n, const point& a, const point& b) const
     {
-        double v = verticale ? r.y : r.x;
+        if (!dans_boite(r, a, b))
+            return 0;
+        const double v0 = verticale ? r.y : r.x;
         const double inc = verticale ? t * sgn : t * (x2 - x1);
-        double unite_pas;
-        const long j = sauter_somme(v, inc, n, unite_pas);
-        if (j <= 0)
-            return 0;
-        const double avant = v - unite_pas;
-        const point fin = verticale ? point{r.x, v} : point{v, m * v + k};
-        const point pres = verticale ? point{r.x, avant} : point{avant, m * avant + k};
-        if (!dans_boite(r, a, b) || !dans_boite(pres, a, b))
-            return 0;
-        r = fin;
-        return j;
+        double v = v0, unite_pas;
+        long j = sauter_somme(v, inc, n, unite_pas);
+        // Near the end of the walk, fewer steps, so that the point before
+        // the last is still inside the box (every shorter jump is exact too:
+        // it stays inside the same binade).
+        for (; j >= 2; j /= 2) {
+            v = v0 + static_cast<double>(j) * unite_pas;
+            const double avant = v - unite_pas;
+            const point pres = verticale ? point{r.x, avant} : point{avant, m * avant + k};
+            if (dans_boite(pres, a, b)) {
+                r = verticale ? point{r.x, v} : point{v, m * v + k};
+                return j;
+            }
+        }
+        return 0;
     }
 
     // v after up to n additions of inc, each rounded. Within one binade
