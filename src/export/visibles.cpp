@@ -90,30 +90,42 @@ struct droite {
     }
 
     // Up to `n` steps of pas(r, t) at once, the point reached exactly the
-    // one the steps would reach, r and the point before the last still
-    // inside the box of a and b (so that the walk would have gone on);
-    // returns the steps taken, 0 when it cannot be sure.
+    // one the steps would reach, each point a step starts from still inside
+    // the box of a and b (so that the walk would have gone on); returns the
+    // steps taken. Within a binade the steps go many at a time; across a
+    // power of two, one by one, as the walk takes them.
     long sauter(point& r, double t, long n, const point& a, const point& b) const
     {
-        if (!dans_boite(r, a, b))
-            return 0;
-        const double v0 = verticale ? r.y : r.x;
         const double inc = verticale ? t * sgn : t * (x2 - x1);
-        double v = v0, unite_pas;
-        long j = sauter_somme(v, inc, n, unite_pas);
-        // Near the end of the walk, fewer steps, so that the point before
-        // the last is still inside the box (every shorter jump is exact too:
-        // it stays inside the same binade).
-        for (; j >= 2; j /= 2) {
-            v = v0 + static_cast<double>(j) * unite_pas;
-            const double avant = v - unite_pas;
-            const point pres = verticale ? point{r.x, avant} : point{avant, m * avant + k};
-            if (dans_boite(pres, a, b)) {
-                r = verticale ? point{r.x, v} : point{v, m * v + k};
-                return j;
+        auto en = [&](double w) { return verticale ? point{r.x, w} : point{w, m * w + k}; };
+        double v = verticale ? r.y : r.x;
+        long fait = 0;
+        while (fait < n) {
+            double u = v, unite_pas;
+            long j = n - fait >= 2 ? sauter_somme(u, inc, n - fait, unite_pas) : 0;
+            // Near the end of the walk, fewer steps, so that the point
+            // before the last is still inside the box (every shorter jump is
+            // exact too: it stays inside the same binade).
+            for (; j >= 2; j /= 2)
+                if (dans_boite(en(v + static_cast<double>(j - 1) * unite_pas), a, b))
+                    break;
+            if (j >= 2) {
+                if (!dans_boite(en(v), a, b))
+                    break;
+                v += static_cast<double>(j) * unite_pas;
+                fait += j;
+                continue;
             }
+            // One step, as the walk takes it.
+            const double w = v + inc;
+            if (w == v || !dans_boite(en(v), a, b))
+                break;
+            v = w;
+            ++fait;
         }
-        return 0;
+        if (fait > 0)
+            r = en(v);
+        return fait;
     }
 
     // v after up to n additions of inc, each rounded. Within one binade
