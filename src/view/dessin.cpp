@@ -56,7 +56,7 @@ constexpr double arrondi = 6755399441055744.0;
 
 #if defined(__x86_64__) && defined(__has_attribute)
 #if __has_attribute(target_clones)
-#define VORLAN_CLONES __attribute__((target_clones("avx2", "default")))
+#define VORLAN_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
 #endif
 #ifndef VORLAN_CLONES
@@ -73,8 +73,9 @@ inline int32_t demi(double v) // floor(nint(v) / 2)
 
 // Target pixel offsets of samples known to land inside the image: pure
 // arithmetic without a branch, which the compiler vectorises (twice as wide
-// where the processor has AVX2; the operations, and so the results, are the
-// same). Only additions: nothing the compiler could fuse.
+// where the processor has AVX2, four times with AVX-512; the operations, and
+// so the results, are the same). Only additions: nothing the compiler could
+// fuse.
 VORLAN_CLONES
 void decalages_dedans(const double* __restrict jc, const double* __restrict js, int n, double ti,
                       double ui, double sw2, double sh2, int32_t stride, int32_t* __restrict out)
