@@ -14,6 +14,7 @@
 namespace vorlan {
 
 enum class pen_mode { copy, invert };
+enum class couche { persistante, transitoire };
 
 // A picture made only when a paint needs it, by whoever knows how.
 class image_differee {
@@ -22,7 +23,6 @@ public:
     // The picture (RGB32 or null); may be called from several threads.
     virtual QImage image() const = 0;
 };
-enum class couche { persistante, transitoire };
 
 // A drawing surface measured in twips (15 to a pixel) with a repaint memory:
 // what is drawn while the memory is on goes to the persistent layer, what is

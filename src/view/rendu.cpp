@@ -126,13 +126,18 @@ private:
     repere e_;
 };
 
+// The turned box of the piece's picture through `e`, nothing turned.
+boite_tournee boite_piece(const zepion& piece, const repere& e)
+{
+    return boite_de_rotation(static_cast<float>(e.largeur_vue(piece.w())),
+                             static_cast<float>(e.hauteur_vue(piece.h())), piece.Angle() - PI / 2);
+}
+
 // The box of the piece's picture, to be made on demand: its size and place
-// worked out as the render would give them, nothing turned.
+// worked out as the render would give them.
 image_piece differer(const plateau& p, const QImage& picture, const zepion& piece, const repere& e)
 {
-    const boite_tournee b = boite_de_rotation(static_cast<float>(e.largeur_vue(piece.w())),
-                                              static_cast<float>(e.hauteur_vue(piece.h())),
-                                              piece.Angle() - PI / 2);
+    const boite_tournee b = boite_piece(piece, e);
     image_piece box;
     box.width = b.width;
     box.height = b.height;
@@ -226,10 +231,8 @@ void rendre_pieces(plateau& p, int fils)
     p.rendus->set_budget(p.budget_pieces);
     double octets = 0;
     auto compter = [&](const zepion& piece) {
-        const boite_tournee b = boite_de_rotation(static_cast<float>(e.largeur_vue(piece.w())),
-                                                  static_cast<float>(e.hauteur_vue(piece.h())),
-                                                  piece.Angle() - PI / 2);
-        octets += 4.0 * b.pixels.width() * b.pixels.height();
+        const QSize px = boite_piece(piece, e).pixels;
+        octets += 4.0 * px.width() * px.height();
     };
     for (int i = 1; i <= nv; ++i)
         compter(j.voitures.Item(i));
