@@ -324,6 +324,14 @@ bool voit(const zepion& obs, const zepion& g, const repere& e, const echantillon
     return voit_avec(obs, g, e, sombre_par_couleur{couleur});
 }
 
+// Built a second time for processors with AVX2, chosen at run time: the
+// rounding down of the samples' pixels is then one instruction. The same
+// operations (AVX2 brings no fused multiply-add), so the same answers.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+__attribute__((target_clones("avx2", "default"), flatten))
+#endif
+#endif
 bool voit(const zepion& obs, const zepion& g, const repere& e, const couleurs_plateau& couleur)
 {
     return voit_avec(obs, g, e, sombre_du_plateau{couleur});
