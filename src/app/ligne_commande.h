@@ -19,6 +19,8 @@ struct options {
     bool vues = false;  // --vues: the view files and pictures, no window
     bool image = false; // --image: img.bmp, no window
     bool demo = false;  // --demo: a scratch copy of the demo game
+    // --partiel: the batch modes write what a stopped reading read
+    bool partiel = false;
     std::optional<double> zoom; // --zoom K
     // --echelle F: the view pictures at F times the "x1" size (with --vues)
     std::optional<double> echelle;
