@@ -20,7 +20,7 @@ struct boite {
 boite boite_de(const polygone& p)
 {
     boite b;
-    for (const point_plateau& q : p) {
+    for (const point_pouces& q : p) {
         b.x0 = std::min(b.x0, q.x);
         b.y0 = std::min(b.y0, q.y);
         b.x1 = std::max(b.x1, q.x);
@@ -36,7 +36,7 @@ bool boites_proches(const boite& a, const boite& b, double marge)
     return a.x0 - marge <= b.x1 && b.x0 - marge <= a.x1 && a.y0 - marge <= b.y1 && b.y0 - marge <= a.y1;
 }
 
-double cross(const point_plateau& o, const point_plateau& a, const point_plateau& b)
+double cross(const point_pouces& o, const point_pouces& a, const point_pouces& b)
 {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
@@ -47,9 +47,9 @@ double cross(const point_plateau& o, const point_plateau& a, const point_plateau
 polygone enveloppe(polygone pts)
 {
     std::sort(pts.begin(), pts.end(),
-              [](const point_plateau& a, const point_plateau& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+              [](const point_pouces& a, const point_pouces& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     pts.erase(std::unique(pts.begin(), pts.end(),
-                          [](const point_plateau& a, const point_plateau& b) { return a.x == b.x && a.y == b.y; }),
+                          [](const point_pouces& a, const point_pouces& b) { return a.x == b.x && a.y == b.y; }),
               pts.end());
     if (pts.size() < 3)
         return pts;
@@ -69,7 +69,7 @@ polygone enveloppe(polygone pts)
     return h;
 }
 
-double distance_segment(const point_plateau& p, const point_plateau& a, const point_plateau& b)
+double distance_segment(const point_pouces& p, const point_pouces& a, const point_pouces& b)
 {
     const double ex = b.x - a.x, ey = b.y - a.y;
     const double l2 = ex * ex + ey * ey;
@@ -82,7 +82,7 @@ double distance_segment(const point_plateau& p, const point_plateau& a, const po
 double distance_sommets(const polygone& a, const polygone& b)
 {
     double d = std::numeric_limits<double>::infinity();
-    for (const point_plateau& p : a) {
+    for (const point_pouces& p : a) {
         if (b.size() == 1)
             d = std::min(d, std::hypot(p.x - b[0].x, p.y - b[0].y));
         const size_t n = b.size() == 2 ? 1 : b.size();
@@ -99,8 +99,8 @@ template <class F> bool pour_axes(const polygone& p, F&& f)
 {
     const size_t n = p.size() == 2 ? 1 : (p.size() < 2 ? 0 : p.size());
     for (size_t i = 0; i < n; ++i) {
-        const point_plateau& a = p[i];
-        const point_plateau& b = p[(i + 1) % p.size()];
+        const point_pouces& a = p[i];
+        const point_pouces& b = p[(i + 1) % p.size()];
         const double ex = b.x - a.x, ey = b.y - a.y;
         const double l = std::hypot(ex, ey);
         if (!(l > 0))
@@ -126,12 +126,12 @@ bool proches(const polygone& a, const polygone& b, double marge)
     double plus_grand = -std::numeric_limits<double>::infinity();
     const auto axe = [&](double nx, double ny) {
         double a0 = std::numeric_limits<double>::infinity(), a1 = -a0, b0 = a0, b1 = -a0;
-        for (const point_plateau& p : a) {
+        for (const point_pouces& p : a) {
             const double s = p.x * nx + p.y * ny;
             a0 = std::min(a0, s);
             a1 = std::max(a1, s);
         }
-        for (const point_plateau& p : b) {
+        for (const point_pouces& p : b) {
             const double s = p.x * nx + p.y * ny;
             b0 = std::min(b0, s);
             b1 = std::max(b1, s);

@@ -11,14 +11,14 @@ namespace vorlan {
 class jeu;
 
 // A point of the board, inches.
-struct point_plateau {
+struct point_pouces {
     double x = 0;
     double y = 0;
 };
 
 // A convex polygon of the board, its vertices counter-clockwise (one or two
 // vertices for a degenerate one).
-using polygone = std::vector<point_plateau>;
+using polygone = std::vector<point_pouces>;
 
 // A piece a moving vehicle touches.
 struct piece_touchee {

@@ -36,7 +36,7 @@ fiche_piece fiche(double x, double y, double a, double w, double h, std::string 
 position pose_de(const zepion& z) { return pose(z.Posx(), z.Posy(), z.Angle()); }
 
 // The point `d` inches from (x, y) in the direction a.
-point_plateau decale(double x, double y, double a, double d) { return {x + d * std::cos(a), y + d * std::sin(a)}; }
+point_pouces decale(double x, double y, double a, double d) { return {x + d * std::cos(a), y + d * std::sin(a)}; }
 
 using genre = piece_touchee::genre;
 
@@ -64,7 +64,7 @@ std::vector<cas_limite> cas_limites()
     // normal of the front edge.
     for (double d : {0.0, 0.0009, 0.0011}) {
         const double a = 30 * deg;
-        const point_plateau c = decale(5, 5, a, 2 + d);
+        const point_pouces c = decale(5, 5, a, 2 + d);
         t.push_back({d == 0 ? "tilted edge on edge" : d < 0.001 ? "tilted 0.0009 apart" : "tilted 0.0011 apart",
                      pose(5, 5, a), pose(5, 5, a), fiche(c.x, c.y, a, 1, 2, "B"), false, d < 0.001});
     }
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(cas, contacts_limites, ::testing::ValuesIn(cas_limites(
                          });
 
 // Distance of a point to a piece's rectangle, in the piece's own frame.
-double distance_rectangle(point_plateau p, const zepion& z)
+double distance_rectangle(point_pouces p, const zepion& z)
 {
     const double dx = p.x - z.Posx(), dy = p.y - z.Posy();
     const double u = dx * std::cos(z.Angle()) + dy * std::sin(z.Angle());
@@ -155,7 +155,7 @@ TEST(contacts, pivot_de_15_degres_balaie_un_coin_dans_un_poteau)
     // Neither end pose, nor the chord between the corner's ends, reaches it.
     for (const zepion* z : {&j.voitures.Item(1), &fin})
         EXPECT_GT(distance_rectangle({poteau.Posx(), poteau.Posy()}, *z), 0.01);
-    const point_plateau fin_g{fin.posxAVG(), fin.posyAVG()};
+    const point_pouces fin_g{fin.posxAVG(), fin.posyAVG()};
     const double corde = std::abs((fin_g.x - gx) * (poteau.Posy() - gy) - (fin_g.y - gy) * (poteau.Posx() - gx)) /
                          std::hypot(fin_g.x - gx, fin_g.y - gy);
     EXPECT_GT(corde, 0.01);
@@ -166,7 +166,7 @@ TEST(contacts, pivot_de_15_degres_balaie_un_coin_dans_un_poteau)
     ASSERT_EQ(aires.size(), 30u);
     for (const polygone& h : aires) {
         double d = 1e9;
-        for (const point_plateau& q : h)
+        for (const point_pouces& q : h)
             d = std::min(d, std::hypot(q.x - px, q.y - py));
         EXPECT_LT(d, 1e-9);
     }
@@ -205,9 +205,9 @@ TEST(contacts, pivot_a_travers_pi_comme_ailleurs)
         // A post ahead-left of the pivot, reached only by the turning nose.
         jeu j;
         j.voitures.Add(fiche(avant.x, avant.y, avant.a, 1, 2, "A"));
-        const point_plateau p = decale(0, 0, base + 40 * deg, 1.05);
+        const point_pouces p = decale(0, 0, base + 40 * deg, 1.05);
         j.decors.Add(fiche(p.x, p.y, 0, 0.05, 0.05, "Poteau"));
-        const point_plateau loin = decale(0, 0, base + 100 * deg, 1.9);
+        const point_pouces loin = decale(0, 0, base + 100 * deg, 1.9);
         j.decors.Add(fiche(loin.x, loin.y, 0, 0.05, 0.05, "Loin"));
         EXPECT_EQ(contacts(j, masque_sombre(j), 1, avant, apres), (std::vector<piece_touchee>{{genre::decor, 1}}))
             << base / deg;
@@ -323,9 +323,9 @@ double tour_court(double d)
     return d;
 }
 
-std::vector<point_plateau> coins(double x, double y, double a, double w, double h)
+std::vector<point_pouces> coins(double x, double y, double a, double w, double h)
 {
-    std::vector<point_plateau> c;
+    std::vector<point_pouces> c;
     for (int i = 0; i < 4; ++i) {
         const double su = (i == 1 || i == 2) ? 1 : -1, sv = (i >= 2) ? 1 : -1;
         c.push_back({x + su * h / 2 * std::cos(a) - sv * w / 2 * std::sin(a),
@@ -362,15 +362,15 @@ std::vector<position> poses_lentes(const position& p0, const position& p1)
 
 // The edges of the hull of a few points, found by brute force: a pair is an
 // edge when no point lies to its right.
-std::vector<std::pair<point_plateau, point_plateau>> bords(const std::vector<point_plateau>& pts)
+std::vector<std::pair<point_pouces, point_pouces>> bords(const std::vector<point_pouces>& pts)
 {
-    std::vector<std::pair<point_plateau, point_plateau>> e;
+    std::vector<std::pair<point_pouces, point_pouces>> e;
     for (size_t i = 0; i < pts.size(); ++i)
         for (size_t k = 0; k < pts.size(); ++k) {
             if (i == k || (pts[i].x == pts[k].x && pts[i].y == pts[k].y))
                 continue;
             bool bord = true;
-            for (const point_plateau& q : pts) {
+            for (const point_pouces& q : pts) {
                 const double c = (pts[k].x - pts[i].x) * (q.y - pts[i].y) - (pts[k].y - pts[i].y) * (q.x - pts[i].x);
                 if (c < -1e-12) {
                     bord = false;
@@ -387,7 +387,7 @@ std::vector<std::pair<point_plateau, point_plateau>> bords(const std::vector<poi
 // centre frame.
 struct cible {
     double x, y, a, w, h;
-    double distance(point_plateau p) const
+    double distance(point_pouces p) const
     {
         const double dx = p.x - x, dy = p.y - y;
         const double u = dx * std::cos(a) + dy * std::sin(a);
@@ -412,12 +412,12 @@ double distance_lente(const std::vector<position>& poses, double w, double h, co
         const double l = std::hypot(poses[i].x - poses[i - 1].x, poses[i].y - poses[i - 1].y);
         if (m - l - rayon - rayon_cible > 0.1)
             continue;
-        std::vector<point_plateau> pts = coins(poses[i - 1].x, poses[i - 1].y, poses[i - 1].a, w, h);
-        for (const point_plateau& q : coins(poses[i].x, poses[i].y, poses[i].a, w, h))
+        std::vector<point_pouces> pts = coins(poses[i - 1].x, poses[i - 1].y, poses[i - 1].a, w, h);
+        for (const point_pouces& q : coins(poses[i].x, poses[i].y, poses[i].a, w, h))
             pts.push_back(q);
         const auto e = bords(pts);
         // A corner of the target inside the hull.
-        for (const point_plateau& q : coins(c.x, c.y, c.a, c.w, c.h)) {
+        for (const point_pouces& q : coins(c.x, c.y, c.a, c.w, c.h)) {
             bool dedans = !e.empty();
             for (const auto& [p0, p1] : e)
                 if ((p1.x - p0.x) * (q.y - p0.y) - (p1.y - p0.y) * (q.x - p0.x) < 0)
