@@ -5,6 +5,7 @@
 #include "dialogs/Encore.h"
 #include "dialogs/alea.h"
 #include "dialogs/fenetre_journal.h"
+#include "dialogs/fenetre_ordres.h"
 #include "dialogs/dossiers_recents.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmWait.h"
@@ -157,6 +158,7 @@ void Vorlan::ecouter_partie()
             attente(t);
     });
     connect(&partie_, &partie::partie_ouverte, this, &Vorlan::installer_vue);
+    connect(&partie_, &partie::contacts_changes, this, &Vorlan::montrer_contacts);
 }
 
 // A failed command's French message, when it has one to tell.
@@ -173,6 +175,12 @@ void Vorlan::installer_vue()
     souris_.outil = outil_souris::selection;
     if (fenetre_journal_)
         fenetre_journal_->close();
+    // The orders of another game name other vehicles.
+    if (fenetre_ordres_) {
+        fenetre_ordres_->close();
+        fenetre_ordres_->deleteLater();
+        fenetre_ordres_ = nullptr;
+    }
     plateau_.forget_pictures();
     // Map at its start size already, so that the pictures rendered now are
     // those the first rebuild needs (its renders then find them done).
@@ -539,6 +547,35 @@ void Vorlan::ouvrir_journal()
         partie_.separateur());
     fenetre_journal_->show();
     fenetre_journal_->raise();
+}
+
+void Vorlan::ouvrir_ordres()
+{
+    if (!fenetre_ordres_) {
+        fenetre_ordres_ = new fenetre_ordres(partie_, this);
+        fenetre_ordres_->relire();
+    }
+    fenetre_ordres_->show();
+    fenetre_ordres_->raise();
+    fenetre_ordres_->activateWindow();
+}
+
+// The marks are drawn by the next redraw, which the move that found them
+// asks for (a drag's redraw is timed by its tool).
+void Vorlan::montrer_contacts()
+{
+    plateau_.contacts_voitures.clear();
+    plateau_.contacts_decors.clear();
+    const int v = partie_.vehicule_contacts();
+    if (v == 0 || partie_.contacts().empty())
+        return;
+    plateau_.contacts_voitures.push_back(v);
+    for (const piece_touchee& t : partie_.contacts()) {
+        if (t.type == piece_touchee::genre::vehicule)
+            plateau_.contacts_voitures.push_back(t.index);
+        else if (t.type == piece_touchee::genre::decor)
+            plateau_.contacts_decors.push_back(t.index);
+    }
 }
 
 void Vorlan::redessiner_pieces()

@@ -26,6 +26,7 @@ namespace vorlan {
 struct journal_lu;
 
 class fenetre_journal;
+class fenetre_ordres;
 class frmWait;
 class map_widget;
 class vue_plateau;
@@ -78,6 +79,9 @@ public:
     // event chosen in it.
     void ouvrir_journal();
     fenetre_journal* fenetre_du_journal() const { return fenetre_journal_; }
+    // The drivers' orders window, on the open game's "ordres.txt".
+    void ouvrir_ordres();
+    fenetre_ordres* fenetre_des_ordres() const { return fenetre_ordres_; }
     bool montre_le_passe() const { return partie_.montre_le_passe(); }
 
     // The state, for tests and scripts.
@@ -152,6 +156,9 @@ private:
     QActionGroup* groupe_voitures_ = nullptr;
     QActionGroup* groupe_decors_ = nullptr;
     fenetre_journal* fenetre_journal_ = nullptr;
+    fenetre_ordres* fenetre_ordres_ = nullptr;
+    // The contact marks of the board follow what the game found.
+    void montrer_contacts();
     // The open "Journal" window follows the play: read again shortly after
     // the last line written, once for a burst of lines.
     // The reading runs on a thread of its own, so that a long journal never

@@ -53,6 +53,11 @@ void remettre_les_poses(jeu& j, const std::vector<double>& v)
         }
 }
 
+position pose_de(const zepion& z)
+{
+    return {z.Angle(), z.Posy(), z.Posx()};
+}
+
 // The menu caption of a manoeuvre, for the journal.
 QString legende_commande(const QString& commande, int index)
 {
@@ -139,6 +144,8 @@ void partie::installer_lu(const rapport_chargement& rapport)
     const bool passe = passe_.has_value();
     passe_.reset();
     pointeur_.reset();
+    masque_ = masque_sombre(jeu_);
+    oublier_contacts();
     if (passe)
         emit passe_montre(false);
     // The journal of the folder: an offer to take up what it recorded past
@@ -207,8 +214,46 @@ QString partie::etat() const
 
 void partie::montrer_etat()
 {
-    if (jeu_.a_vehicule())
-        emit legende(etat());
+    if (!jeu_.a_vehicule())
+        return;
+    const QString c = vehicule_contacts_ == jeu_.voiture_courante ? legende_contacts() : QString();
+    emit legende(c.isEmpty() ? etat() : etat() + QStringLiteral("  —  ") + c);
+}
+
+// ---------------------------------------------------------------- contacts
+
+void partie::signaler_contacts(bool oui)
+{
+    contacts_actifs_ = oui;
+    if (!oui)
+        oublier_contacts();
+}
+
+void partie::oublier_contacts()
+{
+    const bool avant = vehicule_contacts_ != 0;
+    contacts_.clear();
+    vehicule_contacts_ = 0;
+    if (avant)
+        emit contacts_changes();
+}
+
+QString partie::legende_contacts() const
+{
+    return QString::fromStdString(vorlan::legende_contacts(jeu_, vehicule_contacts_, contacts_));
+}
+
+// Vehicle `vehicule` has just moved from `avant` to where it stands: what it
+// touched on the way, after the journal line of the move.
+void partie::chercher_contacts(int vehicule, const position& avant)
+{
+    if (!contacts_actifs_)
+        return;
+    const bool avant_vide = vehicule_contacts_ == 0 || contacts_.empty();
+    contacts_ = vorlan::contacts(jeu_, masque_, vehicule, avant, pose_de(jeu_.voitures.Item(vehicule)));
+    vehicule_contacts_ = vehicule;
+    if (!contacts_.empty() || !avant_vide)
+        emit contacts_changes();
 }
 
 // A refusal returns a failure with no message: its caption says it already.
@@ -221,12 +266,14 @@ resultat partie::jouer(const QString& commande, int index)
     const int i = jeu_.voiture_courante;
     zepion& v = jeu_.voitures.Item(i);
     const temoin_piece avant(v);
+    const position depart = pose_de(v);
     const auto maj = executer(commande.toStdString(), index, v, jeu_.difficulte, generateur_.tirage());
     if (!maj)
         return resultat::succes();
     const QString nom = index > 0 ? QStringLiteral("%1(%2)").arg(commande).arg(index) : commande;
     noter(journal_.manoeuvre(i, v, nom.toStdString(), legende_commande(commande, index), jeu_.difficulte,
                              avant.empilees(v)));
+    chercher_contacts(i, depart);
     emit poses_changees({*maj == maj_image::dessiner ? changement::genre::image : changement::genre::place,
                          genre_piece::voiture, i});
     montrer_etat();
@@ -266,9 +313,12 @@ resultat partie::pas_historique(void (zepion::*pas)(), geste g)
     const int i = jeu_.voiture_courante;
     zepion& v = jeu_.voitures.Item(i);
     const int avant = v.curseur_historique();
+    const position depart = pose_de(v);
     (v.*pas)();
-    if (v.curseur_historique() != avant)
+    if (v.curseur_historique() != avant) {
         noter(journal_.pose(g, genre_piece::voiture, i, v));
+        chercher_contacts(i, depart);
+    }
     emit poses_changees({changement::genre::historique, genre_piece::voiture, i});
     montrer_etat();
     return resultat::succes();
@@ -295,10 +345,18 @@ resultat partie::pas_geste(genre_piece genre, bool pivoter, double X, double Y, 
     const int i = voiture ? jeu_.voiture_courante : jeu_.objet_courant;
     zepion& p = voiture ? jeu_.voitures.Item(i) : jeu_.decors.Item(i);
     const temoin_piece t(p);
+    const position depart = pose_de(p);
     appliquer_pas(jeu_, genre, pivoter, X, Y, premier);
     const std::vector<position> empilees = t.empilees(p);
     if (t.pose_changee(p) || !empilees.empty())
         noter(journal_.pose(pivoter ? geste::pivoter : geste::glisser, genre, i, p, empilees));
+    if (voiture) {
+        const QString avant = legende_contacts();
+        chercher_contacts(i, depart);
+        // The drag's caption says a contact as it comes and as it goes.
+        if (legende_contacts() != avant)
+            montrer_etat();
+    }
     emit poses_changees({changement::genre::geste, genre, i});
     return resultat::succes();
 }
@@ -387,6 +445,7 @@ resultat partie::charger()
         return resultat::echec(r.message + QStringLiteral(" Les véhicules restent tels quels."));
     jeu_.voitures = std::move(lues);
     jeu_.voiture_courante = 1;
+    oublier_contacts();
     emit poses_changees({changement::genre::rechargees, genre_piece::voiture, 0});
     retenir_positions(true, false);
     noter(journal_.chargement(QFileInfo(lecture.fichier).fileName(), jeu_.voitures, jeu_.decors));
@@ -430,6 +489,7 @@ resultat partie::montrer_evenement(const journal_lu& lu, curseur_replay& curseur
     const bool entre = !passe_;
     if (!passe_)
         passe_ = toutes_les_poses(jeu_);
+    oublier_contacts();
     if (entre)
         emit passe_montre(true);
     if (!poser(curseur.aller(k), jeu_.voitures, jeu_.decors)) {
@@ -460,6 +520,50 @@ void partie::montrer_present()
     emit poses_changees({changement::genre::toutes, genre_piece::voiture, 0});
     emit titre(QStringLiteral("Retour au présent"));
     emit passe_montre(false);
+}
+
+// ---------------------------------------------------------------- orders
+
+resultat partie::jouer_ordre(int vehicule, const ordre& o, int difficulte, int phase, int ligne)
+{
+    if (refuse_dans_le_passe())
+        return resultat{false, {}};
+    if (vehicule < 1 || vehicule > jeu_.voitures.Count())
+        return resultat::echec(QStringLiteral("Le véhicule %1 n'est pas dans la partie.").arg(vehicule));
+    if (jeu_.voiture_courante != vehicule)
+        (void)choisir_voiture(vehicule);
+    if (jeu_.difficulte != difficulte)
+        (void)regler_difficulte(difficulte);
+    // The orders' report needs the contacts even when they are not shown.
+    const bool actifs = contacts_actifs_;
+    contacts_actifs_ = true;
+    origine_ordre_ = std::make_pair(phase, ligne);
+    const resultat r = jouer(QString::fromStdString(o.commande), o.index);
+    origine_ordre_.reset();
+    contacts_actifs_ = actifs;
+    return r;
+}
+
+resultat partie::remettre_phase(int phase, const std::vector<std::pair<int, position>>& poses)
+{
+    if (refuse_dans_le_passe())
+        return resultat{false, {}};
+    for (const auto& [i, p] : poses) {
+        if (i < 1 || i > jeu_.voitures.Count())
+            return resultat::echec(QStringLiteral("Le véhicule %1 n'est pas dans la partie.").arg(i));
+    }
+    for (const auto& [i, p] : poses) {
+        zepion& v = jeu_.voitures.Item(i);
+        v.memo_position();
+        v.set_Posx(p.x);
+        v.set_Posy(p.y);
+        v.set_Angle(p.a);
+    }
+    (void)phase;
+    oublier_contacts();
+    emit poses_changees({changement::genre::toutes, genre_piece::voiture, 0});
+    montrer_etat();
+    return resultat::succes();
 }
 
 } // namespace vorlan
