@@ -12,7 +12,9 @@ joueur_ordres::joueur_ordres(partie& p, ordres o, int difficulte)
 
 // Round k plays the k-th command of every vehicle that has one, in the order
 // of the lines, before any (k+1)-th: each command meets the others where
-// they stand at that moment.
+// they stand at that moment. Each line keeps its own difficulty, as if its
+// keys were typed one after the other: the start one, a digit's, or what a
+// random spin wrote (which its later phases need).
 resultat joueur_ordres::jouer_phase(rapport_phase& r)
 {
     if (fini())
@@ -34,15 +36,19 @@ resultat joueur_ordres::jouer_phase(rapport_phase& r)
     r.phase = ph.numero;
     for (const ligne_ordres& l : ph.lignes)
         r.vehicules.push_back(l.vehicule);
+    std::vector<int> difficultes(ph.lignes.size(), difficulte_);
     for (size_t k = 0; k < tours; ++k)
-        for (const ligne_ordres& l : ph.lignes) {
+        for (size_t n = 0; n < ph.lignes.size(); ++n) {
+            const ligne_ordres& l = ph.lignes[n];
             if (k >= l.commandes.size())
                 continue;
             const ordre& o = l.commandes[k];
-            const resultat jr =
-                partie_.jouer_ordre(l.vehicule, o, o.difficulte ? o.difficulte : difficulte_, ph.numero, l.ligne);
+            if (o.difficulte)
+                difficultes[n] = o.difficulte;
+            const resultat jr = partie_.jouer_ordre(l.vehicule, o, difficultes[n], ph.numero, l.ligne);
             if (!jr)
                 return jr;
+            difficultes[n] = partie_.le_jeu().difficulte;
             if (partie_.vehicule_contacts() == l.vehicule)
                 for (const piece_touchee& t : partie_.contacts())
                     r.contacts.push_back({ph.numero, static_cast<int>(k) + 1, l.vehicule, t});

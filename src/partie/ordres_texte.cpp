@@ -302,12 +302,13 @@ private:
         }
     }
 
-    void ajouter(ligne_ordres& lo, const manoeuvre_nommee& m, int difficulte, qsizetype pos, const QString& texte)
+    void ajouter(ligne_ordres& lo, const manoeuvre_nommee& m, int& difficulte, qsizetype pos, const QString& texte)
     {
         lo.commandes.push_back({m.nom, m.index, difficulte, static_cast<int>(pos) + 1, texte});
+        difficulte = 0;
     }
 
-    void ajouter_caption(int n, qsizetype pos, const QString& caption, const QString& texte, int difficulte,
+    void ajouter_caption(int n, qsizetype pos, const QString& caption, const QString& texte, int& difficulte,
                          ligne_ordres& lo)
     {
         const auto& t = manoeuvres_nommees();
@@ -338,7 +339,7 @@ private:
     }
 
     // "mnu_name", or "mnu_name(k)" for an item of a spin array.
-    void ajouter_nom(int n, qsizetype pos, const QString& mot, int difficulte, ligne_ordres& lo)
+    void ajouter_nom(int n, qsizetype pos, const QString& mot, int& difficulte, ligne_ordres& lo)
     {
         QString nom = mot;
         int index = 0;
@@ -402,6 +403,7 @@ private:
             const action_touche a = touche(mot[i].unicode());
             lo.commandes.push_back({std::string(a.commande), a.index, difficulte, static_cast<int>(pos + i) + 1,
                                     QString(mot[i])});
+            difficulte = 0;
             ++i;
         }
     }

@@ -13,7 +13,7 @@ namespace vorlan {
 struct ordre {
     std::string commande; // the menu item's objectName
     int index = 0;        // the phase of a spin array, 0 elsewhere
-    int difficulte = 0;   // set by a digit before it on its line; 0 for the difficulty in force at the start
+    int difficulte = 0;   // set by a digit between it and the command before it; 0 for none
     int colonne = 0;      // 1-based, in characters
     QString texte;        // as written
 };

@@ -54,10 +54,10 @@ TEST(ordres, textes_propres)
         // Commas, tabs, CR LF, a comment after the orders.
         {"phase 1\r\nBrutus :s,d\tq # vire\r\n",
          "phase 1: 3(2) mnu_translate/0/0@9 mnu_tourned/0/0@11 mnu_tourneg/0/0@13; | "},
-        // Letters run together as typed; a digit sets the difficulty of
-        // what follows on its line only.
+        // Letters run together as typed; a digit is kept on the command
+        // right after it (the line plays on at that difficulty).
         {"phase 1\nBrutus : ss3dD\nVipère : d\n",
-         "phase 1: 3(2) mnu_translate/0/0@10 mnu_translate/0/0@11 mnu_tourned/0/3@13 mnu_dec_vir_droit/0/3@14;"
+         "phase 1: 3(2) mnu_translate/0/0@10 mnu_translate/0/0@11 mnu_tourned/0/3@13 mnu_dec_vir_droit/0/0@14;"
          " 4(3) mnu_tourned/0/0@10; | "},
         {"phase 1\nBrutus : 2 d 5 d\n",
          "phase 1: 3(2) mnu_tourned/0/2@12 mnu_tourned/0/5@16; | "},

@@ -1,0 +1,205 @@
+// Orders played through the game in progress: rounds, contacts where the
+// pieces stand at each moment, the same history, journal and draws as the
+// keys, the report, and the undo of a phase.
+#include "aide_partie.h"
+
+#include "partie/jeu_ordres.h"
+
+using namespace vorlan;
+using namespace vorlan::test;
+
+namespace {
+
+// Noire and Blanche face +x on one row, Blanche 0.5 inch ahead; Grise
+// apart.
+void preparer(const dossier_partie& d)
+{
+    d.ecrire("cars.txt", "10;16;0;2;4;Noire;noire.png;0;0;0;0\r\n"
+                         "14.5;16;0;2;4;Blanche;blanche.png;0;0;0;0\r\n"
+                         "30;5;1.570796326794895;1;2;Grise;noire.png;0;0;0;0\r\n");
+}
+
+std::vector<std::string> noms(const jeu& j)
+{
+    std::vector<std::string> n;
+    for (const zepion& v : j.voitures)
+        n.push_back(v.Notes());
+    return n;
+}
+
+ordres lire(partie_ouverte& o, const char* texte)
+{
+    ordres r = lire_ordres(QString::fromUtf8(texte), noms(o.j()));
+    EXPECT_TRUE(r.bon()) << (r.fautes.empty() ? "" : r.fautes[0].message.toStdString());
+    return r;
+}
+
+// The MANOEUVRE lines of a journal from the piece on, without number, time
+// and check.
+QStringList manoeuvres(const QByteArray& journal)
+{
+    QStringList m;
+    for (const QByteArray& l : journal.split('\n'))
+        if (l.startsWith("MANOEUVRE;")) {
+            QStringList c = QString::fromUtf8(l.trimmed()).split(QLatin1Char(';'));
+            m << c.mid(3, c.size() - 4).join(QLatin1Char(';'));
+        }
+    return m;
+}
+
+} // namespace
+
+// Round k plays every k-th command, in the order of the lines.
+TEST(ordres_jeu, les_tours_passent_ligne_apres_ligne)
+{
+    dossier_partie d;
+    preparer(d);
+    partie_ouverte o(d);
+    joueur_ordres j(o.p, lire(o, "phase 1\nGrise : s x\nNoire : q\nBlanche : d d z\n"), 1);
+    rapport_phase r;
+    ASSERT_TRUE(j.jouer_phase(r));
+    QStringList qui;
+    for (const QString& l : manoeuvres(d.lire("journal.txt")))
+        qui << l.section(QLatin1Char(';'), 2, 3);
+    EXPECT_EQ(qui, QStringList({"Grise;mnu_translate", "Noire;mnu_tourneg", "Blanche;mnu_tourned",
+                                "Grise;mnu_reculer", "Blanche;mnu_tourned", "Blanche;mnu_translate0"}));
+    EXPECT_TRUE(j.fini());
+    EXPECT_EQ(r.vehicules, (std::vector<int>{3, 1, 2}));
+}
+
+// Each command meets the others where they stand: a vehicle earlier in the
+// round has already moved.
+TEST(ordres_jeu, chacun_ou_il_se_trouve_a_ce_moment)
+{
+    struct cas {
+        const char* texte;
+        std::size_t contacts;
+    };
+    // Blanche first: both move on and stay half an inch apart. Noire first:
+    // it touches Blanche, which then starts from inside Noire's front.
+    for (const cas& c : {cas{"phase 1\nBlanche : s\nNoire : s\n", 0}, cas{"phase 1\nNoire : s\nBlanche : s\n", 2}}) {
+        dossier_partie d;
+        preparer(d);
+        partie_ouverte o(d);
+        joueur_ordres j(o.p, lire(o, c.texte), 1);
+        rapport_phase r;
+        ASSERT_TRUE(j.jouer_phase(r));
+        ASSERT_EQ(r.contacts.size(), c.contacts) << c.texte;
+        if (c.contacts) {
+            EXPECT_EQ(r.contacts[0].vehicule, 1);
+            EXPECT_EQ(r.contacts[0].commande, 1);
+            EXPECT_EQ(r.contacts[0].touche, (piece_touchee{piece_touchee::genre::vehicule, 2}));
+            EXPECT_EQ(r.contacts[1].vehicule, 2);
+            EXPECT_EQ(r.contacts[1].touche, (piece_touchee{piece_touchee::genre::vehicule, 1}));
+        }
+    }
+}
+
+// The orders and the same keys typed give the same poses, histories,
+// journal lines and random draws.
+TEST(ordres_jeu, comme_les_touches)
+{
+    dossier_partie d1, d2;
+    preparer(d1);
+    preparer(d2);
+    partie_ouverte a(d1, 77), b(d2, 77);
+    joueur_ordres j(a.p, lire(a, "phase 1\nGrise : s 3 d Z s X\n"), 1);
+    std::vector<rapport_phase> r;
+    ASSERT_TRUE(j.jouer_tout(r));
+    ASSERT_TRUE(b.p.choisir_voiture(3));
+    for (int k : {'s', '3', 'd', 'Z', 's', 'X'})
+        b.p.touche(k);
+    EXPECT_EQ(toutes_poses(a.j()), toutes_poses(b.j()));
+    EXPECT_EQ(a.j().difficulte, b.j().difficulte);
+    EXPECT_EQ(manoeuvres(d1.lire("journal.txt")), manoeuvres(d2.lire("journal.txt")));
+    EXPECT_EQ(manoeuvres(d1.lire("journal.txt")).size(), 5);
+    // The same histories, step by step back.
+    for (int i = 0; i < 6; ++i) {
+        (void)a.p.annuler();
+        (void)b.p.annuler();
+        EXPECT_EQ(toutes_poses(a.j()), toutes_poses(b.j())) << i;
+    }
+}
+
+TEST(ordres_jeu, rapport)
+{
+    dossier_partie d;
+    preparer(d);
+    partie_ouverte o(d);
+    joueur_ordres j(o.p, lire(o, "phase 1\nGrise : s\nNoire : x s\nphase 2\nNoire : s\n"), 1);
+    rapport_phase r;
+    ASSERT_TRUE(j.jouer_phase(r));
+    EXPECT_EQ(texte_rapport(o.j(), r, QLatin1Char(',')).toStdString(),
+              "Phase 1\n"
+              "Grise : x = 30, y = 6, cap 90°\n"
+              "  aucun contact\n"
+              "Noire : x = 10,5, y = 16, cap 0°\n"
+              "  phase 1, commande 2 : Noire touche Blanche");
+    ASSERT_TRUE(j.jouer_phase(r));
+    EXPECT_EQ(texte_rapport(o.j(), r, QLatin1Char(',')).toStdString(),
+              "Phase 2\n"
+              "Noire : x = 11,5, y = 16, cap 0°\n"
+              "  phase 2, commande 1 : Noire touche Blanche");
+}
+
+// "Annuler la phase": every vehicle of the phase where it stood before it,
+// the others untouched, each vehicle's own undo going back to the end of
+// the phase.
+TEST(ordres_jeu, annuler_la_phase)
+{
+    dossier_partie d;
+    preparer(d);
+    partie_ouverte o(d);
+    joueur_ordres j(o.p, lire(o, "phase 1\nGrise : s\nphase 2\nGrise : s s\nNoire : q x\n"), 1);
+    rapport_phase r;
+    ASSERT_TRUE(j.jouer_phase(r));
+    const std::vector<double> apres_1 = toutes_poses(o.j());
+    ASSERT_TRUE(j.jouer_phase(r));
+    const std::vector<double> apres_2 = toutes_poses(o.j());
+    EXPECT_EQ(j.phase_annulable(), 2);
+    ASSERT_TRUE(j.annuler_phase());
+    EXPECT_EQ(toutes_poses(o.j()), apres_1);
+    EXPECT_EQ(j.phase_suivante(), 2);
+    EXPECT_EQ(j.phase_annulable(), 1);
+    // The phase plays again from where it was undone.
+    ASSERT_TRUE(j.jouer_phase(r));
+    EXPECT_EQ(toutes_poses(o.j()), apres_2);
+    ASSERT_TRUE(j.annuler_phase());
+    ASSERT_TRUE(j.annuler_phase());
+    EXPECT_EQ(j.phase_annulable(), 0);
+    EXPECT_FALSE(j.annuler_phase());
+    // Grise's own undo steps back over the undo of the phase.
+    ASSERT_TRUE(o.p.choisir_voiture(3));
+    const double y = o.voiture(3).Posy();
+    ASSERT_TRUE(o.p.annuler());
+    EXPECT_NE(o.voiture(3).Posy(), y);
+}
+
+// A line starts at the difficulty in force when play starts; a digit
+// changes it for the rest of its line only.
+TEST(ordres_jeu, difficulte_de_chaque_ligne)
+{
+    dossier_partie d;
+    preparer(d);
+    partie_ouverte o(d);
+    joueur_ordres j(o.p, lire(o, "phase 1\nGrise : z 4 z z\nNoire : z z\n"), 2);
+    rapport_phase r;
+    ASSERT_TRUE(j.jouer_phase(r));
+    QStringList difficultes;
+    for (const QString& l : manoeuvres(d.lire("journal.txt")))
+        difficultes << l.section(QLatin1Char(';'), 2, 2) + QLatin1Char('=') + l.section(QLatin1Char(';'), 5, 5);
+    // Grise's digit holds for the rest of its line, not for Noire's.
+    EXPECT_EQ(difficultes, QStringList({"Grise=2", "Noire=2", "Grise=4", "Noire=2", "Grise=4"}));
+}
+
+TEST(ordres_jeu, pas_de_jeu_avec_des_fautes)
+{
+    dossier_partie d;
+    preparer(d);
+    partie_ouverte o(d);
+    const std::vector<double> avant = toutes_poses(o.j());
+    joueur_ordres j(o.p, lire_ordres(QStringLiteral("phase 1\nGrise : s\nZorro : s\n"), noms(o.j())), 1);
+    rapport_phase r;
+    EXPECT_FALSE(j.jouer_phase(r));
+    EXPECT_EQ(toutes_poses(o.j()), avant);
+}
