@@ -163,9 +163,9 @@ void Vorlan::construire_menus()
             &QAction::triggered, this, [this] { ouvrir_journal(); });
 
     // The drivers' orders, and the contacts found after every move.
-    connect(add_action(move, QStringLiteral("mnu_ordres"), QStringLiteral("Ordres du tour…")), &QAction::triggered,
+    connect(ajouter_action(move, QStringLiteral("mnu_ordres"), QStringLiteral("Ordres du tour…")), &QAction::triggered,
             this, [this] { ouvrir_ordres(); });
-    QAction* contacts = add_action(move, QStringLiteral("mnu_contacts"), QStringLiteral("Signaler les contacts"));
+    QAction* contacts = ajouter_action(move, QStringLiteral("mnu_contacts"), QStringLiteral("Signaler les contacts"));
     contacts->setCheckable(true);
     contacts->setChecked(partie_.signale_contacts());
     connect(contacts, &QAction::toggled, this, [this](bool oui) {
