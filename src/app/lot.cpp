@@ -83,6 +83,11 @@ int executer_ordres(const options& o, QString& sortie, QString& erreurs)
 {
     generateur g;
     partie p(g);
+    // The positions the window would start with: the moves the journal
+    // holds past the last save are taken up, as the referee would accept.
+    p.demander = [](const QString&, const QString&) { return true; };
+    QStringList avertissements;
+    QObject::connect(&p, &partie::avertissement, [&](const QString& m) { avertissements << m; });
     if (const resultat r = p.ouvrir(o.dossier, o.fichier_voitures, o.fichier_decors); !r) {
         erreurs = r.message;
         return 1;
@@ -144,6 +149,7 @@ int executer_ordres(const options& o, QString& sortie, QString& erreurs)
                  .arg(QString::fromStdString(v.Notes()), texte_nombre(v.Posx(), point), texte_nombre(v.Posy(), point),
                       texte_nombre(v.Angle(), point));
     sortie = l.isEmpty() ? QString() : l.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    erreurs = avertissements.join(QLatin1Char('\n'));
     return 0;
 }
 

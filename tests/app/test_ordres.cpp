@@ -4,6 +4,8 @@
 
 #include "app/lot.h"
 #include "dialogs/fenetre_ordres.h"
+#include "model/generateur.h"
+#include "partie/partie.h"
 #include "view/picture_box.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +169,18 @@ TEST(Ordres, BatchPlaysSavesAndTellsContactsAndPoses)
                                                                 "« Noire »\n") +
                                       o.ordres + QStringLiteral(":3:7: phase 3 hors d'ordre : la phase attendue est la 2"))
                                          .toStdString());
+
+    // Moves past the last save are taken up first, as the window would.
+    {
+        generateur g(1);
+        partie q(g);
+        ASSERT_TRUE(q.ouvrir(game.path(QString()), QStringLiteral("cars.txt"), QStringLiteral("decors.txt")));
+        q.touche('x');
+    }
+    game.write(QStringLiteral("o.txt"), "phase 1\r\n");
+    ASSERT_EQ(executer_ordres(o, sortie, erreurs), 0) << erreurs.toStdString();
+    EXPECT_TRUE(sortie.startsWith(QStringLiteral("pose;Noire;9.5;16;0\n"))) << sortie.toStdString();
+
     o.ordres = game.path(QStringLiteral("absent.txt"));
     EXPECT_EQ(executer_ordres(o, sortie, erreurs), 1);
     o.dossier = game.path(QStringLiteral("nulle part"));
