@@ -75,13 +75,10 @@ fenetre_ordres::fenetre_ordres(partie& p, QWidget* parent) : QWidget(parent, Qt:
     connect(jouer_tout_, &QPushButton::clicked, this, &fenetre_ordres::jouer_tout);
     connect(annuler_, &QPushButton::clicked, this, &fenetre_ordres::annuler_phase);
     connect(enregistrer_, &QPushButton::clicked, this, &fenetre_ordres::enregistrer);
-    // A text changed after play began is played again from its first phase.
+    // A text corrected after play began goes on from the next phase: the
+    // phases played stay played, and undoable.
     connect(texte_, &QPlainTextEdit::textChanged, this, [this] {
-        if (joueur_) {
-            joueur_.reset();
-            ajouter_rapport(QStringLiteral("Le texte a changé : les ordres se joueront de nouveau depuis la "
-                                           "première phase."));
-        }
+        texte_change_ = joueur_ != nullptr;
         if (!fautives_.empty()) {
             fautives_.clear();
             texte_->setExtraSelections({});
@@ -159,7 +156,7 @@ bool fenetre_ordres::verifier()
 // Play starts from a clean check, each line at the difficulty in force now.
 bool fenetre_ordres::preparer()
 {
-    if (joueur_)
+    if (joueur_ && !texte_change_)
         return true;
     const ordres o = lire_ordres(texte_->toPlainText(), noms_vehicules(partie_.le_jeu()));
     if (!o.bon()) {
@@ -167,6 +164,11 @@ bool fenetre_ordres::preparer()
         return false;
     }
     marquer({});
+    if (joueur_) {
+        joueur_->remplacer(o);
+        texte_change_ = false;
+        return true;
+    }
     joueur_ = std::make_unique<joueur_ordres>(partie_, o, partie_.le_jeu().difficulte);
     return true;
 }
@@ -220,7 +222,7 @@ void fenetre_ordres::enregistrer()
 
 void fenetre_ordres::mettre_a_jour()
 {
-    const bool fini = joueur_ && joueur_->fini();
+    const bool fini = joueur_ && joueur_->fini() && !texte_change_;
     jouer_phase_->setEnabled(!fini);
     jouer_tout_->setEnabled(!fini);
     annuler_->setEnabled(joueur_ && joueur_->phase_annulable() > 0);

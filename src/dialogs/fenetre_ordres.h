@@ -56,6 +56,7 @@ private:
     QPushButton* annuler_ = nullptr;
     QPushButton* enregistrer_ = nullptr;
     std::unique_ptr<joueur_ordres> joueur_;
+    bool texte_change_ = false; // since the orders began to play
     std::vector<int> fautives_;
 };
 

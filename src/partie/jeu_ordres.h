@@ -40,9 +40,13 @@ public:
     int phase_suivante() const { return fini() ? 0 : ordres_.phases[suivante_].numero; }
     resultat jouer_phase(rapport_phase& r);
     resultat jouer_tout(std::vector<rapport_phase>& r);
-    // The number of the last phase played that can be undone; 0 for none.
-    int phase_annulable() const { return avant_.empty() ? 0 : ordres_.phases[suivante_ - 1].numero; }
+    // The number of the last phase played that can be undone; 0 for none
+    // (phases are numbered 1, 2, 3... in a text without faults).
+    int phase_annulable() const { return avant_.empty() ? 0 : static_cast<int>(suivante_); }
     resultat annuler_phase();
+    // The text corrected after some phases were played: those stay played
+    // and undoable, play goes on with the next phase of the new orders.
+    void remplacer(ordres o) { ordres_ = std::move(o); }
 
 private:
     partie& partie_;

@@ -127,6 +127,18 @@ TEST(Ordres, TheWindowChecksPlaysAndUndoesAPhase)
         << f->rapport()->toPlainText().toStdString();
     f->findChild<QPushButton*>(QStringLiteral("cmdAnnulerPhase"))->click();
     EXPECT_EQ(w->le_jeu().voitures.Item(1).Posx(), 10);
+    // A text corrected after a phase was played goes on from the next one.
+    f->findChild<QPushButton*>(QStringLiteral("cmdJouerPhase"))->click();
+    EXPECT_EQ(w->le_jeu().voitures.Item(1).Posx(), 10.5);
+    f->texte()->setPlainText(QStringLiteral("phase 1\nNoire : x s\nphase 2\nBlanche : x\n"));
+    f->findChild<QPushButton*>(QStringLiteral("cmdJouerPhase"))->click();
+    EXPECT_EQ(w->le_jeu().voitures.Item(1).Posx(), 10.5);
+    EXPECT_EQ(w->le_jeu().voitures.Item(2).Posx(), 14);
+    f->findChild<QPushButton*>(QStringLiteral("cmdAnnulerPhase"))->click();
+    EXPECT_EQ(w->le_jeu().voitures.Item(2).Posx(), 14.5);
+    f->texte()->setPlainText(QStringLiteral("phase 1\nNoire : x s\nphase 2\nBlanche : s\n"));
+    f->findChild<QPushButton*>(QStringLiteral("cmdAnnulerPhase"))->click();
+    EXPECT_EQ(w->le_jeu().voitures.Item(1).Posx(), 10);
     f->findChild<QPushButton*>(QStringLiteral("cmdJouerTout"))->click();
     EXPECT_EQ(w->le_jeu().voitures.Item(1).Posx(), 10.5);
     EXPECT_EQ(w->le_jeu().voitures.Item(2).Posx(), 15.5);
