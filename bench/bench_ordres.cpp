@@ -41,14 +41,6 @@ QString texte_ordres(const jeu& j)
     return t;
 }
 
-std::vector<std::string> noms(const jeu& j)
-{
-    std::vector<std::string> n;
-    for (const zepion& v : j.voitures)
-        n.push_back(v.Notes());
-    return n;
-}
-
 void copier(const QString& de, const QString& vers)
 {
     for (const QString& f : QDir(de).entryList(QDir::Files))
@@ -68,7 +60,7 @@ void ordres_du_tour(benchmark::State& s)
     const QString texte = texte_ordres(p.le_jeu());
     std::size_t contacts = 0;
     for (auto _ : s) {
-        const ordres o = lire_ordres(texte, noms(p.le_jeu()));
+        const ordres o = lire_ordres(texte, p.le_jeu());
         joueur_ordres j(p, o, 1);
         std::vector<rapport_phase> r;
         if (!o.bon() || !j.jouer_tout(r)) {

@@ -97,10 +97,7 @@ int executer_ordres(const options& o, QString& sortie, QString& erreurs)
         erreurs = r.message;
         return 1;
     }
-    std::vector<std::string> noms;
-    for (const zepion& v : p.le_jeu().voitures)
-        noms.push_back(v.Notes());
-    const ordres lus = lire_ordres(texte, noms);
+    const ordres lus = lire_ordres(texte, p.le_jeu());
     if (!lus.bon()) {
         QStringList l;
         for (const faute_ordres& f : lus.fautes)

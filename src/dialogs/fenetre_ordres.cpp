@@ -1,5 +1,6 @@
 #include "dialogs/fenetre_ordres.h"
 
+#include "dialogs/bouton.h"
 #include "partie/partie.h"
 
 #include <QFileInfo>
@@ -12,26 +13,6 @@
 #include <QVBoxLayout>
 
 namespace vorlan {
-
-namespace {
-
-QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte)
-{
-    auto* b = new QPushButton(texte, parent);
-    b->setObjectName(QString::fromLatin1(nom));
-    b->setAutoDefault(false);
-    return b;
-}
-
-std::vector<std::string> noms_vehicules(const jeu& j)
-{
-    std::vector<std::string> n;
-    for (const zepion& v : j.voitures)
-        n.push_back(v.Notes());
-    return n;
-}
-
-} // namespace
 
 fenetre_ordres::fenetre_ordres(partie& p, QWidget* parent) : QWidget(parent, Qt::Window), partie_(p)
 {
@@ -135,7 +116,7 @@ void fenetre_ordres::marquer(const std::vector<faute_ordres>& fautes)
 
 bool fenetre_ordres::verifier()
 {
-    const ordres o = lire_ordres(texte_->toPlainText(), noms_vehicules(partie_.le_jeu()));
+    const ordres o = lire_ordres(texte_->toPlainText(), partie_.le_jeu());
     marquer(o.fautes);
     rapport_->clear();
     if (o.bon()) {
@@ -158,7 +139,7 @@ bool fenetre_ordres::preparer()
 {
     if (joueur_ && !texte_change_)
         return true;
-    const ordres o = lire_ordres(texte_->toPlainText(), noms_vehicules(partie_.le_jeu()));
+    const ordres o = lire_ordres(texte_->toPlainText(), partie_.le_jeu());
     if (!o.bon()) {
         (void)verifier();
         return false;

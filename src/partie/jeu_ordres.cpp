@@ -1,9 +1,18 @@
 #include "partie/jeu_ordres.h"
 
 #include "files/nombre.h"
+#include "game/jeu.h"
 #include "partie/partie.h"
 
 namespace vorlan {
+
+ordres lire_ordres(const QString& texte, const jeu& j)
+{
+    std::vector<std::string> noms;
+    for (const zepion& v : j.voitures)
+        noms.push_back(v.Notes());
+    return lire_ordres(texte, noms);
+}
 
 joueur_ordres::joueur_ordres(partie& p, ordres o, int difficulte)
     : partie_(p), ordres_(std::move(o)), difficulte_(difficulte)

@@ -57,6 +57,9 @@ private:
     std::vector<std::vector<std::pair<int, position>>> avant_;
 };
 
+// An orders text read against the game's vehicles.
+ordres lire_ordres(const QString& texte, const jeu& j);
+
 // The report of a phase: each vehicle's pose, then its contacts ("phase 2,
 // commande 3 : Brutus touche Le Corbeau").
 QString texte_rapport(const jeu& j, const rapport_phase& r, QChar separateur);

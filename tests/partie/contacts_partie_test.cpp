@@ -24,6 +24,10 @@ void preparer(const dossier_partie& d)
     d.ecrire("decors.txt", "10;10;0;2;1;Caisse;noire.png\r\n");
 }
 
+struct dossier_contacts : dossier_partie {
+    dossier_contacts() { preparer(*this); }
+};
+
 struct compteur {
     int signaux = 0;
     explicit compteur(partie& p) { QObject::connect(&p, &partie::contacts_changes, [this] { ++signaux; }); }
@@ -33,8 +37,7 @@ struct compteur {
 
 TEST(contacts_partie, une_manoeuvre_trouve_et_dit_le_contact)
 {
-    dossier_partie d;
-    preparer(d);
+    dossier_contacts d;
     partie_ouverte o(d);
     ecoute e(o.p);
     compteur c(o.p);
@@ -63,8 +66,7 @@ TEST(contacts_partie, une_manoeuvre_trouve_et_dit_le_contact)
 
 TEST(contacts_partie, plateau_et_decor_par_le_geste)
 {
-    dossier_partie d;
-    preparer(d);
+    dossier_contacts d;
     partie_ouverte o(d);
     // Dragging Noire down onto the crate, one step.
     ASSERT_TRUE(o.p.pas_geste(genre_piece::voiture, false, 10, 11.5, true));
@@ -82,8 +84,7 @@ TEST(contacts_partie, plateau_et_decor_par_le_geste)
 
 TEST(contacts_partie, la_coche_les_eteint)
 {
-    dossier_partie d;
-    preparer(d);
+    dossier_contacts d;
     partie_ouverte o(d);
     ecoute e(o.p);
     o.p.touche('s');
@@ -104,8 +105,7 @@ TEST(contacts_partie, la_coche_les_eteint)
 // keeps the marks, and its status line does not claim them.
 TEST(contacts_partie, la_legende_est_celle_du_vehicule_choisi)
 {
-    dossier_partie d;
-    preparer(d);
+    dossier_contacts d;
     partie_ouverte o(d);
     ecoute e(o.p);
     o.p.touche('s');

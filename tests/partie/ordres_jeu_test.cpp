@@ -19,20 +19,27 @@ void preparer(const dossier_partie& d)
                          "30;5;1.570796326794895;1;2;Grise;noire.png;0;0;0;0\r\n");
 }
 
-std::vector<std::string> noms(const jeu& j)
-{
-    std::vector<std::string> n;
-    for (const zepion& v : j.voitures)
-        n.push_back(v.Notes());
-    return n;
-}
-
 ordres lire(partie_ouverte& o, const char* texte)
 {
-    ordres r = lire_ordres(QString::fromUtf8(texte), noms(o.j()));
+    ordres r = lire_ordres(QString::fromUtf8(texte), o.j());
     EXPECT_TRUE(r.bon()) << (r.fautes.empty() ? "" : r.fautes[0].message.toStdString());
     return r;
 }
+
+struct dossier_trois : dossier_partie {
+    dossier_trois() { preparer(*this); }
+};
+
+// The three vehicles' game opened, its orders ready to play.
+struct tour_ordres {
+    dossier_trois d;
+    partie_ouverte o;
+    joueur_ordres j;
+    explicit tour_ordres(const char* texte, int difficulte = 1, std::uint64_t graine = 1)
+        : o(d, graine), j(o.p, lire(o, texte), difficulte)
+    {
+    }
+};
 
 // The MANOEUVRE lines of a journal from the piece on, without number, time
 // and check.
@@ -52,18 +59,15 @@ QStringList manoeuvres(const QByteArray& journal)
 // Round k plays every k-th command, in the order of the lines.
 TEST(ordres_jeu, les_tours_passent_ligne_apres_ligne)
 {
-    dossier_partie d;
-    preparer(d);
-    partie_ouverte o(d);
-    joueur_ordres j(o.p, lire(o, "phase 1\nGrise : s x\nNoire : q\nBlanche : d d z\n"), 1);
+    tour_ordres t("phase 1\nGrise : s x\nNoire : q\nBlanche : d d z\n");
     rapport_phase r;
-    ASSERT_TRUE(j.jouer_phase(r));
+    ASSERT_TRUE(t.j.jouer_phase(r));
     QStringList qui;
-    for (const QString& l : manoeuvres(d.lire("journal.txt")))
+    for (const QString& l : manoeuvres(t.d.lire("journal.txt")))
         qui << l.section(QLatin1Char(';'), 2, 3);
     EXPECT_EQ(qui, QStringList({"Grise;mnu_translate", "Noire;mnu_tourneg", "Blanche;mnu_tourned",
                                 "Grise;mnu_reculer", "Blanche;mnu_tourned", "Blanche;mnu_translate0"}));
-    EXPECT_TRUE(j.fini());
+    EXPECT_TRUE(t.j.fini());
     EXPECT_EQ(r.vehicules, (std::vector<int>{3, 1, 2}));
 }
 
@@ -78,12 +82,9 @@ TEST(ordres_jeu, chacun_ou_il_se_trouve_a_ce_moment)
     // Blanche first: both move on and stay half an inch apart. Noire first:
     // it touches Blanche, which then starts from inside Noire's front.
     for (const cas& c : {cas{"phase 1\nBlanche : s\nNoire : s\n", 0}, cas{"phase 1\nNoire : s\nBlanche : s\n", 2}}) {
-        dossier_partie d;
-        preparer(d);
-        partie_ouverte o(d);
-        joueur_ordres j(o.p, lire(o, c.texte), 1);
+        tour_ordres t(c.texte);
         rapport_phase r;
-        ASSERT_TRUE(j.jouer_phase(r));
+        ASSERT_TRUE(t.j.jouer_phase(r));
         ASSERT_EQ(r.contacts.size(), c.contacts) << c.texte;
         if (c.contacts) {
             EXPECT_EQ(r.contacts[0].vehicule, 1);
@@ -99,9 +100,7 @@ TEST(ordres_jeu, chacun_ou_il_se_trouve_a_ce_moment)
 // journal lines and random draws.
 TEST(ordres_jeu, comme_les_touches)
 {
-    dossier_partie d1, d2;
-    preparer(d1);
-    preparer(d2);
+    dossier_trois d1, d2;
     partie_ouverte a(d1, 77), b(d2, 77);
     joueur_ordres j(a.p, lire(a, "phase 1\nGrise : s 3 d Z s X\n"), 1);
     std::vector<rapport_phase> r;
@@ -123,20 +122,17 @@ TEST(ordres_jeu, comme_les_touches)
 
 TEST(ordres_jeu, rapport)
 {
-    dossier_partie d;
-    preparer(d);
-    partie_ouverte o(d);
-    joueur_ordres j(o.p, lire(o, "phase 1\nGrise : s\nNoire : x s\nphase 2\nNoire : s\n"), 1);
+    tour_ordres t("phase 1\nGrise : s\nNoire : x s\nphase 2\nNoire : s\n");
     rapport_phase r;
-    ASSERT_TRUE(j.jouer_phase(r));
-    EXPECT_EQ(texte_rapport(o.j(), r, QLatin1Char(',')).toStdString(),
+    ASSERT_TRUE(t.j.jouer_phase(r));
+    EXPECT_EQ(texte_rapport(t.o.j(), r, QLatin1Char(',')).toStdString(),
               "Phase 1\n"
               "Grise : x = 30, y = 6, cap 90°\n"
               "  aucun contact\n"
               "Noire : x = 10,5, y = 16, cap 0°\n"
               "  phase 1, commande 2 : Noire touche Blanche");
-    ASSERT_TRUE(j.jouer_phase(r));
-    EXPECT_EQ(texte_rapport(o.j(), r, QLatin1Char(',')).toStdString(),
+    ASSERT_TRUE(t.j.jouer_phase(r));
+    EXPECT_EQ(texte_rapport(t.o.j(), r, QLatin1Char(',')).toStdString(),
               "Phase 2\n"
               "Noire : x = 11,5, y = 16, cap 0°\n"
               "  phase 2, commande 1 : Noire touche Blanche");
@@ -147,46 +143,40 @@ TEST(ordres_jeu, rapport)
 // the phase.
 TEST(ordres_jeu, annuler_la_phase)
 {
-    dossier_partie d;
-    preparer(d);
-    partie_ouverte o(d);
-    joueur_ordres j(o.p, lire(o, "phase 1\nGrise : s\nphase 2\nGrise : s s\nNoire : q x\n"), 1);
+    tour_ordres t("phase 1\nGrise : s\nphase 2\nGrise : s s\nNoire : q x\n");
     rapport_phase r;
-    ASSERT_TRUE(j.jouer_phase(r));
-    const std::vector<double> apres_1 = toutes_poses(o.j());
-    ASSERT_TRUE(j.jouer_phase(r));
-    const std::vector<double> apres_2 = toutes_poses(o.j());
-    EXPECT_EQ(j.phase_annulable(), 2);
-    ASSERT_TRUE(j.annuler_phase());
-    EXPECT_EQ(toutes_poses(o.j()), apres_1);
-    EXPECT_EQ(j.phase_suivante(), 2);
-    EXPECT_EQ(j.phase_annulable(), 1);
+    ASSERT_TRUE(t.j.jouer_phase(r));
+    const std::vector<double> apres_1 = toutes_poses(t.o.j());
+    ASSERT_TRUE(t.j.jouer_phase(r));
+    const std::vector<double> apres_2 = toutes_poses(t.o.j());
+    EXPECT_EQ(t.j.phase_annulable(), 2);
+    ASSERT_TRUE(t.j.annuler_phase());
+    EXPECT_EQ(toutes_poses(t.o.j()), apres_1);
+    EXPECT_EQ(t.j.phase_suivante(), 2);
+    EXPECT_EQ(t.j.phase_annulable(), 1);
     // The phase plays again from where it was undone.
-    ASSERT_TRUE(j.jouer_phase(r));
-    EXPECT_EQ(toutes_poses(o.j()), apres_2);
-    ASSERT_TRUE(j.annuler_phase());
-    ASSERT_TRUE(j.annuler_phase());
-    EXPECT_EQ(j.phase_annulable(), 0);
-    EXPECT_FALSE(j.annuler_phase());
+    ASSERT_TRUE(t.j.jouer_phase(r));
+    EXPECT_EQ(toutes_poses(t.o.j()), apres_2);
+    ASSERT_TRUE(t.j.annuler_phase());
+    ASSERT_TRUE(t.j.annuler_phase());
+    EXPECT_EQ(t.j.phase_annulable(), 0);
+    EXPECT_FALSE(t.j.annuler_phase());
     // Grise's own undo steps back over the undo of the phase.
-    ASSERT_TRUE(o.p.choisir_voiture(3));
-    const double y = o.voiture(3).Posy();
-    ASSERT_TRUE(o.p.annuler());
-    EXPECT_NE(o.voiture(3).Posy(), y);
+    ASSERT_TRUE(t.o.p.choisir_voiture(3));
+    const double y = t.o.voiture(3).Posy();
+    ASSERT_TRUE(t.o.p.annuler());
+    EXPECT_NE(t.o.voiture(3).Posy(), y);
 }
 
 // A line starts at the difficulty in force when play starts; a digit
 // changes it for the rest of its line only.
 TEST(ordres_jeu, difficulte_de_chaque_ligne)
 {
-    dossier_partie d;
-    preparer(d);
-    partie_ouverte o(d);
-    joueur_ordres j(o.p, lire(o, "phase 1\nGrise : z 4 z z\nNoire : z z\n"), 2);
+    tour_ordres t("phase 1\nGrise : z 4 z z\nNoire : z z\n", 2);
     rapport_phase r;
-    ASSERT_TRUE(j.jouer_phase(r));
+    ASSERT_TRUE(t.j.jouer_phase(r));
     QStringList difficultes;
-    for (const QString& l : manoeuvres(d.lire("journal.txt")))
+    for (const QString& l : manoeuvres(t.d.lire("journal.txt")))
         difficultes << l.section(QLatin1Char(';'), 2, 2) + QLatin1Char('=') + l.section(QLatin1Char(';'), 5, 5);
     // Grise's digit holds for the rest of its line, not for Noire's.
     EXPECT_EQ(difficultes, QStringList({"Grise=2", "Noire=2", "Grise=4", "Noire=2", "Grise=4"}));
@@ -194,11 +184,10 @@ TEST(ordres_jeu, difficulte_de_chaque_ligne)
 
 TEST(ordres_jeu, pas_de_jeu_avec_des_fautes)
 {
-    dossier_partie d;
-    preparer(d);
+    dossier_trois d;
     partie_ouverte o(d);
     const std::vector<double> avant = toutes_poses(o.j());
-    joueur_ordres j(o.p, lire_ordres(QStringLiteral("phase 1\nGrise : s\nZorro : s\n"), noms(o.j())), 1);
+    joueur_ordres j(o.p, lire_ordres(QStringLiteral("phase 1\nGrise : s\nZorro : s\n"), o.j()), 1);
     rapport_phase r;
     EXPECT_FALSE(j.jouer_phase(r));
     EXPECT_EQ(toutes_poses(o.j()), avant);
