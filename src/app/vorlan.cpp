@@ -159,6 +159,7 @@ void Vorlan::ecouter_partie()
     });
     connect(&partie_, &partie::partie_ouverte, this, &Vorlan::installer_vue);
     connect(&partie_, &partie::contacts_changes, this, &Vorlan::montrer_contacts);
+    connect(&partie_, &partie::contacts_marques, this, [this] { rafraichir_plateau(); });
 }
 
 // A failed command's French message, when it has one to tell.
@@ -566,11 +567,8 @@ void Vorlan::montrer_contacts()
 {
     plateau_.contacts_voitures.clear();
     plateau_.contacts_decors.clear();
-    const int v = partie_.vehicule_contacts();
-    if (v == 0 || partie_.contacts().empty())
-        return;
-    plateau_.contacts_voitures.push_back(v);
-    for (const piece_touchee& t : partie_.contacts()) {
+    for (const auto& [v, t] : partie_.marques_contacts()) {
+        plateau_.contacts_voitures.push_back(v);
         if (t.type == piece_touchee::genre::vehicule)
             plateau_.contacts_voitures.push_back(t.index);
         else if (t.type == piece_touchee::genre::decor)

@@ -4,6 +4,8 @@
 #include "game/jeu.h"
 #include "partie/partie.h"
 
+#include <algorithm>
+
 namespace vorlan {
 
 ordres lire_ordres(const QString& texte, const jeu& j)
@@ -64,6 +66,12 @@ resultat joueur_ordres::jouer_phase(rapport_phase& r)
         }
     avant_.push_back(std::move(avant));
     ++suivante_;
+    // The board shows every contact of the phase, not only the last move's.
+    std::vector<std::pair<int, piece_touchee>> marques;
+    for (const contact_ordre& c : r.contacts)
+        if (std::find(marques.begin(), marques.end(), std::make_pair(c.vehicule, c.touche)) == marques.end())
+            marques.push_back({c.vehicule, c.touche});
+    partie_.marquer_contacts(std::move(marques));
     return resultat::succes();
 }
 

@@ -231,9 +231,10 @@ void partie::signaler_contacts(bool oui)
 
 void partie::oublier_contacts()
 {
-    const bool avant = vehicule_contacts_ != 0;
+    const bool avant = vehicule_contacts_ != 0 || !marques_.empty();
     contacts_.clear();
     vehicule_contacts_ = 0;
+    marques_.clear();
     if (avant)
         emit contacts_changes();
 }
@@ -249,11 +250,23 @@ void partie::chercher_contacts(int vehicule, const position& avant)
 {
     if (!contacts_actifs_)
         return;
-    const bool avant_vide = vehicule_contacts_ == 0 || contacts_.empty();
+    const bool avant_vide = marques_.empty();
     contacts_ = vorlan::contacts(jeu_, masque_, vehicule, avant, pose_de(jeu_.voitures.Item(vehicule)));
     vehicule_contacts_ = vehicule;
+    marques_.clear();
+    for (const piece_touchee& t : contacts_)
+        marques_.push_back({vehicule, t});
     if (!contacts_.empty() || !avant_vide)
         emit contacts_changes();
+}
+
+void partie::marquer_contacts(std::vector<std::pair<int, piece_touchee>> m)
+{
+    if (!contacts_actifs_)
+        return;
+    marques_ = std::move(m);
+    emit contacts_changes();
+    emit contacts_marques();
 }
 
 // A refusal returns a failure with no message: its caption says it already.

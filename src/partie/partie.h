@@ -123,6 +123,11 @@ public:
     // none since the last opening).
     const std::vector<piece_touchee>& contacts() const { return contacts_; }
     int vehicule_contacts() const { return vehicule_contacts_; }
+    // The pieces to mark, each as (the vehicle that moved, what it touched):
+    // the last move's contacts, or every contact of a phase of orders.
+    const std::vector<std::pair<int, piece_touchee>>& marques_contacts() const { return marques_; }
+    // After a phase of orders: its contacts marked all at once.
+    void marquer_contacts(std::vector<std::pair<int, piece_touchee>> m);
     // The caption of those contacts; empty without any.
     QString legende_contacts() const;
 
@@ -150,8 +155,11 @@ signals:
     void attente(const QString& texte);
     // A new game was installed: the view starts again on it.
     void partie_ouverte();
-    // The contacts found changed (contacts(), vehicule_contacts()).
+    // The contacts found changed (contacts(), vehicule_contacts(),
+    // marques_contacts()); the move that found them asks for the redraw.
     void contacts_changes();
+    // The marks of a phase's contacts changed, with no move to redraw them.
+    void contacts_marques();
 
 private:
     void installer_lu(const rapport_chargement& rapport);
@@ -178,6 +186,7 @@ private:
     bool contacts_actifs_ = true;
     std::vector<piece_touchee> contacts_;
     int vehicule_contacts_ = 0;
+    std::vector<std::pair<int, piece_touchee>> marques_;
     // While an order plays: its phase and line, for the journal.
     std::optional<std::pair<int, int>> origine_ordre_;
 };

@@ -93,6 +93,9 @@ TEST(ordres_jeu, chacun_ou_il_se_trouve_a_ce_moment)
             EXPECT_EQ(r.contacts[1].vehicule, 2);
             EXPECT_EQ(r.contacts[1].touche, (piece_touchee{piece_touchee::genre::vehicule, 1}));
         }
+        // The board marks every contact of the phase, not only the last
+        // move's.
+        EXPECT_EQ(t.o.p.marques_contacts().size(), c.contacts);
     }
 }
 
