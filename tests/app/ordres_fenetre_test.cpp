@@ -56,7 +56,7 @@ int rouges(const QImage& img)
 
 } // namespace
 
-TEST(Ordres, ContactsItemIsLastOfMoveAndOnAtStart)
+TEST(ordres_fenetre, contacts_item_is_last_of_move_and_on_at_start)
 {
     partie_test game(voitures_en_file());
     auto w = game.start();
@@ -74,12 +74,12 @@ TEST(Ordres, ContactsItemIsLastOfMoveAndOnAtStart)
     EXPECT_TRUE(w->partie().contacts().empty());
 }
 
-TEST(Ordres, ContactMarksAreRedOutlinesLeftOutOfTheImage)
+TEST(ordres_fenetre, contact_marks_are_red_outlines_left_out_of_the_image)
 {
     partie_test game(voitures_en_file());
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     EXPECT_EQ(rouges(p, 13, 16, 4), 0);
     w->partie().touche('s');
     ASSERT_EQ(w->partie().contacts().size(), 1u);
@@ -100,7 +100,7 @@ TEST(Ordres, ContactMarksAreRedOutlinesLeftOutOfTheImage)
     EXPECT_EQ(rouges(p, 14.5, 16, 2.6), 0);
 }
 
-TEST(Ordres, TheWindowChecksPlaysAndUndoesAPhase)
+TEST(ordres_fenetre, the_window_checks_plays_and_undoes_a_phase)
 {
     partie_test game(voitures_en_file());
     game.write(QStringLiteral("ordres.txt"), "phase 1\r\nRouge : s\r\n");
@@ -150,7 +150,7 @@ TEST(Ordres, TheWindowChecksPlaysAndUndoesAPhase)
 
 // vorlan --ordres: the contact and pose lines, the save, the journal, and
 // the exit statuses.
-TEST(Ordres, BatchPlaysSavesAndTellsContactsAndPoses)
+TEST(ordres_lot, batch_plays_saves_and_tells_contacts_and_poses)
 {
     partie_test game(voitures_en_file());
     game.write(QStringLiteral("o.txt"), "phase 1\r\nNoire : x s s # deux fois\r\nphase 2\r\nBlanche : 2 z\r\n");
