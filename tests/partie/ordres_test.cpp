@@ -213,3 +213,28 @@ TEST(ordres, fichier)
 
 } // namespace
 } // namespace vorlan
+
+namespace vorlan {
+namespace {
+
+// The first example of each document about the orders reads clean against
+// the demo game's vehicles.
+TEST(ordres, les_exemples_des_documents_se_lisent)
+{
+    for (const char* doc : {"/../docs/ordres.md", "/../docs/guide.md"}) {
+        QFile f(QStringLiteral(VORLAN_TESTS) + QString::fromLatin1(doc));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << doc;
+        const QString texte = QString::fromUtf8(f.readAll());
+        const qsizetype debut = texte.indexOf(QStringLiteral("```\n"), texte.indexOf(QStringLiteral("\nphase 1")) - 200);
+        ASSERT_GE(debut, 0) << doc;
+        const qsizetype fin = texte.indexOf(QStringLiteral("```"), debut + 4);
+        const QString exemple = texte.mid(debut + 4, fin - debut - 4);
+        ASSERT_TRUE(exemple.contains(QStringLiteral("phase 1"))) << doc;
+        const ordres r = lire_ordres(exemple, noms);
+        EXPECT_TRUE(r.bon()) << doc << ": " << (r.fautes.empty() ? "" : r.fautes[0].message.toStdString());
+        EXPECT_GE(r.phases.size(), 2u) << doc;
+    }
+}
+
+} // namespace
+} // namespace vorlan
