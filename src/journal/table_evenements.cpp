@@ -545,7 +545,7 @@ QString dire_contact(const evenement& e, QChar)
     QStringList noms;
     for (const touche_journal& o : t.touches) {
         if (o.genre == genre_touche::bord) {
-            noms << QStringLiteral("le bord du plateau");
+            noms << QStringLiteral("un obstacle du plateau");
             continue;
         }
         piece_journal p;

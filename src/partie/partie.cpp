@@ -245,13 +245,24 @@ QString partie::legende_contacts() const
 }
 
 // Vehicle `vehicule` has just moved from `avant` to where it stands: what it
-// touched on the way, after the journal line of the move.
-void partie::chercher_contacts(int vehicule, const position& avant)
+// touched on the way, journaled right after the line of the move when that
+// was written (a CONTACT must follow it).
+void partie::chercher_contacts(int vehicule, const position& avant, bool noter_journal)
 {
     if (!contacts_actifs_)
         return;
     const bool avant_vide = marques_.empty();
-    contacts_ = vorlan::contacts(jeu_, masque_, vehicule, avant, pose_de(jeu_.voitures.Item(vehicule)));
+    const zepion& v = jeu_.voitures.Item(vehicule);
+    contacts_ = vorlan::contacts(jeu_, masque_, vehicule, avant, pose_de(v));
+    if (noter_journal && !contacts_.empty()) {
+        std::vector<touche_journal> touches;
+        for (const piece_touchee& t : contacts_)
+            touches.push_back({t.type == piece_touchee::genre::vehicule ? genre_touche::voiture
+                               : t.type == piece_touchee::genre::decor  ? genre_touche::decor
+                                                                        : genre_touche::bord,
+                               t.index, {}});
+        noter(journal_.contact(genre_piece::voiture, vehicule, v, touches));
+    }
     vehicule_contacts_ = vehicule;
     marques_.clear();
     for (const piece_touchee& t : contacts_)
@@ -284,9 +295,12 @@ resultat partie::jouer(const QString& commande, int index)
     if (!maj)
         return resultat::succes();
     const QString nom = index > 0 ? QStringLiteral("%1(%2)").arg(commande).arg(index) : commande;
+    ordre_journal ordre;
+    if (origine_ordre_)
+        ordre = {origine_ordre_->first, origine_ordre_->second};
     noter(journal_.manoeuvre(i, v, nom.toStdString(), legende_commande(commande, index), jeu_.difficulte,
-                             avant.empilees(v)));
-    chercher_contacts(i, depart);
+                             avant.empilees(v), {}, ordre));
+    chercher_contacts(i, depart, true);
     emit poses_changees({*maj == maj_image::dessiner ? changement::genre::image : changement::genre::place,
                          genre_piece::voiture, i});
     montrer_etat();
@@ -330,7 +344,7 @@ resultat partie::pas_historique(void (zepion::*pas)(), geste g)
     (v.*pas)();
     if (v.curseur_historique() != avant) {
         noter(journal_.pose(g, genre_piece::voiture, i, v));
-        chercher_contacts(i, depart);
+        chercher_contacts(i, depart, true);
     }
     emit poses_changees({changement::genre::historique, genre_piece::voiture, i});
     montrer_etat();
@@ -361,11 +375,12 @@ resultat partie::pas_geste(genre_piece genre, bool pivoter, double X, double Y, 
     const position depart = pose_de(p);
     appliquer_pas(jeu_, genre, pivoter, X, Y, premier);
     const std::vector<position> empilees = t.empilees(p);
-    if (t.pose_changee(p) || !empilees.empty())
+    const bool note = t.pose_changee(p) || !empilees.empty();
+    if (note)
         noter(journal_.pose(pivoter ? geste::pivoter : geste::glisser, genre, i, p, empilees));
     if (voiture) {
         const QString avant = legende_contacts();
-        chercher_contacts(i, depart);
+        chercher_contacts(i, depart, note);
         // The drag's caption says a contact as it comes and as it goes.
         if (legende_contacts() != avant)
             montrer_etat();

@@ -173,7 +173,7 @@ private:
     resultat sauver(quoi_sauve quoi);
     resultat choisir(genre_piece genre, int i);
     void montrer_etat();
-    void chercher_contacts(int vehicule, const position& avant);
+    void chercher_contacts(int vehicule, const position& avant, bool noter_journal);
     void oublier_contacts();
 
     generateur& generateur_;

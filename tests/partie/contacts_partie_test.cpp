@@ -49,6 +49,10 @@ TEST(contacts_partie, une_manoeuvre_trouve_et_dit_le_contact)
     EXPECT_TRUE(e.legendes.last().endsWith(QStringLiteral("  —  Contact : Noire touche Blanche")))
         << e.legendes.last().toStdString();
     EXPECT_TRUE(e.legendes.last().startsWith(o.p.etat()));
+    // The journal: the contact right after the move that made it.
+    EXPECT_EQ(mots(d.lire("journal.txt")).mid(mots(d.lire("journal.txt")).size() - 2),
+              QStringList({"MANOEUVRE", "CONTACT"}));
+    EXPECT_TRUE(d.lire("journal.txt").contains(";voiture;1;Noire;1;voiture;2;"));
 
     // Undo from the overlap: the way back starts in contact.
     ASSERT_TRUE(o.p.annuler());
@@ -71,6 +75,12 @@ TEST(contacts_partie, plateau_et_decor_par_le_geste)
     // Dragging Noire down onto the crate, one step.
     ASSERT_TRUE(o.p.pas_geste(genre_piece::voiture, false, 10, 11.5, true));
     EXPECT_EQ(o.p.contacts(), (std::vector<piece_touchee>{{piece_touchee::genre::decor, 1}}));
+    // A step that moves nothing writes no line, and so no contact either.
+    const int lignes = mots(d.lire("journal.txt")).size();
+    ASSERT_TRUE(o.p.pas_geste(genre_piece::voiture, false, 10, 11.5, false));
+    EXPECT_EQ(o.p.contacts().size(), 1u);
+    EXPECT_EQ(mots(d.lire("journal.txt")).size(), lignes);
+    EXPECT_EQ(mots(d.lire("journal.txt")).last(), QStringLiteral("CONTACT"));
     EXPECT_EQ(o.p.legende_contacts(), QStringLiteral("Contact : Noire touche le décor « Caisse »"));
     // Grise drives into the black band: the board is touched, on the way
     // through the band and out the other side.

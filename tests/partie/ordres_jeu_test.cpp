@@ -42,14 +42,18 @@ struct tour_ordres {
 };
 
 // The MANOEUVRE lines of a journal from the piece on, without number, time
-// and check.
-QStringList manoeuvres(const QByteArray& journal)
+// and check, and without the orders' phase and line when `sans_ordre`.
+QStringList manoeuvres(const QByteArray& journal, bool sans_ordre = false)
 {
     QStringList m;
     for (const QByteArray& l : journal.split('\n'))
         if (l.startsWith("MANOEUVRE;")) {
             QStringList c = QString::fromUtf8(l.trimmed()).split(QLatin1Char(';'));
-            m << c.mid(3, c.size() - 4).join(QLatin1Char(';'));
+            c = c.mid(3, c.size() - 4);
+            if (sans_ordre)
+                c.removeIf([](const QString& f) { return f.startsWith(QStringLiteral("phase=")) ||
+                                                         f.startsWith(QStringLiteral("ordre=")); });
+            m << c.join(QLatin1Char(';'));
         }
     return m;
 }
@@ -113,8 +117,13 @@ TEST(ordres_jeu, comme_les_touches)
         b.p.touche(k);
     EXPECT_EQ(toutes_poses(a.j()), toutes_poses(b.j()));
     EXPECT_EQ(a.j().difficulte, b.j().difficulte);
-    EXPECT_EQ(manoeuvres(d1.lire("journal.txt")), manoeuvres(d2.lire("journal.txt")));
-    EXPECT_EQ(manoeuvres(d1.lire("journal.txt")).size(), 5);
+    EXPECT_EQ(manoeuvres(d1.lire("journal.txt"), true), manoeuvres(d2.lire("journal.txt")));
+    // The orders' lines say where they came from, the keys' do not.
+    const QStringList lignes = manoeuvres(d1.lire("journal.txt"));
+    ASSERT_EQ(lignes.size(), 5);
+    for (const QString& l : lignes)
+        EXPECT_TRUE(l.endsWith(QStringLiteral(";phase=1;ordre=2"))) << l.toStdString();
+    EXPECT_FALSE(manoeuvres(d2.lire("journal.txt"))[0].contains(QStringLiteral("phase=")));
     // The same histories, step by step back.
     for (int i = 0; i < 6; ++i) {
         (void)a.p.annuler();
