@@ -598,14 +598,19 @@ resultat partie::remettre_phase(int phase, const std::vector<std::pair<int, posi
         if (i < 1 || i > jeu_.voitures.Count())
             return resultat::echec(QStringLiteral("Le véhicule %1 n'est pas dans la partie.").arg(i));
     }
+    std::vector<int> vehicules;
+    std::vector<position> empilees;
     for (const auto& [i, p] : poses) {
         zepion& v = jeu_.voitures.Item(i);
+        vehicules.push_back(i);
+        empilees.push_back(pose_de(v));
         v.memo_position();
         v.set_Posx(p.x);
         v.set_Posy(p.y);
         v.set_Angle(p.a);
     }
-    (void)phase;
+    if (!vehicules.empty())
+        noter(journal_.phase_annulee(phase, jeu_.voitures, vehicules, empilees));
     oublier_contacts();
     emit poses_changees({changement::genre::toutes, genre_piece::voiture, 0});
     montrer_etat();

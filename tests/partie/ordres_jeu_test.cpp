@@ -3,6 +3,9 @@
 // keys, the report, and the undo of a phase.
 #include "aide_partie.h"
 
+#include "journal/curseur_replay.h"
+#include "journal/lire_journal.h"
+#include "journal/phrases.h"
 #include "partie/jeu_ordres.h"
 
 using namespace vorlan;
@@ -203,4 +206,53 @@ TEST(ordres_jeu, pas_de_jeu_avec_des_fautes)
     rapport_phase r;
     EXPECT_FALSE(j.jouer_phase(r));
     EXPECT_EQ(toutes_poses(o.j()), avant);
+}
+
+// The undo of a phase is one PHASE line; read back, replayed and taken up
+// after the program stopped without saving, it gives the same board and the
+// same histories.
+TEST(ordres_jeu, la_phase_annulee_au_journal)
+{
+    dossier_trois d;
+    std::vector<double> apres_1, apres_2;
+    {
+        partie_ouverte o(d);
+        joueur_ordres j(o.p, lire(o, "phase 1\nGrise : s\nphase 2\nGrise : s s\nNoire : q x\n"), 1);
+        rapport_phase r;
+        ASSERT_TRUE(j.jouer_phase(r));
+        apres_1 = toutes_poses(o.j());
+        ASSERT_TRUE(j.jouer_phase(r));
+        apres_2 = toutes_poses(o.j());
+        ASSERT_TRUE(j.annuler_phase());
+        EXPECT_EQ(mots(d.lire("journal.txt")).last(), QStringLiteral("PHASE"));
+        const journal_lu lu = lire_journal(fichier_journal(d.dossier()));
+        ASSERT_TRUE(lu.dommages.empty()) << lu.dommages[0].message().toStdString();
+        const evenement& e = lu.evenements.back();
+        ASSERT_EQ(e.type, type_evenement::phase);
+        const phase_annulee& p = std::get<phase_annulee>(e.donnees);
+        EXPECT_EQ(p.phase, 2);
+        ASSERT_EQ(p.vehicules.size(), 2u);
+        EXPECT_EQ(p.vehicules[0].piece.index, 3);
+        EXPECT_EQ(p.vehicules[1].piece.nom, "Noire");
+        EXPECT_NEAR(p.vehicules[0].piece.pose.y, o.voiture(3).Posy(), 1e-12);
+        EXPECT_NEAR(p.vehicules[0].empiles.at(0).y, apres_2[7], 1e-12);
+        EXPECT_TRUE(phrase(e, QLatin1Char(',')).contains(
+            QStringLiteral("Phase 2 des ordres annulée : Grise (véhicule 3) revient en ")));
+        // The replay shows the board as the undo left it.
+        curseur_replay c(lu);
+        const etat_pieces& etat = c.aller(static_cast<int>(lu.evenements.size()) - 1);
+        ASSERT_EQ(etat.voitures.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(etat.voitures[i].pose.x, apres_1[3 * i], 1e-12);
+            EXPECT_NEAR(etat.voitures[i].pose.y, apres_1[3 * i + 1], 1e-12);
+            EXPECT_NEAR(etat.voitures[i].pose.a, apres_1[3 * i + 2], 1e-12);
+        }
+    }
+    // Taken up: the board after the undo, and Grise's undo back to phase 2.
+    partie_ouverte o(d, 1, true);
+    for (std::size_t i = 0; i < apres_1.size(); ++i)
+        EXPECT_NEAR(toutes_poses(o.j())[i], apres_1[i], 1e-12) << i;
+    ASSERT_TRUE(o.p.choisir_voiture(3));
+    ASSERT_TRUE(o.p.annuler());
+    EXPECT_NEAR(o.voiture(3).Posy(), apres_2[7], 1e-12);
 }
