@@ -545,7 +545,7 @@ void Vorlan::imprimer()
         erreur(QStringLiteral("L'impression a échoué : l'imprimante n'a pas pu être ouverte."));
         return;
     }
-    // Printed without the selection mark.
+    // Printed without the selection and contact marks.
     plateau_.marque_selection = false;
     vorlan::rafraichir_plateau(plateau_);
     const bool ok = imprimer_vue(plateau_.Map, vue_->partie_visible(), vue_->couleur_fond(),

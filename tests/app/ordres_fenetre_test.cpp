@@ -7,6 +7,7 @@
 #include "model/generateur.h"
 #include "partie/partie.h"
 #include "view/picture_box.h"
+#include "view/rendu.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,13 @@ TEST(ordres_fenetre, contact_marks_are_red_outlines_left_out_of_the_image)
     ASSERT_FALSE(img.isNull());
     EXPECT_EQ(rouges(img), 0);
     // Still on the screen after the export.
+    EXPECT_GT(rouges(p, 14.5, 16, 2.6), 20);
+    // Printing redraws without the marks, as the export does.
+    p.marque_selection = false;
+    rafraichir_plateau(p);
+    EXPECT_EQ(rouges(p, 14.5, 16, 2.6), 0);
+    p.marque_selection = true;
+    rafraichir_plateau(p);
     EXPECT_GT(rouges(p, 14.5, 16, 2.6), 20);
     // Turned off, the marks go at once.
     w->action(QStringLiteral("mnu_contacts"))->trigger();
