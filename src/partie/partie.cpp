@@ -216,7 +216,8 @@ void partie::montrer_etat()
 {
     if (!jeu_.a_vehicule())
         return;
-    const QString c = vehicule_contacts_ == jeu_.voiture_courante ? legende_contacts() : QString();
+    const QString c =
+        contacts_actifs_ && vehicule_contacts_ == jeu_.voiture_courante ? legende_contacts() : QString();
     emit legende(c.isEmpty() ? etat() : etat() + QStringLiteral("  —  ") + c);
 }
 
@@ -249,7 +250,8 @@ QString partie::legende_contacts() const
 // was written (a CONTACT must follow it).
 void partie::chercher_contacts(int vehicule, const position& avant, bool noter_journal)
 {
-    if (!contacts_actifs_)
+    // The orders' report needs the contacts even when they are not shown.
+    if (!contacts_actifs_ && !origine_ordre_)
         return;
     const bool avant_vide = marques_.empty();
     const zepion& v = jeu_.voitures.Item(vehicule);
@@ -264,6 +266,8 @@ void partie::chercher_contacts(int vehicule, const position& avant, bool noter_j
         noter(journal_.contact(genre_piece::voiture, vehicule, v, touches));
     }
     vehicule_contacts_ = vehicule;
+    if (!contacts_actifs_)
+        return;
     marques_.clear();
     for (const piece_touchee& t : contacts_)
         marques_.push_back({vehicule, t});
@@ -580,13 +584,9 @@ resultat partie::jouer_ordre(int vehicule, const ordre& o, int difficulte, int p
         (void)choisir_voiture(vehicule);
     if (jeu_.difficulte != difficulte)
         (void)regler_difficulte(difficulte);
-    // The orders' report needs the contacts even when they are not shown.
-    const bool actifs = contacts_actifs_;
-    contacts_actifs_ = true;
     origine_ordre_ = std::make_pair(phase, ligne);
     const resultat r = jouer(QString::fromStdString(o.commande), o.index);
     origine_ordre_.reset();
-    contacts_actifs_ = actifs;
     return r;
 }
 

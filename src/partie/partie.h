@@ -123,7 +123,8 @@ public:
     bool signale_contacts() const { return contacts_actifs_; }
     void signaler_contacts(bool oui);
     // What the last vehicle moved touched, and which vehicle it was (0 for
-    // none since the last opening).
+    // none since the last opening); the orders find them even while they are
+    // not shown.
     const std::vector<piece_touchee>& contacts() const { return contacts_; }
     int vehicule_contacts() const { return vehicule_contacts_; }
     // The pieces to mark, each as (the vehicle that moved, what it touched):

@@ -256,3 +256,18 @@ TEST(ordres_jeu, la_phase_annulee_au_journal)
     ASSERT_TRUE(o.p.annuler());
     EXPECT_NEAR(o.voiture(3).Posy(), apres_2[7], 1e-12);
 }
+
+// With "Signaler les contacts" off the report still has the contacts, and
+// the board and the caption show none.
+TEST(ordres_jeu, contacts_du_rapport_sans_signalement)
+{
+    tour_ordres t("phase 1\nNoire : s\n");
+    ecoute e(t.o.p);
+    t.o.p.signaler_contacts(false);
+    rapport_phase r;
+    ASSERT_TRUE(t.j.jouer_phase(r));
+    ASSERT_EQ(r.contacts.size(), 1u);
+    EXPECT_TRUE(t.o.p.marques_contacts().empty());
+    EXPECT_FALSE(e.legendes.last().contains(QStringLiteral("Contact")));
+    EXPECT_TRUE(t.d.lire("journal.txt").contains("CONTACT;"));
+}
