@@ -92,7 +92,11 @@ void fenetre_ordres::relire()
 
 void fenetre_ordres::ajouter_rapport(const QString& t)
 {
-    rapport_->appendPlainText(t);
+    // A refusal of the game in progress says why in the title only: while
+    // the board shows the past, nothing plays.
+    rapport_->appendPlainText(t.isEmpty() ? QStringLiteral("Rien n'est joué : le plateau montre le passé, revenez au "
+                                                           "présent pour jouer.")
+                                          : t);
 }
 
 // Each faulty line in a light red, the whole width of the text.

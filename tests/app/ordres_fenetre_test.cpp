@@ -4,6 +4,8 @@
 
 #include "app/lot.h"
 #include "dialogs/fenetre_ordres.h"
+#include "journal/curseur_replay.h"
+#include "journal/lire_journal.h"
 #include "model/generateur.h"
 #include "partie/partie.h"
 #include "view/picture_box.h"
@@ -151,6 +153,20 @@ TEST(ordres_fenetre, the_window_checks_plays_and_undoes_a_phase)
     EXPECT_EQ(w->le_jeu().voitures.Item(1).Posx(), 10.5);
     EXPECT_EQ(w->le_jeu().voitures.Item(2).Posx(), 15.5);
     EXPECT_FALSE(f->findChild<QPushButton*>(QStringLiteral("cmdJouerPhase"))->isEnabled());
+
+    // While the board shows the past, nothing plays, and the report says why.
+    f->findChild<QPushButton*>(QStringLiteral("cmdAnnulerPhase"))->click();
+    const double x = w->le_jeu().voitures.Item(2).Posx();
+    const journal_lu lu = lire_journal(fichier_journal(w->le_jeu().dossier));
+    curseur_replay c(lu);
+    ASSERT_TRUE(w->partie().montrer_evenement(lu, c, 0));
+    f->findChild<QPushButton*>(QStringLiteral("cmdJouerPhase"))->click();
+    EXPECT_TRUE(f->rapport()->toPlainText().endsWith(QStringLiteral("le plateau montre le passé, revenez au présent pour jouer.")))
+        << f->rapport()->toPlainText().toStdString();
+    w->partie().montrer_present();
+    EXPECT_EQ(w->le_jeu().voitures.Item(2).Posx(), x);
+    f->findChild<QPushButton*>(QStringLiteral("cmdJouerPhase"))->click();
+    EXPECT_EQ(w->le_jeu().voitures.Item(2).Posx(), 15.5);
 
     f->findChild<QPushButton*>(QStringLiteral("cmdEnregistrer"))->click();
     EXPECT_EQ(game.read(QStringLiteral("ordres.txt")), QByteArray("phase 1\r\nNoire : x s\r\nphase 2\r\nBlanche : s\r\n"));
