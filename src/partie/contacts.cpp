@@ -1,6 +1,7 @@
 #include "partie/contacts.h"
 
 #include "game/jeu.h"
+#include "game/pixels_sombres.h"
 
 #include <QImage>
 
@@ -205,10 +206,7 @@ masque_sombre::masque_sombre(const jeu& j)
 {
     if (!j.Lefond || j.Lefond->isNull())
         return;
-    const QImage img = j.Lefond->format() == QImage::Format_RGB32 || j.Lefond->format() == QImage::Format_ARGB32
-                           ? *j.Lefond
-                           : j.Lefond->convertToFormat(QImage::Format_RGB32);
-    const int iw = img.width(), ih = img.height();
+    const int iw = j.Lefond->width(), ih = j.Lefond->height();
     largeur_plateau_ = j.largeur_plateau;
     hauteur_plateau_ = j.hauteur_plateau;
     if (!(largeur_plateau_ > 0) || !(hauteur_plateau_ > 0) || !std::isfinite(largeur_plateau_ + hauteur_plateau_))
@@ -225,23 +223,23 @@ masque_sombre::masque_sombre(const jeu& j)
     // Only the pixels that cover some of the board can be touched.
     const auto colonne_sur = [&](int i) { return gauche_ + (i + 1) * dx_ > 0 && gauche_ + i * dx_ < largeur_plateau_; };
     const auto ligne_sur = [&](int k) { return haut_ - (k + 1) * dy_ < hauteur_plateau_ && haut_ - k * dy_ > 0; };
+    pixels_sombres s = lire_pixels_sombres(*j.Lefond);
     niveau n0;
     n0.largeur = iw;
     n0.hauteur = ih;
-    n0.mots = (iw + 63) / 64;
-    n0.bits.assign(static_cast<size_t>(n0.mots) * ih, 0);
+    n0.mots = static_cast<int>(s.mots);
+    n0.bits = std::move(s.bits);
+    std::vector<std::uint64_t> colonnes(s.mots, 0);
+    for (int x = 0; x < iw; ++x)
+        if (colonne_sur(x))
+            colonnes[static_cast<size_t>(x >> 6)] |= std::uint64_t{1} << (x & 63);
     bool un = false;
     for (int y = 0; y < ih; ++y) {
-        if (!ligne_sur(y))
-            continue;
-        const QRgb* l = reinterpret_cast<const QRgb*>(img.constScanLine(y));
         std::uint64_t* ligne = n0.bits.data() + static_cast<size_t>(y) * n0.mots;
-        for (int x = 0; x < iw; ++x) {
-            const QRgb c = l[x];
-            if (qRed(c) + qGreen(c) + qBlue(c) < 90 && colonne_sur(x)) {
-                ligne[x >> 6] |= std::uint64_t{1} << (x & 63);
-                un = true;
-            }
+        const bool sur = ligne_sur(y);
+        for (size_t m = 0; m < s.mots; ++m) {
+            ligne[m] = sur ? ligne[m] & colonnes[m] : 0;
+            un = un || ligne[m] != 0;
         }
     }
     if (!un)
