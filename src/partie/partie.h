@@ -183,7 +183,10 @@ private:
     // The status line, after `tete` when it says something first.
     void montrer_etat(const QString& tete = {});
     void dire(const QString& texte);
-    void chercher_contacts(int vehicule, const position& avant, bool noter_journal);
+    // `deja_notes`: the contacts this gesture journaled last, written again
+    // only when they change.
+    void chercher_contacts(int vehicule, const position& avant, bool noter_journal,
+                           std::vector<piece_touchee>* deja_notes = nullptr);
     void oublier_contacts();
 
     generateur& generateur_;
@@ -202,6 +205,7 @@ private:
     masque_sombre masque_;
     bool contacts_actifs_ = true;
     std::vector<piece_touchee> contacts_;
+    std::vector<piece_touchee> contacts_du_geste_;
     int vehicule_contacts_ = 0;
     std::vector<std::pair<int, piece_touchee>> marques_;
     // While an order plays: its phase and line, for the journal.
