@@ -72,7 +72,8 @@ QStringList messages_du_dossier(const QString& dossier, const QStringList& fichi
 }
 
 std::vector<envoi_joueur> envoyer_dossier(const QString& dossier, const QStringList& fichiers,
-                                          const QString& commande)
+                                          const QString& commande,
+                                          const std::function<void(const envoi_joueur&)>& apres)
 {
     std::vector<envoi_joueur> r;
     QString programme;
@@ -93,6 +94,8 @@ std::vector<envoi_joueur> envoyer_dossier(const QString& dossier, const QStringL
             e.issue = {false, c.message};
         else
             e.issue = envoyer_message(octets, programme, arguments);
+        if (apres)
+            apres(e);
         r.push_back(std::move(e));
     }
     return r;

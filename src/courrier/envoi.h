@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace vorlan {
@@ -36,10 +37,12 @@ QStringList messages_du_dossier(const QString& dossier, const QStringList& fichi
 
 // Sends the messages of `dossier` named in `fichiers` (file names, in that
 // order) one after the other through `commande` (split as
-// decouper_commande does); a message that cannot be read or sent is told
-// and the others go on. Nothing in the folder changes.
+// decouper_commande does), calling `apres` after each; a message that
+// cannot be read or sent is told and the others go on. Nothing in the
+// folder changes.
 std::vector<envoi_joueur> envoyer_dossier(const QString& dossier, const QStringList& fichiers,
-                                          const QString& commande);
+                                          const QString& commande,
+                                          const std::function<void(const envoi_joueur&)>& apres = {});
 
 // The caption of a sending: "Courrier envoyé à 5 joueurs sur 6 ; échec pour
 // Brutus : <raison>", each failure named.
