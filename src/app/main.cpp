@@ -85,6 +85,6 @@ int main(int argc, char** argv)
     window.show();
     window.Resize();
     if (o.zoom)
-        window.set_zoom(*o.zoom * window.board().zoom_initial);
+        window.regler_zoom(*o.zoom * window.board().zoom_initial);
     return app.exec();
 }

@@ -3,8 +3,8 @@
 #include "files/resultat.h"
 #include "game/chargement.h"
 #include "game/jeu.h"
-#include "journal/journal_ecrivain.h"
 #include "model/generateur.h"
+#include "partie/partie.h"
 #include "tools/outil.h"
 #include "view/plateau.h"
 
@@ -20,7 +20,6 @@
 class QAction;
 class QActionGroup;
 class QMenu;
-class QScrollBar;
 
 namespace vorlan {
 
@@ -29,9 +28,10 @@ struct journal_lu;
 class fenetre_journal;
 class frmWait;
 class map_widget;
+class vue_plateau;
 
-// The main window: owns the game and its board view, lays out the view, and
-// turns menus, keys and mouse events into commands.
+// The main window: shows the game in progress and its board view, and turns
+// menus, keys and mouse events into the game's commands.
 class Vorlan : public QMainWindow, public hote_outils {
     Q_OBJECT
 public:
@@ -55,10 +55,7 @@ public:
 
     // A new zoom. The board point under `ancre` (viewport pixels; its centre
     // when not given) stays where it is, as far as the board's edges allow.
-    void set_zoom(double z, std::optional<QPointF> ancre = std::nullopt);
-    // The zoom menu's "moins" and "plus" steps from zoom z.
-    static double zoom_moins(double z);
-    static double zoom_plus(double z);
+    void regler_zoom(double z, std::optional<QPointF> ancre = std::nullopt);
     // The viewport: its size in pixels, and the Map point (twips) at its
     // pixel `vue`.
     QSize viewport() const;
@@ -68,38 +65,35 @@ public:
     void rafraichir_plateau() override;
     void activer_minuterie() override;
     void arreter_minuterie() override;
-    void set_caption(const QString& texte) override;
+    void montrer_legende(const QString& texte) override;
     bool question(const QString& prompt, const QString& titre) override;
     double aleatoire() override { return generateur_(); }
     void erreur(const QString& message) override;
-    QChar separateur() const override { return separateur_; }
-    QString fichier_tirs() const override { return jeu_.chemin(QStringLiteral("tirs.txt")); }
+    QChar separateur() const override { return partie_.separateur(); }
+    QString fichier_tirs() const override { return partie_.le_jeu().chemin(QStringLiteral("tirs.txt")); }
     void tir_trace(const tir& t, bool garde, bool autre) override;
+    void pas_geste(jeu& j, genre_piece genre, bool pivoter, double X, double Y, bool premier) override;
 
-    // The turn journal of the game, and its replay.
-    journal_ecrivain& journal() { return journal_; }
-    void nouveau_tour();
+    // The turn journal's window; the board shows the state right after the
+    // event chosen in it.
     void ouvrir_journal();
     fenetre_journal* fenetre_du_journal() const { return fenetre_journal_; }
-    // The board shows the state right after event k of the journal window;
-    // montrer_present() brings back the live positions exactly.
-    void montrer_evenement(int k);
-    void montrer_present();
-    bool montre_le_passe() const { return passe_.has_value(); }
+    bool montre_le_passe() const { return partie_.montre_le_passe(); }
 
     // The state, for tests and scripts.
-    jeu& partie() { return jeu_; }
+    vorlan::partie& partie() { return partie_; }
+    jeu& le_jeu() { return partie_.le_jeu(); }
     plateau& board() { return plateau_; }
     etat_souris& souris() { return souris_; }
     generateur& rng() { return generateur_; }
     QAction* action(const QString& objectName) const;
-    float map_left() const { return map_left_; }
-    float map_top() const { return map_top_; }
-    const QString& fichier_voitures() const { return jeu_.fichier_voitures; }
-    const QString& fichier_decors() const { return jeu_.fichier_decors; }
-    void set_separateur(QChar c) { separateur_ = c; }
+    float map_left() const;
+    float map_top() const;
+    const QString& fichier_voitures() const { return partie_.le_jeu().fichier_voitures; }
+    const QString& fichier_decors() const { return partie_.le_jeu().fichier_decors; }
+    void regler_separateur(QChar c) { partie_.regler_separateur(c); }
     // True when a piece stands elsewhere than in the files last read or saved.
-    bool positions_modifiees() const;
+    bool positions_modifiees() const { return partie_.positions_modifiees(); }
     // "Ouvrir une partie…": another game folder, after offering to save.
     void ouvrir_partie();
     // The folder chooser of "Ouvrir une partie…" (tests replace it).
@@ -115,74 +109,48 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void build_menus();
-    QAction* add_action(QMenu* menu, const QString& name, const QString& caption,
-                        const QKeySequence& shortcut = {});
+    void construire_menus();
+    QAction* ajouter_action(QMenu* menu, const QString& name, const QString& caption,
+                            const QKeySequence& shortcut = {});
     void installer_pieces();
     void dessiner_voitures();
-    void rebuild_select_menu(QMenu* menu, const QString& prefix, const QString& placeholder,
-                             const collection& pieces, bool cars);
-    void jouer(const QString& commande, int index);
-    void on_key(QKeyEvent* event);
-    void on_scroll_h(int value);
-    void on_scroll_v(int value);
-    void apply_map_position();
+    void remplir_menu_selection(QMenu* menu, const QString& prefix, const QString& placeholder,
+                                const collection& pieces, bool cars);
+    void ecouter_partie();
+    void installer_vue();
+    void poses_changees(const changement& c);
+    void avertir(const resultat& r);
+    void traduire_touche(QKeyEvent* event);
     void centrer();
     void sauver_voitures();
     void sauver_decors();
-    void charger();
     void sauver_image();
     void imprimer();
     void sauver_visibles();
-    bool has_vehicle() const;
     void attente(const QString& texte);
     void fin_attente();
-    void placer_vue(QPointF point_map, QPointF vue);
-    void positions_des_barres();
-    double course_h() const;
-    double course_v() const;
-    void montrer_etat();
     void invite_outil();
     void curseur_outil();
     void cocher_selection();
-    bool roulette(QWheelEvent* event, QPointF vue);
-    void installer_partie(const rapport_chargement& rapport);
-    void avertir_lecture(const lecture_pieces& l, bool vehicules);
-    void retenir_positions(bool vehicules, bool decors);
-    void noter(const resultat& r);
     void des_lances(int n, const QString& ligne);
-    bool refuser_dans_le_passe();
     void redessiner_pieces();
 
-    jeu jeu_;
-    plateau plateau_{jeu_};
-    etat_souris souris_;
     generateur generateur_;
-    QChar separateur_;
+    vorlan::partie partie_{generateur_};
+    plateau plateau_{partie_.le_jeu()};
+    etat_souris souris_;
 
-    QWidget* client_ = nullptr;
-    QWidget* Background = nullptr;
+    vue_plateau* vue_ = nullptr;
     map_widget* Map = nullptr;
-    QScrollBar* HSmap = nullptr;
-    QScrollBar* VSmap = nullptr;
     QTimer* redessiner = nullptr;
     frmWait* wait_ = nullptr;
-    float map_left_ = 0;
-    float map_top_ = 0;
-    bool in_resize_ = false;
 
     QMenu* mnu_select_cars = nullptr;
     QMenu* mnu_select_objs = nullptr;
     QActionGroup* groupe_voitures_ = nullptr;
     QActionGroup* groupe_decors_ = nullptr;
-    // The pointer's last place over the board (Map twips), for the status
-    // line shown after a command.
-    std::optional<QPointF> dernier_point_;
-    std::optional<std::pair<QPointF, QPointF>> ancre_; // Map point, viewport pixel
-    journal_ecrivain journal_;
     fenetre_journal* fenetre_journal_ = nullptr;
     // The open "Journal" window follows the play: read again shortly after
     // the last line written, once for a burst of lines.
@@ -196,11 +164,6 @@ private:
     void journal_ecrit();
     void actualiser_journal();
     void journal_relu(const QString& dossier, std::shared_ptr<const journal_lu> lu);
-    // While the board shows a past state: the live poses, to come back to.
-    std::optional<std::vector<double>> passe_;
-    // The poses as last read or saved, vehicles and scenery apart.
-    std::vector<double> voitures_retenues_;
-    std::vector<double> decors_retenus_;
     std::map<QString, QAction*> actions_;
 };
 

@@ -7,13 +7,14 @@
 #include "dialogs/frmhelp.h"
 #include "manoeuvres/manoeuvres.h"
 #include "tools/tirs_outil.h"
+#include "app/vue_plateau.h"
 #include "view/rendu.h"
 
 #include <QMenuBar>
 
 namespace vorlan {
 
-QAction* Vorlan::add_action(QMenu* menu, const QString& name, const QString& caption,
+QAction* Vorlan::ajouter_action(QMenu* menu, const QString& name, const QString& caption,
                             const QKeySequence& shortcut)
 {
     QAction* a = menu ? menu->addAction(caption) : menuBar()->addAction(caption);
@@ -41,59 +42,59 @@ QString u8(std::string_view s)
 }
 } // namespace
 
-void Vorlan::build_menus()
+void Vorlan::construire_menus()
 {
     QMenuBar* bar = menuBar();
 
     // &File
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File_Menu"));
-    connect(add_action(file, QStringLiteral("mnu_scenario_Load"), QStringLiteral("&Load")),
-            &QAction::triggered, this, [this] { charger(); });
-    connect(add_action(file, QStringLiteral("mnu_scenario_Save"), QStringLiteral("&Save")),
+    connect(ajouter_action(file, QStringLiteral("mnu_scenario_Load"), QStringLiteral("&Load")),
+            &QAction::triggered, this, [this] { avertir(partie_.charger()); });
+    connect(ajouter_action(file, QStringLiteral("mnu_scenario_Save"), QStringLiteral("&Save")),
             &QAction::triggered, this, [this] { sauver_voitures(); });
     separator(file, "mnu_sep001");
-    connect(add_action(file, QStringLiteral("mnu_save_objects"), QStringLiteral("Save Objects")),
+    connect(ajouter_action(file, QStringLiteral("mnu_save_objects"), QStringLiteral("Save Objects")),
             &QAction::triggered, this, [this] { sauver_decors(); });
-    connect(add_action(file, QStringLiteral("mnu_save_visible"), QStringLiteral("Save visible")),
+    connect(ajouter_action(file, QStringLiteral("mnu_save_visible"), QStringLiteral("Save visible")),
             &QAction::triggered, this, [this] { sauver_visibles(); });
     separator(file, "mnu_sep002");
-    connect(add_action(file, QStringLiteral("mnu_print"), QStringLiteral("&Print")),
+    connect(ajouter_action(file, QStringLiteral("mnu_print"), QStringLiteral("&Print")),
             &QAction::triggered, this, [this] { imprimer(); });
-    connect(add_action(file, QStringLiteral("mnu_saveimage"), QStringLiteral("save &image to img.bmp")),
+    connect(ajouter_action(file, QStringLiteral("mnu_saveimage"), QStringLiteral("save &image to img.bmp")),
             &QAction::triggered, this, [this] { sauver_image(); });
     separator(file, "mnu_sep003");
-    connect(add_action(file, QStringLiteral("mnu_ouvrir_partie"), QStringLiteral("Ouvrir une partie…"),
+    connect(ajouter_action(file, QStringLiteral("mnu_ouvrir_partie"), QStringLiteral("Ouvrir une partie…"),
                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)),
             &QAction::triggered, this, [this] { ouvrir_partie(); });
-    connect(add_action(file, QStringLiteral("Quit"), QStringLiteral("&Quit")), &QAction::triggered,
+    connect(ajouter_action(file, QStringLiteral("Quit"), QStringLiteral("&Quit")), &QAction::triggered,
             this, [this] { close(); });
 
     // &Zoom
     QMenu* zoom = bar->addMenu(QStringLiteral("&Zoom"));
     zoom->setObjectName(QStringLiteral("mnu_zoom"));
-    connect(add_action(zoom, QStringLiteral("mnu_zoom_moins"), QStringLiteral("moins"), QKeySequence(Qt::Key_F12)),
-            &QAction::triggered, this, [this] { set_zoom(zoom_moins(plateau_.zoom)); });
-    connect(add_action(zoom, QStringLiteral("mnu_zoom_plus"), QStringLiteral("plus"), QKeySequence(Qt::Key_F11)),
-            &QAction::triggered, this, [this] { set_zoom(zoom_plus(plateau_.zoom)); });
-    connect(add_action(zoom, QStringLiteral("mnu_zoom1x(2)"), QStringLiteral("x1/2")), &QAction::triggered,
-            this, [this] { set_zoom(plateau_.zoom_initial / 2); });
+    connect(ajouter_action(zoom, QStringLiteral("mnu_zoom_moins"), QStringLiteral("moins"), QKeySequence(Qt::Key_F12)),
+            &QAction::triggered, this, [this] { regler_zoom(vue_plateau::zoom_moins(plateau_.zoom)); });
+    connect(ajouter_action(zoom, QStringLiteral("mnu_zoom_plus"), QStringLiteral("plus"), QKeySequence(Qt::Key_F11)),
+            &QAction::triggered, this, [this] { regler_zoom(vue_plateau::zoom_plus(plateau_.zoom)); });
+    connect(ajouter_action(zoom, QStringLiteral("mnu_zoom1x(2)"), QStringLiteral("x1/2")), &QAction::triggered,
+            this, [this] { regler_zoom(plateau_.zoom_initial / 2); });
     for (int k : {1, 2, 3, 4, 5, 10, 20}) {
-        connect(add_action(zoom, QStringLiteral("mnu_zoomx(%1)").arg(k), QStringLiteral("x%1").arg(k)),
-                &QAction::triggered, this, [this, k] { set_zoom(k * plateau_.zoom_initial); });
+        connect(ajouter_action(zoom, QStringLiteral("mnu_zoomx(%1)").arg(k), QStringLiteral("x%1").arg(k)),
+                &QAction::triggered, this, [this, k] { regler_zoom(k * plateau_.zoom_initial); });
     }
     separator(zoom, "mnu_sep011");
-    connect(add_action(zoom, QStringLiteral("mnu_car_center"),
+    connect(ajouter_action(zoom, QStringLiteral("mnu_car_center"),
                        QStringLiteral("&Centrer sur véhicule séléctionné")),
             &QAction::triggered, this, [this] { centrer(); });
-    QAction* names = add_action(zoom, QStringLiteral("mnu_writename"),
+    QAction* names = ajouter_action(zoom, QStringLiteral("mnu_writename"),
                                 QStringLiteral("&Ecrire les noms des véhicules"));
     names->setCheckable(true);
     connect(names, &QAction::triggered, this, [this](bool on) {
         plateau_.ecrire_noms = on;
         rafraichir_plateau();
     });
-    QAction* ghosts = add_action(zoom, QStringLiteral("mnu_ghosts"),
+    QAction* ghosts = ajouter_action(zoom, QStringLiteral("mnu_ghosts"),
                                  QStringLiteral("&Garder le fantôme des véhicules"));
     ghosts->setCheckable(true);
     ghosts->setChecked(true);
@@ -101,40 +102,28 @@ void Vorlan::build_menus()
         basculer_fantomes(plateau_, on, [this] { relire_tirs(plateau_, *this); });
         rafraichir_plateau();
     });
-    QAction* grid = add_action(zoom, QStringLiteral("mnu_grille"), QStringLiteral("Visualiser la grille"));
+    QAction* grid = ajouter_action(zoom, QStringLiteral("mnu_grille"), QStringLiteral("Visualiser la grille"));
     grid->setCheckable(true);
     grid->setChecked(true);
     connect(grid, &QAction::triggered, this, [this](bool on) {
-        plateau_.grille = !on; // basculer_grille inverts the mark itself
-        basculer_grille(plateau_);
+        if (on != plateau_.grille)
+            basculer_grille(plateau_); // turns the mark over and draws or wipes the grid
         arreter_minuterie();
     });
 
     // &Select car
     mnu_select_cars = bar->addMenu(QStringLiteral("&Select car"));
     mnu_select_cars->setObjectName(QStringLiteral("mnu_select_cars"));
-    add_action(mnu_select_cars, QStringLiteral("mnu_select_car(1)"), QStringLiteral("cars"))->setEnabled(false);
+    ajouter_action(mnu_select_cars, QStringLiteral("mnu_select_car(1)"), QStringLiteral("cars"))->setEnabled(false);
 
     // &move
     QMenu* move = bar->addMenu(QStringLiteral("&move"));
     move->setObjectName(QStringLiteral("move_car"));
-    // Undo and redo: a step back or forth in the selected vehicle's history.
-    auto pas_historique = [this](void (zepion::*pas)(), geste g) {
-        if (!has_vehicle() || refuser_dans_le_passe())
-            return;
-        zepion& v = jeu_.voitures.Item(jeu_.voiture_courante);
-        const int avant = v.curseur_historique();
-        (v.*pas)();
-        if (v.curseur_historique() != avant)
-            noter(journal_.pose(g, genre_piece::voiture, jeu_.voiture_courante, v));
-        Resize();
-        montrer_etat();
-    };
-    connect(add_action(move, QStringLiteral("mnu_undo"), QStringLiteral("&undo"),
+    connect(ajouter_action(move, QStringLiteral("mnu_undo"), QStringLiteral("&undo"),
                        QKeySequence(Qt::ALT | Qt::Key_Backspace)),
-            &QAction::triggered, this, [pas_historique] { pas_historique(&zepion::undo, geste::annuler); });
-    connect(add_action(move, QStringLiteral("mnu_redo"), QStringLiteral("&redo")), &QAction::triggered,
-            this, [pas_historique] { pas_historique(&zepion::redo, geste::refaire); });
+            &QAction::triggered, this, [this] { avertir(partie_.annuler()); });
+    connect(ajouter_action(move, QStringLiteral("mnu_redo"), QStringLiteral("&redo")), &QAction::triggered,
+            this, [this] { avertir(partie_.refaire()); });
     struct sub {
         const char* name;
         const char* caption;
@@ -155,55 +144,55 @@ void Vorlan::build_menus()
                 continue;
             }
             const QString name = c.index > 0 ? QStringLiteral("%1(%2)").arg(u8(c.nom)).arg(c.index) : u8(c.nom);
-            QAction* a = add_action(m, name, u8(c.caption), QKeySequence(u8(c.raccourci)));
+            QAction* a = ajouter_action(m, name, u8(c.caption), QKeySequence(u8(c.raccourci)));
             const QString command = u8(c.nom);
             const int index = c.index;
-            connect(a, &QAction::triggered, this, [this, command, index] { jouer(command, index); });
+            connect(a, &QAction::triggered, this, [this, command, index] { avertir(partie_.jouer(command, index)); });
         }
     }
 
     // The turn journal, after the system's own items.
-    connect(add_action(move, QStringLiteral("mnu_nouveau_tour"), QStringLiteral("Nouveau tour"),
+    connect(ajouter_action(move, QStringLiteral("mnu_nouveau_tour"), QStringLiteral("Nouveau tour"),
                        QKeySequence(Qt::CTRL | Qt::Key_T)),
-            &QAction::triggered, this, [this] { nouveau_tour(); });
-    connect(add_action(move, QStringLiteral("mnu_journal"), QStringLiteral("Journal"),
+            &QAction::triggered, this, [this] { avertir(partie_.nouveau_tour()); });
+    connect(ajouter_action(move, QStringLiteral("mnu_journal"), QStringLiteral("Journal"),
                        QKeySequence(Qt::CTRL | Qt::Key_J)),
             &QAction::triggered, this, [this] { ouvrir_journal(); });
 
     // Select décor
     mnu_select_objs = bar->addMenu(QStringLiteral("Select décor"));
     mnu_select_objs->setObjectName(QStringLiteral("mnu_select_objs"));
-    add_action(mnu_select_objs, QStringLiteral("mnu_select_obj(1)"), QStringLiteral("obj"))->setEnabled(false);
+    ajouter_action(mnu_select_objs, QStringLiteral("mnu_select_obj(1)"), QStringLiteral("obj"))->setEnabled(false);
 
     // Tirs
     QMenu* tirs = bar->addMenu(QStringLiteral("Tirs"));
     tirs->setObjectName(QStringLiteral("mnu_tirs"));
-    QAction* show = add_action(tirs, QStringLiteral("mnu_show_fire"), QStringLiteral("afficher les tirs"));
+    QAction* show = ajouter_action(tirs, QStringLiteral("mnu_show_fire"), QStringLiteral("afficher les tirs"));
     show->setCheckable(true);
     connect(show, &QAction::triggered, this, [this, show] {
         afficher_tirs(plateau_, *this);
         show->setChecked(plateau_.afficher_tirs);
     });
-    connect(add_action(tirs, QStringLiteral("mnu_clear_tirs"), QStringLiteral("effacer le fichier de tir")),
+    connect(ajouter_action(tirs, QStringLiteral("mnu_clear_tirs"), QStringLiteral("effacer le fichier de tir")),
             &QAction::triggered, this, [this] {
                 if (question(QStringLiteral("Effacer tous les tirs gardés dans tirs.txt ? "
                                             "L'ancien fichier reste dans tirs.txt.bak."),
                              QStringLiteral("Effacer les tirs ?")))
                     effacer_tirs(*this);
             });
-    connect(add_action(tirs, QStringLiteral("mnu_mesure"), QStringLiteral("mesurer une distance")),
+    connect(ajouter_action(tirs, QStringLiteral("mnu_mesure"), QStringLiteral("mesurer une distance")),
             &QAction::triggered, this, [this] {
                 armer_mesure(souris_);
                 invite_outil();
             });
-    connect(add_action(tirs, QStringLiteral("mnu_ajoute_tir"), QStringLiteral("ajouter tir")),
+    connect(ajouter_action(tirs, QStringLiteral("mnu_ajoute_tir"), QStringLiteral("ajouter tir")),
             &QAction::triggered, this, [this] {
                 armer_tir(souris_);
                 invite_outil();
             });
 
     // tirer les dès: a command on the menu bar itself.
-    connect(add_action(nullptr, QStringLiteral("mnu_des"), QStringLiteral("tirer les dès")),
+    connect(ajouter_action(nullptr, QStringLiteral("mnu_des"), QStringLiteral("tirer les dès")),
             &QAction::triggered, this, [this] {
                 alea* a = alea::ouvrir(generateur_, this);
                 connect(a, &alea::lance, this, &Vorlan::des_lances, Qt::UniqueConnection);
@@ -212,15 +201,15 @@ void Vorlan::build_menus()
     // Help
     QMenu* help = bar->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mnu_help0"));
-    connect(add_action(help, QStringLiteral("mnu_help_rapide"), QStringLiteral("Aide rapide")),
+    connect(ajouter_action(help, QStringLiteral("mnu_help_rapide"), QStringLiteral("Aide rapide")),
             &QAction::triggered, this, [this] { frmhelp::ouvrir(this); });
-    connect(add_action(help, QStringLiteral("mnu_version"),
+    connect(ajouter_action(help, QStringLiteral("mnu_version"),
                        QStringLiteral("Versions : ce qui va être fait, ce qui est fait")),
             &QAction::triggered, this, [this] {
                 Encore versions(this);
                 versions.exec();
             });
-    connect(add_action(help, QStringLiteral("mnu_help"), QStringLiteral("About")), &QAction::triggered,
+    connect(ajouter_action(help, QStringLiteral("mnu_help"), QStringLiteral("About")), &QAction::triggered,
             this, [this] {
                 frmAbout about(this);
                 about.exec();

@@ -279,6 +279,13 @@ void fenetre_journal::choisir(int k)
         emit evenement_choisi(k);
 }
 
+curseur_replay& fenetre_journal::curseur()
+{
+    if (!curseur_)
+        curseur_ = std::make_unique<curseur_replay>(*journal_);
+    return *curseur_;
+}
+
 const etat_pieces& fenetre_journal::etat()
 {
     if (!journal_ || choisi_ < 0)

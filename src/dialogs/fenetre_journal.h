@@ -39,6 +39,8 @@ public:
     int evenement() const { return choisi_; }
     // The pieces right after the chosen event.
     const etat_pieces& etat();
+    // The cursor walking the journal on show.
+    curseur_replay& curseur();
     // The turn on show, an index into journal()->tours; -1 when none.
     int tour() const;
 

@@ -35,6 +35,20 @@ constexpr char16_t plage_80[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+} // namespace
+
+int octet_windows_1252(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<int>(c);
+    for (int k = 0; k < 32; ++k)
+        if (plage_80[k] == c)
+            return 0x80 + k;
+    return -1;
+}
+
+namespace {
+
 void ajouter_utf8(std::string& s, char32_t c)
 {
     if (c < 0x80) {
@@ -56,12 +70,8 @@ void ajouter_utf8(std::string& s, char32_t c)
 
 char octet_cp1252(char32_t c)
 {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<char>(c);
-    for (int k = 0; k < 32; ++k)
-        if (plage_80[k] == c)
-            return static_cast<char>(0x80 + k);
-    return '?'; // no Windows-1252 byte for it
+    const int o = octet_windows_1252(c);
+    return o < 0 ? '?' : static_cast<char>(o); // '?': no Windows-1252 byte for it
 }
 
 // Decodes one UTF-8 sequence at s[k]; an invalid one yields U+FFFD and

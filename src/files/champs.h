@@ -20,5 +20,7 @@ bool couper_champs(const std::string& ligne, champs_ligne& champs);
 // the five that Windows-1252 leaves undefined included.
 std::string depuis_cp1252(const QByteArray& octets);
 QByteArray vers_cp1252(const std::string& texte);
+// The Windows-1252 byte of one code point; -1 when it has none.
+int octet_windows_1252(char32_t c);
 
 } // namespace vorlan

@@ -1,8 +1,6 @@
 #include "tools/outil.h"
 
-#include "model/point_de_rotation.h"
-#include "tools/cap.h"
-#include "tools/ligne_etat.h"
+#include "partie/ligne_etat.h"
 #include "tools/tirs_outil.h"
 #include "view/dessin.h"
 
@@ -25,45 +23,22 @@ point_plateau vers_plateau(const plateau& p, double x, double y)
 
 void pas_voiture(plateau& p, etat_souris& e, hote_outils& hote, bool pivoter, point_plateau t)
 {
-    zepion& v = p.partie.voitures.Item(p.partie.voiture_courante);
-    if (!e.deplacement_memorise) {
-        v.memo_position(); // one history entry per gesture, before its first change
-        e.deplacement_memorise = true;
-    }
+    const bool premier = !e.deplacement_memorise;
+    e.deplacement_memorise = true;
     hote.activer_minuterie();
-    if (!pivoter) {
-        v.set_Posx(t.X);
-        v.set_Posy(t.Y);
-    } else {
-        // Bring the centre onto the fixed corner, turn there, and step back
-        // along the new heading: the corner keeps its place.
-        const pivot f = point_de_rotation(p.partie.difficulte, v.w(), v.h());
-        if (!f.centre) {
-            v.avance(f.a);
-            v.decale(f.b);
-        }
-        v.set_Angle(cap_vers(v.Posx(), v.Posy(), t.X, t.Y));
-        if (!f.centre) {
-            v.avance(-f.a);
-            v.decale(-f.b);
-        }
-    }
+    hote.pas_geste(p.partie, genre_piece::voiture, pivoter, t.X, t.Y, premier);
     ++e.compteur_traces;
-    draw(v, p.Map, p.partie.largeur_plateau, p.partie.hauteur_plateau, rouge);
+    draw(p.partie.voitures.Item(p.partie.voiture_courante), p.Map, p.partie.largeur_plateau,
+         p.partie.hauteur_plateau, rouge);
 }
 
 void pas_objet(plateau& p, etat_souris& e, hote_outils& hote, bool tourner, point_plateau t)
 {
-    zepion& o = p.partie.decors.Item(p.partie.objet_courant);
     hote.activer_minuterie();
-    if (!tourner) {
-        o.set_Posx(t.X);
-        o.set_Posy(t.Y);
-    } else {
-        o.set_Angle(cap_vers(o.Posx(), o.Posy(), t.X, t.Y));
-    }
+    hote.pas_geste(p.partie, genre_piece::decor, tourner, t.X, t.Y, false);
     ++e.compteur_traces;
-    draw(o, p.Map, p.partie.largeur_plateau, p.partie.hauteur_plateau, rouge);
+    draw(p.partie.decors.Item(p.partie.objet_courant), p.Map, p.partie.largeur_plateau,
+         p.partie.hauteur_plateau, rouge);
 }
 
 } // namespace
@@ -121,7 +96,7 @@ void mouse_move(plateau& p, etat_souris& e, hote_outils& hote, int button, int s
     const point_plateau t = vers_plateau(p, x, y);
 
     if (e.outil != outil_souris::mesure_en_cours && p.partie.a_vehicule())
-        hote.set_caption(ligne_etat(p.partie, t.X, t.Y, hote.separateur()));
+        hote.montrer_legende(ligne_etat(p.partie, t.X, t.Y, hote.separateur()));
 
     if (shift == touche_shift) {
         if (p.partie.a_vehicule() && (button == bouton_gauche || button == bouton_droit))

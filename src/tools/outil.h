@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/tirs.h"
+#include "partie/partie.h"
 #include "view/plateau.h"
 
 #include <QChar>
@@ -16,7 +17,7 @@ public:
     virtual void rafraichir_plateau() = 0;
     virtual void activer_minuterie() = 0;  // enable `redessiner`
     virtual void arreter_minuterie() = 0;  // disable `redessiner`
-    virtual void set_caption(const QString& texte) = 0;
+    virtual void montrer_legende(const QString& texte) = 0;
     // A modal Yes/No box; true for Yes.
     virtual bool question(const QString& prompt, const QString& titre) = 0;
     // The next uniform random number in [0, 1).
@@ -30,6 +31,13 @@ public:
     // A fire line was drawn to its arc: the shot in board inches, whether it
     // was kept in the shots file, and whether another one follows.
     virtual void tir_trace(const tir& /*t*/, bool /*garde*/, bool /*autre*/) {}
+    // One step of a drag or a pivot of the selected piece of the game `j`
+    // (see partie::pas_geste). A host with a game in progress runs it there,
+    // which journals it; this one moves the piece alone.
+    virtual void pas_geste(jeu& j, genre_piece genre, bool pivoter, double X, double Y, bool premier)
+    {
+        appliquer_pas(j, genre, pivoter, X, Y, premier);
+    }
 };
 
 // Mouse buttons and keys as bit sets: buttons 1 left, 2 right, 4 middle;

@@ -3,8 +3,8 @@
 #include "files/nombre.h"
 #include "files/tirs.h"
 #include "model/pi.h"
-#include "tools/cap.h"
-#include "tools/ligne_etat.h"
+#include "partie/cap.h"
+#include "partie/ligne_etat.h"
 #include "view/rendu.h"
 
 #include <QFileInfo>
@@ -202,7 +202,7 @@ void pas_mesure(plateau& p, const etat_souris& e, hote_outils& hote, double x, d
     QString titre = QStringLiteral("D=") + texte_nombre(D, hote.separateur());
     if (p.partie.a_vehicule())
         titre += QLatin1Char(' ') + ligne_etat(p.partie, m.x_plateau(x), m.y_plateau(y), hote.separateur());
-    hote.set_caption(titre);
+    hote.montrer_legende(titre);
     p.Map.line(e.point1_x, e.point1_y, x, y, couleur_aleatoire(hote));
 }
 

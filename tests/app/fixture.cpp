@@ -64,7 +64,7 @@ QByteArray partie_test::read(const QString& name) const
 std::unique_ptr<Vorlan> partie_test::start(const QString& ligne) const
 {
     auto w = std::make_unique<Vorlan>();
-    w->set_separateur(QLatin1Char('.'));
+    w->regler_separateur(QLatin1Char('.'));
     w->signaler = [](const QString&) {};
     // A test that expects a question answers it itself; any other would
     // block on a message box.

@@ -25,8 +25,8 @@ TEST(GrandPlateau, A7200By4800BoardStartsZoomsAndExports)
     game.write("config.txt", "48;32;0;0;grand.png\r\n");
     auto w = game.start();
     ASSERT_TRUE(w) << "the big board did not start";
-    ASSERT_TRUE(w->partie().Lefond);
-    EXPECT_EQ(w->partie().Lefond->size(), QSize(7200, 4800));
+    ASSERT_TRUE(w->le_jeu().Lefond);
+    EXPECT_EQ(w->le_jeu().Lefond->size(), QSize(7200, 4800));
 
     w->action("mnu_zoomx(20)")->trigger();
     EXPECT_EQ(w->board().Map.pixel_width(), 16020);

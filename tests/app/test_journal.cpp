@@ -5,7 +5,7 @@
 #include "fixture.h"
 #include "journal/phrases.h"
 #include "model/pi.h"
-#include "tools/ligne_etat.h"
+#include "partie/ligne_etat.h"
 #include "manoeuvres/touches.h"
 
 #include <gtest/gtest.h>
@@ -159,10 +159,10 @@ TEST(Journal, AKilledSessionIsTakenUpExactly)
         jouer_une_soiree(*w);
         // The files as a kill leaves them: the journal has no end line.
         copier_dossier(QDir::currentPath(), copie.path());
-        for (const zepion& v : w->partie().voitures)
+        for (const zepion& v : w->le_jeu().voitures)
             avant.insert(avant.end(), {v.Posx(), v.Posy(), v.Angle()});
         trigger(*w, "mnu_undo");
-        const zepion& v = w->partie().voitures.Item(2);
+        const zepion& v = w->le_jeu().voitures.Item(2);
         apres_undo = {v.Posx(), v.Posy(), v.Angle()};
     }
     ASSERT_FALSE(QFile(QDir(copie.path()).filePath("journal.txt")).readAll().contains("FIN;"));
@@ -177,15 +177,15 @@ TEST(Journal, AKilledSessionIsTakenUpExactly)
     ASSERT_TRUE(w.ouvrir(copie.path(), "cars.txt", "decors.txt"));
     ASSERT_EQ(questions.size(), 1);
     std::vector<double> repris;
-    for (const zepion& v : w.partie().voitures)
+    for (const zepion& v : w.le_jeu().voitures)
         repris.insert(repris.end(), {v.Posx(), v.Posy(), v.Angle()});
     ASSERT_EQ(repris.size(), avant.size());
     for (size_t k = 0; k < avant.size(); ++k)
         EXPECT_NEAR(repris[k], avant[k], 1e-12) << k;
     // Undo works as if the program had never stopped.
-    w.partie().voiture_courante = 2;
+    w.le_jeu().voiture_courante = 2;
     w.action("mnu_undo")->trigger();
-    const zepion& v = w.partie().voitures.Item(2);
+    const zepion& v = w.le_jeu().voitures.Item(2);
     EXPECT_NEAR(v.Posx(), apres_undo[0], 1e-12);
     EXPECT_NEAR(v.Posy(), apres_undo[1], 1e-12);
     EXPECT_NEAR(v.Angle(), apres_undo[2], 1e-12);
@@ -198,7 +198,7 @@ TEST(Journal, TheBoardStepsBackAndComesBackToThePresentExactly)
     ASSERT_TRUE(w);
     jouer_une_soiree(*w);
     std::vector<double> present;
-    for (const zepion& v : w->partie().voitures)
+    for (const zepion& v : w->le_jeu().voitures)
         present.insert(present.end(), {v.Posx(), v.Posy(), v.Angle()});
 
     trigger(*w, "mnu_journal");
@@ -214,7 +214,7 @@ TEST(Journal, TheBoardStepsBackAndComesBackToThePresentExactly)
     f->choisir(premiere);
     EXPECT_TRUE(w->montre_le_passe());
     EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Tour 1, événement "))) << w->windowTitle().toStdString();
-    const zepion& v1 = w->partie().voitures.Item(1);
+    const zepion& v1 = w->le_jeu().voitures.Item(1);
     EXPECT_NE(v1.Posx(), present[0]);
     // Moves and saves are refused while the past is on show.
     const double x = v1.Posx();
@@ -227,12 +227,12 @@ TEST(Journal, TheBoardStepsBackAndComesBackToThePresentExactly)
     f->close();
     EXPECT_FALSE(w->montre_le_passe());
     std::vector<double> ensuite;
-    for (const zepion& v : w->partie().voitures)
+    for (const zepion& v : w->le_jeu().voitures)
         ensuite.insert(ensuite.end(), {v.Posx(), v.Posy(), v.Angle()});
     EXPECT_EQ(ensuite, present);
     // And the board shows it as before: the selected vehicle framed.
     plateau& b = w->board();
-    const image_piece& img = b.imgcars[static_cast<size_t>(w->partie().voiture_courante)];
+    const image_piece& img = b.imgcars[static_cast<size_t>(w->le_jeu().voiture_courante)];
     const QRect boite(static_cast<int>(img.left / 15), static_cast<int>(img.top / 15),
                       static_cast<int>(img.width / 15), static_cast<int>(img.height / 15));
     int jaunes = 0;
@@ -379,4 +379,45 @@ TEST(Journal, SentencesShowPosesAsTheStatusLine)
                                                                               QStringLiteral(","));
         ASSERT_EQ(pose_phrase, pose_etat) << "heading " << k << " degrees: " << texte.toStdString();
     }
+}
+
+// Another game opened while the board shows the past of this one: the
+// Journal window closes, and the live poses of this game are not laid on
+// the pieces of the new one.
+TEST(Journal, AnotherGameOpenedWhileThePastIsOnShowKeepsItsOwnPoses)
+{
+    partie_test game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    fenetre_journal* f = journal_d_une_soiree(*w);
+    ASSERT_NE(f, nullptr);
+    f->choisir(3);
+    ASSERT_TRUE(w->montre_le_passe());
+
+    QTemporaryDir autre;
+    for (const char* nom : {"config.txt", "board.png", "noire.png", "blanche.png"})
+        ASSERT_TRUE(QFile::copy(game.path(nom), QDir(autre.path()).filePath(nom)));
+    QFile c(QDir(autre.path()).filePath("cars.txt"));
+    ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+    c.write("5;6;0.5;2;4;Une;noire.png;0;0;0;0\r\n7;8;1.5;2;4;Deux;blanche.png;0;0;0;0\r\n");
+    c.close();
+    QFile o(QDir(autre.path()).filePath("decors.txt"));
+    ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+    o.write("3;4;0.25;2;1;Mur;noire.png\r\n");
+    o.close();
+    w->repondre = [](const QString&, const QString&) { return false; }; // not saved
+    w->choisir_dossier = [&](const QString&) { return autre.path(); };
+    trigger(*w, "mnu_ouvrir_partie");
+
+    EXPECT_FALSE(w->montre_le_passe());
+    EXPECT_FALSE(f->isVisible());
+    const jeu& j = w->le_jeu();
+    ASSERT_EQ(j.voitures.Count(), 2);
+    EXPECT_EQ(j.voitures.Item(1).Posx(), 5);
+    EXPECT_EQ(j.voitures.Item(1).Posy(), 6);
+    EXPECT_EQ(j.voitures.Item(1).Angle(), 0.5);
+    EXPECT_EQ(j.voitures.Item(2).Posx(), 7);
+    EXPECT_EQ(j.decors.Item(1).Posx(), 3);
+    EXPECT_EQ(j.decors.Item(1).Angle(), 0.25);
+    EXPECT_FALSE(w->positions_modifiees());
 }

@@ -1,6 +1,6 @@
 // Real key events on the board, its scroll bars and the menu shortcuts.
 #include "fixture.h"
-#include "tools/ligne_etat.h"
+#include "partie/ligne_etat.h"
 
 #include "model/pi.h"
 
@@ -28,7 +28,7 @@ QWidget* map_of(Vorlan& w)
 // A fresh vehicle at the origin facing up, as the manoeuvre tables use.
 zepion& at_origin(Vorlan& w)
 {
-    zepion& v = w.partie().voitures.Item(w.partie().voiture_courante);
+    zepion& v = w.le_jeu().voitures.Item(w.le_jeu().voiture_courante);
     v.set_Posx(0);
     v.set_Posy(0);
     v.set_Angle(PI / 2);
@@ -51,7 +51,7 @@ TEST(Keys, DifficultyThenBend)
     ASSERT_TRUE(w);
     zepion& v = at_origin(*w);
     QTest::keyClick(map_of(*w), Qt::Key_3);
-    EXPECT_EQ(w->partie().difficulte, 3);
+    EXPECT_EQ(w->le_jeu().difficulte, 3);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("difficulté = 3"));
     QTest::keyClick(map_of(*w), Qt::Key_D); // lower-case d
     EXPECT_NEAR(v.Posx(), 0.426777, 1e-6);
@@ -59,7 +59,7 @@ TEST(Keys, DifficultyThenBend)
     EXPECT_NEAR(v.Angle(), 0.785398, 1e-6);
     EXPECT_EQ(records(v), 1);
     // The caption shows the new pose at once, as the mouse's status line does.
-    EXPECT_EQ(w->windowTitle(), ligne_etat(w->partie(), v.Posx(), v.Posy(), QLatin1Char('.')));
+    EXPECT_EQ(w->windowTitle(), ligne_etat(w->le_jeu(), v.Posx(), v.Posy(), QLatin1Char('.')));
     EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("difficulté = 3")));
 }
 
@@ -92,16 +92,16 @@ TEST(Keys, OtherCharactersWriteTheirCode)
         QTest::keyClick(map_of(*w), r.key);
         EXPECT_EQ(w->windowTitle(), QString::fromLatin1(r.caption)) << r.key;
     }
-    EXPECT_EQ(w->partie().difficulte, 1);
+    EXPECT_EQ(w->le_jeu().difficulte, 1);
     // Keys that type nothing change nothing, not even the caption; nor do
     // Alt+letter menu keys, which must not run the letter's manoeuvre.
     w->setWindowTitle(QStringLiteral("avant"));
-    const double x = w->partie().voitures.Item(1).Posx();
+    const double x = w->le_jeu().voitures.Item(1).Posx();
     for (Qt::Key k : {Qt::Key_Shift, Qt::Key_F5, Qt::Key_Home})
         QTest::keyClick(map_of(*w), k);
     QTest::keyClick(map_of(*w), 'd', Qt::AltModifier);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("avant"));
-    EXPECT_EQ(w->partie().voitures.Item(1).Posx(), x);
+    EXPECT_EQ(w->le_jeu().voitures.Item(1).Posx(), x);
     // Ctrl+letter types a control code, as Ctrl+B does under X11.
     QKeyEvent ctrl_b(QEvent::KeyPress, Qt::Key_B, Qt::ControlModifier, QStringLiteral("\x02"));
     QApplication::sendEvent(map_of(*w), &ctrl_b);
@@ -119,7 +119,7 @@ TEST(Keys, ShortcutsRunTheirCommandOnly)
     ASSERT_TRUE(w);
     zepion& v = at_origin(*w);
     // The caption shows the pose after each command, never a typed code.
-    const auto etat = [&] { return ligne_etat(w->partie(), v.Posx(), v.Posy(), QLatin1Char('.')); };
+    const auto etat = [&] { return ligne_etat(w->le_jeu(), v.Posx(), v.Posy(), QLatin1Char('.')); };
     QTest::keyClick(map_of(*w), Qt::Key_S, Qt::ControlModifier);
     EXPECT_NEAR(v.Posy(), 1, 1e-12);
     EXPECT_EQ(records(v), 1);

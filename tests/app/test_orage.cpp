@@ -42,7 +42,7 @@ constexpr int kAnneau = 32; // slots of a move history
 // the window's accessors.
 jeu& jeu_de(Vorlan& w)
 {
-    return w.partie();
+    return w.le_jeu();
 }
 
 plateau& vue_de(Vorlan& w)

@@ -3,7 +3,8 @@
 #include "app/ligne_commande.h"
 #include "app/lot.h"
 #include "fixture.h"
-#include "tools/ligne_etat.h"
+#include "app/vue_plateau.h"
+#include "partie/ligne_etat.h"
 #include "files/nombre.h"
 #include "view/disposition.h"
 #include "view/rendu.h"
@@ -138,13 +139,13 @@ TEST(Vue, TheWheelScrollsAndCtrlWheelZoomsAboutThePointer)
     const double z = w->board().zoom;
     const QPointF sous = point_plateau(*w, QPointF(200, 150));
     molette(map, map->mapFrom(background_of(*w), QPoint(200, 150)), 1, Qt::ControlModifier);
-    EXPECT_DOUBLE_EQ(w->board().zoom, Vorlan::zoom_plus(z));
+    EXPECT_DOUBLE_EQ(w->board().zoom, vue_plateau::zoom_plus(z));
     const QPointF ensuite = point_plateau(*w, QPointF(200, 150));
     EXPECT_NEAR(ensuite.x(), sous.x(), 0.05);
     EXPECT_NEAR(ensuite.y(), sous.y(), 0.05);
     vue_coherente(*w);
     molette(map_of(*w), QPoint(10, 10), -1, Qt::ControlModifier);
-    EXPECT_DOUBLE_EQ(w->board().zoom, Vorlan::zoom_moins(Vorlan::zoom_plus(z)));
+    EXPECT_DOUBLE_EQ(w->board().zoom, vue_plateau::zoom_moins(vue_plateau::zoom_plus(z)));
 }
 
 TEST(Retours, CaptionsSayWhatWasWritten)
@@ -197,7 +198,7 @@ TEST(Retours, SelectionMenusCheckTheSelectedPiece)
     const repere e = w->board().echelle();
     QTest::mouseClick(map_of(*w), Qt::LeftButton, {},
                       QPoint(static_cast<int>(e.x_vue(10) / 15), static_cast<int>(e.y_vue(16) / 15)));
-    EXPECT_EQ(w->partie().voiture_courante, 1);
+    EXPECT_EQ(w->le_jeu().voiture_courante, 1);
     EXPECT_EQ(coches("mnu_select_car", 2), QStringLiteral("x."));
 }
 
@@ -343,14 +344,14 @@ TEST(Retours, OpeningAnotherGameOffersToSaveFirst)
     EXPECT_EQ(questions.size(), 1); // save first? yes
     EXPECT_FALSE(w->positions_modifiees());
     ASSERT_EQ(messages.size(), 1); // no game there
-    EXPECT_EQ(w->partie().voitures.Count(), 2);
+    EXPECT_EQ(w->le_jeu().voitures.Count(), 2);
 
     w->choisir_dossier = [&](const QString&) { return autre.path(); };
     trigger(*w, "mnu_ouvrir_partie");
     EXPECT_EQ(questions.size(), 1); // nothing moved: nothing to ask
-    ASSERT_EQ(w->partie().voitures.Count(), 1);
-    EXPECT_EQ(w->partie().voitures.Item(1).Notes(), "Seule");
-    EXPECT_EQ(w->partie().dossier, autre.path());
+    ASSERT_EQ(w->le_jeu().voitures.Count(), 1);
+    EXPECT_EQ(w->le_jeu().voitures.Item(1).Notes(), "Seule");
+    EXPECT_EQ(w->le_jeu().dossier, autre.path());
     // Its files now go to its own folder.
     trigger(*w, "mnu_scenario_Save");
     EXPECT_TRUE(QFile::exists(QDir(autre.path()).filePath("cars_cur.txt")));
@@ -365,7 +366,7 @@ TEST(Lot, TheCommandLineExportsEqualTheWindowsByteForByte)
         ASSERT_TRUE(w);
         if (k != 1)
             trigger(*w, "mnu_zoomx(2)");
-        w->set_separateur(separateur_systeme());
+        w->regler_separateur(separateur_systeme());
         trigger(*w, "mnu_saveimage");
         trigger(*w, "mnu_save_visible");
         const QByteArray img = game.read("img.bmp");

@@ -86,7 +86,7 @@ TEST(Window, CommandLineSplit)
         EXPECT_EQ(w->fichier_voitures(), QString::fromUtf8(r.cars)) << r.line;
         EXPECT_EQ(w->fichier_decors(), QString::fromUtf8(r.decors)) << r.line;
         // Unknown vehicle files fall back to cars.txt.
-        EXPECT_EQ(w->partie().voitures.Count(), 2) << r.line;
+        EXPECT_EQ(w->le_jeu().voitures.Count(), 2) << r.line;
     }
 }
 
@@ -286,7 +286,7 @@ TEST(Window, FailedLoadKeepsTheVehicles)
     QFile::remove(game.path("cars.txt"));
     w->repondre = [](const QString&, const QString&) { return true; };
     trigger(*w, "mnu_scenario_Load");
-    EXPECT_EQ(w->partie().voitures.Count(), 2);
+    EXPECT_EQ(w->le_jeu().voitures.Count(), 2);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("cars_cur.txt"));
 }
@@ -297,7 +297,7 @@ TEST(Window, LoadWithoutASavedGameAsksBeforeGoingBackToTheStart)
     auto w = game.start();
     ASSERT_TRUE(w);
     trigger(*w, "mnu_translate"); // a move, which a reload of cars.txt would lose
-    const double moved = w->partie().voitures.Item(1).Posy();
+    const double moved = w->le_jeu().voitures.Item(1).Posy();
     QStringList questions;
     bool oui = false;
     w->repondre = [&](const QString& prompt, const QString&) {
@@ -307,11 +307,11 @@ TEST(Window, LoadWithoutASavedGameAsksBeforeGoingBackToTheStart)
     trigger(*w, "mnu_scenario_Load");
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions[0].contains("cars.txt"));
-    EXPECT_EQ(w->partie().voitures.Item(1).Posy(), moved); // "Non": nothing changes
+    EXPECT_EQ(w->le_jeu().voitures.Item(1).Posy(), moved); // "Non": nothing changes
     oui = true;
     trigger(*w, "mnu_scenario_Load");
     EXPECT_EQ(questions.size(), 2);
-    EXPECT_NE(w->partie().voitures.Item(1).Posy(), moved); // "Oui": the start positions
+    EXPECT_NE(w->le_jeu().voitures.Item(1).Posy(), moved); // "Oui": the start positions
     // With a saved game there is nothing to ask.
     trigger(*w, "mnu_scenario_Save");
     trigger(*w, "mnu_scenario_Load");
@@ -351,7 +351,7 @@ TEST(Window, StartUpFailuresNameTheFile)
     const resultat res = w.demarrer(QString());
     EXPECT_TRUE(res) << res.message.toStdString();
     EXPECT_TRUE(res.message.isEmpty());
-    EXPECT_GT(w.partie().voitures.Count(), 0);
+    EXPECT_GT(w.le_jeu().voitures.Count(), 0);
 }
 
 TEST(Window, EmptyVehicleFileStartsAnEmptyBoard)
@@ -359,7 +359,7 @@ TEST(Window, EmptyVehicleFileStartsAnEmptyBoard)
     partie_test game(QStringLiteral(""));
     auto w = game.start();
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->partie().voitures.Count(), 0);
+    EXPECT_EQ(w->le_jeu().voitures.Count(), 0);
     // Every vehicle command does nothing.
     for (const char* name : {"mnu_translate", "mnu_tourned", "mnu_toupie_rnd", "mnu_undo", "mnu_redo",
                              "mnu_car_center"})
@@ -389,13 +389,13 @@ TEST(Window, ReloadRebuildsTheSelectMenu)
         game.write("cars_cur.txt", r.file);
         trigger(*w, "mnu_scenario_Load");
         EXPECT_EQ(captions(select->actions()), r.entries);
-        EXPECT_EQ(w->partie().voitures.Count(), r.entries.size());
+        EXPECT_EQ(w->le_jeu().voitures.Count(), r.entries.size());
     }
     // Entry i selects vehicle i.
     game.write("cars_cur.txt", rows[0].file);
     trigger(*w, "mnu_scenario_Load");
     trigger(*w, "mnu_select_car(3)");
-    EXPECT_EQ(w->partie().voiture_courante, 3);
+    EXPECT_EQ(w->le_jeu().voiture_courante, 3);
 }
 
 TEST(Window, ResizeKeepsTheGhostsAndZoomMovesThem)

@@ -28,7 +28,7 @@ public:
     }
     void activer_minuterie() override { minuterie = true; }
     void arreter_minuterie() override { minuterie = false; }
-    void set_caption(const QString& texte) override
+    void montrer_legende(const QString& texte) override
     {
         titre = texte;
         ++titres;

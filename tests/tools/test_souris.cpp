@@ -2,7 +2,7 @@
 #include "faux_hote.h"
 
 #include "model/pi.h"
-#include "tools/cap.h"
+#include "partie/cap.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 
 #include "files/nombre.h"
 #include "model/pi.h"
-#include "tools/ligne_etat.h"
+#include "partie/ligne_etat.h"
 #include "tools/tirs_outil.h"
 
 #include <QDir>

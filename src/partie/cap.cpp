@@ -1,4 +1,4 @@
-#include "tools/cap.h"
+#include "partie/cap.h"
 
 #include "model/pi.h"
 

@@ -1,4 +1,4 @@
-#include "tools/ligne_etat.h"
+#include "partie/ligne_etat.h"
 
 #include "files/nombre.h"
 #include "model/pi.h"

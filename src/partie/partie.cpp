@@ -1,0 +1,491 @@
+#include "partie/partie.h"
+
+#include "files/nombre.h"
+#include "files/pieces.h"
+#include "journal/curseur_replay.h"
+#include "journal/demarrage.h"
+#include "journal/lire_journal.h"
+#include "journal/temoin_piece.h"
+#include "manoeuvres/manoeuvres.h"
+#include "manoeuvres/touches.h"
+#include "model/point_de_rotation.h"
+#include "partie/cap.h"
+#include "partie/ligne_etat.h"
+
+#include <QFileInfo>
+
+namespace vorlan {
+
+namespace {
+
+// x, y and heading of every piece, in order.
+std::vector<double> poses(const collection& c)
+{
+    std::vector<double> v;
+    for (const zepion& z : c) {
+        v.push_back(z.Posx());
+        v.push_back(z.Posy());
+        v.push_back(z.Angle());
+    }
+    return v;
+}
+
+// Every vehicle's pose, then every scenery piece's.
+std::vector<double> toutes_les_poses(const jeu& j)
+{
+    std::vector<double> v = poses(j.voitures);
+    const std::vector<double> d = poses(j.decors);
+    v.insert(v.end(), d.begin(), d.end());
+    return v;
+}
+
+void remettre_les_poses(jeu& j, const std::vector<double>& v)
+{
+    size_t k = 0;
+    for (collection* c : {static_cast<collection*>(&j.voitures), static_cast<collection*>(&j.decors)})
+        for (zepion& z : *c) {
+            if (k + 3 > v.size())
+                return;
+            z.set_Posx(v[k]);
+            z.set_Posy(v[k + 1]);
+            z.set_Angle(v[k + 2]);
+            k += 3;
+        }
+}
+
+// The menu caption of a manoeuvre, for the journal.
+QString legende_commande(const QString& commande, int index)
+{
+    const std::string nom = commande.toStdString();
+    for (const auto* liste : {&commandes_predefinies(), &commandes_hazard(), &commandes_basiques()})
+        for (const commande_menu& c : *liste)
+            if (!c.separateur && c.nom == nom && c.index == index)
+                return QString::fromUtf8(c.caption.data(), static_cast<qsizetype>(c.caption.size()));
+    return commande;
+}
+
+} // namespace
+
+QString compte(int n, const QString& nom, const QString& participe)
+{
+    const QString s = n > 1 ? QStringLiteral("s") : QString();
+    return QStringLiteral("%1 %2%3 %4%3").arg(n).arg(nom, s, participe);
+}
+
+void appliquer_pas(jeu& j, genre_piece genre, bool pivoter, double X, double Y, bool premier)
+{
+    if (genre == genre_piece::decor) {
+        zepion& o = j.decors.Item(j.objet_courant);
+        if (!pivoter) {
+            o.set_Posx(X);
+            o.set_Posy(Y);
+        } else {
+            o.set_Angle(cap_vers(o.Posx(), o.Posy(), X, Y));
+        }
+        return;
+    }
+    zepion& v = j.voitures.Item(j.voiture_courante);
+    if (premier)
+        v.memo_position(); // one history entry per gesture, before its first change
+    if (!pivoter) {
+        v.set_Posx(X);
+        v.set_Posy(Y);
+        return;
+    }
+    // Bring the centre onto the fixed corner, turn there, and step back
+    // along the new heading: the corner keeps its place.
+    const pivot f = point_de_rotation(j.difficulte, v.w(), v.h());
+    if (!f.centre) {
+        v.avance(f.a);
+        v.decale(f.b);
+    }
+    v.set_Angle(cap_vers(v.Posx(), v.Posy(), X, Y));
+    if (!f.centre) {
+        v.avance(-f.a);
+        v.decale(-f.b);
+    }
+}
+
+partie::partie(generateur& g, QObject* parent)
+    : QObject(parent), generateur_(g), separateur_(separateur_systeme())
+{
+}
+
+partie::~partie() = default;
+
+// ---------------------------------------------------------------- opening
+
+resultat partie::ouvrir(const QString& dossier, const QString& voitures, const QString& decors)
+{
+    rapport_chargement rapport;
+    const resultat r = charger_jeu(dossier, voitures, decors, jeu_, &rapport,
+                                   [this](const QString& t) { emit attente(t); });
+    if (!r)
+        return r;
+    installer_lu(rapport);
+    return resultat::succes();
+}
+
+void partie::installer(jeu lu, const rapport_chargement& rapport)
+{
+    jeu_ = std::move(lu);
+    installer_lu(rapport);
+}
+
+// A game just read into jeu_. The past on show was the old game's: its
+// live poses must never be laid on the new pieces.
+void partie::installer_lu(const rapport_chargement& rapport)
+{
+    const bool passe = passe_.has_value();
+    passe_.reset();
+    pointeur_.reset();
+    if (passe)
+        emit passe_montre(false);
+    // The journal of the folder: an offer to take up what it recorded past
+    // the last save, then the start of this run.
+    const demarrage_journal dj = demarrer_journal(
+        journal_, jeu_.dossier, separateur_, jeu_.fichier_voitures, jeu_.fichier_decors, jeu_.voitures,
+        jeu_.decors, [this](const QString& q) { return demander && demander(q, QStringLiteral("Journal")); });
+    for (const QString& m : dj.messages)
+        emit avertissement(m);
+    emit partie_ouverte();
+    retenir_positions(true, true);
+    avertir_lecture(rapport.voitures, true);
+    if (rapport.decors_lus)
+        avertir_lecture(rapport.decors, false);
+}
+
+void partie::retenir_positions(bool vehicules, bool decors)
+{
+    if (vehicules)
+        voitures_retenues_ = poses(jeu_.voitures);
+    if (decors)
+        decors_retenus_ = poses(jeu_.decors);
+}
+
+bool partie::positions_modifiees() const
+{
+    return poses(jeu_.voitures) != voitures_retenues_ || poses(jeu_.decors) != decors_retenus_;
+}
+
+// A piece file that was not read whole: the vehicle reading stops at its
+// first bad line, and a save would then write the survivors only, so the
+// referee is told which line stopped it.
+void partie::avertir_lecture(const lecture_pieces& l, bool vehicules)
+{
+    if (l.complete())
+        return;
+    const QString quoi = l.champ == 31 ? QStringLiteral("la ligne a plus de 30 champs")
+                                       : QStringLiteral("le champ %1 (« %2 ») n'est pas un nombre")
+                                             .arg(l.champ)
+                                             .arg(l.texte);
+    const QString lues = compte(l.lues, vehicules ? QStringLiteral("véhicule") : QStringLiteral("décor"),
+                                QStringLiteral("lu"));
+    QString message;
+    if (vehicules)
+        message = QStringLiteral("Lecture de « %1 » arrêtée à la ligne %2 : %3.\n"
+                                 "%4 ; les lignes suivantes sont ignorées.")
+                      .arg(l.fichier)
+                      .arg(l.ligne)
+                      .arg(quoi, lues);
+    else if (l.champ == 31)
+        message = QStringLiteral("Lecture de « %1 » arrêtée à la ligne %2 : %3.\n%4.")
+                      .arg(l.fichier)
+                      .arg(l.ligne)
+                      .arg(quoi, lues);
+    else
+        message = QStringLiteral("« %1 », ligne %2 : %3 ; la valeur de la ligne précédente a été gardée.\n"
+                                 "%4.")
+                      .arg(l.fichier)
+                      .arg(l.ligne)
+                      .arg(quoi, lues);
+    emit avertissement(message);
+}
+
+// ---------------------------------------------------------------- play
+
+// A journal failure is told once, at the first one; play goes on.
+void partie::noter(const resultat& r)
+{
+    if (!r.message.isEmpty())
+        emit avertissement(r.message);
+    emit journal_ecrit();
+}
+
+bool partie::refuse_dans_le_passe()
+{
+    if (!passe_)
+        return false;
+    emit titre(QStringLiteral("Le plateau montre le passé : revenez au présent pour jouer"));
+    return true;
+}
+
+// The selected vehicle's status line, measured to the pointer's last place
+// over the board (or to the vehicle itself).
+QString partie::etat() const
+{
+    if (!jeu_.a_vehicule())
+        return {};
+    const zepion& v = jeu_.voitures.Item(jeu_.voiture_courante);
+    const QPointF p = pointeur_.value_or(QPointF(v.Posx(), v.Posy()));
+    return ligne_etat(jeu_, p.x(), p.y(), separateur_);
+}
+
+void partie::montrer_etat()
+{
+    if (jeu_.a_vehicule())
+        emit legende(etat());
+}
+
+// A refusal returns a failure with no message: its caption says it already.
+resultat partie::jouer(const QString& commande, int index)
+{
+    if (!jeu_.a_vehicule())
+        return resultat::succes();
+    if (refuse_dans_le_passe())
+        return resultat{false, {}};
+    const int i = jeu_.voiture_courante;
+    zepion& v = jeu_.voitures.Item(i);
+    const temoin_piece avant(v);
+    const auto maj = executer(commande.toStdString(), index, v, jeu_.difficulte, generateur_.tirage());
+    if (!maj)
+        return resultat::succes();
+    const QString nom = index > 0 ? QStringLiteral("%1(%2)").arg(commande).arg(index) : commande;
+    noter(journal_.manoeuvre(i, v, nom.toStdString(), legende_commande(commande, index), jeu_.difficulte,
+                             avant.empilees(v)));
+    emit poses_changees({*maj == maj_image::dessiner ? changement::genre::image : changement::genre::place,
+                         genre_piece::voiture, i});
+    montrer_etat();
+    return resultat::succes();
+}
+
+reste_touche partie::touche(int code)
+{
+    const action_touche a = vorlan::touche(code);
+    switch (a.type) {
+    case action_touche::genre::minimiser:
+        return reste_touche::minimiser;
+    case action_touche::genre::difficulte:
+        (void)regler_difficulte(a.valeur);
+        break;
+    case action_touche::genre::commande:
+        (void)jouer(QString::fromLatin1(a.commande.data(), static_cast<int>(a.commande.size())), a.index);
+        break;
+    case action_touche::genre::lignes_de_tir:
+        if (jeu_.a_vehicule())
+            return reste_touche::lignes_de_tir;
+        break;
+    case action_touche::genre::code:
+        emit legende(QString::number(code));
+        break;
+    }
+    return reste_touche::rien;
+}
+
+// Undo and redo: a step back or forth in the selected vehicle's history.
+resultat partie::pas_historique(void (zepion::*pas)(), geste g)
+{
+    if (!jeu_.a_vehicule())
+        return resultat::succes();
+    if (refuse_dans_le_passe())
+        return resultat{false, {}};
+    const int i = jeu_.voiture_courante;
+    zepion& v = jeu_.voitures.Item(i);
+    const int avant = v.curseur_historique();
+    (v.*pas)();
+    if (v.curseur_historique() != avant)
+        noter(journal_.pose(g, genre_piece::voiture, i, v));
+    emit poses_changees({changement::genre::historique, genre_piece::voiture, i});
+    montrer_etat();
+    return resultat::succes();
+}
+
+resultat partie::annuler()
+{
+    return pas_historique(&zepion::undo, geste::annuler);
+}
+
+resultat partie::refaire()
+{
+    return pas_historique(&zepion::redo, geste::refaire);
+}
+
+// What a drag or a pivot changes is journaled step by step.
+resultat partie::pas_geste(genre_piece genre, bool pivoter, double X, double Y, bool premier)
+{
+    if (refuse_dans_le_passe())
+        return resultat{false, {}};
+    const bool voiture = genre == genre_piece::voiture;
+    if (voiture ? !jeu_.a_vehicule() : !jeu_.a_objet())
+        return resultat::succes();
+    const int i = voiture ? jeu_.voiture_courante : jeu_.objet_courant;
+    zepion& p = voiture ? jeu_.voitures.Item(i) : jeu_.decors.Item(i);
+    const temoin_piece t(p);
+    appliquer_pas(jeu_, genre, pivoter, X, Y, premier);
+    const std::vector<position> empilees = t.empilees(p);
+    if (t.pose_changee(p) || !empilees.empty())
+        noter(journal_.pose(pivoter ? geste::pivoter : geste::glisser, genre, i, p, empilees));
+    emit poses_changees({changement::genre::geste, genre, i});
+    return resultat::succes();
+}
+
+resultat partie::choisir_voiture(int i)
+{
+    jeu_.voiture_courante = i;
+    emit selection_changee();
+    montrer_etat();
+    return resultat::succes();
+}
+
+resultat partie::choisir_decor(int i)
+{
+    jeu_.objet_courant = i;
+    emit selection_changee();
+    return resultat::succes();
+}
+
+resultat partie::regler_difficulte(int d)
+{
+    jeu_.difficulte = d;
+    emit difficulte_changee(d);
+    emit legende(QStringLiteral("difficulté = %1").arg(d));
+    return resultat::succes();
+}
+
+resultat partie::nouveau_tour()
+{
+    noter(journal_.nouveau_tour());
+    emit legende(QStringLiteral("Tour %1").arg(journal_.tour()));
+    return resultat::succes();
+}
+
+// ---------------------------------------------------------------- files
+
+resultat partie::sauver_voitures()
+{
+    if (refuse_dans_le_passe())
+        return resultat{false, {}};
+    const QString nom = QStringLiteral("cars_cur.txt");
+    const resultat r = ecrire_voitures(jeu_.chemin(nom), jeu_.voitures, separateur_);
+    noter(journal_.sauvegarde(quoi_sauve::voitures, nom, r.ok));
+    if (!r)
+        return r;
+    retenir_positions(true, false);
+    emit legende(compte(jeu_.voitures.Count(), QStringLiteral("véhicule"), QStringLiteral("enregistré"))
+                 + QStringLiteral(" dans ") + nom);
+    return resultat::succes();
+}
+
+resultat partie::sauver_decors()
+{
+    if (refuse_dans_le_passe())
+        return resultat{false, {}};
+    const QString nom = QStringLiteral("decors.txt");
+    const resultat r = ecrire_decors(jeu_.chemin(nom), jeu_.decors, separateur_);
+    noter(journal_.sauvegarde(quoi_sauve::decors, nom, r.ok));
+    if (!r)
+        return r;
+    retenir_positions(false, true);
+    emit legende(compte(jeu_.decors.Count(), QStringLiteral("décor"), QStringLiteral("enregistré"))
+                 + QStringLiteral(" dans ") + nom);
+    return resultat::succes();
+}
+
+resultat partie::charger()
+{
+    if (refuse_dans_le_passe())
+        return resultat{false, {}};
+    // Without a saved game the reader falls back to the start positions,
+    // which would throw away every move: ask first.
+    const QString courant = jeu_.chemin(QStringLiteral("cars_cur.txt"));
+    if (!QFileInfo(courant).isFile()
+        && !(demander
+             && demander(QStringLiteral("Il n'y a pas de partie enregistrée (cars_cur.txt). Recharger les positions "
+                                        "de départ de cars.txt ? Tous les déplacements seront perdus."),
+                         QStringLiteral("Recharger le départ ?"))))
+        return resultat::succes();
+    // Read into a new list and replace the vehicles only on success, so that
+    // a failed reload keeps the board as it was.
+    voitures lues;
+    lecture_pieces lecture;
+    const resultat r = lire_fichier_voitures(courant, lues, &lecture);
+    if (!r)
+        return resultat::echec(r.message + QStringLiteral(" Les véhicules restent tels quels."));
+    jeu_.voitures = std::move(lues);
+    jeu_.voiture_courante = 1;
+    emit poses_changees({changement::genre::rechargees, genre_piece::voiture, 0});
+    retenir_positions(true, false);
+    noter(journal_.chargement(QFileInfo(lecture.fichier).fileName(), jeu_.voitures, jeu_.decors));
+    avertir_lecture(lecture, true);
+    return resultat::succes();
+}
+
+void partie::noter_des(int nombre, const QString& ligne)
+{
+    noter(journal_.des(nombre, ligne));
+}
+
+void partie::noter_tir(const tir& t, bool garde, bool autre)
+{
+    noter(journal_.tir(t, garde, autre));
+}
+
+void partie::noter_vues(int fichiers, bool reussi)
+{
+    noter(journal_.vues(fichiers, reussi));
+}
+
+void partie::noter_image(const QString& fichier, bool reussi)
+{
+    noter(journal_.image(fichier, reussi));
+}
+
+void partie::fermer()
+{
+    (void)journal_.fermer();
+}
+
+// ---------------------------------------------------------------- the past
+
+resultat partie::montrer_evenement(const journal_lu& lu, curseur_replay& curseur, int k)
+{
+    if (k < 0) {
+        montrer_present();
+        return resultat::succes();
+    }
+    const bool entre = !passe_;
+    if (!passe_)
+        passe_ = toutes_les_poses(jeu_);
+    if (entre)
+        emit passe_montre(true);
+    if (!poser(curseur.aller(k), jeu_.voitures, jeu_.decors)) {
+        remettre_les_poses(jeu_, *passe_);
+        emit poses_changees({changement::genre::toutes, genre_piece::voiture, 0});
+        const QString m = QStringLiteral("Cet événement concerne d'autres pièces que celles de la partie ouverte");
+        emit titre(m);
+        return resultat{false, {}};
+    }
+    emit poses_changees({changement::genre::toutes, genre_piece::voiture, 0});
+    const int t = lu.tour_de(k);
+    if (t >= 0) {
+        const tour_journal& tr = lu.tours[static_cast<size_t>(t)];
+        emit titre(QStringLiteral("Tour %1, événement %2 sur %3")
+                       .arg(tr.numero)
+                       .arg(k - tr.premier + 1)
+                       .arg(tr.fin - tr.premier));
+    }
+    return resultat::succes();
+}
+
+void partie::montrer_present()
+{
+    if (!passe_)
+        return;
+    remettre_les_poses(jeu_, *passe_);
+    passe_.reset();
+    emit poses_changees({changement::genre::toutes, genre_piece::voiture, 0});
+    emit titre(QStringLiteral("Retour au présent"));
+    emit passe_montre(false);
+}
+
+} // namespace vorlan

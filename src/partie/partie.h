@@ -1,0 +1,160 @@
+#pragma once
+
+#include "files/resultat.h"
+#include "game/chargement.h"
+#include "game/jeu.h"
+#include "journal/evenement.h"
+#include "journal/journal_ecrivain.h"
+#include "model/generateur.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vorlan {
+
+struct journal_lu;
+class curseur_replay;
+
+// What a command did to the pieces, for whoever shows them.
+struct changement {
+    enum class genre {
+        place,      // one piece moved, its picture as it was
+        image,      // one piece moved and turned: its picture is rendered again
+        historique, // a step back or forth in one vehicle's history
+        geste,      // a step of a drag or a pivot (the tool draws its outline)
+        toutes,     // every piece may stand elsewhere (the past, the present)
+        rechargees, // the vehicles were replaced by those of a file
+    };
+    genre quoi = genre::place;
+    genre_piece piece = genre_piece::voiture;
+    int index = 0; // 1-based, for the kinds about one piece
+};
+
+// What a key leaves to the window once the game has run its part.
+enum class reste_touche { rien, minimiser, lignes_de_tir };
+
+// The game in progress, without a screen: owns the game, its journal, the
+// poses of the last save or load and the past on show, runs every command
+// and signals what changed.
+class partie : public QObject {
+    Q_OBJECT
+public:
+    // Random draws come from `g`, shared with whoever else draws (the dice).
+    explicit partie(generateur& g, QObject* parent = nullptr);
+    ~partie() override;
+
+    jeu& le_jeu() { return jeu_; }
+    const jeu& le_jeu() const { return jeu_; }
+    const journal_ecrivain& journal() const { return journal_; }
+    journal_ecrivain& journal() { return journal_; }
+    generateur& rng() { return generateur_; }
+    std::function<double()> tirage() { return generateur_.tirage(); }
+    QChar separateur() const { return separateur_; }
+    void regler_separateur(QChar c) { separateur_ = c; }
+
+    // Yes/No questions to the referee (the take-up at start, a reload of the
+    // start positions); without it every question is answered No.
+    std::function<bool(const QString& prompt, const QString& titre)> demander;
+
+    // Opens the game of a folder: its files, then its journal (offering to
+    // take up moves past the last save).
+    resultat ouvrir(const QString& dossier, const QString& fichier_voitures, const QString& fichier_decors);
+    // A game already read, with what its reading met, taken as it is.
+    void installer(jeu lu, const rapport_chargement& rapport);
+
+    // A manoeuvre of the selected vehicle: its menu name, with the index of
+    // a spin array (0 otherwise).
+    resultat jouer(const QString& commande, int index);
+    // A typed character's code, as the board receives it; what is left for
+    // the window (minimise, firing lines) is returned.
+    reste_touche touche(int code);
+    resultat annuler();
+    resultat refaire();
+    // One step of a drag (a pivot with `pivoter`) of the selected piece of
+    // `genre` towards the board point (X, Y) inches; `premier` keeps the
+    // vehicle's pose in its history first.
+    resultat pas_geste(genre_piece genre, bool pivoter, double X, double Y, bool premier);
+    resultat choisir_voiture(int i);
+    resultat choisir_decor(int i);
+    resultat regler_difficulte(int d);
+    resultat sauver_voitures();
+    resultat sauver_decors();
+    resultat charger();
+    resultat nouveau_tour();
+
+    // Commands the window runs that leave a journal line.
+    void noter_des(int nombre, const QString& ligne);
+    void noter_tir(const tir& t, bool garde, bool autre);
+    void noter_vues(int fichiers, bool reussi);
+    void noter_image(const QString& fichier, bool reussi);
+    // The close of the program: the journal's end line.
+    void fermer();
+
+    // The board shows the pieces right after event k of `lu` (through the
+    // cursor walking it); -1 is the present.
+    resultat montrer_evenement(const journal_lu& lu, curseur_replay& curseur, int k);
+    // The live positions again, exactly.
+    void montrer_present();
+    bool montre_le_passe() const { return passe_.has_value(); }
+    // While the past is on show: refuses (and says why), returning true.
+    bool refuse_dans_le_passe();
+
+    // True when a piece stands elsewhere than in the files last read or saved.
+    bool positions_modifiees() const;
+
+    // The pointer's last place over the board (inches), that the status line
+    // measures to after a command.
+    void pointeur(double X, double Y) { pointeur_ = QPointF(X, Y); }
+    // The status line of the selected vehicle; empty without one.
+    QString etat() const;
+
+signals:
+    void poses_changees(const vorlan::changement& c);
+    void selection_changee();
+    void difficulte_changee(int d);
+    // A caption the window shows after its tool prompt, if one is armed.
+    void legende(const QString& texte);
+    // A caption that replaces everything in the title (the past, refusals).
+    void titre(const QString& texte);
+    void journal_ecrit();
+    void passe_montre(bool oui);
+    // A French message the referee must see; the command went on.
+    void avertissement(const QString& message);
+    // The wait box's text; empty closes it.
+    void attente(const QString& texte);
+    // A new game was installed: the view starts again on it.
+    void partie_ouverte();
+
+private:
+    void installer_lu(const rapport_chargement& rapport);
+    void noter(const resultat& r);
+    void retenir_positions(bool vehicules, bool decors);
+    void avertir_lecture(const lecture_pieces& l, bool vehicules);
+    resultat pas_historique(void (zepion::*pas)(), geste g);
+    void montrer_etat();
+
+    generateur& generateur_;
+    jeu jeu_;
+    journal_ecrivain journal_;
+    QChar separateur_;
+    std::optional<QPointF> pointeur_;
+    // While the board shows a past state: the live poses, to come back to.
+    std::optional<std::vector<double>> passe_;
+    // The poses as last read or saved, vehicles and scenery apart.
+    std::vector<double> voitures_retenues_;
+    std::vector<double> decors_retenus_;
+};
+
+// The step of a drag or a pivot on the game alone, with no journal: what
+// partie::pas_geste applies.
+void appliquer_pas(jeu& j, genre_piece genre, bool pivoter, double X, double Y, bool premier);
+
+// "1 véhicule enregistré", "6 véhicules enregistrés".
+QString compte(int n, const QString& nom, const QString& participe);
+
+} // namespace vorlan
