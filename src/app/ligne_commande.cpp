@@ -106,9 +106,18 @@ QString texte_aide()
         "  --zoom K       le zoom, comme au menu : 0.5 (x1/2), 1, 2, 3, 4, 5, 10 ou 20\n"
         "  --echelle F    avec --vues : les images de vue à F fois la taille du zoom x1\n"
         "                 (1 par défaut, jusqu'à 20 ; 2.5 ou 2,5)\n"
+        "  --courrier     écrit le courrier du tour de chaque joueur de « joueurs.txt »\n"
+        "                 dans « courrier/tour-N/ », sans ouvrir de fenêtre\n"
+        "  --envoyer      avec --courrier : envoie les messages du tour pas encore\n"
+        "                 envoyés (le courrier est d'abord écrit s'il ne l'est pas)\n"
         "  --demo         ouvre une copie de la partie de démonstration\n"
         "  -h, --help     affiche cette aide\n"
-        "  -v, --version  affiche la version\n");
+        "  -v, --version  affiche la version\n"
+        "\n"
+        "Environnement, avec --courrier :\n"
+        "  VORLAN_EXPEDITEUR  l'arbitre, « Nom <adresse> », à la place des préférences\n"
+        "  VORLAN_ENVOI       la commande d'envoi, à la place des préférences\n"
+        "                     (par défaut « /usr/sbin/sendmail -t -oi »)\n");
 }
 
 options analyser_ligne(const QStringList& arguments)
@@ -120,9 +129,11 @@ options analyser_ligne(const QStringList& arguments)
     const QCommandLineOption vues(QStringLiteral("vues"), QString());
     const QCommandLineOption image(QStringLiteral("image"), QString());
     const QCommandLineOption demo(QStringLiteral("demo"), QString());
+    const QCommandLineOption courrier(QStringLiteral("courrier"), QString());
+    const QCommandLineOption envoyer(QStringLiteral("envoyer"), QString());
     const QCommandLineOption zoom(QStringLiteral("zoom"), QString(), QStringLiteral("K"));
     const QCommandLineOption echelle(QStringLiteral("echelle"), QString(), QStringLiteral("F"));
-    p.addOptions({aide, version, vues, image, demo, zoom, echelle});
+    p.addOptions({aide, version, vues, image, demo, courrier, envoyer, zoom, echelle});
 
     if (!p.parse(arguments))
         return erreur(raison_refus(p, arguments, zoom.names() + echelle.names()));
@@ -135,6 +146,10 @@ options analyser_ligne(const QStringList& arguments)
     o.vues = p.isSet(vues);
     o.image = p.isSet(image);
     o.demo = p.isSet(demo);
+    o.courrier = p.isSet(courrier);
+    o.envoyer = p.isSet(envoyer);
+    if (o.envoyer && !o.courrier)
+        return erreur(QStringLiteral("--envoyer envoie le courrier du tour : il ne sert qu'avec --courrier"));
     if (p.isSet(zoom)) {
         const QString valeur = p.value(zoom); // the last one given
         o.zoom = lire_zoom(valeur);
@@ -191,7 +206,7 @@ QStringList arguments_programme(int argc, char** argv)
 
 bool sans_fenetre(const options& o)
 {
-    return o.terminer || o.vues || o.image;
+    return o.terminer || o.vues || o.image || o.courrier;
 }
 
 } // namespace vorlan

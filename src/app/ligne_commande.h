@@ -19,6 +19,8 @@ struct options {
     bool vues = false;  // --vues: the view files and pictures, no window
     bool image = false; // --image: img.bmp, no window
     bool demo = false;  // --demo: a scratch copy of the demo game
+    bool courrier = false; // --courrier: the players' mail of the turn, no window
+    bool envoyer = false;  // --envoyer (with --courrier): the mail sent
     std::optional<double> zoom; // --zoom K
     // --echelle F: the view pictures at F times the "x1" size (with --vues)
     std::optional<double> echelle;
@@ -45,7 +47,7 @@ QStringList arguments_programme(int argc, char** argv);
 // The French usage text printed by --help.
 QString texte_aide();
 
-// True when the run opens no window (--vues, --image, --help, --version, or a
+// True when the run opens no window (--vues, --image, --courrier, --help, --version, or a
 // line that cannot be understood), so that main() chooses the offscreen
 // platform before QApplication exists.
 bool sans_fenetre(const options& o);

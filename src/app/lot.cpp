@@ -1,5 +1,7 @@
 #include "app/lot.h"
 
+#include "courrier/courrier_tour.h"
+#include "courrier/lot_courrier.h"
 #include "export/image_vue.h"
 #include "export/visibles.h"
 #include "files/nombre.h"
@@ -9,8 +11,37 @@
 #include "view/rendu.h"
 
 #include <QDir>
+#include <QProcessEnvironment>
+
+#include <iostream>
 
 namespace vorlan {
+
+namespace {
+
+// --courrier [--envoyer]: the referee and the sending command from the
+// preferences, the environment overriding them.
+int courrier_lot(const jeu& partie, bool envoyer, QStringList& ecrits, QString& erreur)
+{
+    const journal_lu lu = lire_journal(fichier_journal(partie.dossier));
+    preferences_courrier prefs = lire_preferences();
+    const resultat env = appliquer_environnement(prefs, QProcessEnvironment::systemEnvironment());
+    if (!env) {
+        erreur = env.message;
+        return 1;
+    }
+    if (!envoyer)
+        return preparer_en_lot(partie, lu, prefs, ecrits, erreur);
+    QString legende;
+    const int code = envoyer_en_lot(partie, lu, prefs, {}, {}, legende);
+    if (code != 0)
+        erreur = legende;
+    else
+        std::cout << legende.toStdString() << '\n';
+    return code;
+}
+
+} // namespace
 
 int executer_lot(const options& o, QStringList& ecrits, QString& erreur)
 {
@@ -49,6 +80,8 @@ int executer_lot(const options& o, QStringList& ecrits, QString& erreur)
         }
         ecrits << nom;
     }
+    if (o.courrier)
+        return courrier_lot(partie, o.envoyer, ecrits, erreur);
     return 0;
 }
 

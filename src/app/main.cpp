@@ -34,13 +34,13 @@ int main(int argc, char** argv)
         o.dossier = vorlan::preparer_demo(erreur);
         if (o.dossier.isEmpty()) {
             std::cerr << "vorlan : " << erreur.toStdString() << std::endl;
-            if (!o.vues && !o.image)
+            if (!vorlan::sans_fenetre(o))
                 QMessageBox::critical(nullptr, QStringLiteral("Vorlan"), erreur);
             return 1;
         }
     }
 
-    if (o.vues || o.image) {
+    if (o.vues || o.image || o.courrier) {
         QStringList ecrits;
         QString erreur;
         const int code = vorlan::executer_lot(o, ecrits, erreur);

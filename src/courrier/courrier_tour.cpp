@@ -406,6 +406,16 @@ struct fichiers_joueur {
 
 } // namespace
 
+resultat poser_fin_du_journal(const journal_lu& journal, jeu& j)
+{
+    etat_pieces etat;
+    for (const evenement& e : journal.evenements)
+        appliquer_evenement(e, etat);
+    if ((!etat.voitures.empty() || !etat.decors.empty()) && !poser(etat, j.voitures, j.decors))
+        return resultat::echec(message_pieces(etat, j));
+    return resultat::succes();
+}
+
 QString dossier_courrier(const QString& dossier_jeu, int tour)
 {
     const QString relatif = QStringLiteral("courrier/tour-%1").arg(tour);

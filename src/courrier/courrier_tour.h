@@ -49,6 +49,11 @@ struct resultat_courrier {
 // The folder of turn `tour`'s mail in a game folder: "courrier/tour-N".
 QString dossier_courrier(const QString& dossier_jeu, int tour);
 
+// Sets the pieces of `j` where the last event of `journal` leaves them (a
+// journal without events changes nothing); fails, changing nothing, when
+// the journal does not count the game's pieces.
+resultat poser_fin_du_journal(const journal_lu& journal, jeu& j);
+
 // Writes the mail of the turn in progress of `journal`, the pieces standing
 // where its last event leaves them (those of `j` when it has no event), for
 // every player of `joueurs`: a message, an animation of the turn, the view

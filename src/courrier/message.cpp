@@ -82,9 +82,14 @@ QByteArray composer_message(const lettre& l)
     g_mime_message_set_message_id(m.get(), id.constData());
 
     objet<GMimeMultipart> tout(g_mime_multipart_new_with_subtype("mixed"));
+    // The text's own UTF-8 bytes as the part's content: setting it as text
+    // would convert it to the narrowest charset that holds it.
     objet<GMimeTextPart> texte(g_mime_text_part_new_with_subtype("plain"));
-    g_mime_text_part_set_text(texte.get(), l.texte.toUtf8().constData());
     g_mime_text_part_set_charset(texte.get(), "utf-8");
+    const QByteArray utf8 = l.texte.toUtf8();
+    objet<GMimeStream> flux(g_mime_stream_mem_new_with_buffer(utf8.constData(), static_cast<size_t>(utf8.size())));
+    objet<GMimeDataWrapper> contenu(g_mime_data_wrapper_new_with_stream(flux.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+    g_mime_part_set_content(GMIME_PART(texte.get()), contenu.get());
     g_mime_part_set_content_encoding(GMIME_PART(texte.get()), GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE);
     g_mime_multipart_add(tout.get(), GMIME_OBJECT(texte.get()));
     for (const piece_jointe& p : l.pieces) {
@@ -116,7 +121,7 @@ std::optional<entete_lu> lire_entete(const QByteArray& message)
     GMimeObject* corps = g_mime_message_get_body(m.get());
     if (corps && GMIME_IS_TEXT_PART(corps)) {
         char* t = g_mime_text_part_get_text(GMIME_TEXT_PART(corps));
-        e.texte = QString::fromUtf8(t);
+        e.texte = QString::fromUtf8(t).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         g_free(t);
     }
     InternetAddressList* a = g_mime_message_get_to(m.get());

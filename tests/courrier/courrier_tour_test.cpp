@@ -281,12 +281,16 @@ TEST(message, accents_travel_as_encoded_words_and_read_back)
     const QByteArray m = composer_message(l);
     for (qsizetype k = 0; k < m.size(); ++k)
         ASSERT_LT(static_cast<unsigned char>(m[k]), 0x80) << "byte " << k; // seven-bit clean
+    const auto e = lire_entete(m);
+    ASSERT_TRUE(e);
     EXPECT_TRUE(m.contains("Subject: Tour 12 =?UTF-8?"));
     EXPECT_TRUE(m.contains("Message-Id: <essai@exemple.fr>") || m.contains("Message-ID: <essai@exemple.fr>"));
     EXPECT_TRUE(m.contains("MIME-Version: 1.0\r\n"));
+    // The text in UTF-8, as its part says: "é" is two bytes.
+    EXPECT_TRUE(m.contains("Content-Type: text/plain; charset=utf-8\r\n"));
+    EXPECT_TRUE(m.contains("v=C3=A9hicule")) << m.toStdString();
+    EXPECT_EQ(e->texte, l.texte);
     EXPECT_TRUE(m.contains("filename=le-requin.gif") || m.contains("filename=\"le-requin.gif\""));
-    const auto e = lire_entete(m);
-    ASSERT_TRUE(e);
     EXPECT_EQ(e->sujet, l.sujet);
     EXPECT_EQ(e->a, l.a);
     EXPECT_FALSE(lire_entete(QByteArray()).has_value());
