@@ -47,12 +47,6 @@ const QRgb rouge = qRgb(255, 0, 0);
 constexpr int points_titre = 15;
 constexpr int hauteur_bande = points_titre + points_titre * 4 / 5;
 
-// Shade as the view pictures lay it.
-QRgb ombrer(QRgb c)
-{
-    return qRgb(qRed(c) * 2 / 5, qGreen(c) * 2 / 5, qBlue(c) * 2 / 5 + 32);
-}
-
 // One frame of the turn, the same for every player: the pieces' poses, the
 // board with its scenery, every vehicle rendered, and what the event did.
 struct image_tour {
@@ -257,19 +251,6 @@ std::vector<int> vus_par(const scene& s, const voitures& v, int obs)
     return r;
 }
 
-void bande(QImage& out, const QString& texte)
-{
-    QPainter pt(&out);
-    pt.fillRect(0, 0, out.width(), hauteur_bande, QColor::fromRgb(fond_bande));
-    QFont police;
-    police.setPixelSize(points_titre);
-    police.setBold(true);
-    pt.setFont(police);
-    pt.setPen(Qt::white);
-    const int marge = std::max(4, points_titre / 2), large = std::max(0, out.width() - 2 * marge);
-    pt.drawText(QRect(marge, 0, large, hauteur_bande), Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetrics(police).elidedText(texte, Qt::ElideRight, large));
-}
 
 QPointF en_pixels(const repere& e, const zepion& z)
 {
@@ -291,26 +272,10 @@ QImage composer_image(const scene& s, const image_tour& it, int obs, const std::
     // A vehicle drawn is seen: the board under its picture keeps its light.
     for (int g : dessines) {
         const image_piece& b = it.rendus[size_t(g)];
-        const long x0 = vers_pixels(b.left), y0 = vers_pixels(b.top);
-        for (int y = 0; y < b.image.height(); ++y) {
-            const long ty = y0 + y;
-            if (ty < 0 || ty >= s.h)
-                continue;
-            const QRgb* src = reinterpret_cast<const QRgb*>(b.image.constScanLine(y));
-            for (int x = 0; x < b.image.width(); ++x) {
-                const long tx = x0 + x;
-                if (tx >= 0 && tx < s.w && (src[x] & 0xffffffu) != 0xffffffu)
-                    m.vu[size_t(ty) * size_t(s.w) + size_t(tx)] = 1;
-            }
-        }
+        m.eclairer(b.image, vers_pixels(b.left), vers_pixels(b.top));
     }
     QImage plan = s.bases[size_t(it.base)].copy();
-    for (int y = 0; y < s.h; ++y) {
-        QRgb* d = reinterpret_cast<QRgb*>(plan.scanLine(y));
-        for (int x = 0; x < s.w; ++x)
-            if (!m.visible(x, y))
-                d[x] = ombrer(d[x]);
-    }
+    m.ombrer(plan);
     {
         QPainter pt(&plan);
         pt.setRenderHint(QPainter::Antialiasing);
@@ -320,12 +285,7 @@ QImage composer_image(const scene& s, const image_tour& it, int obs, const std::
             pt.setPen(QPen(QColor::fromRgb(couleur_trace), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             pt.drawPolyline(chemin.data(), static_cast<int>(chemin.size()));
         }
-        const double r = std::max(moi.w(), moi.h()) * s.w / j.largeur_plateau * 0.6 + 4;
-        pt.setBrush(Qt::NoBrush);
-        pt.setPen(QPen(Qt::black, 5));
-        pt.drawEllipse(o, r, r);
-        pt.setPen(QPen(QColor::fromRgb(anneau), 3));
-        pt.drawEllipse(o, r, r);
+        marquer_observateur(pt, moi, o, s.w / j.largeur_plateau);
     }
     picture_box v;
     v.set_size(static_cast<float>(s.e.W), static_cast<float>(s.e.H));
@@ -344,7 +304,7 @@ QImage composer_image(const scene& s, const image_tour& it, int obs, const std::
         QPainter pt(&out);
         pt.drawImage(0, hauteur_bande, v.grab(QRect(0, 0, s.w, s.h)));
     }
-    bande(out, titre);
+    bande_titre(out, hauteur_bande, titre, points_titre);
     return out;
 }
 

@@ -3,10 +3,13 @@
 #include "export/visibles.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QString>
 
 #include <string>
 #include <vector>
+
+class QPainter;
 
 namespace vorlan {
 
@@ -19,6 +22,15 @@ repere echelle_initiale(const plateau& p);
 // The picture file of a vehicle's view, beside its view file: "vl_" + stem
 // + "png" (see nom_fichier_vue).
 QString nom_image_vue(const std::string& fichier);
+
+// The observer's mark: a yellow ring around its piece, centred on `centre`
+// (pixels), dark-edged so that it shows on light and dark ground alike.
+void marquer_observateur(QPainter& pt, const zepion& moi, QPointF centre, double pixels_par_pouce);
+
+// Paints the title band of a view picture: the top `hauteur` pixels of
+// `out` dark, `texte` in bold white of `points` pixels, cut with "…" when
+// too long.
+void bande_titre(QImage& out, int hauteur, const QString& texte, int points);
 
 // The title of a view picture: whose view it is, the turn when given, the
 // date.
