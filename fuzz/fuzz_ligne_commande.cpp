@@ -49,6 +49,8 @@ void verifier(const options& o)
         VERIFIER(o.vues && *o.echelle > 0 && *o.echelle <= 20);
     if (o.envoyer)
         VERIFIER(o.courrier);
+    if (o.partiel)
+        VERIFIER(o.vues || o.image);
     VERIFIER(o.dossier.isEmpty() || (QDir::isAbsolutePath(o.dossier) && QDir::cleanPath(o.dossier) == o.dossier));
     if (o.demo)
         VERIFIER(o.dossier.isEmpty() && o.fichier_voitures == QStringLiteral("cars.txt") &&
@@ -90,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         ligne << QStringLiteral("--courrier");
     if (o.envoyer)
         ligne << QStringLiteral("--envoyer");
+    if (o.partiel)
+        ligne << QStringLiteral("--partiel");
     if (o.zoom)
         ligne << QStringLiteral("--zoom") << QString::number(*o.zoom);
     if (o.echelle)
@@ -103,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     }
     const options p = analyser_ligne(ligne);
     VERIFIER(!p.terminer);
-    VERIFIER(p.vues == o.vues && p.image == o.image && p.demo == o.demo && p.zoom == o.zoom &&
-             p.echelle == o.echelle && p.courrier == o.courrier && p.envoyer == o.envoyer);
+    VERIFIER(p.vues == o.vues && p.image == o.image && p.demo == o.demo && p.partiel == o.partiel &&
+             p.zoom == o.zoom && p.echelle == o.echelle && p.courrier == o.courrier && p.envoyer == o.envoyer);
     VERIFIER(p.dossier == o.dossier && p.fichier_voitures == o.fichier_voitures &&
              p.fichier_decors == o.fichier_decors);
     return 0;

@@ -1,5 +1,7 @@
 #include "app/ligne_commande.h"
 
+#include "export/image_vue.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
@@ -70,12 +72,16 @@ QString raison_refus(const QCommandLineParser& p, const QStringList& arguments,
         const QString& a = arguments[i];
         if (a == QLatin1String("--"))
             break;
-        const QString nom = a.startsWith(QLatin1String("--")) ? a.mid(2) : a.mid(1);
+        if (!a.startsWith(QLatin1Char('-')))
+            continue;
+        // "-v=1" is read as "--v=1": both forms are refused the same way.
+        const qsizetype tirets = a.startsWith(QLatin1String("--")) ? 2 : 1;
+        const QString nom = a.mid(tirets);
         if (avec_valeur.contains(nom) && i + 1 == arguments.size())
             return QStringLiteral("l'option %1 attend une valeur").arg(a);
         const qsizetype egal = nom.indexOf(QLatin1Char('='));
-        if (a.startsWith(QLatin1String("--")) && egal > 0 && !avec_valeur.contains(nom.left(egal)))
-            return QStringLiteral("l'option --%1 ne prend pas de valeur").arg(nom.left(egal));
+        if (egal > 0 && !avec_valeur.contains(nom.left(egal)))
+            return QStringLiteral("l'option %1%2 ne prend pas de valeur").arg(a.left(tirets), nom.left(egal));
     }
     return p.errorText();
 }
@@ -105,7 +111,13 @@ QString texte_aide()
         "  --image        écrit l'image du plateau « img.bmp », sans ouvrir de fenêtre\n"
         "  --zoom K       le zoom, comme au menu : 0.5 (x1/2), 1, 2, 3, 4, 5, 10 ou 20\n"
         "  --echelle F    avec --vues : les images de vue à F fois la taille du zoom x1\n"
-        "                 (1 par défaut, jusqu'à 20 ; 2.5 ou 2,5)\n"
+        "                 (1 par défaut, jusqu'à 20 ; 2.5 ou 2,5) ; une image de vue\n"
+        "                 a au plus %1 millions de pixels, ce qui borne F selon\n"
+        "                 le plateau (le message d'erreur donne la plus grande)\n"
+        "  --partiel      avec --vues ou --image : quand la lecture d'un fichier de\n"
+        "                 pièces s'arrête avant la fin, écrit quand même les fichiers\n"
+        "                 des pièces lues (sans --partiel, rien n'est écrit et le code\n"
+        "                 de sortie est 1)\n"
         "  --courrier     écrit le courrier du tour de chaque joueur de « joueurs.txt »\n"
         "                 dans « courrier/tour-N/ », sans ouvrir de fenêtre\n"
         "  --envoyer      avec --courrier : envoie les messages du tour pas encore\n"
@@ -117,7 +129,8 @@ QString texte_aide()
         "Environnement, avec --courrier :\n"
         "  VORLAN_EXPEDITEUR  l'arbitre, « Nom <adresse> », à la place des préférences\n"
         "  VORLAN_ENVOI       la commande d'envoi, à la place des préférences\n"
-        "                     (par défaut « /usr/sbin/sendmail -t -oi »)\n");
+        "                     (par défaut « /usr/sbin/sendmail -t -oi »)\n")
+        .arg(pixels_maximum_vue / 1'000'000);
 }
 
 options analyser_ligne(const QStringList& arguments)
@@ -129,11 +142,12 @@ options analyser_ligne(const QStringList& arguments)
     const QCommandLineOption vues(QStringLiteral("vues"), QString());
     const QCommandLineOption image(QStringLiteral("image"), QString());
     const QCommandLineOption demo(QStringLiteral("demo"), QString());
+    const QCommandLineOption partiel(QStringLiteral("partiel"), QString());
     const QCommandLineOption courrier(QStringLiteral("courrier"), QString());
     const QCommandLineOption envoyer(QStringLiteral("envoyer"), QString());
     const QCommandLineOption zoom(QStringLiteral("zoom"), QString(), QStringLiteral("K"));
     const QCommandLineOption echelle(QStringLiteral("echelle"), QString(), QStringLiteral("F"));
-    p.addOptions({aide, version, vues, image, demo, courrier, envoyer, zoom, echelle});
+    p.addOptions({aide, version, vues, image, demo, partiel, courrier, envoyer, zoom, echelle});
 
     if (!p.parse(arguments))
         return erreur(raison_refus(p, arguments, zoom.names() + echelle.names()));
@@ -146,6 +160,7 @@ options analyser_ligne(const QStringList& arguments)
     o.vues = p.isSet(vues);
     o.image = p.isSet(image);
     o.demo = p.isSet(demo);
+    o.partiel = p.isSet(partiel);
     o.courrier = p.isSet(courrier);
     o.envoyer = p.isSet(envoyer);
     if (o.envoyer && !o.courrier)
@@ -167,6 +182,9 @@ options analyser_ligne(const QStringList& arguments)
         if (!o.vues)
             return erreur(QStringLiteral("--echelle donne la taille des images de vue : elle ne sert qu'avec --vues"));
     }
+
+    if (o.partiel && !o.vues && !o.image)
+        return erreur(QStringLiteral("--partiel dit ce que --vues et --image écrivent : il ne sert qu'avec elles"));
 
     const QStringList noms = p.positionalArguments();
     if (o.demo && !noms.isEmpty())

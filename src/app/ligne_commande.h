@@ -21,6 +21,8 @@ struct options {
     bool demo = false;  // --demo: a scratch copy of the demo game
     bool courrier = false; // --courrier: the players' mail of the turn, no window
     bool envoyer = false;  // --envoyer (with --courrier): the mail sent
+    // --partiel: the batch modes write what a stopped reading read
+    bool partiel = false;
     std::optional<double> zoom; // --zoom K
     // --echelle F: the view pictures at F times the "x1" size (with --vues)
     std::optional<double> echelle;

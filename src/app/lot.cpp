@@ -1,7 +1,7 @@
 #include "app/lot.h"
 
-#include "courrier/courrier_tour.h"
 #include "courrier/lot_courrier.h"
+#include "courrier/preferences.h"
 #include "export/image_vue.h"
 #include "export/visibles.h"
 #include "files/nombre.h"
@@ -11,6 +11,7 @@
 #include "view/rendu.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QProcessEnvironment>
 
 #include <iostream>
@@ -19,38 +20,57 @@ namespace vorlan {
 
 namespace {
 
+// The factor asked for the view pictures, when this board's pictures would
+// exceed the pixel bound at it: the bound and the largest factor that fits.
+QString echelle_refusee(double facteur, const repere& image)
+{
+    const double plus_grande = echelle_maximum(image);
+    if (facteur <= plus_grande)
+        return {};
+    const QLocale fr(QLocale::French, QLocale::France);
+    return QStringLiteral("Échelle %1 trop grande pour ce plateau : une image de vue a au plus %2 millions de "
+                          "pixels, et ici l'échelle va au plus jusqu'à %3.")
+        .arg(fr.toString(facteur, 'g', 6))
+        .arg(pixels_maximum_vue / 1'000'000)
+        .arg(fr.toString(plus_grande, 'g', 6));
+}
+
 // --courrier [--envoyer]: the referee and the sending command from the
-// preferences, the environment overriding them.
-int courrier_lot(const jeu& partie, bool envoyer, QStringList& ecrits, QString& erreur)
+// preferences, the environment overriding them; a sending's caption on the
+// standard output.
+resultat courrier_lot(const jeu& partie, bool envoyer, QStringList& ecrits)
 {
     const journal_lu lu = lire_journal(fichier_journal(partie.dossier));
     preferences_courrier prefs = lire_preferences();
     const resultat env = appliquer_environnement(prefs, QProcessEnvironment::systemEnvironment());
-    if (!env) {
-        erreur = env.message;
-        return 1;
-    }
+    if (!env)
+        return env;
+    QString message;
     if (!envoyer)
-        return preparer_en_lot(partie, lu, prefs, ecrits, erreur);
-    QString legende;
-    const int code = envoyer_en_lot(partie, lu, prefs, {}, {}, legende);
+        return preparer_en_lot(partie, lu, prefs, ecrits, message) == 0 ? resultat::succes()
+                                                                       : resultat::echec(message);
+    const int code = envoyer_en_lot(partie, lu, prefs, {}, {}, message);
     if (code != 0)
-        erreur = legende;
-    else
-        std::cout << legende.toStdString() << '\n';
-    return code;
+        return resultat::echec(message);
+    std::cout << message.toStdString() << '\n';
+    return resultat::succes();
 }
 
 } // namespace
 
-int executer_lot(const options& o, QStringList& ecrits, QString& erreur)
+resultat executer_lot(const options& o, QStringList& ecrits, QStringList& avertissements)
 {
     jeu partie;
-    const resultat r = charger_jeu(o.dossier, o.fichier_voitures, o.fichier_decors, partie);
-    if (!r) {
-        erreur = r.message;
-        return 1;
-    }
+    rapport_chargement rapport;
+    const resultat r = charger_jeu(o.dossier, o.fichier_voitures, o.fichier_decors, partie, &rapport);
+    if (!r)
+        return r;
+    const QStringList messages = messages_chargement(rapport);
+    if (rapport.arretee() && !o.partiel)
+        return resultat::echec(messages.join(QLatin1Char('\n'))
+                               + QStringLiteral("\nRien n'a été écrit ; avec --partiel, les fichiers des pièces "
+                                                "lues sont écrits."));
+    avertissements << messages;
     plateau p(partie);
     vue_initiale(p, largeur_fenetre_initiale, o.zoom.value_or(1));
 
@@ -58,6 +78,9 @@ int executer_lot(const options& o, QStringList& ecrits, QString& erreur)
         options_vue images;
         images.image = echelle_initiale(p);
         images.facteur = o.echelle.value_or(1);
+        const QString trop = echelle_refusee(images.facteur, images.image);
+        if (!trop.isEmpty())
+            return resultat::echec(trop);
         // The turn in progress, when the game keeps a journal.
         const journal_lu lu = lire_journal(fichier_journal(partie.dossier));
         if (lu.existe && !lu.evenements.empty())
@@ -66,23 +89,19 @@ int executer_lot(const options& o, QStringList& ecrits, QString& erreur)
             sauver_visibles(partie, p.echelle(), p.Map.background(), separateur_systeme(), {}, images);
         for (const QString& f : v.fichiers + v.images)
             ecrits << partie.chemin(f);
-        if (!v.ok()) {
-            erreur = v.erreurs.join(QLatin1Char('\n'));
-            return 1;
-        }
+        if (!v.ok())
+            return resultat::echec(v.erreurs.join(QLatin1Char('\n')));
     }
     if (o.image) {
         const QString nom = partie.chemin(QStringLiteral("img.bmp"));
         const resultat b = exporter_bmp(p, nom);
-        if (!b) {
-            erreur = b.message;
-            return 1;
-        }
+        if (!b)
+            return b;
         ecrits << nom;
     }
     if (o.courrier)
-        return courrier_lot(partie, o.envoyer, ecrits, erreur);
-    return 0;
+        return courrier_lot(partie, o.envoyer, ecrits);
+    return resultat::succes();
 }
 
 } // namespace vorlan
