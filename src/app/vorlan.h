@@ -139,6 +139,9 @@ private:
     void curseur_outil();
     void cocher_selection();
     void des_lances(int n, const QString& ligne);
+    // The players' mail: the players window, the turn's mail prepared, sent.
+    void ouvrir_joueurs();
+    void preparer_courrier();
 
     void redessiner_pieces();
 
