@@ -26,6 +26,20 @@ void BM_cap_repete(benchmark::State& state)
     state.counters["lignes"] = static_cast<double>(state.range(0) + 1);
 }
 
+// The same on vehicle lines of one field, which keep fields 2 to 7.
+void BM_cap_repete_voitures(benchmark::State& state)
+{
+    QByteArray octets = "1;2;999999.75;1;2;Rouge;r.png;0;0;0;0\r\n";
+    for (int k = 0; k < state.range(0); ++k)
+        octets += "5\r\n";
+    for (auto _ : state) {
+        voitures v;
+        const lecture_pieces l = lire_voitures_octets(octets, v);
+        benchmark::DoNotOptimize(l.lues);
+    }
+    state.counters["lignes"] = static_cast<double>(state.range(0) + 1);
+}
+
 // A vehicle file of 200 MB in short lines (6.5 million of them): read up to
 // the pieces bound, the memory held stays that of the bytes read.
 void BM_voitures_200_Mo(benchmark::State& state)
@@ -56,6 +70,7 @@ void BM_voitures_200_Mo(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_cap_repete)->Arg(10'000)->ArgName("blanches")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cap_repete_voitures)->Arg(10'000)->ArgName("courtes")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_voitures_200_Mo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)

@@ -107,6 +107,9 @@ lecture_pieces lire_voitures_octets(const QByteArray& octets, voitures& dest)
     std::string ligne;
     // Fields converted, in this order: 1 to 5 then 8 to 15.
     static constexpr std::array<int, 13> numeriques = {0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14};
+    // Fields 1 to 5 of the last vehicle, its heading normalised: a field a
+    // short line does not reach keeps the text that gave these values.
+    std::array<double, 5> precedents{};
     for (;;) {
         for (int k = 7; k < 15; ++k)
             champs[k].assign(1, '0');
@@ -124,7 +127,12 @@ lecture_pieces lire_voitures_octets(const QByteArray& octets, voitures& dest)
         }
         std::array<double, 15> v{};
         int faute = -1;
+        const int ici = static_cast<int>(std::count(ligne.begin(), ligne.end(), ';')) + 1;
         for (int k : numeriques) {
+            if (k < 5 && k >= ici && lecture.lues > 0) {
+                v[k] = precedents[static_cast<std::size_t>(k)];
+                continue;
+            }
             const std::optional<double> x = essayer_nombre(champs[k]);
             if (!x) {
                 faute = k;
@@ -140,9 +148,12 @@ lecture_pieces lire_voitures_octets(const QByteArray& octets, voitures& dest)
             break;
         }
         // The file holds the skids from the fourth down to the first.
-        dest.Add({.Posx = v[0], .Posy = v[1], .Angle = v[2], .w = v[3], .h = v[4],
-                  .Notes = champs[5], .fichier = champs[6],
-                  .glissade1 = v[10], .glissade2 = v[9], .glissade3 = v[8], .glissade4 = v[7]});
+        const zepion& z = dest.Add({.Posx = v[0], .Posy = v[1], .Angle = v[2], .w = v[3], .h = v[4],
+                                    .Notes = champs[5], .fichier = champs[6],
+                                    .glissade1 = v[10], .glissade2 = v[9], .glissade3 = v[8], .glissade4 = v[7]});
+        // Normalised once: the same heading again without bringing a huge
+        // one into range on every short line.
+        precedents = {v[0], v[1], z.Angle(), v[3], v[4]};
         ++lecture.lues;
     }
     return lecture;
