@@ -1,5 +1,6 @@
 #include "aide_courrier.h"
 
+#include "courrier/courrier_tour.h"
 #include "files/pieces.h"
 #include "game/chargement.h"
 #include "journal/journal_ecrivain.h"
@@ -48,6 +49,7 @@ void ecrire_partie(const QString& dossier)
     v.Add({.Posx = 8, .Posy = 28, .Angle = 0.4, .w = 1, .h = 2, .Notes = "Bravo", .fichier = "b.png"});
     v.Add({.Posx = 40, .Posy = 16, .Angle = -quart, .w = 1, .h = 2, .Notes = "Charlie", .fichier = "c.png"});
     decors rien;
+    rien.Add({.Posx = 30, .Posy = 4, .Angle = 0, .w = 2, .h = 1, .Notes = "Caisse", .fichier = "b.png"});
     ASSERT_TRUE(ecrire_voitures(d.filePath("cars.txt"), v, QChar('.')).ok);
     ASSERT_TRUE(ecrire_decors(d.filePath("decors.txt"), rien, QChar('.')).ok);
 
@@ -66,6 +68,30 @@ void ecrire_partie(const QString& dossier)
     bouger(3, 2, -2, "mnu_avance", "Fonce vers le sud");
     bouger(2, 2, 0, "mnu_avance", "Avance");
     bouger(3, 0, -2, "mnu_avance", "Fonce vers le sud");
+    ASSERT_TRUE(w.fermer().ok);
+}
+
+void jouer_second_tour(const QString& dossier)
+{
+    // The new session starts where the journal left the pieces, as after a
+    // take-up: the game's own file still holds the start of turn 1.
+    jeu j = charger(dossier);
+    ASSERT_TRUE(poser_fin_du_journal(journal(dossier), j).ok);
+    journal_ecrivain w;
+    ASSERT_TRUE(w.ouvrir(dossier, QChar('.')).ok);
+    ASSERT_TRUE(w.debut("cars.txt", "decors.txt", j.voitures, j.decors).ok);
+    ASSERT_TRUE(w.nouveau_tour().ok);
+    zepion& alpha = j.voitures.Item(1);
+    for (int k = 0; k < 3; ++k) {
+        alpha.set_Angle(alpha.Angle() + 0.2);
+        ASSERT_TRUE(w.pose(geste::pivoter, genre_piece::voiture, 1, alpha).ok);
+    }
+    zepion& caisse = j.decors.Item(1);
+    caisse.set_Posx(34);
+    ASSERT_TRUE(w.pose(geste::glisser, genre_piece::decor, 1, caisse).ok);
+    zepion& charlie = j.voitures.Item(3);
+    charlie.set_Posy(charlie.Posy() - 1);
+    ASSERT_TRUE(w.manoeuvre(3, charlie, "mnu_avance", QStringLiteral("Recule"), 1, {}).ok);
     ASSERT_TRUE(w.fermer().ok);
 }
 

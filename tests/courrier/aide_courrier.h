@@ -13,6 +13,9 @@ namespace vorlan::essai {
 // it. Its journal holds one turn: Alpha advances twice, Charlie (unseen by
 // Alpha throughout) moves three times, Bravo once.
 void ecrire_partie(const QString& dossier);
+// Then a second turn: Alpha turns left (three mouse pivot steps), the crate
+// of the scenery is dragged, Charlie moves once.
+void jouer_second_tour(const QString& dossier);
 // The game as loaded from the folder, and its journal.
 jeu charger(const QString& dossier);
 journal_lu journal(const QString& dossier);

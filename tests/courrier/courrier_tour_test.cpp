@@ -217,6 +217,43 @@ TEST_F(courrier, preparing_again_replaces_the_folder_whole)
               QStringList{"tour-1"});
 }
 
+TEST_F(courrier, the_turn_in_progress_alone_from_where_the_turn_before_left_the_pieces)
+{
+    essai::jouer_second_tour(dossier_.path());
+    preparer(); // on the game as its file has it, at the start of turn 1
+    EXPECT_EQ(r.tour, 2);
+    EXPECT_TRUE(QFileInfo(dossier_.filePath("courrier/tour-2")).isDir());
+    // The start, three pivot steps, the crate, Charlie.
+    EXPECT_EQ(r.images, 6);
+    const auto alpha = lire_entete(lire(chemin("alpha.eml")));
+    ASSERT_TRUE(alpha);
+    // Alpha's moves of turn 2 only, the pivot told by its last step.
+    EXPECT_FALSE(alpha->texte.contains(QStringLiteral("Avance"))) << alpha->texte.toStdString();
+    EXPECT_EQ(alpha->texte.count(QStringLiteral("tourné à la souris")), 1) << alpha->texte.toStdString();
+    EXPECT_TRUE(alpha->texte.contains(QStringLiteral("Votre position : Alpha(8 ; 20 ; 124,37°)")))
+        << alpha->texte.toStdString();
+    // Charlie starts turn 2 where turn 1 left him, and his trail shows only
+    // this turn's move.
+    const images_gif c = lire_gif(chemin("charlie.gif"));
+    ASSERT_EQ(c.images.size(), 6u);
+    EXPECT_TRUE(r.joueurs[1].vus_images.front().empty());
+}
+
+TEST_F(courrier, a_folder_that_cannot_be_written_leaves_the_mail_prepared_before)
+{
+    preparer();
+    const QByteArray avant = lire(chemin("alpha.eml"));
+    // The mail folder's parent made read-only: no new folder can be made.
+    QFile::setPermissions(dossier_.filePath("courrier"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(dossier_.filePath("courrier")).isWritable())
+        GTEST_SKIP() << "running as a user who writes anywhere";
+    const resultat_courrier echec = preparer_courrier(j, essai::journal(dossier_.path()), joueurs, o);
+    QFile::setPermissions(dossier_.filePath("courrier"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                             | QFileDevice::ExeOwner);
+    EXPECT_FALSE(echec.ok());
+    EXPECT_EQ(lire(chemin("alpha.eml")), avant);
+}
+
 TEST_F(courrier, no_referee_address_no_mail)
 {
     o.arbitre.adresse.clear();
