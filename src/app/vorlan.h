@@ -134,6 +134,7 @@ private:
     // The players' mail: the players window, the turn's mail prepared, sent.
     void ouvrir_joueurs();
     void preparer_courrier();
+    void envoyer_courrier();
 
     void redessiner_pieces();
 

@@ -75,6 +75,8 @@ void Vorlan::construire_menus()
             this, [this] { ouvrir_joueurs(); });
     connect(ajouter_action(file, QStringLiteral("mnu_preparer_courrier"), QStringLiteral("Préparer le courrier du tour")),
             &QAction::triggered, this, [this] { preparer_courrier(); });
+    connect(ajouter_action(file, QStringLiteral("mnu_envoyer_courrier"), QStringLiteral("Envoyer le courrier du tour")),
+            &QAction::triggered, this, [this] { envoyer_courrier(); });
     connect(ajouter_action(file, QStringLiteral("Quit"), QStringLiteral("&Quit")), &QAction::triggered,
             this, [this] { close(); });
 

@@ -176,7 +176,9 @@ resultat construire_images(const jeu& j, const journal_lu& journal, scene& s, je
     const int premier = journal.tours.empty() ? 0 : journal.tours.back().premier;
     for (int k = 0; k < static_cast<int>(journal.evenements.size()); ++k) {
         const evenement& e = journal.evenements[size_t(k)];
-        const bool image = k >= premier && fait_bouger(e);
+        // A gesture is one frame, its last step's; events set aside by a
+        // take-up never happened.
+        const bool image = k >= premier && fait_bouger(e) && !e.ecarte && journal.montre(k);
         if (image && etats.empty()) {
             etats.push_back(etat); // where the pieces stood before the turn's first move
             causes.push_back(nullptr);
@@ -325,27 +327,38 @@ QString titre_image(const scene& s, size_t n, int tour, int obs)
     return t;
 }
 
-// The sentences of his own moves in the turn, a mouse drag or pivot (one
-// line a step) told by its last step.
-QStringList ses_manoeuvres(const journal_lu& journal, int obs, QChar sep)
+// The sentences of his own moves in the turn as the journal shows them (a
+// mouse gesture told by its last step), and of his contacts: those he made,
+// and those another vehicle made with him, told of him alone.
+void ses_evenements(const journal_lu& journal, int obs, QChar sep, QStringList& manoeuvres, QStringList& contacts)
 {
-    QStringList r;
     if (journal.tours.empty())
-        return r;
+        return;
     const tour_journal& t = journal.tours.back();
-    type_evenement dernier = type_evenement::fin;
     for (int k = t.premier; k < t.fin; ++k) {
         const evenement& e = journal.evenements[size_t(k)];
-        const mouvement* m = e.mvt();
-        if (!m || m->piece.genre != genre_piece::voiture || m->piece.index != obs)
+        if (e.ecarte || !journal.montre(k))
             continue;
-        const bool pas_souris = e.type == type_evenement::glisser || e.type == type_evenement::pivoter;
-        if (pas_souris && dernier == e.type && !r.isEmpty())
-            r.removeLast();
-        r << phrase(e, sep);
-        dernier = e.type;
+        if (const mouvement* m = e.mvt()) {
+            if (m->piece.genre == genre_piece::voiture && m->piece.index == obs)
+                manoeuvres << phrase(e, sep);
+            continue;
+        }
+        const auto* c = std::get_if<contact_journal>(&e.donnees);
+        if (!c)
+            continue;
+        if (c->piece.genre == genre_piece::voiture && c->piece.index == obs) {
+            contacts << phrase(e, sep);
+            continue;
+        }
+        for (const touche_journal& o : c->touches)
+            if (o.genre == genre_touche::voiture && o.index == obs) {
+                evenement seul = e;
+                seul.donnees = contact_journal{c->piece, {o}};
+                contacts << phrase(seul, sep);
+                break;
+            }
     }
-    return r;
 }
 
 QByteArray png(const QImage& image)
@@ -558,7 +571,7 @@ resultat_courrier preparer_courrier(const jeu& j, const journal_lu& journal, con
         l.pose = texte_pose(moi, o.separateur);
         for (int g : par_distance)
             l.vus << texte_vu(moi, fin.voitures.Item(g), o.separateur);
-        l.manoeuvres = ses_manoeuvres(journal, obs, o.separateur);
+        ses_evenements(journal, obs, o.separateur, l.manoeuvres, l.contacts);
         l.pieces << QStringLiteral("%1.png : ce que voit votre pilote à la fin du tour").arg(c.nom)
                  << QStringLiteral("%1.txt : les véhicules qu'il voit, au format des fichiers de vue").arg(c.nom)
                  << QStringLiteral("%1.gif : le tour tel que votre pilote l'a vu").arg(c.nom);

@@ -1,8 +1,10 @@
 #include "courrier/envoi.h"
 
+#include "courrier/courrier_tour.h"
 #include "courrier/message.h"
 #include "courrier/preferences.h"
 #include "files/fichier_texte.h"
+#include "journal/lire_journal.h"
 
 #include <QDir>
 #include <QProcess>
@@ -97,6 +99,21 @@ std::vector<envoi_joueur> envoyer_dossier(const QString& dossier, const QStringL
         if (apres)
             apres(e);
         r.push_back(std::move(e));
+    }
+    return r;
+}
+
+QStringList messages_envoyes(const journal_lu& journal, int tour)
+{
+    const QString dossier = dossier_courrier({}, tour) + QLatin1Char('/');
+    QStringList r;
+    for (const evenement& e : journal.evenements) {
+        const auto* c = std::get_if<courrier_journal>(&e.donnees);
+        if (!c || !c->reussi || e.ecarte)
+            continue;
+        const QString f = QString::fromStdString(c->fichier);
+        if (f.startsWith(dossier) && !r.contains(f.mid(dossier.size())))
+            r << f.mid(dossier.size());
     }
     return r;
 }

@@ -44,6 +44,12 @@ std::vector<envoi_joueur> envoyer_dossier(const QString& dossier, const QStringL
                                           const QString& commande,
                                           const std::function<void(const envoi_joueur&)>& apres = {});
 
+struct journal_lu;
+
+// The messages of turn `tour`'s mail folder that went: the file names of
+// the COURRIER lines of the journal naming that folder and saying ok.
+QStringList messages_envoyes(const journal_lu& journal, int tour);
+
 // The caption of a sending: "Courrier envoyé à 5 joueurs sur 6 ; échec pour
 // Brutus : <raison>", each failure named.
 QString legende_envoi(const std::vector<envoi_joueur>& envois);

@@ -157,6 +157,12 @@ QString texte_lettre(const contenu_lettre& c)
             t += QStringLiteral("  - %1\n").arg(m);
         t += QLatin1Char('\n');
     }
+    if (!c.contacts.isEmpty()) {
+        t += QStringLiteral("Vos contacts de ce tour :\n");
+        for (const QString& m : c.contacts)
+            t += QStringLiteral("  - %1\n").arg(m);
+        t += QLatin1Char('\n');
+    }
     if (!c.pieces.isEmpty()) {
         t += QStringLiteral("Pièces jointes :\n");
         for (const QString& p : c.pieces)

@@ -41,6 +41,7 @@ struct contenu_lettre {
     QString pose;                 // texte_pose
     QStringList vus;              // texte_vu of each vehicle seen, nearest first
     QStringList manoeuvres;       // his moves of the turn, as the journal tells them
+    QStringList contacts;         // his contacts of the turn, as the journal tells them
     QStringList pieces;           // "le-requin.png : ..." for each attachment
     QString arbitre;              // who signs
 };

@@ -79,3 +79,81 @@ TEST(courrier_fenetre, without_a_referee_address_nothing_is_written_and_the_refe
     EXPECT_TRUE(t.messages[0].contains(QStringLiteral("L'adresse de l'arbitre"))) << t.messages[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(t.jeu.path("courrier")));
 }
+
+namespace {
+
+// A sending command that keeps each message it is given and refuses the
+// ones to `refuse`, as a mail program refusing an address would.
+QString commande_essai(const partie_test& jeu, const char* refuse)
+{
+    jeu.write("envoi.sh", QByteArray("m=$(cat); printf '%s\\n' \"$m\" >> \"$1\"\n"
+                                     "case \"$m\" in *")
+                              + refuse + "*) echo 'adresse refusée' >&2; exit 3;; esac\n");
+    return QStringLiteral("/bin/sh \"%1\" \"%2\"").arg(jeu.path("envoi.sh"), jeu.path("recus"));
+}
+
+int courriers(const partie_test& jeu, const char* issue)
+{
+    int n = 0;
+    for (const QByteArray& l : jeu.read("journal.txt").split('\n'))
+        n += l.startsWith("COURRIER;") && l.contains(QByteArray(";") + issue + ";");
+    return n;
+}
+
+} // namespace
+
+TEST(courrier_fenetre, sending_gives_each_message_to_the_command_notes_it_and_asks_before_sending_twice)
+{
+    table_courrier t;
+    preferences_courrier p = lire_preferences(t.jeu.path("reglages.ini"));
+    p.commande = commande_essai(t.jeu, "personne@");
+    ecrire_preferences(p, t.jeu.path("reglages.ini"));
+    // Nothing prepared yet: the window offers to prepare first.
+    t.w->repondre = [&t](const QString& q, const QString&) {
+        t.questions << q;
+        return true;
+    };
+    trigger(*t.w, "mnu_envoyer_courrier");
+    ASSERT_EQ(t.questions.size(), 1);
+    EXPECT_TRUE(t.questions[0].contains(QStringLiteral("n'est pas encore préparé")));
+    EXPECT_EQ(t.w->windowTitle(), QStringLiteral("Courrier envoyé à 2 joueurs sur 2"));
+    EXPECT_EQ(courriers(t.jeu, "ok"), 2);
+    EXPECT_EQ(t.jeu.read("recus").count("Content-Type: multipart/mixed"), 2);
+
+    // Sent to all: again only when the referee says so.
+    t.w->repondre = [&t](const QString& q, const QString&) {
+        t.questions << q;
+        return false;
+    };
+    trigger(*t.w, "mnu_envoyer_courrier");
+    ASSERT_EQ(t.questions.size(), 2);
+    EXPECT_TRUE(t.questions[1].contains(QStringLiteral("déjà été envoyé à tous les joueurs")));
+    EXPECT_EQ(courriers(t.jeu, "ok"), 2);
+    EXPECT_EQ(t.jeu.read("recus").count("Content-Type: multipart/mixed"), 2);
+}
+
+TEST(courrier_fenetre, a_failed_message_is_told_stays_and_goes_alone_the_next_time)
+{
+    table_courrier t;
+    preferences_courrier p = lire_preferences(t.jeu.path("reglages.ini"));
+    p.commande = commande_essai(t.jeu, "bruno@");
+    ecrire_preferences(p, t.jeu.path("reglages.ini"));
+    trigger(*t.w, "mnu_preparer_courrier");
+    trigger(*t.w, "mnu_envoyer_courrier");
+    EXPECT_EQ(t.w->windowTitle(),
+              QStringLiteral("Courrier envoyé à 1 joueur sur 2 ; échec pour Bruno : code de sortie 3 : adresse refusée"));
+    EXPECT_EQ(courriers(t.jeu, "ok"), 1);
+    EXPECT_EQ(courriers(t.jeu, "echec"), 1);
+    EXPECT_TRUE(QFile::exists(t.jeu.path("courrier/tour-1/blanche.eml")));
+
+    // The address mended in the command: Bruno's message goes, alone, with
+    // no question since nobody gets his mail twice.
+    p.commande = commande_essai(t.jeu, "personne@");
+    ecrire_preferences(p, t.jeu.path("reglages.ini"));
+    trigger(*t.w, "mnu_envoyer_courrier");
+    EXPECT_TRUE(t.questions.isEmpty());
+    EXPECT_EQ(t.w->windowTitle(), QStringLiteral("Courrier envoyé à 1 joueur sur 1"));
+    EXPECT_EQ(courriers(t.jeu, "ok"), 2);
+    EXPECT_EQ(t.jeu.read("recus").count("To: Bruno <bruno@exemple.fr>"), 2);
+    EXPECT_EQ(t.jeu.read("recus").count("To: Nadia <nadia@exemple.fr>"), 1);
+}

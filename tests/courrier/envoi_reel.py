@@ -150,6 +150,17 @@ try:
                     fail(f + " is not the file of the folder byte for byte")
         print("ok: %s <%s>: %d attachments equal to the folder's files" % (joueur, adresse, len(pieces)))
 
+    # Each message given to the command is one COURRIER line of the journal.
+    def courriers():
+        with open(os.path.join(partie, "journal.txt"), "rb") as f:
+            return [l.decode("cp1252").split(";")[3:6] for l in f.read().split(b"\r\n")
+                    if l.startswith(b"COURRIER;")]
+    attendu = sorted([["Éloïse", "courrier/tour-1/le-requin.eml", "ok"],
+                      ["Jean-Marc", "courrier/tour-1/brutus.eml", "echec"],
+                      ["Zoé", "courrier/tour-1/vipere.eml", "ok"]])
+    if sorted(courriers()) != attendu:
+        fail("journal lines %r" % courriers())
+
     # The failed message is still there, and the next sending sends it alone.
     if not os.path.isfile(os.path.join(dossier, "brutus.eml")):
         fail("the failed message left the folder")
@@ -159,6 +170,8 @@ try:
         fail("the second sending must try Jean-Marc alone")
     if "Courrier envoyé à 0 joueur sur 1" not in p.stdout + p.stderr:
         fail("the second sending must count one message: " + p.stdout + p.stderr)
+    if len(courriers()) != 4 or courriers()[-1] != ["Jean-Marc", "courrier/tour-1/brutus.eml", "echec"]:
+        fail("journal lines after the second sending %r" % courriers())
 finally:
     serveur.stop()
 print("envoi réel: ok")
