@@ -223,8 +223,8 @@ TEST_F(courrier, the_turn_in_progress_alone_from_where_the_turn_before_left_the_
     preparer(); // on the game as its file has it, at the start of turn 1
     EXPECT_EQ(r.tour, 2);
     EXPECT_TRUE(QFileInfo(dossier_.filePath("courrier/tour-2")).isDir());
-    // The start, three pivot steps, the crate, Charlie.
-    EXPECT_EQ(r.images, 6);
+    // The start, the pivot (one gesture of three steps), the crate, Charlie.
+    EXPECT_EQ(r.images, 4);
     const auto alpha = lire_entete(lire(chemin("alpha.eml")));
     ASSERT_TRUE(alpha);
     // Alpha's moves of turn 2 only, the pivot told by its last step.
@@ -235,7 +235,7 @@ TEST_F(courrier, the_turn_in_progress_alone_from_where_the_turn_before_left_the_
     // Charlie starts turn 2 where turn 1 left him, and his trail shows only
     // this turn's move.
     const images_gif c = lire_gif(chemin("charlie.gif"));
-    ASSERT_EQ(c.images.size(), 6u);
+    ASSERT_EQ(c.images.size(), 4u);
     EXPECT_TRUE(r.joueurs[1].vus_images.front().empty());
 }
 
