@@ -3,6 +3,7 @@
 #include "courrier/courrier_tour.h"
 #include "courrier/envoi.h"
 #include "courrier/message.h"
+#include "journal/journal_ecrivain.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,39 @@ TEST_F(courrier, a_folder_that_cannot_be_written_leaves_the_mail_prepared_before
                                                              | QFileDevice::ExeOwner);
     EXPECT_FALSE(echec.ok());
     EXPECT_EQ(lire(chemin("alpha.eml")), avant);
+}
+
+TEST_F(courrier, the_letter_tells_the_contacts_of_his_vehicle_and_of_no_other)
+{
+    {
+        jeu suite = essai::charger(dossier_.path());
+        ASSERT_TRUE(poser_fin_du_journal(essai::journal(dossier_.path()), suite).ok);
+        journal_ecrivain w;
+        ASSERT_TRUE(w.ouvrir(dossier_.path(), QChar('.')).ok);
+        ASSERT_TRUE(w.debut("cars.txt", "decors.txt", suite.voitures, suite.decors).ok);
+        // Bravo moves and touches Alpha; Charlie moves and touches the crate
+        // and Bravo.
+        ASSERT_TRUE(w.manoeuvre(2, suite.voitures.Item(2), "mnu_avance", QStringLiteral("Avance"), 1, {}).ok);
+        ASSERT_TRUE(w.contact(genre_piece::voiture, 2, suite.voitures.Item(2), {{genre_touche::voiture, 1, {}}}).ok);
+        ASSERT_TRUE(w.manoeuvre(3, suite.voitures.Item(3), "mnu_avance", QStringLiteral("Avance"), 1, {}).ok);
+        ASSERT_TRUE(w.contact(genre_piece::voiture, 3, suite.voitures.Item(3),
+                              {{genre_touche::decor, 1, {}}, {genre_touche::voiture, 2, {}}})
+                        .ok);
+        ASSERT_TRUE(w.fermer().ok);
+    }
+    preparer();
+    const auto alpha = lire_entete(lire(chemin("alpha.eml")));
+    const auto bravo = lire_entete(lire(chemin("bravo.eml")));
+    ASSERT_TRUE(alpha && bravo);
+    EXPECT_TRUE(alpha->texte.contains(QStringLiteral("Vos contacts de ce tour :"))) << alpha->texte.toStdString();
+    EXPECT_TRUE(alpha->texte.contains(QStringLiteral("Bravo (véhicule 2) touche Alpha (véhicule 1)")))
+        << alpha->texte.toStdString();
+    EXPECT_FALSE(alpha->texte.contains(QStringLiteral("Charlie")));
+    // Bravo made one and had one made with him, told of him alone.
+    EXPECT_TRUE(bravo->texte.contains(QStringLiteral("Bravo (véhicule 2) touche Alpha (véhicule 1)")));
+    EXPECT_TRUE(bravo->texte.contains(QStringLiteral("Charlie (véhicule 3) touche Bravo (véhicule 2)")))
+        << bravo->texte.toStdString();
+    EXPECT_FALSE(bravo->texte.contains(QStringLiteral("Caisse")));
 }
 
 TEST_F(courrier, no_referee_address_no_mail)
