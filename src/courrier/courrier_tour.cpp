@@ -39,8 +39,6 @@ namespace {
 constexpr int delai_image = 50;
 constexpr int delai_derniere = 300;
 
-const QRgb fond_bande = qRgb(32, 36, 44);
-const QRgb anneau = qRgb(255, 220, 0);
 const QRgb couleur_trace = qRgb(255, 120, 0);
 const QRgb rouge = qRgb(255, 0, 0);
 // The title band's text, as the view pictures have it.
@@ -301,7 +299,7 @@ QImage composer_image(const scene& s, const image_tour& it, int obs, const std::
     for (int g : dessines)
         writename(it.v.Item(g), v, j.largeur_plateau, j.hauteur_plateau, rouge);
     QImage out(s.w, s.h + hauteur_bande, QImage::Format_RGB32);
-    out.fill(fond_bande);
+    out.fill(couleur_bande_vue);
     {
         QPainter pt(&out);
         pt.drawImage(0, hauteur_bande, v.grab(QRect(0, 0, s.w, s.h)));
@@ -487,7 +485,7 @@ resultat_courrier preparer_courrier(const jeu& j, const journal_lu& journal, con
         for (const image_piece& b : s.images.front().rendus)
             echantillons.push_back(b.image);
         s.palette = std::make_unique<palette_gif>(
-            echantillons, std::vector<QRgb>{fond_bande, qRgb(255, 255, 255), qRgb(0, 0, 0), anneau, couleur_trace,
+            echantillons, std::vector<QRgb>{couleur_bande_vue, qRgb(255, 255, 255), qRgb(0, 0, 0), couleur_anneau_vue, couleur_trace,
                                             rouge, s.fond});
     }
 

@@ -33,8 +33,6 @@ constexpr double octets_en_vol = 1.5e9;
 // the rendered board, the final picture, the sight mask and its colour cache.
 constexpr double octets_par_pixel = 18;
 
-const QRgb fond_bande = qRgb(32, 36, 44);
-const QRgb anneau = qRgb(255, 220, 0);
 
 // What every view picture of one export shares: the board's mapper at the
 // picture's size, the bare board and the board with its scenery as drawn at
@@ -191,7 +189,7 @@ QImage composer(const scene& s, int obs, const std::vector<int>& vus, const opti
     QImage out(s.w, s.h + bande, QImage::Format_RGB32);
     if (out.isNull())
         return QImage();
-    out.fill(fond_bande);
+    out.fill(couleur_bande_vue);
     {
         QPainter pt(&out);
         pt.drawImage(0, bande, plan);
@@ -234,14 +232,14 @@ void marquer_observateur(QPainter& pt, const zepion& moi, QPointF centre, double
     pt.setBrush(Qt::NoBrush);
     pt.setPen(QPen(Qt::black, 5));
     pt.drawEllipse(centre, r, r);
-    pt.setPen(QPen(QColor::fromRgb(anneau), 3));
+    pt.setPen(QPen(QColor::fromRgb(couleur_anneau_vue), 3));
     pt.drawEllipse(centre, r, r);
 }
 
 void bande_titre(QImage& out, int hauteur, const QString& texte, int points)
 {
     QPainter pt(&out);
-    pt.fillRect(0, 0, out.width(), hauteur, QColor::fromRgb(fond_bande));
+    pt.fillRect(0, 0, out.width(), hauteur, QColor::fromRgb(couleur_bande_vue));
     QFont police;
     police.setPixelSize(points);
     police.setBold(true);

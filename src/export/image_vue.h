@@ -32,6 +32,10 @@ double echelle_maximum(const repere& image);
 // + "png" (see nom_fichier_vue).
 QString nom_image_vue(const std::string& fichier);
 
+// The view pictures' colours: the title band, the observer's ring.
+inline constexpr QRgb couleur_bande_vue = qRgb(32, 36, 44);
+inline constexpr QRgb couleur_anneau_vue = qRgb(255, 220, 0);
+
 // The observer's mark: a yellow ring around its piece, centred on `centre`
 // (pixels), dark-edged so that it shows on light and dark ground alike.
 void marquer_observateur(QPainter& pt, const zepion& moi, QPointF centre, double pixels_par_pouce);

@@ -31,6 +31,7 @@ struct table_courrier {
     std::unique_ptr<Vorlan> w;
     QStringList messages;
     QStringList questions;
+    bool reponse = false; // to every question
 
     table_courrier()
     {
@@ -43,7 +44,7 @@ struct table_courrier {
         w->signaler = [this](const QString& m) { messages << m; };
         w->repondre = [this](const QString& q, const QString&) {
             questions << q;
-            return false;
+            return reponse;
         };
         for (int k = 0; k < 2; ++k)
             w->KeyPress('z');
@@ -109,10 +110,7 @@ TEST(courrier_fenetre, sending_gives_each_message_to_the_command_notes_it_and_as
     p.commande = commande_essai(t.jeu, "personne@");
     ecrire_preferences(p, t.jeu.path("reglages.ini"));
     // Nothing prepared yet: the window offers to prepare first.
-    t.w->repondre = [&t](const QString& q, const QString&) {
-        t.questions << q;
-        return true;
-    };
+    t.reponse = true;
     trigger(*t.w, "mnu_envoyer_courrier");
     ASSERT_EQ(t.questions.size(), 1);
     EXPECT_TRUE(t.questions[0].contains(QStringLiteral("n'est pas encore préparé")));
@@ -121,10 +119,7 @@ TEST(courrier_fenetre, sending_gives_each_message_to_the_command_notes_it_and_as
     EXPECT_EQ(t.jeu.read("recus").count("Content-Type: multipart/mixed"), 2);
 
     // Sent to all: again only when the referee says so.
-    t.w->repondre = [&t](const QString& q, const QString&) {
-        t.questions << q;
-        return false;
-    };
+    t.reponse = false;
     trigger(*t.w, "mnu_envoyer_courrier");
     ASSERT_EQ(t.questions.size(), 2);
     EXPECT_TRUE(t.questions[1].contains(QStringLiteral("déjà été envoyé à tous les joueurs")));
