@@ -308,20 +308,22 @@ QImage composer_image(const scene& s, const image_tour& it, int obs, const std::
     return out;
 }
 
+// "Vue du Requin — tour 3 — 4/12 : Avancer 1", as the view picture's title
+// begins.
 QString titre_image(const scene& s, size_t n, int tour, int obs)
 {
-    const QString tiret = QStringLiteral(" \u2014 ");
-    if (n == 0)
-        return QStringLiteral("Tour %1").arg(tour) + tiret + QStringLiteral("début du tour");
-    QString t = QStringLiteral("Tour %1").arg(tour) + tiret
-                + QStringLiteral("%1/%2").arg(n).arg(s.images.size() - 1);
     const image_tour& it = s.images[n];
+    options_vue o;
+    o.tour = tour;
+    o.date = QDate();
+    QString t = titre_vue(it.v.Item(obs), o) + QStringLiteral(" \u2014 ");
+    if (n == 0)
+        return t + QStringLiteral("début du tour");
+    t += QStringLiteral("%1/%2").arg(n).arg(s.images.size() - 1);
     // What a move was is told to its own vehicle's player only; a load moves
     // every piece and says nothing of any.
-    if (it.genre == genre_piece::voiture && it.piece == obs)
-        t += tiret + QString::fromStdString(it.v.Item(obs).Notes()) + QStringLiteral(" : ") + it.quoi;
-    else if (it.piece == 0 && !it.quoi.isEmpty())
-        t += tiret + it.quoi;
+    if ((it.genre == genre_piece::voiture && it.piece == obs) || (it.piece == 0 && !it.quoi.isEmpty()))
+        t += QStringLiteral(" : ") + it.quoi;
     return t;
 }
 
