@@ -1,4 +1,5 @@
 #include "aide_courrier.h"
+#include "../files/aide_fichiers.h"
 
 #include "courrier/courrier_tour.h"
 #include "courrier/envoi.h"
@@ -244,15 +245,18 @@ TEST_F(courrier, a_folder_that_cannot_be_written_leaves_the_mail_prepared_before
 {
     preparer();
     const QByteArray avant = lire(chemin("alpha.eml"));
-    // The mail folder's parent made read-only: no new folder can be made.
-    QFile::setPermissions(dossier_.filePath("courrier"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(dossier_.filePath("courrier")).isWritable())
-        GTEST_SKIP() << "running as a user who writes anywhere";
-    const resultat_courrier echec = preparer_courrier(j, essai::journal(dossier_.path()), joueurs, o);
-    QFile::setPermissions(dossier_.filePath("courrier"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                             | QFileDevice::ExeOwner);
-    EXPECT_FALSE(echec.ok());
+    resultat_courrier echec;
+    {
+        // Every file cut at its first kilobyte, even for root.
+        test::limite_taille_fichier limite(1024);
+        ASSERT_TRUE(limite.ok());
+        echec = preparer_courrier(j, essai::journal(dossier_.path()), joueurs, o);
+    }
+    ASSERT_FALSE(echec.ok());
+    EXPECT_TRUE(echec.erreurs.join(' ').contains(QStringLiteral("alpha.eml"))) << echec.erreurs.join(' ').toStdString();
     EXPECT_EQ(lire(chemin("alpha.eml")), avant);
+    EXPECT_EQ(QDir(dossier_.filePath("courrier")).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"tour-1"});
 }
 
 TEST_F(courrier, the_letter_tells_the_contacts_of_his_vehicle_and_of_no_other)
