@@ -67,6 +67,8 @@ struct scene {
     std::vector<QImage> bases;
     std::vector<image_tour> images;
     std::unique_ptr<palette_gif> palette;
+    // The bare board as the sight lines read it, made once for every player.
+    std::unique_ptr<couleurs_plateau> couleurs;
 
     QRgb pixel_nu(double x, double y) const
     {
@@ -243,10 +245,9 @@ resultat construire_images(const jeu& j, const journal_lu& journal, scene& s, je
 // The vehicles `obs` sees among `v`, by the view files' rule.
 std::vector<int> vus_par(const scene& s, const voitures& v, int obs)
 {
-    const echantillonneur couleur = [&s](double x, double y) { return couleur_fond(*s.j, s.e, s.fond, x, y); };
     std::vector<int> r;
     for (int g = 1; g <= v.Count(); ++g)
-        if (g != obs && voit(v.Item(obs), v.Item(g), s.e, couleur))
+        if (g != obs && voit(v.Item(obs), v.Item(g), s.e, *s.couleurs))
             r.push_back(g);
     return r;
 }
@@ -464,6 +465,7 @@ resultat_courrier preparer_courrier(const jeu& j, const journal_lu& journal, con
         peindre_fond(surface, j, s.e);
         s.nu = surface.grab(QRect(0, 0, s.w, s.h));
     }
+    s.couleurs = std::make_unique<couleurs_plateau>(j, s.e, s.fond);
     if (s.nu.isNull()) {
         res.erreurs << QStringLiteral("Le plateau ne peut pas être dessiné.");
         return res;
