@@ -92,6 +92,12 @@ try:
         print("$ vorlan " + " ".join(args) + " -> %d\n%s%s" % (p.returncode, p.stdout, p.stderr))
         return p
 
+    # A sender that is not "Nom <adresse>" stops the batch run before anything.
+    env_faux = dict(env, VORLAN_EXPEDITEUR="L'Arbitre")
+    p = subprocess.run([vorlan, "--courrier", partie], env=env_faux, capture_output=True, text=True, timeout=120)
+    if p.returncode != 1 or "VORLAN_EXPEDITEUR" not in p.stderr or os.path.exists(os.path.join(partie, "courrier")):
+        fail("a bad VORLAN_EXPEDITEUR: exit %d, %r" % (p.returncode, p.stderr))
+
     p = lancer("--courrier", partie)
     if p.returncode != 0:
         fail("--courrier exited %d" % p.returncode)
