@@ -97,7 +97,7 @@ QString defaut_joueur(const joueur& j)
     return {};
 }
 
-resultat lire_joueurs(const QString& nom, std::vector<joueur>& lus)
+resultat lire_joueurs(const QString& nom, std::vector<joueur>& lus, bool a_corriger)
 {
     lus.clear();
     if (!QFileInfo::exists(nom))
@@ -106,13 +106,14 @@ resultat lire_joueurs(const QString& nom, std::vector<joueur>& lus)
     const resultat r = lire_octets(nom, octets);
     if (!r)
         return r;
-    return lire_joueurs_octets(octets, nom, lus);
+    return lire_joueurs_octets(octets, nom, lus, a_corriger);
 }
 
-resultat lire_joueurs_octets(const QByteArray& octets, const QString& nom, std::vector<joueur>& lus)
+resultat lire_joueurs_octets(const QByteArray& octets, const QString& nom, std::vector<joueur>& lus, bool a_corriger)
 {
     lus.clear();
     std::vector<joueur> tous;
+    resultat premier = resultat::succes();
     lecteur_lignes lecteur(octets);
     std::string ligne;
     while (lecteur.suivante(ligne)) {
@@ -126,16 +127,25 @@ resultat lire_joueurs_octets(const QByteArray& octets, const QString& nom, std::
         };
         const std::size_t a = ligne.find(';');
         const std::size_t b = a == std::string::npos ? a : ligne.find(';', a + 1);
-        if (b == std::string::npos || ligne.find(';', b + 1) != std::string::npos)
-            return refus(QStringLiteral("il faut trois champs, VÉHICULE;JOUEUR;ADRESSE"));
+        if (b == std::string::npos || ligne.find(';', b + 1) != std::string::npos) {
+            if (premier)
+                premier = refus(QStringLiteral("il faut trois champs, VÉHICULE;JOUEUR;ADRESSE"));
+            if (!a_corriger)
+                return premier;
+            continue;
+        }
         joueur j{ligne.substr(0, a), ligne.substr(a + 1, b - a - 1), ligne.substr(b + 1)};
         const QString defaut = defaut_joueur(j);
-        if (!defaut.isEmpty())
-            return refus(defaut);
+        if (!defaut.isEmpty()) {
+            if (premier)
+                premier = refus(defaut);
+            if (!a_corriger)
+                return premier;
+        }
         tous.push_back(std::move(j));
     }
     lus = std::move(tous);
-    return resultat::succes();
+    return premier;
 }
 
 QByteArray octets_joueurs(const std::vector<joueur>& joueurs)

@@ -35,10 +35,13 @@ QString defaut_joueur(const joueur& j);
 // Reads the players' file: one line per player, VEHICULE;JOUEUR;ADRESSE,
 // Windows-1252, blank lines passed over. A missing file is an empty list.
 // A line that is not a sound player fails the whole reading, naming the
-// file and the line, and leaves `lus` empty.
-resultat lire_joueurs(const QString& nom, std::vector<joueur>& lus);
+// file and the line, and leaves `lus` empty; `a_corriger` keeps instead
+// every line of three fields, sound or not, for the referee to mend (the
+// first fault still fails the reading).
+resultat lire_joueurs(const QString& nom, std::vector<joueur>& lus, bool a_corriger = false);
 // The same on bytes already read; `nom` names the file in the messages.
-resultat lire_joueurs_octets(const QByteArray& octets, const QString& nom, std::vector<joueur>& lus);
+resultat lire_joueurs_octets(const QByteArray& octets, const QString& nom, std::vector<joueur>& lus,
+                             bool a_corriger = false);
 
 // The file's bytes for `joueurs` (CR LF ends, Windows-1252).
 QByteArray octets_joueurs(const std::vector<joueur>& joueurs);

@@ -91,7 +91,8 @@ fenetre_joueurs::fenetre_joueurs(const QString& dossier, const QStringList& vehi
     resize(640, 460);
 
     std::vector<joueur> lus;
-    const resultat r = lire_joueurs(fichier_, lus);
+    // A faulty file is shown as far as it reads, for the referee to mend.
+    const resultat r = lire_joueurs(fichier_, lus, true);
     if (!r)
         QMessageBox::warning(this, QStringLiteral("Joueurs"), r.message);
     remplir(lus);

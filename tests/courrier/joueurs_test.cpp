@@ -71,6 +71,16 @@ TEST(joueurs, a_bad_line_fails_the_reading_naming_the_line_and_keeps_nobody)
     }
 }
 
+TEST(joueurs, a_faulty_file_read_to_be_mended_keeps_every_line_of_three_fields)
+{
+    std::vector<joueur> lus;
+    const resultat r = lire_joueurs_octets("A;Anne;anne@exemple.fr\r\nB;Bruno;bruno@\r\nC;trop;de;champs\r\nD;;d@e.fr\r\n",
+                                           "joueurs.txt", lus, true);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("ligne 2"))) << r.message.toStdString();
+    EXPECT_EQ(lus, (std::vector<joueur>{{"A", "Anne", "anne@exemple.fr"}, {"B", "Bruno", "bruno@"}, {"D", "", "d@e.fr"}}));
+}
+
 TEST(joueurs, the_writer_refuses_what_the_file_cannot_hold_and_writes_nothing)
 {
     QTemporaryDir d;

@@ -92,3 +92,21 @@ TEST(fenetre_joueurs, a_bad_address_is_marked_and_refused_and_nothing_is_written
     EXPECT_EQ(f.preferences().commande, commande_envoi_defaut());
     EXPECT_TRUE(f.defaut().isEmpty());
 }
+
+TEST(fenetre_joueurs, a_faulty_file_is_told_and_shown_as_far_as_it_reads_for_the_referee_to_mend)
+{
+    QTemporaryDir d;
+    QFile f(fichier_joueurs(d.path()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Le Requin;Anne;anne@exemple.fr\r\nBrutus;Bruno;bruno@\r\n");
+    f.close();
+    QString dit;
+    fermer_message(dit);
+    fenetre_joueurs w(d.path(), vehicules, d.filePath("r.ini"));
+    EXPECT_TRUE(dit.contains(QStringLiteral("ligne 2"))) << dit.toStdString();
+    auto* t = w.findChild<QTableWidget*>("joueurs");
+    ASSERT_EQ(t->rowCount(), 2);
+    EXPECT_EQ(t->item(1, 2)->text(), QStringLiteral("bruno@"));
+    EXPECT_EQ(t->item(1, 2)->foreground().color(), QColor(Qt::red));
+    EXPECT_NE(t->item(0, 2)->foreground().color(), QColor(Qt::red));
+}
