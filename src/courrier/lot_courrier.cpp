@@ -42,10 +42,14 @@ int envoyer_en_lot(const jeu& j, const journal_lu& journal, const preferences_co
                    const std::function<void(const envoi_joueur&)>& noter, QString& message)
 {
     const QString dossier = dossier_courrier(j.dossier, tour_en_cours(journal));
+    // What the preparation had to tell comes before the sending's caption.
+    QString preparation;
     if (!QFileInfo(dossier).isDir()) {
         QStringList ecrits;
-        if (preparer_en_lot(j, journal, p, ecrits, message) != 0 && ecrits.isEmpty())
+        if (preparer_en_lot(j, journal, p, ecrits, preparation) != 0 && ecrits.isEmpty()) {
+            message = preparation;
             return 1;
+        }
     }
     QStringList a_envoyer;
     for (const QString& f : messages_du_dossier(dossier))
@@ -56,7 +60,7 @@ int envoyer_en_lot(const jeu& j, const journal_lu& journal, const preferences_co
         return 0;
     }
     const std::vector<envoi_joueur> envois = envoyer_dossier(dossier, a_envoyer, p.commande, noter);
-    message = legende_envoi(envois);
+    message = preparation.isEmpty() ? legende_envoi(envois) : preparation + QLatin1Char('\n') + legende_envoi(envois);
     for (const envoi_joueur& e : envois)
         if (!e.issue.ok)
             return 1;
