@@ -64,7 +64,7 @@ int envoyer_en_lot(const jeu& j, const journal_lu& journal, const preferences_co
     for (const envoi_joueur& e : envois)
         if (!e.issue.ok)
             return 1;
-    return 0;
+    return preparation.isEmpty() ? 0 : 1;
 }
 
 } // namespace vorlan

@@ -23,8 +23,9 @@ int preparer_en_lot(const jeu& j, const journal_lu& journal, const preferences_c
 // `vorlan --courrier --envoyer`: the messages of the turn's folder that were
 // not sent yet (`deja`: their file names) given to the sending command of
 // `p`, `noter` called after each; the folder prepared first when there is
-// none. Returns the exit status (0 when every message went, 1 otherwise)
-// and in `message` the caption of the sending.
+// none. Returns the exit status (0 when every message went and the
+// preparation, if any, told nothing; 1 otherwise) and in `message` the
+// caption of the sending, after what the preparation told.
 int envoyer_en_lot(const jeu& j, const journal_lu& journal, const preferences_courrier& p, const QStringList& deja,
                    const std::function<void(const envoi_joueur&)>& noter, QString& message);
 
