@@ -118,6 +118,10 @@ QString texte_aide()
         "                 pièces s'arrête avant la fin, écrit quand même les fichiers\n"
         "                 des pièces lues (sans --partiel, rien n'est écrit et le code\n"
         "                 de sortie est 1)\n"
+        "  --ordres FICHIER  joue les ordres du fichier (docs/ordres.md) sans ouvrir de\n"
+        "                 fenêtre, enregistre « cars_cur.txt » et écrit chaque contact\n"
+        "                 (contact;PHASE;COMMANDE;VÉHICULE;TOUCHÉ) puis chaque position\n"
+        "                 (pose;VÉHICULE;X;Y;CAP) ; sort avec 2 si le texte a des fautes\n"
         "  --courrier     écrit le courrier du tour de chaque joueur de « joueurs.txt »\n"
         "                 dans « courrier/tour-N/ », sans ouvrir de fenêtre\n"
         "  --envoyer      avec --courrier : envoie les messages du tour pas encore\n"
@@ -147,10 +151,11 @@ options analyser_ligne(const QStringList& arguments)
     const QCommandLineOption envoyer(QStringLiteral("envoyer"), QString());
     const QCommandLineOption zoom(QStringLiteral("zoom"), QString(), QStringLiteral("K"));
     const QCommandLineOption echelle(QStringLiteral("echelle"), QString(), QStringLiteral("F"));
-    p.addOptions({aide, version, vues, image, demo, partiel, courrier, envoyer, zoom, echelle});
+    const QCommandLineOption ordres(QStringLiteral("ordres"), QString(), QStringLiteral("FICHIER"));
+    p.addOptions({aide, version, vues, image, demo, partiel, courrier, envoyer, zoom, echelle, ordres});
 
     if (!p.parse(arguments))
-        return erreur(raison_refus(p, arguments, zoom.names() + echelle.names()));
+        return erreur(raison_refus(p, arguments, zoom.names() + echelle.names() + ordres.names()));
     if (p.isSet(aide))
         return arret(0, texte_aide());
     if (p.isSet(version))
@@ -185,6 +190,13 @@ options analyser_ligne(const QStringList& arguments)
 
     if (o.partiel && !o.vues && !o.image)
         return erreur(QStringLiteral("--partiel dit ce que --vues et --image écrivent : il ne sert qu'avec elles"));
+    if (p.isSet(ordres)) {
+        o.ordres = p.value(ordres);
+        if (o.ordres.isEmpty())
+            return erreur(QStringLiteral("--ordres attend le nom d'un fichier d'ordres"));
+        if (o.vues || o.image || o.demo || o.courrier)
+            return erreur(QStringLiteral("--ordres se joue seul : ni --vues, ni --image, ni --courrier, ni --demo avec lui"));
+    }
 
     const QStringList noms = p.positionalArguments();
     if (o.demo && !noms.isEmpty())
@@ -224,7 +236,7 @@ QStringList arguments_programme(int argc, char** argv)
 
 bool sans_fenetre(const options& o)
 {
-    return o.terminer || o.vues || o.image || o.courrier;
+    return o.terminer || o.vues || o.image || o.courrier || !o.ordres.isEmpty();
 }
 
 } // namespace vorlan

@@ -1,6 +1,7 @@
 #include "export/visibles.h"
 
 #include "export/geometrie.h"
+#include "game/pixels_sombres.h"
 
 #include <algorithm>
 #include <cmath>
@@ -183,8 +184,7 @@ struct sombre_par_couleur {
     const echantillonneur& couleur;
     bool operator()(double x, double y) const
     {
-        const QRgb rgb = couleur(x, y);
-        return qRed(rgb) + qGreen(rgb) + qBlue(rgb) < 90;
+        return couleur_sombre(couleur(x, y));
     }
     bool operator()(double x, double y, double& clair) const
     {

@@ -248,6 +248,12 @@ TEST_F(ligne, erreurs_en_francais)
         {{"cars.txt", "partie"}, "« partie » est un dossier"},
         {{"--demo", "partie"}, "--demo ouvre la partie de démonstration"},
         {{"--demo", "cars.txt"}, "--demo ouvre la partie de démonstration"},
+        {{"--ordres"}, "l'option --ordres attend une valeur"},
+        {{"--ordres="}, "--ordres attend le nom d'un fichier d'ordres"},
+        {{"--ordres", "o.txt", "--vues"}, "--ordres se joue seul"},
+        {{"--ordres", "o.txt", "--image"}, "--ordres se joue seul"},
+        {{"--ordres", "o.txt", "--demo"}, "--ordres se joue seul"},
+        {{"--ordres", "o.txt", "--courrier"}, "--ordres se joue seul"},
     };
     for (const cas& c : table) {
         const options o = analyser(c.arguments);
@@ -273,6 +279,11 @@ TEST_F(ligne, l_aide_decrit_les_options_acceptees)
     }
     EXPECT_TRUE(aide.contains(QStringLiteral("--zoom K")));
     EXPECT_TRUE(aide.contains(QStringLiteral("--partiel ")));
+    EXPECT_TRUE(aide.contains(QStringLiteral("--ordres FICHIER")));
+    EXPECT_EQ(analyser({QStringLiteral("--ordres"), QStringLiteral("o.txt"), QStringLiteral("partie")}).ordres,
+              QStringLiteral("o.txt"));
+    EXPECT_EQ(analyser({QStringLiteral("--ordres"), QStringLiteral("o.txt"), QStringLiteral("partie")}).dossier,
+              chemin(QStringLiteral("partie")));
     EXPECT_FALSE(analyser({QStringLiteral("--zoom"), QStringLiteral("2")}).terminer);
     EXPECT_TRUE(aide.contains(QStringLiteral("-h, --help")));
     EXPECT_TRUE(aide.contains(QStringLiteral("-v, --version")));
@@ -302,6 +313,7 @@ TEST(sans_fenetre, choisit_avant_l_application)
         {{"--courrier"}, true},
         {{"--courrier", "--envoyer"}, true},
         {{"--envoyer"}, true},
+        {{"--ordres", "o.txt"}, true},
     };
     for (const cas& c : table) {
         std::vector<QByteArray> octets{"vorlan"};
