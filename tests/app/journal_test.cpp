@@ -20,6 +20,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
+#include <unistd.h>
+
 using namespace vorlan;
 using vorlan::test::map_of;
 using vorlan::test::partie_test;
@@ -139,6 +143,40 @@ TEST(journal_fenetre, every_command_leaves_its_line)
         if (x != "PION" || sans_pions.size() < 4)
             sans_pions << x;
     EXPECT_EQ(sans_pions, attendus) << m.join(' ').toStdString();
+}
+
+// While the disk refuses the journal, the window's captions say how many of
+// its lines wait: the game's own, and the status line the mouse tool shows
+// as the pointer moves; the warning is given once.
+TEST(journal_fenetre, every_caption_counts_the_journal_lines_waiting_for_the_disk)
+{
+    partie_test game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    QStringList messages;
+    w->signaler = [&messages](const QString& m) { messages << m; };
+    bool plein = true;
+    w->partie().journal().set_ecriture([&plein](int fd, const char* p, std::size_t n) -> ssize_t {
+        if (!plein)
+            return ::write(fd, p, n);
+        errno = ENOSPC;
+        return -1;
+    });
+    QTest::keyClick(map_of(*w), Qt::Key_S);
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("  —  1 ligne du journal attend le disque")))
+        << w->windowTitle().toStdString();
+    QTest::keyClick(map_of(*w), Qt::Key_S);
+    souris(map_of(*w), QEvent::MouseMove, au_point(*w, 20, 20), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Noire("))) << w->windowTitle().toStdString(); // the tool's status line
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("  —  2 lignes du journal attendent le disque")))
+        << w->windowTitle().toStdString();
+    EXPECT_EQ(messages.size(), 1);
+
+    plein = false;
+    QTest::keyClick(map_of(*w), Qt::Key_S);
+    souris(map_of(*w), QEvent::MouseMove, au_point(*w, 21, 20), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_FALSE(w->windowTitle().contains(QStringLiteral("journal attend"))) << w->windowTitle().toStdString();
+    EXPECT_EQ(mots(game.read("journal.txt")).filter(QStringLiteral("MANOEUVRE")).size(), 3);
 }
 
 TEST(journal_fenetre, a_killed_session_is_taken_up_exactly)
