@@ -122,9 +122,18 @@ QString texte_aide()
         "                 fenêtre, enregistre « cars_cur.txt » et écrit chaque contact\n"
         "                 (contact;PHASE;COMMANDE;VÉHICULE;TOUCHÉ) puis chaque position\n"
         "                 (pose;VÉHICULE;X;Y;CAP) ; sort avec 2 si le texte a des fautes\n"
+        "  --courrier     écrit le courrier du tour de chaque joueur de « joueurs.txt »\n"
+        "                 dans « courrier/tour-N/ », sans ouvrir de fenêtre\n"
+        "  --envoyer      avec --courrier : envoie les messages du tour pas encore\n"
+        "                 envoyés (le courrier est d'abord écrit s'il ne l'est pas)\n"
         "  --demo         ouvre une copie de la partie de démonstration\n"
         "  -h, --help     affiche cette aide\n"
-        "  -v, --version  affiche la version\n")
+        "  -v, --version  affiche la version\n"
+        "\n"
+        "Environnement, avec --courrier :\n"
+        "  VORLAN_EXPEDITEUR  l'arbitre, « Nom <adresse> », à la place des préférences\n"
+        "  VORLAN_ENVOI       la commande d'envoi, à la place des préférences\n"
+        "                     (par défaut « /usr/sbin/sendmail -t -oi »)\n")
         .arg(pixels_maximum_vue / 1'000'000);
 }
 
@@ -138,10 +147,12 @@ options analyser_ligne(const QStringList& arguments)
     const QCommandLineOption image(QStringLiteral("image"), QString());
     const QCommandLineOption demo(QStringLiteral("demo"), QString());
     const QCommandLineOption partiel(QStringLiteral("partiel"), QString());
+    const QCommandLineOption courrier(QStringLiteral("courrier"), QString());
+    const QCommandLineOption envoyer(QStringLiteral("envoyer"), QString());
     const QCommandLineOption zoom(QStringLiteral("zoom"), QString(), QStringLiteral("K"));
     const QCommandLineOption echelle(QStringLiteral("echelle"), QString(), QStringLiteral("F"));
     const QCommandLineOption ordres(QStringLiteral("ordres"), QString(), QStringLiteral("FICHIER"));
-    p.addOptions({aide, version, vues, image, demo, partiel, zoom, echelle, ordres});
+    p.addOptions({aide, version, vues, image, demo, partiel, courrier, envoyer, zoom, echelle, ordres});
 
     if (!p.parse(arguments))
         return erreur(raison_refus(p, arguments, zoom.names() + echelle.names() + ordres.names()));
@@ -155,6 +166,10 @@ options analyser_ligne(const QStringList& arguments)
     o.image = p.isSet(image);
     o.demo = p.isSet(demo);
     o.partiel = p.isSet(partiel);
+    o.courrier = p.isSet(courrier);
+    o.envoyer = p.isSet(envoyer);
+    if (o.envoyer && !o.courrier)
+        return erreur(QStringLiteral("--envoyer envoie le courrier du tour : il ne sert qu'avec --courrier"));
     if (p.isSet(zoom)) {
         const QString valeur = p.value(zoom); // the last one given
         o.zoom = lire_zoom(valeur);
@@ -179,8 +194,8 @@ options analyser_ligne(const QStringList& arguments)
         o.ordres = p.value(ordres);
         if (o.ordres.isEmpty())
             return erreur(QStringLiteral("--ordres attend le nom d'un fichier d'ordres"));
-        if (o.vues || o.image || o.demo)
-            return erreur(QStringLiteral("--ordres se joue seul : ni --vues, ni --image, ni --demo avec lui"));
+        if (o.vues || o.image || o.demo || o.courrier)
+            return erreur(QStringLiteral("--ordres se joue seul : ni --vues, ni --image, ni --courrier, ni --demo avec lui"));
     }
 
     const QStringList noms = p.positionalArguments();
@@ -221,7 +236,7 @@ QStringList arguments_programme(int argc, char** argv)
 
 bool sans_fenetre(const options& o)
 {
-    return o.terminer || o.vues || o.image || !o.ordres.isEmpty();
+    return o.terminer || o.vues || o.image || o.courrier || !o.ordres.isEmpty();
 }
 
 } // namespace vorlan

@@ -19,6 +19,8 @@ struct options {
     bool vues = false;  // --vues: the view files and pictures, no window
     bool image = false; // --image: img.bmp, no window
     bool demo = false;  // --demo: a scratch copy of the demo game
+    bool courrier = false; // --courrier: the players' mail of the turn, no window
+    bool envoyer = false;  // --envoyer (with --courrier): the mail sent
     // --partiel: the batch modes write what a stopped reading read
     bool partiel = false;
     std::optional<double> zoom; // --zoom K
@@ -49,9 +51,9 @@ QStringList arguments_programme(int argc, char** argv);
 // The French usage text printed by --help.
 QString texte_aide();
 
-// True when the run opens no window (--vues, --image, --ordres, --help, --version, or a
-// line that cannot be understood), so that main() chooses the offscreen
-// platform before QApplication exists.
+// True when the run opens no window (--vues, --image, --courrier, --ordres,
+// --help, --version, or a line that cannot be understood), so that main()
+// chooses the offscreen platform before QApplication exists.
 bool sans_fenetre(const options& o);
 
 } // namespace vorlan

@@ -576,6 +576,11 @@ void partie::noter_image(const QString& fichier, bool reussi)
     noter(journal_.image(fichier, reussi));
 }
 
+void partie::noter_courrier(const QString& joueur, const QString& fichier, bool reussi)
+{
+    noter(journal_.courrier(joueur, fichier, reussi));
+}
+
 void partie::fermer()
 {
     (void)journal_.fermer();

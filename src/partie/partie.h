@@ -100,6 +100,9 @@ public:
     void noter_tir(const tir& t, bool garde, bool autre, const QString& tireur = {}, const QString& cible = {});
     void noter_vues(int fichiers, bool reussi);
     void noter_image(const QString& fichier, bool reussi);
+    // One message of the players' mail given to the sending command: the
+    // player, the file (from the game folder), whether it went.
+    void noter_courrier(const QString& joueur, const QString& fichier, bool reussi);
     // The close of the program: the journal's end line.
     void fermer();
 
