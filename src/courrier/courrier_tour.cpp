@@ -600,7 +600,7 @@ resultat_courrier preparer_courrier(const jeu& j, const journal_lu& journal, con
         lettre l;
         l.de = o.arbitre;
         l.a = {QString::fromStdString(c.qui.nom), QString::fromStdString(c.qui.adresse)};
-        l.sujet = QStringLiteral("Tour %1 \u2014 %2").arg(res.tour).arg(l.a.nom);
+        l.sujet = QStringLiteral("Tour %1 \u2014 %2").arg(res.tour).arg(QString::fromStdString(c.qui.vehicule));
         l.texte = f.texte;
         l.date = o.date;
         l.pieces = {{c.nom + QStringLiteral(".png"), "image/png", f.image},

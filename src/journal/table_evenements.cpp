@@ -605,8 +605,8 @@ QString dire_courrier(const evenement& e, QChar)
 {
     const courrier_journal& m = std::get<courrier_journal>(e.donnees);
     if (m.reussi)
-        return QStringLiteral("Courrier de %1 écrit dans %2.").arg(QString::fromStdString(m.joueur), f(m.fichier));
-    return QStringLiteral("Échec du courrier de %1 dans %2.").arg(QString::fromStdString(m.joueur), f(m.fichier));
+        return QStringLiteral("Courrier envoyé à %1 : %2.").arg(QString::fromStdString(m.joueur), f(m.fichier));
+    return QStringLiteral("Échec de l'envoi du courrier à %1 : %2.").arg(QString::fromStdString(m.joueur), f(m.fichier));
 }
 
 QString dire_fin(const evenement&, QChar)

@@ -67,7 +67,7 @@ TEST(courrier_fenetre, preparing_writes_each_players_mail_from_the_journal_and_s
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const auto e = lire_entete(f.readAll());
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->sujet, QStringLiteral("Tour 1 \u2014 Nadia"));
+    EXPECT_EQ(e->sujet, QStringLiteral("Tour 1 \u2014 Noire"));
     EXPECT_EQ(e->texte.count(QStringLiteral("Noire (véhicule 1) : ")), 2) << e->texte.toStdString();
 }
 

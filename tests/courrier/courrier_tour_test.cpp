@@ -109,7 +109,8 @@ TEST_F(courrier, each_player_gets_his_message_animation_picture_and_list_summed_
     const QByteArray eml = lire(chemin("alpha.eml"));
     const auto entete = lire_entete(eml);
     ASSERT_TRUE(entete);
-    EXPECT_EQ(entete->sujet, QStringLiteral("Tour 1 \u2014 Anne"));
+    // The subject names his vehicle, as the players know the game.
+    EXPECT_EQ(entete->sujet, QStringLiteral("Tour 1 \u2014 Alpha"));
     EXPECT_EQ(entete->a, (identite{QStringLiteral("Anne"), QStringLiteral("anne@exemple.fr")}));
     EXPECT_TRUE(eml.contains("Date: Fri, 25 Dec 2026 10:30:00 +0100\r\n")) << eml.left(600).toStdString();
     EXPECT_TRUE(eml.contains("\r\nMessage-Id: <") || eml.contains("\r\nMessage-ID: <"));

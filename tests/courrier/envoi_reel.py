@@ -135,7 +135,7 @@ try:
         if m is None:
             fail("nothing received for " + adresse)
         nom = {"Le Requin": "le-requin", "Vipère": "vipere"}[vehicule]
-        if str(m["Subject"]) != "Tour 1 — " + joueur:
+        if str(m["Subject"]) != "Tour 1 — " + vehicule:
             fail("subject %r" % str(m["Subject"]))
         if m["To"].addresses[0].display_name != joueur or m["To"].addresses[0].addr_spec != adresse:
             fail("To %r" % str(m["To"]))

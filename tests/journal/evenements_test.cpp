@@ -70,8 +70,9 @@ TEST(JournalNouveauxEvenements, ContactsMailOrdersDrawsAndNamedShotsReadBackAndA
                                    "obstacle du plateau."));
     EXPECT_TRUE(p[3].startsWith(QStringLiteral("Tir de Vipère sur 100% Brutus de (1 ; 2) vers (3 ; 4)"))) << p[3].toStdString();
     EXPECT_TRUE(p[4].startsWith(QStringLiteral("Tir de Vipère de (1 ; 2)"))) << p[4].toStdString();
-    EXPECT_EQ(p[5], QStringLiteral("Courrier de Zoé; l'aînée écrit dans « tour1_zoe.txt »."));
-    EXPECT_EQ(p[6], QStringLiteral("Échec du courrier de Paul dans « tour1_paul.txt »."));
+    // A COURRIER line is a send: it is told as one.
+    EXPECT_EQ(p[5], QStringLiteral("Courrier envoyé à Zoé; l'aînée : « tour1_zoe.txt »."));
+    EXPECT_EQ(p[6], QStringLiteral("Échec de l'envoi du courrier à Paul : « tour1_paul.txt »."));
 }
 
 // The shooter and the target take their names' articles, as every sentence
