@@ -106,6 +106,11 @@ QString texte_aide()
         "  --zoom K       le zoom, comme au menu : 0.5 (x1/2), 1, 2, 3, 4, 5, 10 ou 20\n"
         "  --echelle F    avec --vues : les images de vue à F fois la taille du zoom x1\n"
         "                 (1 par défaut, jusqu'à 20 ; 2.5 ou 2,5)\n"
+        "  --depart       avec --vues ou --image : les positions de départ ; sans elle,\n"
+        "                 celles que la fenêtre propose de reprendre : « cars_cur.txt »\n"
+        "                 s'il a été enregistré après « cars.txt » (sauf quand VÉHICULES\n"
+        "                 est nommé), puis les mouvements notés par le journal depuis\n"
+        "                 la dernière sauvegarde\n"
         "  --demo         ouvre une copie de la partie de démonstration\n"
         "  -h, --help     affiche cette aide\n"
         "  -v, --version  affiche la version\n");
@@ -120,9 +125,10 @@ options analyser_ligne(const QStringList& arguments)
     const QCommandLineOption vues(QStringLiteral("vues"), QString());
     const QCommandLineOption image(QStringLiteral("image"), QString());
     const QCommandLineOption demo(QStringLiteral("demo"), QString());
+    const QCommandLineOption depart(QStringLiteral("depart"), QString());
     const QCommandLineOption zoom(QStringLiteral("zoom"), QString(), QStringLiteral("K"));
     const QCommandLineOption echelle(QStringLiteral("echelle"), QString(), QStringLiteral("F"));
-    p.addOptions({aide, version, vues, image, demo, zoom, echelle});
+    p.addOptions({aide, version, vues, image, demo, depart, zoom, echelle});
 
     if (!p.parse(arguments))
         return erreur(raison_refus(p, arguments, zoom.names() + echelle.names()));
@@ -135,6 +141,9 @@ options analyser_ligne(const QStringList& arguments)
     o.vues = p.isSet(vues);
     o.image = p.isSet(image);
     o.demo = p.isSet(demo);
+    o.depart = p.isSet(depart);
+    if (o.depart && !o.vues && !o.image)
+        return erreur(QStringLiteral("--depart choisit les positions des exports : elle ne sert qu'avec --vues ou --image"));
     if (p.isSet(zoom)) {
         const QString valeur = p.value(zoom); // the last one given
         o.zoom = lire_zoom(valeur);
@@ -166,6 +175,7 @@ options analyser_ligne(const QStringList& arguments)
         } else if (!nom.isEmpty()) {
             // An empty name is no name, as when the line was empty.
             o.fichier_voitures = nom;
+            o.voitures_nommees = true;
         }
     } else if (noms.size() >= 2) {
         for (const QString& nom : noms)
@@ -177,6 +187,7 @@ options analyser_ligne(const QStringList& arguments)
         // split at its first blank.
         o.fichier_voitures = noms.front();
         o.fichier_decors = noms.mid(1).join(QLatin1Char(' '));
+        o.voitures_nommees = !noms.front().isEmpty();
     }
     return o;
 }

@@ -5,6 +5,7 @@
 #include "files/nombre.h"
 #include "game/chargement.h"
 #include "journal/lire_journal.h"
+#include "partie/reprise.h"
 #include "view/plateau.h"
 #include "view/rendu.h"
 
@@ -19,6 +20,15 @@ int executer_lot(const options& o, QStringList& ecrits, QString& erreur)
     if (!r) {
         erreur = r.message;
         return 1;
+    }
+    // The positions the window's "Reprendre" gives, unless the start ones are
+    // asked for.
+    if (!o.depart) {
+        const resultat t = reprendre_sans_journal(partie, !o.voitures_nommees);
+        if (!t) {
+            erreur = t.message;
+            return 1;
+        }
     }
     plateau p(partie);
     vue_initiale(p, largeur_fenetre_initiale, o.zoom.value_or(1));

@@ -40,8 +40,47 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScreen>
+#include <QSettings>
+#include <QLabel>
+#include <QIcon>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vorlan {
+
+namespace {
+
+// The settings file of the window's place: the user's own when `fichier` is empty.
+std::unique_ptr<QSettings> reglages(const QString& fichier)
+{
+    return fichier.isEmpty() ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                           QStringLiteral("vorlan"), QStringLiteral("vorlan"))
+                             : std::make_unique<QSettings>(fichier, QSettings::IniFormat);
+}
+
+// The program's icon, drawn from its own SVG at the sizes desktops ask for.
+QIcon icone_vorlan()
+{
+    QIcon icone;
+    QSvgRenderer svg(QStringLiteral(":/vorlan/vorlan.svg"));
+    if (!svg.isValid())
+        return icone;
+    for (int taille : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap p(taille, taille);
+        p.fill(Qt::transparent);
+        QPainter peintre(&p);
+        svg.render(&peintre);
+        peintre.end();
+        icone.addPixmap(p);
+    }
+    return icone;
+}
+
+} // namespace
 
 Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent)
 {
@@ -78,9 +117,17 @@ Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent)
     });
     connect(Map, &map_widget::souris_bas, this, [this](int b, int s, float x, float y) {
         const outil_souris avant = souris_.outil;
+        const int choisie = partie_.le_jeu().voiture_courante;
         mouse_down(plateau_, souris_, *this, b, s, x, y);
-        if (souris_.outil != avant)
+        if (souris_.outil != avant) {
             invite_outil();
+        } else if (partie_.le_jeu().voiture_courante != choisie && !plateau_.echelle().vide()) {
+            // A click that selects shows the new vehicle's line at once,
+            // not at the next move of the pointer.
+            const repere e = plateau_.echelle();
+            partie_.pointeur(e.x_plateau(x), e.y_plateau(y));
+            montrer_legende(partie_.etat());
+        }
     });
     connect(Map, &map_widget::souris_deplacee, this, [this](int b, int s, float x, float y) {
         if (!plateau_.echelle().vide()) {
@@ -94,6 +141,12 @@ Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent)
     });
     construire_menus();
     ecouter_partie();
+    // The game's folder, its turn and the zoom, at the right of the menus.
+    coin_ = new QLabel(this);
+    coin_->setObjectName(QStringLiteral("coin"));
+    coin_->setContentsMargins(8, 0, 8, 0);
+    menuBar()->setCornerWidget(coin_, Qt::TopRightCorner);
+    setWindowIcon(icone_vorlan());
     // Initial outer size 12015 x 8400 twips.
     resize(801, 560);
 }
@@ -124,10 +177,11 @@ resultat Vorlan::demarrer(const QString& ligne_commande, const QString& dossier)
     return ouvrir(dossier, texte.left(blank), texte.mid(blank + 1));
 }
 
-resultat Vorlan::ouvrir(const QString& dossier, const QString& voitures, const QString& decors)
+resultat Vorlan::ouvrir(const QString& dossier, const QString& voitures, const QString& decors,
+                        bool proposer_sauvegarde)
 {
     // The generator was seeded from the clock when it was made.
-    return partie_.ouvrir(dossier, voitures, decors);
+    return partie_.ouvrir(dossier, voitures, decors, proposer_sauvegarde);
 }
 
 void Vorlan::ouvrir(jeu lu, const rapport_chargement& rapport)
@@ -139,6 +193,7 @@ void Vorlan::ouvrir(jeu lu, const rapport_chargement& rapport)
 void Vorlan::ecouter_partie()
 {
     partie_.demander = [this](const QString& q, const QString& t) { return question(q, t); };
+    partie_.choisir = [this](const vorlan::question& q) { return choisir(q); };
     connect(&partie_, &partie::poses_changees, this, &Vorlan::poses_changees);
     connect(&partie_, &partie::selection_changee, this, [this] { rafraichir_plateau(); });
     connect(&partie_, &partie::legende, this, &Vorlan::montrer_legende);
@@ -184,6 +239,13 @@ void Vorlan::installer_vue()
     plateau_.afficher_tirs = false;
     action(QStringLiteral("mnu_writename"))->setChecked(false);
     action(QStringLiteral("mnu_show_fire"))->setChecked(false);
+
+    // Another game opened: the old game's line must not stay in the caption.
+    if (partie_montree_)
+        setWindowTitle(partie_.etat().isEmpty() ? QStringLiteral("Vorlan") : partie_.etat());
+    partie_montree_ = true;
+    zoom_ajuste_ = false;
+    actualiser_coin();
 }
 
 void Vorlan::poses_changees(const changement& c)
@@ -387,6 +449,19 @@ bool Vorlan::question(const QString& prompt, const QString& titre)
     return box.clickedButton() == oui;
 }
 
+bool Vorlan::choisir(const vorlan::question& q)
+{
+    if (repondre)
+        return repondre(q.texte, q.titre);
+    QMessageBox box(QMessageBox::Question, q.titre, q.texte, QMessageBox::NoButton, this);
+    QPushButton* oui = box.addButton(q.oui, QMessageBox::YesRole);
+    QPushButton* non = box.addButton(q.non, QMessageBox::NoRole);
+    box.setDefaultButton(q.oui_par_defaut ? oui : non);
+    box.setEscapeButton(non);
+    box.exec();
+    return box.clickedButton() == oui;
+}
+
 void Vorlan::erreur(const QString& message)
 {
     if (signaler) {
@@ -418,6 +493,91 @@ void Vorlan::Resize()
     // A new zoom needs the persistent layer drawn again at the new size.
     reconstruire_si_zoom(plateau_, [this] { relire_tirs(plateau_, *this); });
     rafraichir_plateau();
+    cocher_zoom();
+    actualiser_coin();
+}
+
+QString Vorlan::nom_partie() const
+{
+    const QString d = partie_.le_jeu().dossier;
+    return QFileInfo(d.isEmpty() ? QDir::currentPath() : d).fileName();
+}
+
+QString Vorlan::texte_coin() const
+{
+    const double f = plateau_.zoom_initial > 0 ? plateau_.zoom / plateau_.zoom_initial : 1;
+    QString zoom;
+    if (std::abs(f - 0.5) < 1e-9)
+        zoom = QStringLiteral("x1/2");
+    else if (std::abs(f - std::round(f)) < 1e-9)
+        zoom = QStringLiteral("x%1").arg(std::lround(f));
+    else
+        zoom = QStringLiteral("x") + QString::number(f, 'f', 2).replace(QLatin1Char('.'), partie_.separateur());
+    return QStringLiteral("%1 · tour %2 · %3").arg(nom_partie()).arg(partie_.journal().tour()).arg(zoom);
+}
+
+QString Vorlan::nom_impression() const
+{
+    return QStringLiteral("Vorlan — %1 — tour %2").arg(nom_partie()).arg(partie_.journal().tour());
+}
+
+void Vorlan::actualiser_coin()
+{
+    const QString t = texte_coin();
+    if (coin_->text() != t)
+        coin_->setText(t);
+}
+
+// The zoom menu's mark on the factor in use: a menu item's own factor, or
+// "Ajuster à la fenêtre" when that chose it.
+void Vorlan::cocher_zoom()
+{
+    QAction* choisie = zoom_ajuste_ ? action(QStringLiteral("mnu_zoom_ajuste")) : nullptr;
+    const double f = plateau_.zoom_initial > 0 ? plateau_.zoom / plateau_.zoom_initial : 0;
+    if (!choisie) {
+        if (std::abs(f - 0.5) < 1e-9)
+            choisie = action(QStringLiteral("mnu_zoom1x(2)"));
+        for (int k : {1, 2, 3, 4, 5, 10, 20})
+            if (std::abs(f - k) < 1e-9)
+                choisie = action(QStringLiteral("mnu_zoomx(%1)").arg(k));
+    }
+    for (QAction* a : groupe_zoom_->actions())
+        a->setChecked(a == choisie);
+}
+
+double Vorlan::zoom_ajuste() const
+{
+    // The bars go when the board fits, so the whole client area counts;
+    // the board's pixel size is rounded, hence the floor and the margin.
+    const double l = plateau_.largeur_carte, h = plateau_.hauteur_carte;
+    if (!(l > 0 && h > 0) || vue_->width() <= 0 || vue_->height() <= 0)
+        return plateau_.zoom;
+    const double z = std::min(std::floor(vue_->width()) * twips_par_pixel / l,
+                              std::floor(vue_->height()) * twips_par_pixel / h);
+    return z * (1 - 1e-9) - 0.5 * twips_par_pixel / std::max(l, h);
+}
+
+void Vorlan::retenir_la_place(const QString& fichier)
+{
+    fichier_place_ = fichier;
+    retenir_place_ = true;
+    const QByteArray place = reglages(fichier)->value(QStringLiteral("fenetre/place")).toByteArray();
+    if (!place.isEmpty())
+        restoreGeometry(place);
+}
+
+void Vorlan::agrandir_pour_le_plateau()
+{
+    const jeu& j = partie_.le_jeu();
+    if (!(j.largeur_plateau > 0 && j.hauteur_plateau > 0))
+        return;
+    // x1 makes the board as wide as the client area: its height follows.
+    const int client = static_cast<int>(std::ceil(vue_->width() * j.hauteur_plateau / j.largeur_plateau));
+    const int voulu = height() - vue_->height() + client;
+    const QScreen* ecran = screen();
+    const int maximum = ecran ? ecran->availableGeometry().height() - (frameGeometry().height() - height()) : voulu;
+    if (height() < voulu)
+        resize(width(), std::min(voulu, maximum));
 }
 
 void Vorlan::centrer()
@@ -455,6 +615,7 @@ float Vorlan::map_top() const
 
 void Vorlan::regler_zoom(double z, std::optional<QPointF> ancre)
 {
+    zoom_ajuste_ = false;
     vue_->changer_zoom(z, ancre);
     Resize();
 }
@@ -463,6 +624,7 @@ void Vorlan::regler_zoom(double z, std::optional<QPointF> ancre)
 
 void Vorlan::journal_ecrit()
 {
+    actualiser_coin(); // a new turn
     if (fenetre_journal_ && fenetre_journal_->isVisible() && !montre_le_passe())
         suivre_journal_->start();
 }
@@ -579,6 +741,7 @@ void Vorlan::imprimer()
     // own resolution rather than enlarged from the screen.
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(nom_impression());
     const QString pdf = qEnvironmentVariable("VORLAN_PRINT_TO");
     if (!pdf.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -628,8 +791,13 @@ void Vorlan::sauver_visibles()
         return;
     }
     const int n = static_cast<int>(r.fichiers.size());
-    montrer_legende((n > 1 ? QStringLiteral("%1 fichiers de vue écrits (vl_*.txt)")
-                       : QStringLiteral("%1 fichier de vue écrit (vl_*.txt)")).arg(n));
+    const int m = static_cast<int>(r.images.size());
+    QString texte = (n > 1 ? QStringLiteral("%1 fichiers de vue écrits (vl_*.txt)")
+                           : QStringLiteral("%1 fichier de vue écrit (vl_*.txt)")).arg(n);
+    if (m > 0)
+        texte += (m > 1 ? QStringLiteral(" et %1 images de vue (vl_*.png)")
+                        : QStringLiteral(" et %1 image de vue (vl_*.png)")).arg(m);
+    montrer_legende(texte);
 }
 
 // ---------------------------------------------------------------- keys
@@ -700,6 +868,9 @@ void Vorlan::KeyPress(int code)
 
 void Vorlan::closeEvent(QCloseEvent* event)
 {
+    if (retenir_place_) {
+        reglages(fichier_place_)->setValue(QStringLiteral("fenetre/place"), saveGeometry());
+    }
     partie_.fermer();
     frmhelp::fermer();
     QMainWindow::closeEvent(event);

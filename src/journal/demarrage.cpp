@@ -4,7 +4,8 @@ namespace vorlan {
 
 demarrage_journal demarrer_journal(journal_ecrivain& ecrivain, const QString& dossier, QChar separateur,
                                    const QString& fichier_voitures, const QString& fichier_decors, voitures& v,
-                                   decors& d, const std::function<bool(const QString&)>& demander)
+                                   decors& d, const std::function<bool(const QString&)>& demander,
+                                   const std::function<QString(const recuperation&)>& formuler)
 {
     demarrage_journal r;
     r.lu = lire_journal(fichier_journal(dossier));
@@ -15,7 +16,7 @@ demarrage_journal demarrer_journal(journal_ecrivain& ecrivain, const QString& do
     r.analyse = analyser(r.lu, v, d);
     if (r.analyse.deplacements > 0 && !r.analyse.concorde)
         r.messages << r.analyse.raison;
-    if (r.analyse.a_proposer() && demander && demander(r.analyse.question())) {
+    if (r.analyse.a_proposer() && demander && demander(formuler ? formuler(r.analyse) : r.analyse.question())) {
         const resultat a = appliquer(r.lu, v, d);
         r.repris = a.ok;
         if (!a.ok)

@@ -11,6 +11,7 @@
 #include "model/point_de_rotation.h"
 #include "partie/cap.h"
 #include "partie/ligne_etat.h"
+#include "partie/reprise.h"
 
 #include <QFileInfo>
 
@@ -115,44 +116,106 @@ partie::~partie() = default;
 
 // ---------------------------------------------------------------- opening
 
-resultat partie::ouvrir(const QString& dossier, const QString& voitures, const QString& decors)
+resultat partie::ouvrir(const QString& dossier, const QString& voitures, const QString& decors,
+                        bool proposer_sauvegarde)
 {
     rapport_chargement rapport;
     const resultat r = charger_jeu(dossier, voitures, decors, jeu_, &rapport,
                                    [this](const QString& t) { emit attente(t); });
     if (!r)
         return r;
-    installer_lu(rapport);
+    installer_lu(rapport, proposer_sauvegarde);
     return resultat::succes();
 }
 
-void partie::installer(jeu lu, const rapport_chargement& rapport)
+void partie::installer(jeu lu, const rapport_chargement& rapport, bool proposer_sauvegarde)
 {
     jeu_ = std::move(lu);
-    installer_lu(rapport);
+    installer_lu(rapport, proposer_sauvegarde);
+}
+
+bool partie::poser_question(const question& q)
+{
+    if (choisir)
+        return choisir(q);
+    return demander && demander(q.texte, q.titre);
 }
 
 // A game just read into jeu_. The past on show was the old game's: its
 // live poses must never be laid on the new pieces.
-void partie::installer_lu(const rapport_chargement& rapport)
+void partie::installer_lu(const rapport_chargement& rapport, bool proposer_sauvegarde)
 {
     const bool passe = passe_.has_value();
     passe_.reset();
     pointeur_.reset();
+    reprise_.clear();
     if (passe)
         emit passe_montre(false);
-    // The journal of the folder: an offer to take up what it recorded past
-    // the last save, then the start of this run.
+    // One question takes the game up where it stopped: the vehicles saved
+    // after the start file last changed, then what the journal recorded
+    // past the last save. The journal asks it when it has moves to offer
+    // (with its damage first, in the same box); a save alone is asked after.
+    offre_reprise offre;
+    if (proposer_sauvegarde)
+        offre.sauvegarde = sauvegarde_recente(jeu_);
+    QStringList messages;
+    lecture_pieces sauvee;
+    bool sauvee_lue = false;
+    auto reprendre = [&](const QString& texte) {
+        question q;
+        q.texte = texte;
+        q.titre = QStringLiteral("Reprendre la partie");
+        q.oui = QStringLiteral("&Reprendre");
+        q.non = QStringLiteral("&Positions de départ");
+        if (!poser_question(q))
+            return false;
+        if (offre.sauvegarde.isValid()) {
+            const resultat r = lire_sauvegarde(jeu_, &sauvee);
+            sauvee_lue = r.ok;
+            if (!r)
+                messages << r.message;
+        }
+        return true;
+    };
+    bool demande = false;
+    const std::function<bool(const QString&)> demander_journal = [&](const QString& texte) {
+        demande = true;
+        return reprendre(texte);
+    };
     const demarrage_journal dj = demarrer_journal(
         journal_, jeu_.dossier, separateur_, jeu_.fichier_voitures, jeu_.fichier_decors, jeu_.voitures,
-        jeu_.decors, [this](const QString& q) { return demander && demander(q, QStringLiteral("Journal")); });
-    for (const QString& m : dj.messages)
+        jeu_.decors, demander_journal, [&offre](const recuperation& a) {
+            offre.mouvements = a.deplacements;
+            offre.dernier = a.dernier;
+            return offre.question();
+        });
+    if (!demande && offre.sauvegarde.isValid() && reprendre(offre.question()) && sauvee_lue)
+        // The start was journaled with the start positions: the take-up of
+        // the save is a load of it, as "&Load" writes one.
+        noter(journal_.chargement(QFileInfo(sauvee.fichier).fileName(), jeu_.voitures, jeu_.decors));
+    if (!dj.repris)
+        offre.mouvements = 0;
+    if (!sauvee_lue)
+        offre.sauvegarde = QDateTime();
+    if (!offre.vide())
+        reprise_ = offre.legende(jeu_.voitures.Count());
+    for (const QString& m : dj.messages + messages)
         emit avertissement(m);
     emit partie_ouverte();
     retenir_positions(true, true);
+    // Moves taken up from the journal are in no file yet: the positions
+    // differ from the files for "&Load" and for closing.
+    if (dj.repris) {
+        voitures_retenues_.clear();
+        decors_retenus_.clear();
+    }
     avertir_lecture(rapport.voitures, true);
     if (rapport.decors_lus)
         avertir_lecture(rapport.decors, false);
+    if (sauvee_lue)
+        avertir_lecture(sauvee, true);
+    if (!reprise_.isEmpty())
+        emit legende(jeu_.a_vehicule() ? reprise_ + QStringLiteral("  —  ") + etat() : reprise_);
 }
 
 void partie::retenir_positions(bool vehicules, bool decors)
@@ -293,8 +356,14 @@ resultat partie::pas_historique(void (zepion::*pas)(), geste g)
     zepion& v = jeu_.voitures.Item(i);
     const int avant = v.curseur_historique();
     (v.*pas)();
-    if (v.curseur_historique() != avant)
-        noter(journal_.pose(g, genre_piece::voiture, i, v));
+    if (v.curseur_historique() == avant) {
+        // Nothing to step to: said where the referee looks, nothing redrawn.
+        emit legende((g == geste::annuler ? QStringLiteral("Rien à annuler pour %1")
+                                          : QStringLiteral("Rien à refaire pour %1"))
+                         .arg(QString::fromStdString(v.Notes())));
+        return resultat::succes();
+    }
+    noter(journal_.pose(g, genre_piece::voiture, i, v));
     emit poses_changees({changement::genre::historique, genre_piece::voiture, i});
     montrer_etat();
     return resultat::succes();
@@ -396,13 +465,22 @@ resultat partie::charger()
     if (refuse_dans_le_passe())
         return resultat{false, {}};
     // Without a saved game the reader falls back to the start positions,
-    // which would throw away every move: ask first.
+    // which would throw away every move; with one, moves since the last save
+    // or load would be lost too. Either way the referee is asked first, and
+    // Return keeps the board.
     const QString courant = jeu_.chemin(QStringLiteral("cars_cur.txt"));
-    if (!QFileInfo(courant).isFile()
-        && !(demander
-             && demander(QStringLiteral("Il n'y a pas de partie enregistrée (cars_cur.txt). Recharger les positions "
-                                        "de départ de cars.txt ? Tous les déplacements seront perdus."),
-                         QStringLiteral("Recharger le départ ?"))))
+    question q;
+    q.oui_par_defaut = false;
+    if (!QFileInfo(courant).isFile()) {
+        q.texte = QStringLiteral("Il n'y a pas de partie enregistrée (cars_cur.txt). Recharger les positions "
+                                 "de départ de cars.txt ? Tous les déplacements seront perdus.");
+        q.titre = QStringLiteral("Recharger le départ ?");
+    } else if (poses(jeu_.voitures) != voitures_retenues_) {
+        q.texte = QStringLiteral("Les positions ont changé depuis la dernière sauvegarde. "
+                                 "Les remplacer par « cars_cur.txt » ?");
+        q.titre = QStringLiteral("Recharger ?");
+    }
+    if (!q.texte.isEmpty() && !poser_question(q))
         return resultat::succes();
     // Read into a new list and replace the vehicles only on success, so that
     // a failed reload keeps the board as it was.
@@ -417,6 +495,7 @@ resultat partie::charger()
     retenir_positions(true, false);
     noter(journal_.chargement(QFileInfo(lecture.fichier).fileName(), jeu_.voitures, jeu_.decors));
     avertir_lecture(lecture, true);
+    montrer_etat();
     return resultat::succes();
 }
 

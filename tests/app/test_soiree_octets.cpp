@@ -78,6 +78,10 @@ TEST(Soiree, TheJournalOfAScriptedEveningIsTheRecordedOne)
         QTest::keyClick(m, Qt::Key_5);
         trigger(*w, "mnu_fish_min_rnd");
         QTest::keyClick(m, Qt::Key_E);
+        // The vehicles moved since the save: the load asks, and is told Yes.
+        w->repondre = [](const QString& q, const QString&) {
+            return q.startsWith(QStringLiteral("Les positions ont changé"));
+        };
         trigger(*w, "mnu_scenario_Load");
         QTest::keyClick(m, Qt::Key_Z);
         w->close();

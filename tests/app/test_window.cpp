@@ -270,6 +270,18 @@ TEST(Window, SaveThenLoadRestoresThePoses)
                          "30;16;-0.5;2;4;Blanche;blanche.png;0;0;0;0\r\n"));
     p.partie.voitures.Item(1).set_Posx(1);
     p.partie.voiture_courante = 2;
+    // Moved since the save: the load asks first; No keeps the board.
+    QStringList questions;
+    bool reponse = false;
+    w->repondre = [&](const QString& q, const QString&) {
+        questions << q;
+        return reponse;
+    };
+    trigger(*w, "mnu_scenario_Load");
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("Les positions ont changé"))) << questions[0].toStdString();
+    EXPECT_EQ(p.partie.voitures.Item(1).Posx(), 1);
+    reponse = true;
     trigger(*w, "mnu_scenario_Load");
     EXPECT_EQ(p.partie.voitures.Item(1).Posx(), 12.25);
     EXPECT_EQ(p.partie.voitures.Item(2).Angle(), -0.5);

@@ -210,16 +210,16 @@ before_last=$(head -n 1 <<< "$last_poses")
 app_pid=$!
 box=""
 for _ in $(seq 1 200); do
-    box=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Journal$' 2>/dev/null | head -n 1 || true)
+    box=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Reprendre la partie$' 2>/dev/null | head -n 1 || true)
     [ -n "$box" ] && break
     sleep 0.1
 done
 [ -n "$box" ] || { cat vorlan.log; fail "no question to take the positions up"; }
 xdotool windowfocus --sync "$box"
-xdotool key Return # "Oui", the default button
+xdotool key Return # "Reprendre", the default button
 win=""
 for _ in $(seq 1 200); do
-    win=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Vorlan$' 2>/dev/null | head -n 1 || true)
+    win=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Partie reprise : ' 2>/dev/null | head -n 1 || true)
     [ -n "$win" ] && break
     sleep 0.1
 done
