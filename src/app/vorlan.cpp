@@ -547,14 +547,7 @@ void Vorlan::cocher_zoom()
 
 double Vorlan::zoom_ajuste() const
 {
-    // The bars go when the board fits, so the whole client area counts;
-    // the board's pixel size is rounded, hence the floor and the margin.
-    const double l = plateau_.largeur_carte, h = plateau_.hauteur_carte;
-    if (!(l > 0 && h > 0) || vue_->width() <= 0 || vue_->height() <= 0)
-        return plateau_.zoom;
-    const double z = std::min(std::floor(vue_->width()) * twips_par_pixel / l,
-                              std::floor(vue_->height()) * twips_par_pixel / h);
-    return z * (1 - 1e-9) - 0.5 * twips_par_pixel / std::max(l, h);
+    return vue_->zoom_ajuste();
 }
 
 void Vorlan::retenir_la_place(const QString& fichier)
@@ -571,8 +564,10 @@ void Vorlan::agrandir_pour_le_plateau()
     const jeu& j = partie_.le_jeu();
     if (!(j.largeur_plateau > 0 && j.hauteur_plateau > 0))
         return;
-    // x1 makes the board as wide as the client area: its height follows.
-    const int client = static_cast<int>(std::ceil(vue_->width() * j.hauteur_plateau / j.largeur_plateau));
+    // x1 makes the board as wide as the client area, so the horizontal bar
+    // shows: the height is the board's at that width, the bar's and a pixel.
+    const int client = static_cast<int>(std::ceil(vue_->width() * j.hauteur_plateau / j.largeur_plateau))
+        + static_cast<int>(std::ceil(vue_plateau::epaisseur_barres() / twips_par_pixel)) + 1;
     const int voulu = height() - vue_->height() + client;
     const QScreen* ecran = screen();
     const int maximum = ecran ? ecran->availableGeometry().height() - (frameGeometry().height() - height()) : voulu;

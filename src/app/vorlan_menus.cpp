@@ -97,8 +97,7 @@ void Vorlan::construire_menus()
     for (int k : {1, 2, 3, 4, 5, 10, 20})
         facteur(QStringLiteral("mnu_zoomx(%1)").arg(k), QStringLiteral("x%1").arg(k),
                 [this, k] { return k * plateau_.zoom_initial; }, false);
-    facteur(QStringLiteral("mnu_zoom_ajuste"), QStringLiteral("Ajuster à la fenêtre"), [this] { return zoom_ajuste(); },
-            true);
+
     separator(zoom, "mnu_sep011");
     connect(ajouter_action(zoom, QStringLiteral("mnu_car_center"),
                        QStringLiteral("&Centrer sur véhicule séléctionné")),
@@ -126,6 +125,9 @@ void Vorlan::construire_menus()
             basculer_grille(plateau_); // turns the mark over and draws or wipes the grid
         arreter_minuterie();
     });
+    // After the system's own items: the zoom that shows the whole board.
+    facteur(QStringLiteral("mnu_zoom_ajuste"), QStringLiteral("Ajuster à la fenêtre"), [this] { return zoom_ajuste(); },
+            true);
 
     // &Select car
     mnu_select_cars = bar->addMenu(QStringLiteral("&Select car"));

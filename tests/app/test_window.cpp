@@ -104,7 +104,7 @@ TEST(Window, MenuBarOrderAndCaptions)
     EXPECT_EQ(captions(menu_named(*w, "mnu_zoom")->actions()),
               (QStringList{"moins", "plus", "x1/2", "x1", "x2", "x3", "x4", "x5", "x10", "x20", "-",
                            "&Centrer sur véhicule séléctionné", "&Ecrire les noms des véhicules",
-                           "&Garder le fantôme des véhicules", "Visualiser la grille"}));
+                           "&Garder le fantôme des véhicules", "Visualiser la grille", "Ajuster à la fenêtre"}));
     EXPECT_EQ(captions(menu_named(*w, "move_car")->actions()),
               (QStringList{"&undo", "&redo", "&Predefinis", "Hazards de check", "&Basiques", "Nouveau tour", "Journal"}));
     EXPECT_EQ(captions(menu_named(*w, "mnu_basique")->actions()),

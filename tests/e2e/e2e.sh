@@ -184,6 +184,11 @@ wait_for title_is "Outil abandonné" || fail "Escape: '$(xdotool getwindowname "
 xdotool mousemove --sync 400 300
 wait_for arrow_cursor || fail "the cross stayed after Escape: $(./curseur)"
 
+# The window opens tall enough for the whole board at x1: made lower first,
+# so that there is something to scroll.
+read -r size_w size_h < <(xdotool getwindowgeometry "$win" | awk '/Geometry/ { split($2, g, "x"); print g[1], g[2] }')
+xdotool windowsize --sync "$win" "$size_w" 400
+sleep 0.5
 import -window root -crop 700x400+0+30 +repage before_wheel.png
 xdotool click 5 click 5
 scrolled() {
@@ -191,6 +196,7 @@ scrolled() {
     [ "$(compare -metric AE before_wheel.png after_wheel.png null: 2>&1 || true)" != "0" ]
 }
 wait_for scrolled || fail "the wheel did not scroll the board"
+xdotool windowsize --sync "$win" "$size_w" "$size_h"
 
 # --- 7. Killed in the middle of the evening: two more manoeuvres, SIGKILL,
 # a new start takes the positions up from the journal, and undo goes on.
