@@ -32,18 +32,6 @@ using namespace vorlan;
 
 namespace {
 
-// A field of /proc/self/status in megabytes (VmRSS now, VmHWM the peak).
-double status_mo(const char* field)
-{
-    std::ifstream f("/proc/self/status");
-    std::string ligne;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(f, ligne))
-        if (ligne.rfind(prefix, 0) == 0)
-            return std::stod(ligne.substr(prefix.size())) / 1024.0;
-    return 0;
-}
-
 const QString demo = QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo");
 
 // The demo game as the window holds it, with more vehicles when asked.

@@ -5,6 +5,21 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <fstream>
+#include <string>
+
+// A field of /proc/self/status in megabytes (VmRSS now, VmHWM the peak).
+inline double status_mo(const char* field)
+{
+    std::ifstream f("/proc/self/status");
+    std::string ligne;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(f, ligne))
+        if (ligne.rfind(prefix, 0) == 0)
+            return std::stod(ligne.substr(prefix.size())) / 1024.0;
+    return 0;
+}
+
 // The main() of every benchmark program: the offscreen platform unless one is
 // chosen, then the Qt application the benchmarks need (QGuiApplication for
 // drawing, QApplication for widgets), then Google Benchmark.

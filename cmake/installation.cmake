@@ -11,12 +11,17 @@ set(vorlan_generated ${PROJECT_BINARY_DIR}/data)
 
 # The program finds its demo game from where it is installed, so that the
 # package works under any prefix; from the build tree it takes the source's.
+# The referee's guide, likewise. (bin/ and the package's games/ are at the
+# same depth under the prefix.)
 file(RELATIVE_PATH vorlan_demo_relatif ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/vorlan/demo)
+file(RELATIVE_PATH vorlan_doc_relatif ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DOCDIR})
 if(TARGET vorlan_app)
   target_compile_definitions(vorlan_app PRIVATE
     VORLAN_DEMO_RELATIF="${vorlan_demo_relatif}"
+    VORLAN_DOC_RELATIF="${vorlan_doc_relatif}"
     VORLAN_DOSSIER_CONSTRUCTION="${PROJECT_BINARY_DIR}"
-    VORLAN_DEMO_SOURCE="${PROJECT_SOURCE_DIR}/examples/demo")
+    VORLAN_DEMO_SOURCE="${PROJECT_SOURCE_DIR}/examples/demo"
+    VORLAN_DOCS_SOURCE="${PROJECT_SOURCE_DIR}/docs")
 endif()
 
 configure_file(${vorlan_data}/vorlan.metainfo.xml.in ${vorlan_generated}/${VORLAN_ID}.metainfo.xml @ONLY)
@@ -30,9 +35,16 @@ add_custom_command(OUTPUT ${vorlan_generated}/vorlan.6.gz
   VERBATIM)
 add_custom_target(vorlan_man ALL DEPENDS ${vorlan_generated}/vorlan.6.gz)
 
+# Debian keeps the programs of its games section in /usr/games: the package
+# puts Vorlan there (the `paquet` component, which only CPack installs),
+# while `cmake --install` keeps the usual bin/, on every user's PATH.
 if(TARGET vorlan)
-  install(TARGETS vorlan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS vorlan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT poste)
+  install(TARGETS vorlan RUNTIME DESTINATION games COMPONENT paquet EXCLUDE_FROM_ALL)
 endif()
+# Why the package's remaining lintian tags are kept: see the file itself.
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/vorlan.lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vorlan COMPONENT paquet EXCLUDE_FROM_ALL)
 install(FILES ${vorlan_data}/vorlan.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications RENAME ${VORLAN_ID}.desktop)
 install(FILES ${vorlan_data}/vorlan.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
@@ -43,6 +55,11 @@ install(FILES ${vorlan_generated}/vorlan.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/demo/
   DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlan/demo
   FILES_MATCHING PATTERN "*.png" PATTERN "config.txt" PATTERN "cars.txt" PATTERN "decors.txt")
+
+# The referee's guide and its pictures, beside the changelog.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/guide/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/guide
+  FILES_MATCHING PATTERN "*.png")
 
 # Checks of the installed metadata, with the tools the desktops use.
 if(BUILD_TESTING)
@@ -78,6 +95,46 @@ lignes de tir, lance les dés, enregistre les positions et écrit ce que\n\
 voit chaque véhicule. Une partie de démonstration est fournie.")
 set(CPACK_PACKAGE_CONTACT "Vorlan maintainers <maintainers@users.noreply.c-seed-7ec339c0.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+
+# The changelog Debian asks of a package, one entry per release up to this
+# one, newest first; the release in progress carries the project's version.
+set(vorlan_publications 1.2 1.1 1.0)
+set(vorlan_publication_1.2_date "Fri, 25 Dec 2026 12:00:00 +0000")
+set(vorlan_publication_1.2 "\
+  * Ordres du tour vérifiés puis joués par phases, fenêtre et --ordres.
+  * Contacts trouvés en chemin comme à l'arrivée, marqués et journalisés.
+  * Courrier du tour de chaque joueur : message, image de vue, animation.
+  * La partie en cours se joue sans fenêtre ; rien n'est perdu à la reprise.
+  * Guide de l'arbitre en français ; paquet vérifié par lintian.")
+set(vorlan_publication_1.1_date "Tue, 22 Dec 2026 18:00:00 +0000")
+set(vorlan_publication_1.1 "\
+  * Paquet Debian, lanceur, icône, page de manuel, partie de démonstration.
+  * Fenêtre d'accueil et parties récentes ; ligne de commande en français.
+  * Journal du tour, fenêtre Journal et reprise après un arrêt brutal.
+  * Images de ce que voit chaque pilote (vl_*.png).")
+set(vorlan_publication_1.0_date "Tue, 22 Dec 2026 12:00:00 +0000")
+set(vorlan_publication_1.0 "\
+  * Première version : le tour de jeu complet d'un arbitre.")
+set(vorlan_changelog "")
+foreach(v IN LISTS vorlan_publications)
+  if(v VERSION_GREATER "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
+    continue() # not out yet
+  elseif(v VERSION_EQUAL "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
+    set(numero ${PROJECT_VERSION})
+  else()
+    set(numero ${v}.0)
+  endif()
+  string(APPEND vorlan_changelog "vorlan (${numero}) unstable; urgency=medium\n\n${vorlan_publication_${v}}\n\n"
+         " -- ${CPACK_PACKAGE_CONTACT}  ${vorlan_publication_${v}_date}\n\n")
+endforeach()
+string(STRIP "${vorlan_changelog}" vorlan_changelog)
+file(CONFIGURE OUTPUT ${vorlan_generated}/changelog CONTENT "${vorlan_changelog}\n" @ONLY)
+add_custom_command(OUTPUT ${vorlan_generated}/changelog.gz
+  COMMAND ${VORLAN_GZIP} -9 -n -c ${vorlan_generated}/changelog > ${vorlan_generated}/changelog.gz
+  DEPENDS ${vorlan_generated}/changelog
+  VERBATIM)
+add_custom_target(vorlan_changelog ALL DEPENDS ${vorlan_generated}/changelog.gz)
+install(FILES ${vorlan_generated}/changelog.gz ${vorlan_data}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
@@ -87,5 +144,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
+# The package: everything but the bin/ copy of the program.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};vorlan;Unspecified;/;${PROJECT_BINARY_DIR};vorlan;paquet;/")
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -1,12 +1,16 @@
 // The vehicle reader on any bytes: one vehicle a line up to the line it
 // reports as the first it could not use, every number finite, every heading
-// within [-PI, PI]; what it read saves, reads back as many vehicles, and
-// saves again byte for byte.
+// within [-PI, PI], each vehicle the one a plain model of the reading gives;
+// what it read saves, reads back as many vehicles, and saves again byte for
+// byte.
 #include "commun.h"
 #include "lecture.h"
+#include "files/champs.h"
 #include "files/fichier_texte.h"
+#include "files/nombre.h"
 #include "model/pi.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -19,6 +23,31 @@ int lignes(const QByteArray& octets)
     while (lecteur.suivante(l))
         ++n;
     return n;
+}
+
+// The reading written plainly: every numeric field of every line converted
+// from its text, the first that cannot be read ending the reading.
+void modele(const QByteArray& octets, vorlan::voitures& v)
+{
+    vorlan::champs_ligne champs;
+    vorlan::lecteur_lignes lecteur(octets);
+    std::string l;
+    while (v.Count() < vorlan::pieces_maximum) {
+        for (int k = 7; k < 15; ++k)
+            champs[k].assign(1, '0');
+        if (!lecteur.suivante(l) || !vorlan::couper_champs(l, champs))
+            return;
+        std::array<double, 15> x{};
+        for (int k : {0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14}) {
+            const std::optional<double> n = vorlan::essayer_nombre(champs[k]);
+            if (!n)
+                return;
+            x[k] = *n;
+        }
+        v.Add({.Posx = x[0], .Posy = x[1], .Angle = x[2], .w = x[3], .h = x[4], .Notes = champs[5],
+               .fichier = champs[6], .glissade1 = x[10], .glissade2 = x[9], .glissade3 = x[8],
+               .glissade4 = x[7]});
+    }
 }
 
 } // namespace
@@ -35,7 +64,19 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     } else {
         VERIFIER(l.ligne >= 1 && l.ligne <= lignes(octets));
         VERIFIER(v.Count() == l.ligne - 1);
-        VERIFIER((l.champ >= 1 && l.champ <= 5) || (l.champ >= 8 && l.champ <= 15) || l.champ == 31);
+        VERIFIER((l.champ >= 1 && l.champ <= 5) || (l.champ >= 8 && l.champ <= 15) || l.champ == 31
+                 || (l.champ == 0 && l.borne == lecture_pieces::limite::pieces));
+    }
+    voitures attendues;
+    modele(octets, attendues);
+    VERIFIER(attendues.Count() == v.Count());
+    for (int i = 1; i <= v.Count(); ++i) {
+        const zepion& a = attendues.Item(i);
+        const zepion& p = v.Item(i);
+        VERIFIER(a.Posx() == p.Posx() && a.Posy() == p.Posy() && a.Angle() == p.Angle() && a.w() == p.w()
+                 && a.h() == p.h() && a.Notes() == p.Notes() && a.fichier() == p.fichier()
+                 && a.glissade1() == p.glissade1() && a.glissade2() == p.glissade2()
+                 && a.glissade3() == p.glissade3() && a.glissade4() == p.glissade4());
     }
     for (const zepion& p : v) {
         for (double x : {p.Posx(), p.Posy(), p.Angle(), p.w(), p.h(), p.glissade1(),

@@ -86,6 +86,52 @@ resultat copier_demo(const QString& source, const QString& destination)
     return resultat::succes();
 }
 
+namespace {
+
+// Left in each copy, so that the next one knows the folder is its own to empty.
+const QString marque_copie = QStringLiteral(".vorlan-demo");
+
+} // namespace
+
+resultat renouveler_demo(const QString& source, const QString& destination)
+{
+    // The source is checked before anything is removed: a missing demo must
+    // not cost the referee his old copy.
+    if (source.isEmpty() || !est_un_jeu(source))
+        return copier_demo(source, destination);
+    // Neither the source, nor a folder inside it or holding it, is emptied:
+    // that would lose the demo itself. copier_demo refuses the first two.
+    const QString de = QDir::cleanPath(QFileInfo(source).absoluteFilePath());
+    const QString vers = QDir::cleanPath(QFileInfo(destination).absoluteFilePath());
+    if (de == vers || vers.startsWith(de + QLatin1Char('/')) || de.startsWith(vers + QLatin1Char('/')))
+        return copier_demo(source, destination);
+    const QFileInfo d(vers);
+    if (d.isDir()) {
+        QDir dossier(vers);
+        const bool vide = dossier.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        const bool a_nous = d.fileName() == QStringLiteral("vorlan-demo") || QFileInfo::exists(dossier.filePath(marque_copie));
+        if (!vide && a_nous) {
+            // removeRecursively removes symbolic links without following them.
+            if (!dossier.removeRecursively())
+                return resultat::echec(QStringLiteral("Impossible de vider « %1 » pour une nouvelle copie de la partie de "
+                                                      "démonstration.")
+                                           .arg(destination));
+        } else if (!vide && !a_nous) {
+            return resultat::echec(QStringLiteral("Le dossier « %1 » n'est pas vide et ne vient pas d'une copie de la partie de "
+                                                  "démonstration : Vorlan ne le vide pas. Choisissez un autre dossier "
+                                                  "(VORLAN_DEMO_DIR).")
+                                       .arg(destination));
+        }
+    }
+    const resultat r = copier_demo(source, destination);
+    if (!r)
+        return r;
+    QFile marque(QDir(destination).filePath(marque_copie));
+    if (!marque.open(QIODevice::WriteOnly))
+        return resultat::echec(QStringLiteral("Impossible d'écrire « %1 » : %2").arg(marque.fileName(), marque.errorString()));
+    return resultat::succes();
+}
+
 QString chercher_demo(const QString& dossier_programme)
 {
     const QDir programme(dossier_programme);
@@ -124,15 +170,13 @@ QString dossier_copie_demo()
     return QDir(cache).filePath(QStringLiteral("vorlan-demo"));
 }
 
-QString preparer_demo(QString& erreur)
+resultat preparer_demo(QString& dossier)
 {
     const QString copie = dossier_copie_demo();
-    const resultat r = copier_demo(dossier_demo(), copie);
-    if (!r) {
-        erreur = r.message;
-        return {};
-    }
-    return copie;
+    const resultat r = renouveler_demo(dossier_demo(), copie);
+    if (r)
+        dossier = copie;
+    return r;
 }
 
 } // namespace vorlan

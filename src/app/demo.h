@@ -12,6 +12,13 @@ namespace vorlan {
 // Copies are writable by their owner even when the source is read-only.
 resultat copier_demo(const QString& source, const QString& destination);
 
+// A fresh copy of the demo game in `destination`: what an earlier copy left
+// there (saves, journal, exports) is removed first, so nothing of an earlier
+// evening is offered. Only a folder that is absent, empty, named
+// "vorlan-demo" or marked by an earlier copy is emptied; any other is left
+// whole and refused.
+resultat renouveler_demo(const QString& source, const QString& destination);
+
 // The demo game shipped with the program, for a program in the folder
 // `dossier_programme`: next to an installed program its share/vorlan/demo,
 // from a build tree the source tree's examples/demo, otherwise the first
@@ -25,8 +32,8 @@ QString dossier_demo();
 // ${XDG_CACHE_HOME:-$HOME/.cache}/vorlan-demo.
 QString dossier_copie_demo();
 
-// The demo copied to dossier_copie_demo(): the copy's folder, or empty and
-// the French reason in `erreur`.
-QString preparer_demo(QString& erreur);
+// A fresh demo (renouveler_demo) in dossier_copie_demo(): on success
+// `dossier` is the copy's folder; on failure the French reason.
+resultat preparer_demo(QString& dossier);
 
 } // namespace vorlan

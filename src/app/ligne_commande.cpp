@@ -1,5 +1,7 @@
 #include "app/ligne_commande.h"
 
+#include "export/image_vue.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
@@ -70,12 +72,16 @@ QString raison_refus(const QCommandLineParser& p, const QStringList& arguments,
         const QString& a = arguments[i];
         if (a == QLatin1String("--"))
             break;
-        const QString nom = a.startsWith(QLatin1String("--")) ? a.mid(2) : a.mid(1);
+        if (!a.startsWith(QLatin1Char('-')))
+            continue;
+        // "-v=1" is read as "--v=1": both forms are refused the same way.
+        const qsizetype tirets = a.startsWith(QLatin1String("--")) ? 2 : 1;
+        const QString nom = a.mid(tirets);
         if (avec_valeur.contains(nom) && i + 1 == arguments.size())
             return QStringLiteral("l'option %1 attend une valeur").arg(a);
         const qsizetype egal = nom.indexOf(QLatin1Char('='));
-        if (a.startsWith(QLatin1String("--")) && egal > 0 && !avec_valeur.contains(nom.left(egal)))
-            return QStringLiteral("l'option --%1 ne prend pas de valeur").arg(nom.left(egal));
+        if (egal > 0 && !avec_valeur.contains(nom.left(egal)))
+            return QStringLiteral("l'option %1%2 ne prend pas de valeur").arg(a.left(tirets), nom.left(egal));
     }
     return p.errorText();
 }
@@ -105,7 +111,13 @@ QString texte_aide()
         "  --image        écrit l'image du plateau « img.bmp », sans ouvrir de fenêtre\n"
         "  --zoom K       le zoom, comme au menu : 0.5 (x1/2), 1, 2, 3, 4, 5, 10 ou 20\n"
         "  --echelle F    avec --vues : les images de vue à F fois la taille du zoom x1\n"
-        "                 (1 par défaut, jusqu'à 20 ; 2.5 ou 2,5)\n"
+        "                 (1 par défaut, jusqu'à 20 ; 2.5 ou 2,5) ; une image de vue\n"
+        "                 a au plus %1 millions de pixels, ce qui borne F selon\n"
+        "                 le plateau (le message d'erreur donne la plus grande)\n"
+        "  --partiel      avec --vues ou --image : quand la lecture d'un fichier de\n"
+        "                 pièces s'arrête avant la fin, écrit quand même les fichiers\n"
+        "                 des pièces lues (sans --partiel, rien n'est écrit et le code\n"
+        "                 de sortie est 1)\n"
         "  --depart       avec --vues ou --image : les positions de départ ; sans elle,\n"
         "                 celles que la fenêtre propose de reprendre : « cars_cur.txt »\n"
         "                 s'il a été enregistré après « cars.txt » (sauf quand VÉHICULES\n"
@@ -113,7 +125,8 @@ QString texte_aide()
         "                 la dernière sauvegarde\n"
         "  --demo         ouvre une copie de la partie de démonstration\n"
         "  -h, --help     affiche cette aide\n"
-        "  -v, --version  affiche la version\n");
+        "  -v, --version  affiche la version\n")
+        .arg(pixels_maximum_vue / 1'000'000);
 }
 
 options analyser_ligne(const QStringList& arguments)
@@ -125,10 +138,11 @@ options analyser_ligne(const QStringList& arguments)
     const QCommandLineOption vues(QStringLiteral("vues"), QString());
     const QCommandLineOption image(QStringLiteral("image"), QString());
     const QCommandLineOption demo(QStringLiteral("demo"), QString());
+    const QCommandLineOption partiel(QStringLiteral("partiel"), QString());
     const QCommandLineOption depart(QStringLiteral("depart"), QString());
     const QCommandLineOption zoom(QStringLiteral("zoom"), QString(), QStringLiteral("K"));
     const QCommandLineOption echelle(QStringLiteral("echelle"), QString(), QStringLiteral("F"));
-    p.addOptions({aide, version, vues, image, demo, depart, zoom, echelle});
+    p.addOptions({aide, version, vues, image, demo, partiel, depart, zoom, echelle});
 
     if (!p.parse(arguments))
         return erreur(raison_refus(p, arguments, zoom.names() + echelle.names()));
@@ -141,6 +155,7 @@ options analyser_ligne(const QStringList& arguments)
     o.vues = p.isSet(vues);
     o.image = p.isSet(image);
     o.demo = p.isSet(demo);
+    o.partiel = p.isSet(partiel);
     o.depart = p.isSet(depart);
     if (o.depart && !o.vues && !o.image)
         return erreur(QStringLiteral("--depart choisit les positions des exports : elle ne sert qu'avec --vues ou --image"));
@@ -161,6 +176,9 @@ options analyser_ligne(const QStringList& arguments)
         if (!o.vues)
             return erreur(QStringLiteral("--echelle donne la taille des images de vue : elle ne sert qu'avec --vues"));
     }
+
+    if (o.partiel && !o.vues && !o.image)
+        return erreur(QStringLiteral("--partiel dit ce que --vues et --image écrivent : il ne sert qu'avec elles"));
 
     const QStringList noms = p.positionalArguments();
     if (o.demo && !noms.isEmpty())

@@ -25,6 +25,8 @@ struct options {
     // The vehicle file was named on the line: the referee chose it, and the
     // saved vehicles (cars_cur.txt) are not offered instead
     bool voitures_nommees = false;
+    // --partiel: the batch modes write what a stopped reading read
+    bool partiel = false;
     std::optional<double> zoom; // --zoom K
     // --echelle F: the view pictures at F times the "x1" size (with --vues)
     std::optional<double> echelle;

@@ -10,25 +10,48 @@
 #include "view/rendu.h"
 
 #include <QDir>
+#include <QLocale>
 
 namespace vorlan {
 
-int executer_lot(const options& o, QStringList& ecrits, QString& erreur)
+namespace {
+
+// The factor asked for the view pictures, when this board's pictures would
+// exceed the pixel bound at it: the bound and the largest factor that fits.
+QString echelle_refusee(double facteur, const repere& image)
+{
+    const double plus_grande = echelle_maximum(image);
+    if (facteur <= plus_grande)
+        return {};
+    const QLocale fr(QLocale::French, QLocale::France);
+    return QStringLiteral("Échelle %1 trop grande pour ce plateau : une image de vue a au plus %2 millions de "
+                          "pixels, et ici l'échelle va au plus jusqu'à %3.")
+        .arg(fr.toString(facteur, 'g', 6))
+        .arg(pixels_maximum_vue / 1'000'000)
+        .arg(fr.toString(plus_grande, 'g', 6));
+}
+
+} // namespace
+
+resultat executer_lot(const options& o, QStringList& ecrits, QStringList& avertissements)
 {
     jeu partie;
-    const resultat r = charger_jeu(o.dossier, o.fichier_voitures, o.fichier_decors, partie);
-    if (!r) {
-        erreur = r.message;
-        return 1;
-    }
+    rapport_chargement rapport;
+    const resultat r = charger_jeu(o.dossier, o.fichier_voitures, o.fichier_decors, partie, &rapport);
+    if (!r)
+        return r;
+    const QStringList messages = messages_chargement(rapport);
+    if (rapport.arretee() && !o.partiel)
+        return resultat::echec(messages.join(QLatin1Char('\n'))
+                               + QStringLiteral("\nRien n'a été écrit ; avec --partiel, les fichiers des pièces "
+                                                "lues sont écrits."));
+    avertissements << messages;
     // The positions the window's "Reprendre" gives, unless the start ones are
     // asked for.
     if (!o.depart) {
         const resultat t = reprendre_sans_journal(partie, !o.voitures_nommees);
-        if (!t) {
-            erreur = t.message;
-            return 1;
-        }
+        if (!t)
+            return t;
     }
     plateau p(partie);
     vue_initiale(p, largeur_fenetre_initiale, o.zoom.value_or(1));
@@ -37,6 +60,9 @@ int executer_lot(const options& o, QStringList& ecrits, QString& erreur)
         options_vue images;
         images.image = echelle_initiale(p);
         images.facteur = o.echelle.value_or(1);
+        const QString trop = echelle_refusee(images.facteur, images.image);
+        if (!trop.isEmpty())
+            return resultat::echec(trop);
         // The turn in progress, when the game keeps a journal.
         const journal_lu lu = lire_journal(fichier_journal(partie.dossier));
         if (lu.existe && !lu.evenements.empty())
@@ -45,21 +71,17 @@ int executer_lot(const options& o, QStringList& ecrits, QString& erreur)
             sauver_visibles(partie, p.echelle(), p.Map.background(), separateur_systeme(), {}, images);
         for (const QString& f : v.fichiers + v.images)
             ecrits << partie.chemin(f);
-        if (!v.ok()) {
-            erreur = v.erreurs.join(QLatin1Char('\n'));
-            return 1;
-        }
+        if (!v.ok())
+            return resultat::echec(v.erreurs.join(QLatin1Char('\n')));
     }
     if (o.image) {
         const QString nom = partie.chemin(QStringLiteral("img.bmp"));
         const resultat b = exporter_bmp(p, nom);
-        if (!b) {
-            erreur = b.message;
-            return 1;
-        }
+        if (!b)
+            return b;
         ecrits << nom;
     }
-    return 0;
+    return resultat::succes();
 }
 
 } // namespace vorlan

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -24,32 +25,36 @@ int main(int argc, char** argv)
     }
     if (vorlan::sans_fenetre(o))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The image decoder's English warnings say again what the loading tells
+    // in French (a picture over the memory ceiling); QT_LOGGING_RULES can
+    // still show them.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.warning=false"));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlan"));
     QApplication::setApplicationVersion(QStringLiteral(VORLAN_VERSION));
     vorlan::installer_traductions(app);
 
     if (o.demo) {
-        QString erreur;
-        o.dossier = vorlan::preparer_demo(erreur);
-        if (o.dossier.isEmpty()) {
-            std::cerr << "vorlan : " << erreur.toStdString() << std::endl;
+        const vorlan::resultat r = vorlan::preparer_demo(o.dossier);
+        if (!r) {
+            std::cerr << "vorlan : " << r.message.toStdString() << std::endl;
             if (!o.vues && !o.image)
-                QMessageBox::critical(nullptr, QStringLiteral("Vorlan"), erreur);
+                QMessageBox::critical(nullptr, QStringLiteral("Vorlan"), r.message);
             return 1;
         }
     }
 
     if (o.vues || o.image) {
-        QStringList ecrits;
-        QString erreur;
-        const int code = vorlan::executer_lot(o, ecrits, erreur);
+        QStringList ecrits, avertissements;
+        const vorlan::resultat r = vorlan::executer_lot(o, ecrits, avertissements);
+        for (const QString& m : avertissements)
+            std::cerr << "vorlan : " << m.toStdString() << std::endl;
         for (const QString& f : ecrits)
             std::cout << QDir::toNativeSeparators(f).toStdString() << '\n';
         std::cout << std::flush;
-        if (code != 0)
-            std::cerr << "vorlan : " << erreur.toStdString() << std::endl;
-        return code;
+        if (!r)
+            std::cerr << "vorlan : " << r.message.toStdString() << std::endl;
+        return r ? 0 : 1;
     }
 
     // No game where the program starts (as from the applications menu): the

@@ -1,6 +1,7 @@
 // The main window's menu bar, built from the system's own names and captions.
 #include "app/vorlan.h"
 
+#include "app/guide.h"
 #include "dialogs/Encore.h"
 #include "dialogs/alea.h"
 #include "dialogs/frmAbout.h"
@@ -11,7 +12,9 @@
 #include "view/rendu.h"
 
 #include <QActionGroup>
+#include <QDesktopServices>
 #include <QMenuBar>
+#include <QUrl>
 
 #include <functional>
 
@@ -231,6 +234,17 @@ void Vorlan::construire_menus()
             this, [this] {
                 frmAbout about(this);
                 about.exec();
+            });
+    // The referee's guide, in the desktop's own viewer for its kind of file.
+    connect(ajouter_action(help, QStringLiteral("mnu_guide"), QStringLiteral("Guide de l'arbitre")),
+            &QAction::triggered, this, [this] {
+                const QString guide = fichier_guide();
+                if (guide.isEmpty())
+                    erreur(QStringLiteral("Le guide de l'arbitre est introuvable : il n'est pas installé "
+                                          "(share/doc/vorlan/guide.md)."));
+                else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(guide)))
+                    erreur(QStringLiteral("Impossible d'ouvrir « %1 » : aucun programme du bureau ne l'affiche.")
+                               .arg(guide));
             });
 
     for (QMenu* m : {file, zoom, mnu_select_cars, move, mnu_select_objs, tirs, help})

@@ -15,9 +15,13 @@ class Encore : public QDialog {
 public:
     explicit Encore(QWidget* parent = nullptr);
 
-    // The two texts as shipped.
+    // The two texts of this version of the program.
     static QString historique();
     static QString reste_a_faire();
+    // The same texts as a program numbered `numero` (of release
+    // majeur.mineur) would show them: the releases up to it, newest first.
+    static QString historique_jusqu_a(int majeur, int mineur, const QString& numero);
+    static QString reste_a_faire_en(int majeur, int mineur, const QString& numero);
 
 private:
     QLabel* Label2 = nullptr;

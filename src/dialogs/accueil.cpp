@@ -92,12 +92,13 @@ accueil::accueil(const QString& dossier, verificateur verifier, dossiers_recents
     btnDemo->setAutoDefault(false);
     btnDemo->hide();
     connect(btnDemo, &QPushButton::clicked, this, [this] {
-        QString erreur;
-        const QString d = preparer_demo_ ? preparer_demo_(erreur) : QString();
-        if (d.isEmpty()) {
-            lblRaison->setText(erreur);
+        QString d;
+        const resultat r = preparer_demo_ ? preparer_demo_(d)
+                                          : resultat::echec(QStringLiteral("Pas de partie de démonstration."));
+        if (!r) {
+            lblRaison->setText(r.message);
             lblRaison->show();
-            avertir(erreur);
+            avertir(r.message);
             return;
         }
         essayer(d);
@@ -130,7 +131,7 @@ accueil::accueil(const QString& dossier, verificateur verifier, dossiers_recents
     btnOuvrir->setFocus();
 }
 
-void accueil::proposer_demo(std::function<QString(QString& erreur)> preparer)
+void accueil::proposer_demo(std::function<resultat(QString& dossier)> preparer)
 {
     preparer_demo_ = std::move(preparer);
     btnDemo->setVisible(static_cast<bool>(preparer_demo_));

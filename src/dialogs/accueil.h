@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/resultat.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -29,9 +31,9 @@ public:
     // The game folder chosen, once accepted.
     QString dossier() const { return choisi_; }
 
-    // Offers "Partie de démonstration": `preparer` returns the folder of a
-    // fresh demo copy, or an empty text with the French reason in `erreur`.
-    void proposer_demo(std::function<QString(QString& erreur)> preparer);
+    // Offers "Partie de démonstration": `preparer` puts the folder of a
+    // fresh demo copy in its argument, or fails with the French reason.
+    void proposer_demo(std::function<resultat(QString& dossier)> preparer);
 
     // The folder chooser: the folder picked from `depart`, empty when
     // cancelled. Tests replace it.
@@ -59,7 +61,7 @@ private:
     QString dossier_;
     verificateur verifier_;
     dossiers_recents& recents_;
-    std::function<QString(QString&)> preparer_demo_;
+    std::function<resultat(QString&)> preparer_demo_;
     QString choisi_;
 
     QLabel* lblTitre = nullptr;

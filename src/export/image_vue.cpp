@@ -2,12 +2,14 @@
 
 #include "export/ombre.h"
 #include "files/fichier_texte.h"
+#include "files/articles.h"
 #include "view/dessin.h"
 #include "view/fond.h"
 #include "view/parallele.h"
 #include "view/plateau.h"
 #include "view/rendu.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
@@ -15,10 +17,8 @@
 #include <QImageWriter>
 #include <QLocale>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -27,8 +27,6 @@ namespace vorlan {
 
 namespace {
 
-// Pictures larger than this are refused rather than risk the memory.
-constexpr int64_t pixels_maximum = 100'000'000;
 // Memory the pictures made at the same time may take together.
 constexpr double octets_en_vol = 1.5e9;
 // Bytes one picture in the making holds per pixel of board: the shaded copy,
@@ -68,6 +66,15 @@ double facteur_valide(double f)
     return std::isfinite(f) && f > 0 ? f : 1;
 }
 
+// The pixels of a view picture of `image` at factor `f`, as the surface
+// sizes it.
+int64_t pixels_vue(const repere& image, double f)
+{
+    picture_box surface;
+    surface.set_size(static_cast<float>(image.W * f), static_cast<float>(image.H * f));
+    return int64_t(surface.pixel_width()) * surface.pixel_height();
+}
+
 // Renders the scenery and the vehicles at the picture's size over the
 // threads (pictures decoded first, once each), then lays the board and the
 // scenery. False when the picture would be empty or too large.
@@ -80,7 +87,7 @@ bool preparer(const jeu& j, QRgb fond, const options_vue& o, scene& s)
     s.e = {surface.width(), surface.height(), j.largeur_plateau, j.hauteur_plateau};
     s.w = surface.pixel_width();
     s.h = surface.pixel_height();
-    if (s.w <= 0 || s.h <= 0 || int64_t(s.w) * s.h > pixels_maximum)
+    if (s.w <= 0 || s.h <= 0 || int64_t(s.w) * s.h > pixels_maximum_vue)
         return false;
 
     QHash<QString, QImage> images;
@@ -249,38 +256,37 @@ QString message(const QString& nom, const QString& pourquoi)
 }
 
 // Safe save: a failed write leaves the previous file as it was. An empty
-// string on success.
+// string on success. The picture is encoded in memory first, so that the
+// encoder never meets a failing disk (it would print its own English words)
+// and the one file writer gives the French reason.
 QString enregistrer_png(const QImage& image, const QString& nom)
 {
-    QSaveFile f(nom);
-    errno = 0;
-    if (!f.open(QIODevice::WriteOnly))
-        return message(nom, raison_ecriture(nom, errno, f));
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
     // Light compression: twice as fast as the default for files a fifth
     // larger, a good trade for some thirty pictures written at once.
-    QImageWriter w(&f, "PNG");
+    QImageWriter w(&tampon, "PNG");
     w.setQuality(70);
-    errno = 0;
-    if (!w.write(image)) {
-        const int code = errno;
-        f.cancelWriting();
-        return message(nom, f.error() != QFileDevice::NoError ? raison_ecriture(nom, code, f)
-                                                            : QStringLiteral("erreur d'écriture"));
-    }
-    // A failed final flush (full disk) must not pass for success.
-    errno = 0;
-    if (!f.flush() || f.error() != QFileDevice::NoError) {
-        const int code = errno;
-        f.cancelWriting();
-        return message(nom, raison_ecriture(nom, code, f));
-    }
-    errno = 0;
-    if (!f.commit())
-        return message(nom, raison_ecriture(nom, errno, f));
-    return {};
+    if (!w.write(image))
+        return message(nom, QStringLiteral("mémoire insuffisante pour coder l'image"));
+    const QString raison = ecrire_sur(nom, octets);
+    return raison.isEmpty() ? QString() : message(nom, raison);
 }
 
 } // namespace
+
+double echelle_maximum(const repere& image)
+{
+    const double pixels_x1 = pixels_vue(image, 1);
+    if (!(pixels_x1 > 0))
+        return 0;
+    double f = std::floor(std::sqrt(double(pixels_maximum_vue) / pixels_x1) * 100) / 100;
+    // The surface rounds each side: step down until the picture fits.
+    while (f > 0 && pixels_vue(image, f) > pixels_maximum_vue)
+        f = std::round(f * 100 - 1) / 100;
+    return std::max(f, 0.0);
+}
 
 QString nom_image_vue(const std::string& fichier)
 {
@@ -290,7 +296,7 @@ QString nom_image_vue(const std::string& fichier)
 QString titre_vue(const zepion& observateur, const options_vue& o)
 {
     const QString tiret = QStringLiteral(" \u2014 ");
-    QString t = QStringLiteral("Vue de %1").arg(QString::fromStdString(observateur.Notes()));
+    QString t = QStringLiteral("Vue ") + de_nom(QString::fromStdString(observateur.Notes()));
     if (o.tour)
         t += tiret + QStringLiteral("tour %1").arg(*o.tour);
     if (o.date.isValid())
@@ -339,7 +345,8 @@ resultat_visibles ecrire_images_vues(const jeu& j, QRgb fond,
     if (!preparer(j, fond, o, s)) {
         for (int i : qui)
             res.erreurs << message(j.chemin(nom_image_vue(j.voitures.Item(i).fichier())),
-                                   QStringLiteral("l'image serait trop grande ou vide"));
+                                   QStringLiteral("l'image serait vide ou de plus de %1 millions de pixels")
+                                       .arg(pixels_maximum_vue / 1'000'000));
         return res;
     }
     // Large pictures are made fewer at a time, to bound the memory.

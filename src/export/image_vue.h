@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,14 @@ class plateau;
 // The board at "x1", the size Map has at zoom_initial: the view pictures'
 // size before their factor.
 repere echelle_initiale(const plateau& p);
+
+// The largest view picture, in pixels of board (the title band aside):
+// larger ones are refused rather than risk the memory.
+inline constexpr std::int64_t pixels_maximum_vue = 100'000'000;
+
+// The largest factor of `image` (two decimals, rounded down) whose view
+// pictures stay within pixels_maximum_vue.
+double echelle_maximum(const repere& image);
 
 // The picture file of a vehicle's view, beside its view file: "vl_" + stem
 // + "png" (see nom_fichier_vue).

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
+
+#include <sys/stat.h>
 
 namespace vorlan {
 
@@ -35,6 +38,7 @@ QString raison_systeme(int code, QFileDevice::FileError erreur)
     case EMFILE:
     case ENFILE: return QStringLiteral("trop de fichiers ouverts");
     case ENAMETOOLONG: return QStringLiteral("nom de fichier trop long");
+    case ELOOP: return QStringLiteral("trop de niveaux de liens symboliques (une boucle de liens ?)");
     default: break;
     }
     switch (erreur) {
@@ -86,36 +90,96 @@ QString message_lecture(const QString& nom, const QString& raison)
         .arg(QDir::toNativeSeparators(nom), raison);
 }
 
-resultat lire_octets(const QString& nom, QByteArray& octets, pour but)
+QString message_non_enregistre(const QString& nom, const QString& raison)
+{
+    return QStringLiteral("Le fichier \"%1\" n'a pas été enregistré et reste tel qu'il était : %2")
+        .arg(QDir::toNativeSeparators(nom), raison);
+}
+
+namespace {
+
+// What stat() says of a file about to be read: empty when it is a plain
+// file. Asked of the system, so that a loop of links or a folder that may
+// not be searched is told as such, not as a missing file.
+QString raison_etat(const QString& nom)
+{
+    if (nom.isEmpty())
+        return QStringLiteral("nom de fichier vide");
+    struct stat st {};
+    errno = 0;
+    if (::stat(QFile::encodeName(nom).constData(), &st) != 0) {
+        const int code = errno;
+        return code == ENOENT ? QStringLiteral("fichier introuvable")
+                              : raison_systeme(code, QFileDevice::OpenError);
+    }
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("c'est un dossier");
+    // A pipe or a device could block the program or never end.
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("ce n'est pas un fichier ordinaire");
+    return {};
+}
+
+// `limite` < 0: no limit.
+resultat lire(const QString& nom, QByteArray& octets, pour but, qint64 limite, bool& tronque)
 {
     octets.clear();
+    tronque = false;
     auto echec = [&nom, but](const QString& raison) {
         return resultat::echec(but == pour::lire ? message_lecture(nom, raison)
                                                  : message_ecriture(nom, raison));
     };
-    if (nom.isEmpty())
-        return echec(QStringLiteral("nom de fichier vide"));
-    const QFileInfo fi(nom);
-    if (!fi.exists())
-        return echec(QStringLiteral("fichier introuvable"));
-    if (fi.isDir())
-        return echec(QStringLiteral("c'est un dossier"));
-    // A pipe or a device could block the program or never end.
-    if (!fi.isFile())
-        return echec(QStringLiteral("ce n'est pas un fichier ordinaire"));
+    const QString etat = raison_etat(nom);
+    if (!etat.isEmpty())
+        return echec(etat);
     QFile f(nom);
     errno = 0;
     if (!f.open(QIODevice::ReadOnly)) {
         const int code = errno;
         return echec(raison_systeme(code, f.error()));
     }
-    octets = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
+    if (limite >= 0) {
+        // One byte more than the limit tells a file that holds more.
+        octets = f.read(limite + 1);
+        tronque = octets.size() > limite;
+    } else {
+        octets = f.readAll();
+    }
+    if (tronque || f.error() != QFileDevice::NoError) {
         // Keep the complete lines only: a cut line is not data.
-        const qsizetype fin = octets.lastIndexOf('\n');
+        if (tronque)
+            octets.truncate(limite);
+        const qsizetype fin = octets.isEmpty() ? -1 : octets.lastIndexOf('\n');
         octets.truncate(fin < 0 ? 0 : fin + 1);
     }
     return resultat::succes();
+}
+
+} // namespace
+
+resultat lire_octets(const QString& nom, QByteArray& octets, pour but)
+{
+    bool tronque = false;
+    return lire(nom, octets, but, -1, tronque);
+}
+
+resultat lire_debut(const QString& nom, QByteArray& octets, qint64 limite, bool& tronque)
+{
+    return lire(nom, octets, pour::lire, std::max<qint64>(limite, 0), tronque);
+}
+
+QString raison_lecture(const QString& nom)
+{
+    const QString etat = raison_etat(nom);
+    if (!etat.isEmpty())
+        return etat;
+    QFile f(nom);
+    errno = 0;
+    if (!f.open(QIODevice::ReadOnly)) {
+        const int code = errno;
+        return raison_systeme(code, f.error());
+    }
+    return {};
 }
 
 bool lecteur_lignes::suivante(std::string& ligne)
@@ -135,38 +199,49 @@ bool lecteur_lignes::suivante(std::string& ligne)
     return true;
 }
 
-resultat ecrire_octets(const QString& nom, const QByteArray& octets, copie avant)
+QString ecrire_sur(const QString& nom, const QByteArray& octets)
 {
-    if (avant == copie::garder && QFileInfo(nom).isFile()) {
-        QByteArray ancien;
-        const resultat lu = lire_octets(nom, ancien, pour::ecrire);
-        if (!lu)
-            return lu;
-        const resultat garde = ecrire_octets(nom + QStringLiteral(".bak"), ancien);
-        if (!garde)
-            return garde;
-    }
-    auto echec = [&](int code, const QFileDevice& f) {
-        return resultat::echec(message_ecriture(nom, raison_ecriture(nom, code, f)));
-    };
     if (nom.isEmpty())
-        return resultat::echec(message_ecriture(nom, QStringLiteral("nom de fichier vide")));
+        return QStringLiteral("nom de fichier vide");
     QSaveFile f(nom);
     errno = 0;
     if (!f.open(QIODevice::WriteOnly))
-        return echec(errno, f);
+        return raison_ecriture(nom, errno, f);
     // The data is flushed and checked here: a write error met while commit()
     // flushes its buffer does not always stop it from replacing the file.
     errno = 0;
     if (f.write(octets) != octets.size() || !f.flush() || f.error() != QFileDevice::NoError) {
         const int code = errno;
         f.cancelWriting();
-        return echec(code, f);
+        return raison_ecriture(nom, code, f);
     }
     errno = 0;
     if (!f.commit())
-        return echec(errno, f);
-    return resultat::succes();
+        return raison_ecriture(nom, errno, f);
+    return {};
+}
+
+resultat ecrire_octets(const QString& nom, const QByteArray& octets, copie avant)
+{
+    // A save that replaces a file says first that the file is unchanged:
+    // the referee's worry is the game, not the copy that failed.
+    const bool remplace = avant == copie::garder && QFileInfo(nom).isFile();
+    if (remplace) {
+        QByteArray ancien;
+        const resultat lu = lire_octets(nom, ancien, pour::ecrire);
+        if (!lu)
+            return lu;
+        const QString bak = nom + QStringLiteral(".bak");
+        const QString raison = ecrire_sur(bak, ancien);
+        if (!raison.isEmpty())
+            return resultat::echec(message_non_enregistre(
+                nom, QStringLiteral("sa copie \"%1\" n'a pas pu être écrite (%2)")
+                         .arg(QDir::toNativeSeparators(bak), raison)));
+    }
+    const QString raison = ecrire_sur(nom, octets);
+    if (raison.isEmpty())
+        return resultat::succes();
+    return resultat::echec(remplace ? message_non_enregistre(nom, raison) : message_ecriture(nom, raison));
 }
 
 QString texte_court(const std::string& champ)

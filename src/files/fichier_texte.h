@@ -19,6 +19,14 @@ enum class pour { lire, ecrire };
 // fails part-way keeps only the complete lines before the failure.
 resultat lire_octets(const QString& nom, QByteArray& octets, pour but = pour::lire);
 
+// Reads at most `limite` bytes of a text file, keeping the complete lines
+// among them; `tronque` says whether the file held more.
+resultat lire_debut(const QString& nom, QByteArray& octets, qint64 limite, bool& tronque);
+
+// Why `nom` cannot be opened for reading, from the system: missing, a loop
+// of links, permission refused... Empty when it can be opened.
+QString raison_lecture(const QString& nom);
+
 // Walks the lines of Windows-1252 text, giving each one in UTF-8 without its
 // end. CR LF and a bare LF both end a line; the last line may have no end.
 // The bytes are held by value (QByteArray shares them, so this costs no copy).
@@ -43,6 +51,9 @@ enum class copie { aucune, garder };
 // copie::garder, the previous content is first kept as `nom` + ".bak",
 // written the same safe way; when that fails nothing is replaced.
 resultat ecrire_octets(const QString& nom, const QByteArray& octets, copie avant = copie::aucune);
+// The same safe replacement, for writers with messages of their own: the
+// French reason of a failure, empty on success.
+QString ecrire_sur(const QString& nom, const QByteArray& octets);
 
 // The French reason for a failed file operation: `code` is errno read right
 // after the failing call, `f` the device that failed. One table serves every
@@ -61,5 +72,8 @@ QString texte_court(const std::string& champ);
 // « Impossible d'écrire le fichier "nom" : raison » and its reading twin.
 QString message_ecriture(const QString& nom, const QString& raison);
 QString message_lecture(const QString& nom, const QString& raison);
+// The failure of a save that replaces a file: what became of the file comes
+// first (not saved, left as it was), then the reason.
+QString message_non_enregistre(const QString& nom, const QString& raison);
 
 } // namespace vorlan

@@ -5,7 +5,9 @@
 #include "files/nombre.h"
 
 #include <QByteArray>
+#include <QLocale>
 
+#include <algorithm>
 #include <array>
 
 namespace vorlan {
@@ -27,7 +29,70 @@ std::string decor_ligne(const zepion& d, QChar sep)
     return s;
 }
 
+// "1 véhicule lu", "6 véhicules lus".
+QString compte(int n, const QString& nom, const QString& participe)
+{
+    const QString s = n > 1 ? QStringLiteral("s") : QString();
+    return QStringLiteral("%1 %2%3 %4%3").arg(n).arg(nom, s, participe);
+}
+
+// A reading cut at the size bound: the line after the last complete one is
+// the first not read, unless the reading had stopped before it.
+void borner_taille(lecture_pieces& l, bool tronque, int lignes_lues)
+{
+    if (!tronque || l.arretee)
+        return;
+    l = {.fichier = l.fichier, .lues = l.lues, .ligne = lignes_lues + 1, .champ = 0, .texte = {},
+         .borne = lecture_pieces::limite::taille, .arretee = true};
+}
+
+// A line past the last piece a file may hold.
+void borner_pieces(lecture_pieces& l, int ligne)
+{
+    l.ligne = ligne;
+    l.champ = 0;
+    l.texte.clear();
+    l.borne = lecture_pieces::limite::pieces;
+    l.arretee = true;
+}
+
 } // namespace
+
+QString message_lecture_pieces(const lecture_pieces& l, bool vehicules)
+{
+    if (l.complete())
+        return {};
+    const QString nom = vehicules ? QStringLiteral("véhicule") : QStringLiteral("décor");
+    const QString lues = compte(l.lues, nom, QStringLiteral("lu"));
+    const QLocale fr(QLocale::French, QLocale::France);
+    QString quoi;
+    switch (l.borne) {
+    case lecture_pieces::limite::pieces:
+        quoi = QStringLiteral("un fichier donne au plus %1 %2s").arg(fr.toString(pieces_maximum), nom);
+        break;
+    case lecture_pieces::limite::taille:
+        quoi = QStringLiteral("le fichier dépasse %1 Mo, la taille la plus grande qui soit lue")
+                   .arg(taille_maximum_pieces >> 20);
+        break;
+    case lecture_pieces::limite::aucune:
+        quoi = l.champ == 31 ? QStringLiteral("la ligne a plus de 30 champs")
+                             : QStringLiteral("le champ %1 (« %2 ») n'est pas un nombre").arg(l.champ).arg(l.texte);
+        break;
+    }
+    if (!l.arretee)
+        return QStringLiteral("« %1 », ligne %2 : %3 ; la valeur de la ligne précédente a été gardée.\n%4.")
+            .arg(l.fichier)
+            .arg(l.ligne)
+            .arg(quoi, lues);
+    // A save would write the pieces read only: the referee is told so.
+    const QString suite = vehicules || l.borne != lecture_pieces::limite::aucune
+                              ? QStringLiteral(" ; les lignes suivantes sont ignorées")
+                              : QString();
+    return QStringLiteral("Lecture de « %1 » arrêtée à la ligne %2 : %3.\n%4%5.")
+        .arg(l.fichier)
+        .arg(l.ligne)
+        .arg(quoi, lues, suite);
+}
 
 // Vehicle lines: fields 8 to 15 fall back to "0" on every line, the others
 // keep the previous line's text when a short line does not reach them. The
@@ -42,19 +107,32 @@ lecture_pieces lire_voitures_octets(const QByteArray& octets, voitures& dest)
     std::string ligne;
     // Fields converted, in this order: 1 to 5 then 8 to 15.
     static constexpr std::array<int, 13> numeriques = {0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14};
+    // Fields 1 to 5 of the last vehicle, its heading normalised: a field a
+    // short line does not reach keeps the text that gave these values.
+    std::array<double, 5> precedents{};
     for (;;) {
         for (int k = 7; k < 15; ++k)
             champs[k].assign(1, '0');
         if (!lignes.suivante(ligne))
             break;
+        if (lecture.lues == pieces_maximum) {
+            borner_pieces(lecture, lignes.numero());
+            break;
+        }
         if (!couper_champs(ligne, champs)) {
             lecture.ligne = lignes.numero();
             lecture.champ = 31;
+            lecture.arretee = true;
             break;
         }
         std::array<double, 15> v{};
         int faute = -1;
+        const int ici = static_cast<int>(std::count(ligne.begin(), ligne.end(), ';')) + 1;
         for (int k : numeriques) {
+            if (k < 5 && k >= ici && lecture.lues > 0) {
+                v[k] = precedents[static_cast<std::size_t>(k)];
+                continue;
+            }
             const std::optional<double> x = essayer_nombre(champs[k]);
             if (!x) {
                 faute = k;
@@ -66,12 +144,16 @@ lecture_pieces lire_voitures_octets(const QByteArray& octets, voitures& dest)
             lecture.ligne = lignes.numero();
             lecture.champ = faute + 1;
             lecture.texte = texte_court(champs[faute]);
+            lecture.arretee = true;
             break;
         }
         // The file holds the skids from the fourth down to the first.
-        dest.Add({.Posx = v[0], .Posy = v[1], .Angle = v[2], .w = v[3], .h = v[4],
-                  .Notes = champs[5], .fichier = champs[6],
-                  .glissade1 = v[10], .glissade2 = v[9], .glissade3 = v[8], .glissade4 = v[7]});
+        const zepion& z = dest.Add({.Posx = v[0], .Posy = v[1], .Angle = v[2], .w = v[3], .h = v[4],
+                                    .Notes = champs[5], .fichier = champs[6],
+                                    .glissade1 = v[10], .glissade2 = v[9], .glissade3 = v[8], .glissade4 = v[7]});
+        // Normalised once: the same heading again without bringing a huge
+        // one into range on every short line.
+        precedents = {v[0], v[1], z.Angle(), v[3], v[4]};
         ++lecture.lues;
     }
     return lecture;
@@ -82,17 +164,19 @@ resultat lire_fichier_voitures(const QString& nom, voitures& dest, lecture_piece
     dest.clean_collection();
     QByteArray octets;
     QString lu = nom;
-    if (!lire_octets(nom, octets)) {
+    bool tronque = false;
+    if (!lire_debut(nom, octets, taille_maximum_pieces, tronque)) {
         // The start positions, beside the file asked for.
         const qsizetype barre = nom.lastIndexOf(QLatin1Char('/'));
         lu = barre < 0 ? fichier_secours : nom.left(barre + 1) + fichier_secours;
-        if (!lire_octets(lu, octets))
+        if (!lire_debut(lu, octets, taille_maximum_pieces, tronque))
             return resultat::echec(
-                QStringLiteral("Impossible d'ouvrir le fichier des véhicules « %1 » ni « cars.txt ».")
-                    .arg(nom));
+                QStringLiteral("Impossible d'ouvrir le fichier des véhicules « %1 » (%2) ni « cars.txt » (%3).")
+                    .arg(nom, raison_lecture(nom), raison_lecture(lu)));
     }
     lecture_pieces l = lire_voitures_octets(octets, dest);
     l.fichier = lu;
+    borner_taille(l, tronque, l.lues);
     if (lecture)
         *lecture = l;
     return resultat::succes();
@@ -107,28 +191,45 @@ lecture_pieces lire_decors_octets(const QByteArray& octets, decors& dest)
     lecture_pieces lecture;
     champs_ligne champs;
     std::array<double, 5> v{};
+    // Fields that some line has reached: a field a line does not reach
+    // keeps the text it had, so its value is the one already in `v`.
+    std::size_t atteints = 0;
     lecteur_lignes lignes(octets);
     std::string ligne;
     while (lignes.suivante(ligne)) {
-        if (!couper_champs(ligne, champs)) {
-            if (lecture.complete()) {
-                lecture.ligne = lignes.numero();
-                lecture.champ = 31;
-            }
+        if (lecture.lues == pieces_maximum) {
+            borner_pieces(lecture, lignes.numero());
             break;
         }
-        for (int k = 0; k < 5; ++k) {
+        if (!couper_champs(ligne, champs)) {
+            // The stop is told rather than an earlier kept value: what
+            // follows it is lost, which matters more.
+            lecture.ligne = lignes.numero();
+            lecture.champ = 31;
+            lecture.texte.clear();
+            lecture.arretee = true;
+            break;
+        }
+        const std::size_t ici = static_cast<std::size_t>(std::count(ligne.begin(), ligne.end(), ';')) + 1;
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            if (k >= ici && k < atteints)
+                continue;
             const std::optional<double> x = essayer_nombre(champs[k]);
             if (x) {
                 v[k] = *x;
             } else if (lecture.complete()) {
                 lecture.ligne = lignes.numero();
-                lecture.champ = k + 1;
+                lecture.champ = static_cast<int>(k) + 1;
                 lecture.texte = texte_court(champs[k]);
             }
         }
-        dest.Add({.Posx = v[0], .Posy = v[1], .Angle = v[2], .w = v[3], .h = v[4],
-                  .Notes = champs[5], .fichier = champs[6]});
+        atteints = std::max(atteints, ici);
+        const zepion& d = dest.Add({.Posx = v[0], .Posy = v[1], .Angle = v[2], .w = v[3], .h = v[4],
+                                    .Notes = champs[5], .fichier = champs[6]});
+        // The heading kept for the next lines is the normalised one: the
+        // same value once normalised again, without the cost of bringing a
+        // huge heading into range on every line.
+        v[2] = d.Angle();
         ++lecture.lues;
     }
     return lecture;
@@ -138,11 +239,13 @@ resultat lire_fichier_decors(const QString& nom, decors& dest, lecture_pieces* l
 {
     dest.clean_collection();
     QByteArray octets;
-    const resultat r = lire_octets(nom, octets);
+    bool tronque = false;
+    const resultat r = lire_debut(nom, octets, taille_maximum_pieces, tronque);
     if (!r)
         return r;
     lecture_pieces l = lire_decors_octets(octets, dest);
     l.fichier = nom;
+    borner_taille(l, tronque, l.lues);
     if (lecture)
         *lecture = l;
     return resultat::succes();

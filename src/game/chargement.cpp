@@ -1,10 +1,16 @@
 #include "game/chargement.h"
 
 #include "files/config.h"
+#include "files/fichier_texte.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
+#include <QRegularExpression>
+
+#include <vector>
 
 namespace vorlan {
 
@@ -28,11 +34,9 @@ QString raison_image(QImageReader::ImageReaderError e)
 
 resultat lire_image_plateau(const QString& fichier, QImage& image, int limite_mo)
 {
-    const QFileInfo fi(fichier);
-    if (!fi.exists())
-        return resultat::echec(QStringLiteral("fichier introuvable"));
-    if (!fi.isFile())
-        return resultat::echec(QStringLiteral("ce n'est pas un fichier ordinaire"));
+    const QString raison = raison_lecture(fichier);
+    if (!raison.isEmpty())
+        return resultat::echec(raison);
     QImageReader::setAllocationLimit(limite_mo);
     QImageReader reader(fichier);
     const QSize taille = reader.size();
@@ -56,6 +60,128 @@ resultat lire_image_plateau(const QString& fichier, QImage& image, int limite_mo
                                    .arg(lue.width())
                                    .arg(lue.height()));
     return resultat::succes();
+}
+
+QString raison_image_piece(const QString& fichier)
+{
+    const QFileInfo fi(fichier);
+    // A link that leads nowhere is told; a picture that is simply absent is
+    // drawn as an outline, as it always was.
+    if (fichier.isEmpty() || (!fi.exists() && !fi.isSymLink()))
+        return {};
+    const QString raison = raison_lecture(fichier);
+    if (!raison.isEmpty())
+        return raison;
+    QImageReader reader(fichier);
+    if (!reader.canRead())
+        return raison_image(reader.error());
+    // The decoder refuses what exceeds the reader's ceiling: told here from
+    // the header, before any decoding.
+    const QSize taille = reader.size();
+    const qint64 limite = qint64(QImageReader::allocationLimit()) << 20;
+    if (taille.isValid() && limite > 0 && qint64(taille.width()) * taille.height() * 4 > limite)
+        return QStringLiteral("l'image est trop grande (%1 × %2 pixels, plus de %3 Mo en mémoire)")
+            .arg(taille.width())
+            .arg(taille.height())
+            .arg(QImageReader::allocationLimit());
+    return {};
+}
+
+namespace {
+
+// One message for every picture that cannot be read, each file once with
+// the pieces that show it.
+QString verifier_images(const jeu& j)
+{
+    struct fichier_image {
+        QString nom;
+        QStringList pieces;
+        QString raison;
+    };
+    std::vector<fichier_image> fichiers;
+    QHash<QString, std::size_t> indices;
+    auto voir = [&](const collection& c) {
+        for (const zepion& z : c) {
+            const QString nom = QString::fromStdString(z.fichier());
+            if (nom.isEmpty())
+                continue;
+            auto it = indices.find(nom);
+            if (it == indices.end()) {
+                it = indices.insert(nom, fichiers.size());
+                fichiers.push_back({nom, {}, raison_image_piece(j.chemin(nom))});
+            }
+            fichier_image& f = fichiers[it.value()];
+            if (!f.raison.isEmpty())
+                f.pieces << QStringLiteral("« %1 »").arg(QString::fromStdString(z.Notes()));
+        }
+    };
+    voir(j.voitures);
+    voir(j.decors);
+    QStringList lignes;
+    int illisibles = 0;
+    constexpr int montrees = 10; // a message box stays readable
+    for (const fichier_image& f : fichiers) {
+        if (f.raison.isEmpty())
+            continue;
+        if (++illisibles <= montrees)
+            // A bullet each: a long reason wraps in the message box.
+            lignes << QStringLiteral("• « %1 » (%2) : %3")
+                          .arg(QDir::toNativeSeparators(f.nom), f.pieces.join(QStringLiteral(", ")), f.raison);
+    }
+    if (illisibles == 0)
+        return {};
+    if (illisibles > montrees)
+        lignes << QStringLiteral("… et %1 autres images.").arg(illisibles - montrees);
+    const QString tete = illisibles == 1
+        ? QStringLiteral("Une image de pièce ne peut pas être lue ; ses pièces ne sont dessinées que par leur "
+                         "contour :")
+        : QStringLiteral("%1 images de pièces ne peuvent pas être lues ; leurs pièces ne sont dessinées que par "
+                         "leur contour :")
+              .arg(illisibles);
+    return tete + QLatin1Char('\n') + lignes.join(QLatin1Char('\n'));
+}
+
+// The names a save of this program writes through QSaveFile, whose
+// temporary is the name followed by "." and six random letters.
+bool temporaire_de_sauvegarde(const QString& nom)
+{
+    static const QRegularExpression forme(QStringLiteral(
+        "^(cars_cur\\.txt|decors\\.txt|tirs\\.txt|img\\.bmp|vl_.+\\.(txt|png))(\\.bak)?\\.([A-Za-z]{6})$"));
+    const QRegularExpressionMatch m = forme.match(nom);
+    if (!m.hasMatch())
+        return false;
+    // The random letters mix the cases; a word typed by someone ("ancien",
+    // "COPIE", "Valide") does not, and such a file is left alone.
+    const QString lettres = m.captured(4);
+    int majuscules = 0;
+    for (QChar c : lettres)
+        majuscules += c.isUpper() ? 1 : 0;
+    const bool mot = majuscules == 0 || majuscules == 6 || (majuscules == 1 && lettres.front().isUpper());
+    return !mot;
+}
+
+} // namespace
+
+int retirer_temporaires(const QString& dossier)
+{
+    const QDir d(dossier.isEmpty() ? QDir::currentPath() : dossier);
+    int retires = 0;
+    for (const QString& nom : d.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (temporaire_de_sauvegarde(nom) && QFile::remove(d.filePath(nom)))
+            ++retires;
+    return retires;
+}
+
+QStringList messages_chargement(const rapport_chargement& r)
+{
+    QStringList m;
+    if (!r.voitures.complete())
+        m << message_lecture_pieces(r.voitures, true);
+    if (r.decors_lus && !r.decors.complete())
+        m << message_lecture_pieces(r.decors, false);
+    if (!r.images.isEmpty())
+        m << r.images;
+    return m;
 }
 
 rapport_chargement lire_decors_jeu(jeu& j, const QString& fichier_decors)
@@ -89,6 +215,8 @@ resultat charger_jeu(const QString& dossier, const QString& fichier_voitures,
     j.hauteur_plateau = c.hauteur_plateau;
     j.origine_x = c.origine_x;
     j.origine_y = c.origine_y;
+    // A game folder: what an interrupted save left there goes now.
+    retirer_temporaires(dossier);
 
     if (!c.image.isEmpty()) {
         if (attente)
@@ -113,6 +241,7 @@ resultat charger_jeu(const QString& dossier, const QString& fichier_voitures,
     const rapport_chargement rd = lire_decors_jeu(j, fichier_decors);
     r.decors = rd.decors;
     r.decors_lus = rd.decors_lus;
+    r.images = verifier_images(j);
     if (rapport)
         *rapport = r;
     lu = std::move(j);

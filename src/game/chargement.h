@@ -5,6 +5,7 @@
 #include "game/jeu.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -16,7 +17,27 @@ struct rapport_chargement {
     lecture_pieces voitures;
     lecture_pieces decors;
     bool decors_lus = false; // false: no scenery file could be opened
+    // Piece pictures that exist but cannot be read, all in one French
+    // message naming each file and its pieces; empty when all read.
+    QString images;
+    // The readings stopped before the end of a piece file.
+    bool arretee() const { return voitures.arretee || (decors_lus && decors.arretee); }
 };
+
+// What the loading has to tell, in the order the window shows it: the
+// piece files not read whole, then the pictures that cannot be read. The
+// window and the batch modes tell the same texts.
+QStringList messages_chargement(const rapport_chargement& r);
+
+// Why the piece picture `fichier` cannot be read, checked from its header
+// against the image reader's memory ceiling; empty when it can be read or
+// when there is no such file (a piece without a picture is an outline).
+QString raison_image_piece(const QString& fichier);
+
+// Removes the temporary files that a save of this program, cut short by a
+// kill, left in the game folder `dossier` (names such as
+// "cars_cur.txt.AbcDef"). Returns how many were removed.
+int retirer_temporaires(const QString& dossier);
 
 // Shows the wait box with a text, or closes it when the text is empty.
 using attente_fn = std::function<void(const QString&)>;

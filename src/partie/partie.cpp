@@ -209,9 +209,8 @@ void partie::installer_lu(const rapport_chargement& rapport, bool proposer_sauve
         voitures_retenues_.clear();
         decors_retenus_.clear();
     }
-    avertir_lecture(rapport.voitures, true);
-    if (rapport.decors_lus)
-        avertir_lecture(rapport.decors, false);
+    for (const QString& m : messages_chargement(rapport))
+        emit avertissement(m);
     if (sauvee_lue)
         avertir_lecture(sauvee, true);
     if (!reprise_.isEmpty())
@@ -236,33 +235,8 @@ bool partie::positions_modifiees() const
 // referee is told which line stopped it.
 void partie::avertir_lecture(const lecture_pieces& l, bool vehicules)
 {
-    if (l.complete())
-        return;
-    const QString quoi = l.champ == 31 ? QStringLiteral("la ligne a plus de 30 champs")
-                                       : QStringLiteral("le champ %1 (« %2 ») n'est pas un nombre")
-                                             .arg(l.champ)
-                                             .arg(l.texte);
-    const QString lues = compte(l.lues, vehicules ? QStringLiteral("véhicule") : QStringLiteral("décor"),
-                                QStringLiteral("lu"));
-    QString message;
-    if (vehicules)
-        message = QStringLiteral("Lecture de « %1 » arrêtée à la ligne %2 : %3.\n"
-                                 "%4 ; les lignes suivantes sont ignorées.")
-                      .arg(l.fichier)
-                      .arg(l.ligne)
-                      .arg(quoi, lues);
-    else if (l.champ == 31)
-        message = QStringLiteral("Lecture de « %1 » arrêtée à la ligne %2 : %3.\n%4.")
-                      .arg(l.fichier)
-                      .arg(l.ligne)
-                      .arg(quoi, lues);
-    else
-        message = QStringLiteral("« %1 », ligne %2 : %3 ; la valeur de la ligne précédente a été gardée.\n"
-                                 "%4.")
-                      .arg(l.fichier)
-                      .arg(l.ligne)
-                      .arg(quoi, lues);
-    emit avertissement(message);
+    if (!l.complete())
+        emit avertissement(message_lecture_pieces(l, vehicules));
 }
 
 // ---------------------------------------------------------------- play

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -94,6 +95,76 @@ TEST(copier_demo, remplace_les_fichiers_du_jeu_et_garde_les_autres)
     EXPECT_EQ(lire(copie + "/cars_cur.txt"), QByteArray("sauvegarde de l'arbitre\r\n"));
     // A second copy over the first is fine.
     EXPECT_TRUE(copier_demo(source, copie).ok);
+}
+
+TEST(renouveler_demo, une_copie_neuve_sans_la_soiree_precedente)
+{
+    QTemporaryDir t;
+    const QString source = t.filePath("source");
+    faire_jeu(source);
+    // An earlier copy (named as the default one, or marked by a copy) where
+    // the referee played: saves, journal, exports and a folder of his own.
+    ecrire(t.filePath("autre/garde.txt"), "hors de la copie");
+    for (const QString& copie : {t.filePath("cache/vorlan-demo"), t.filePath("choisi")}) {
+        if (!copie.endsWith("vorlan-demo"))
+            ecrire(copie + "/.vorlan-demo", "");
+        ecrire(copie + "/cars.txt", "ancienne position\r\n");
+        ecrire(copie + "/cars_cur.txt", "sauvegarde de l'arbitre\r\n");
+        ecrire(copie + "/journal.txt", "VORLAN-JOURNAL 1\r\n");
+        ecrire(copie + "/courrier/tour1.txt", "lettre");
+        QFile::link(t.filePath("autre"), copie + "/lien");
+
+        const vorlan::resultat r = vorlan::renouveler_demo(source, copie);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        QStringList tout;
+        QDirIterator it(copie, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            tout << QDir(copie).relativeFilePath(it.next());
+        tout.sort();
+        EXPECT_EQ(tout, QStringList({".vorlan-demo", "cars.txt", "config.txt", "images", "images/bleu.png", "plateau.png"}))
+            << copie.toStdString();
+        EXPECT_EQ(lire(copie + "/cars.txt"), lire(source + "/cars.txt"));
+        // The link was removed, not followed.
+        EXPECT_EQ(lire(t.filePath("autre/garde.txt")), QByteArray("hors de la copie"));
+        // The marked copy is emptied again next time.
+        ecrire(copie + "/journal.txt", "VORLAN-JOURNAL 1\r\n");
+        ASSERT_TRUE(vorlan::renouveler_demo(source, copie).ok);
+        EXPECT_FALSE(QFileInfo::exists(copie + "/journal.txt"));
+    }
+}
+
+TEST(renouveler_demo, ne_vide_que_ses_propres_copies)
+{
+    QTemporaryDir t;
+    const QString source = t.filePath("source");
+    faire_jeu(source);
+    ecrire(t.filePath("vorlan-demo/cars_cur.txt"), "sauvegarde\r\n");
+    ecrire(t.filePath("mes-parties/tournoi/cars.txt"), "la partie du club\r\n");
+    struct cas {
+        QString source, destination, debut;
+    };
+    const std::vector<cas> table = {
+        // Not a copy: never emptied.
+        {source, t.filePath("mes-parties"), "Le dossier « " + t.filePath("mes-parties") + " » n'est pas vide"},
+        // No demo to copy: the old copy stays.
+        {t.filePath("absent"), t.filePath("vorlan-demo"), "Partie de démonstration introuvable"},
+        {QString(), t.filePath("vorlan-demo"), "Partie de démonstration introuvable"},
+        // The source itself, or a folder inside it, is never emptied.
+        {source, source, "La copie de la partie de démonstration irait sur la partie elle-même"},
+        {source, source + "/images", "La copie de la partie de démonstration irait à l'intérieur"},
+    };
+    for (const cas& c : table) {
+        const vorlan::resultat r = vorlan::renouveler_demo(c.source, c.destination);
+        EXPECT_FALSE(r.ok) << c.destination.toStdString();
+        EXPECT_TRUE(r.message.startsWith(c.debut)) << r.message.toStdString();
+    }
+    EXPECT_EQ(lire(t.filePath("mes-parties/tournoi/cars.txt")), QByteArray("la partie du club\r\n"));
+    EXPECT_EQ(lire(t.filePath("vorlan-demo/cars_cur.txt")), QByteArray("sauvegarde\r\n"));
+    EXPECT_EQ(lire(source + "/images/bleu.png"), QByteArray("bleu"));
+    // A folder holding the source is not emptied either.
+    EXPECT_TRUE(vorlan::renouveler_demo(t.filePath("source"), t.path()).ok);
+    EXPECT_EQ(lire(t.filePath("mes-parties/tournoi/cars.txt")), QByteArray("la partie du club\r\n"));
 }
 
 TEST(copier_demo, refus_en_francais)

@@ -90,6 +90,7 @@ TEST_F(ligne, les_modes)
         bool vues, image, demo;
         std::optional<double> zoom;
         QString voitures;
+        bool partiel = false;
     };
     const std::vector<cas> table = {
         {"views", {"--vues"}, true, false, false, {}, "cars.txt"},
@@ -102,6 +103,8 @@ TEST_F(ligne, les_modes)
         {"zoom 1.0 is 1", {"--zoom", "1.0"}, false, false, false, 1.0, "cars.txt"},
         {"zoom with one dash", {"-zoom", "10"}, false, false, false, 10.0, "cars.txt"},
         {"the last zoom counts", {"--zoom", "2", "--zoom", "3"}, false, false, false, 3.0, "cars.txt"},
+        {"partial views", {"--vues", "--partiel"}, true, false, false, {}, "cars.txt", true},
+        {"partial image, one dash", {"-partiel", "--image"}, false, true, false, {}, "cars.txt", true},
     };
     for (const cas& c : table) {
         const options o = analyser(c.arguments);
@@ -111,6 +114,7 @@ TEST_F(ligne, les_modes)
         EXPECT_EQ(o.demo, c.demo) << c.quoi;
         EXPECT_EQ(o.zoom, c.zoom) << c.quoi;
         EXPECT_EQ(o.fichier_voitures, c.voitures) << c.quoi;
+        EXPECT_EQ(o.partiel, c.partiel) << c.quoi;
     }
 }
 
@@ -236,6 +240,7 @@ TEST_F(ligne, l_aide_decrit_les_options_acceptees)
         EXPECT_FALSE(o.terminer && o.code != 0) << nom << ": " << o.sortie.toStdString();
     }
     EXPECT_TRUE(aide.contains(QStringLiteral("--zoom K")));
+    EXPECT_TRUE(aide.contains(QStringLiteral("--partiel ")));
     EXPECT_FALSE(analyser({QStringLiteral("--zoom"), QStringLiteral("2")}).terminer);
     EXPECT_TRUE(aide.contains(QStringLiteral("-h, --help")));
     EXPECT_TRUE(aide.contains(QStringLiteral("-v, --version")));

@@ -383,9 +383,10 @@ TEST(Lot, TheCommandLineExportsEqualTheWindowsByteForByte)
         options o = analyser_ligne({QStringLiteral("vorlan"), QStringLiteral("--vues"), QStringLiteral("--image"),
                                     QStringLiteral("--zoom"), QString::number(k), QFileInfo(game.path("x")).path()});
         ASSERT_FALSE(o.terminer) << o.sortie.toStdString();
-        QStringList ecrits;
-        QString erreur;
-        EXPECT_EQ(executer_lot(o, ecrits, erreur), 0) << erreur.toStdString();
+        QStringList ecrits, avertissements;
+        const resultat r = executer_lot(o, ecrits, avertissements);
+        EXPECT_TRUE(r) << r.message.toStdString();
+        EXPECT_TRUE(avertissements.isEmpty());
         QDir::setCurrent(avant);
         EXPECT_TRUE(ecrits.contains(game.path("img.bmp")));
         EXPECT_TRUE(ecrits.contains(game.path("vl_noire.txt")));
@@ -404,9 +405,10 @@ TEST(Lot, TheScaleSizesTheViewPicturesAndNothingElse)
         options o = analyser_ligne(QStringList{QStringLiteral("vorlan"), QStringLiteral("--vues")} + plus
                                    + QStringList{dossier});
         EXPECT_FALSE(o.terminer) << o.sortie.toStdString();
-        QStringList ecrits;
-        QString erreur;
-        EXPECT_EQ(executer_lot(o, ecrits, erreur), 0) << erreur.toStdString();
+        QStringList ecrits, avertissements;
+        const resultat r = executer_lot(o, ecrits, avertissements);
+        EXPECT_TRUE(r) << r.message.toStdString();
+        EXPECT_TRUE(avertissements.isEmpty());
     };
     lot({});
     const QImage x1(game.path("vl_noire.png"));
@@ -427,9 +429,9 @@ TEST(Lot, AFolderWithoutAGameFailsInFrench)
     QTemporaryDir vide;
     options o = analyser_ligne({QStringLiteral("vorlan"), QStringLiteral("--vues"), vide.path()});
     ASSERT_FALSE(o.terminer);
-    QStringList ecrits;
-    QString erreur;
-    EXPECT_EQ(executer_lot(o, ecrits, erreur), 1);
+    QStringList ecrits, avertissements;
+    const resultat r = executer_lot(o, ecrits, avertissements);
+    EXPECT_FALSE(r);
     EXPECT_TRUE(ecrits.isEmpty());
-    EXPECT_TRUE(erreur.contains(QStringLiteral("config.txt"))) << erreur.toStdString();
+    EXPECT_TRUE(r.message.contains(QStringLiteral("config.txt"))) << r.message.toStdString();
 }

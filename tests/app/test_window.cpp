@@ -119,7 +119,7 @@ TEST(Window, MenuBarOrderAndCaptions)
               (QStringList{"afficher les tirs", "effacer le fichier de tir", "mesurer une distance",
                            "ajouter tir"}));
     EXPECT_EQ(captions(menu_named(*w, "mnu_help0")->actions()),
-              (QStringList{"Aide rapide", "Versions : ce qui va être fait, ce qui est fait", "About"}));
+              (QStringList{"Aide rapide", "Versions : ce qui va être fait, ce qui est fait", "About", "Guide de l'arbitre"}));
     EXPECT_EQ(captions(menu_named(*w, "mnu_select_cars")->actions()), (QStringList{"Noire", "Blanche"}));
     EXPECT_EQ(captions(menu_named(*w, "mnu_select_objs")->actions()), (QStringList{"Caisse"}));
 

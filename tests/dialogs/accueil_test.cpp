@@ -232,10 +232,11 @@ TEST_F(fenetre_accueil, partie_de_demonstration)
     auto a = ouvrir_fenetre();
     a->show();
     QString rendre;
-    a->proposer_demo([&](QString& erreur) {
+    a->proposer_demo([&](QString& dossier) {
         if (rendre.isEmpty())
-            erreur = QStringLiteral("Partie de démonstration introuvable.");
-        return rendre;
+            return vorlan::resultat::echec(QStringLiteral("Partie de démonstration introuvable."));
+        dossier = rendre;
+        return vorlan::resultat::succes();
     });
     auto* demo = enfant<QPushButton>(*a, "btnDemo");
     ASSERT_TRUE(demo->isVisible());

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <vector>
+
 using vorlan::Encore;
 using vorlan::frmAbout;
 
@@ -78,10 +80,15 @@ TEST(Encore, fenetre_modale_et_ses_zones)
 
 TEST(Encore, historique_date_du_plus_recent_au_plus_ancien)
 {
+    // Each block: "<date> : version X.Y.Z", then one change a line. Newer
+    // releases come first; two may share a day.
+    static const QRegularExpression entete(QStringLiteral("^(.+) : version (\\d+)\\.(\\d+)\\.(\\d+)$"));
     const QStringList lignes = Encore::historique().split(QLatin1Char('\n'));
     QDate precedente;
+    int precedent_numero = -1;
     bool attend_date = true;
     int dates = 0;
+    QString premiere;
     for (const QString& l : lignes) {
         if (l.isEmpty()) {
             attend_date = true; // a blank line separates two dates
@@ -90,19 +97,58 @@ TEST(Encore, historique_date_du_plus_recent_au_plus_ancien)
         if (attend_date) {
             const QDate d = date_en_tete(l);
             ASSERT_TRUE(d.isValid()) << "no date at the top of a block: " << l.toStdString();
+            const auto m = entete.match(l);
+            ASSERT_TRUE(m.hasMatch()) << "no version at the top of a block: " << l.toStdString();
+            const int numero = m.captured(2).toInt() * 10000 + m.captured(3).toInt() * 100 + m.captured(4).toInt();
             if (precedente.isValid()) {
-                EXPECT_LT(d, precedente) << l.toStdString();
+                EXPECT_LE(d, precedente) << l.toStdString();
+                EXPECT_LT(numero, precedent_numero) << l.toStdString();
             }
-            EXPECT_LE(d, QDate(2026, 12, 22));
+            EXPECT_LE(d, QDate::currentDate());
+            if (premiere.isEmpty())
+                premiere = l;
             precedente = d;
+            precedent_numero = numero;
             attend_date = false;
             ++dates;
         } else {
             EXPECT_FALSE(date_en_tete(l).isValid()) << "date without a blank line before: " << l.toStdString();
         }
     }
-    EXPECT_GE(dates, 1); // every change so far was made on the day of version 1.0.0
-    EXPECT_TRUE(Encore::historique().contains(QStringLiteral("1.0.0")));
+    EXPECT_GE(dates, 2);
+    // The newest block is this program's own version, from the build.
+    EXPECT_TRUE(premiere.endsWith(QStringLiteral(" : version " VORLAN_VERSION))) << premiere.toStdString();
+    EXPECT_TRUE(Encore::historique().contains(QStringLiteral("version 1.0.0")));
+}
+
+TEST(Encore, l_historique_suit_la_version_du_programme)
+{
+    struct cas {
+        int majeur, mineur;
+        QString numero, premiere, absent;
+    };
+    const std::vector<cas> table = {
+        // Before 1.2 is out, its changes are not told.
+        {1, 1, "1.1.0", "22 décembre 2026 : version 1.1.0", "Ordres du tour"},
+        {1, 1, "1.1.3", "22 décembre 2026 : version 1.1.3", "version 1.2"},
+        {1, 2, "1.2.0", "25 décembre 2026 : version 1.2.0", "version 1.1.3"},
+        {1, 0, "1.0.0", "22 décembre 2026 : version 1.0.0", "version 1.1"},
+    };
+    for (const cas& c : table) {
+        const QString h = Encore::historique_jusqu_a(c.majeur, c.mineur, c.numero);
+        EXPECT_TRUE(h.startsWith(c.premiere + QLatin1Char('\n'))) << h.left(80).toStdString();
+        EXPECT_FALSE(h.contains(c.absent)) << c.numero.toStdString();
+        EXPECT_TRUE(h.contains(QStringLiteral("version 1.0.0\nLanceur de dés"))) << c.numero.toStdString();
+        EXPECT_TRUE(Encore::reste_a_faire_en(c.majeur, c.mineur, c.numero)
+                        .startsWith(c.premiere.section(QLatin1Char(' '), 0, 2) + " : la version " + c.numero + " "))
+            << c.numero.toStdString();
+    }
+    // The release of this work tells what it brought.
+    const QString h = Encore::historique_jusqu_a(1, 2, "1.2.0");
+    for (const char* mot : {"Ordres du tour", "Contacts", "Courrier du tour", "Jouer sans fenêtre", "Rien de perdu"})
+        EXPECT_TRUE(h.section(QStringLiteral("\n\n"), 0, 0).contains(QString::fromUtf8(mot))) << mot;
+    // And the window shows this program's own.
+    EXPECT_TRUE(Encore::reste_a_faire().contains(QStringLiteral("la version " VORLAN_VERSION " ")));
 }
 
 TEST(Encore, chaque_souhait_est_facultatif_ou_essentiel)
@@ -130,7 +176,8 @@ TEST(frmAbout, textes_et_modalite)
     QWidget principale;
     frmAbout a(&principale);
     EXPECT_EQ(a.windowTitle(), QStringLiteral("À propos de Vorlan"));
-    EXPECT_EQ(a.findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Version 1.1.0"));
+    EXPECT_EQ(a.findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Version " VORLAN_VERSION));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Version \\d+\\.\\d+\\.\\d+$")).match(a.findChild<QLabel*>(QStringLiteral("lblVersion"))->text()).hasMatch());
     EXPECT_EQ(a.findChild<QLabel*>(QStringLiteral("lblTitle"))->text(), QStringLiteral("Vorlan"));
     EXPECT_FALSE(a.findChild<QLabel*>(QStringLiteral("lblDescription"))->text().isEmpty());
     EXPECT_EQ(a.findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(), QStringLiteral("OK"));

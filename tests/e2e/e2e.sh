@@ -2,6 +2,7 @@
 # End-to-end test: start vorlan under Xvfb on a small fixture game, drive it
 # from the keyboard and the mouse, check the files it writes and a screenshot.
 set -euo pipefail
+e2e_dir=$(cd "$(dirname "$0")" && pwd)
 
 vorlan=$1
 work=$2
@@ -25,10 +26,8 @@ printf '10;16;1.5707963267949;1;2;Rouge;rouge.png;0;0;0;0\r\n30;16;1.57079632679
 printf '24;8;0;2;1;Caisse;caisse.png\r\n' > decors.txt
 
 # --- X server
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
-xvfb_pid=$!
-read -r -t 20 display <&3 || fail "Xvfb did not start"
-export DISPLAY=":$display"
+. "$e2e_dir/xvfb.sh"
+demarrer_xvfb 1024x768
 app_pid=""
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true

@@ -3,6 +3,7 @@
 # pixel (QT_SCALE_FACTOR=2) must draw the board's grid at the screen's own
 # pixels, one device pixel wide, not each pixel doubled.
 set -euo pipefail
+e2e_dir=$(cd "$(dirname "$0")" && pwd)
 
 vorlan=$1
 work=$2
@@ -27,10 +28,8 @@ printf '48;32;0;0;board.png\r\n' > config.txt
 printf '10;16;1.5707963267949;1;2;Rouge;rouge.png;0;0;0;0\r\n' > cars.txt
 printf '24;8;0;2;1;Caisse;rouge.png\r\n' > decors.txt
 
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 2048x1536x24 -nolisten tcp 2>/dev/null)
-xvfb_pid=$!
-read -r -t 20 display <&3 || fail "Xvfb did not start"
-export DISPLAY=":$display"
+. "$e2e_dir/xvfb.sh"
+demarrer_xvfb 2048x1536
 app_pid=""
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true

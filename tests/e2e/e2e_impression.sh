@@ -7,6 +7,7 @@
 # the machine's printers and default printer are left as they are.
 # Exit status 77 (skipped) only when no scheduler can run here at all.
 set -euo pipefail
+e2e_dir=$(cd "$(dirname "$0")" && pwd)
 
 vorlan=$1
 work=$2
@@ -132,10 +133,8 @@ lpadmin -d PDF || fail "PDF as the default printer"
 lpstat -d | grep "PDF" >/dev/null || fail "PDF is not the default printer: $(lpstat -d)"
 
 # --- X server and vorlan
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
-xvfb_pid=$!
-read -r -t 20 display <&3 || fail "Xvfb did not start"
-export DISPLAY=":$display"
+. "$e2e_dir/xvfb.sh"
+demarrer_xvfb 1024x768
 export QT_QPA_PLATFORM=xcb
 export LC_ALL=C.UTF-8
 unset VORLAN_PRINT_TO

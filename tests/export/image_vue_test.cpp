@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 using namespace vorlan;
 
@@ -279,11 +280,18 @@ TEST_F(vue, threads_give_the_files_of_one_thread)
 TEST_F(vue, the_title_says_whose_view_the_turn_and_the_date)
 {
     const zepion& alpha = p.voitures.Item(1);
-    EXPECT_EQ(titre_vue(alpha, o), QString::fromUtf8("Vue de Alpha \u2014 14 mars 2025"));
+    EXPECT_EQ(titre_vue(alpha, o), QString::fromUtf8("Vue d'Alpha \u2014 14 mars 2025"));
     o.tour = 7;
-    EXPECT_EQ(titre_vue(alpha, o), QString::fromUtf8("Vue de Alpha \u2014 tour 7 \u2014 14 mars 2025"));
+    EXPECT_EQ(titre_vue(alpha, o), QString::fromUtf8("Vue d'Alpha \u2014 tour 7 \u2014 14 mars 2025"));
     o.date = QDate();
-    EXPECT_EQ(titre_vue(alpha, o), QStringLiteral("Vue de Alpha \u2014 tour 7"));
+    EXPECT_EQ(titre_vue(alpha, o), QStringLiteral("Vue d'Alpha \u2014 tour 7"));
+    // The article of the name, contracted: the title is a French phrase.
+    for (const auto& [nom, titre] : {std::pair{"Le Requin", "Vue du Requin"}, std::pair{"La Mouche", "Vue de la Mouche"},
+                                     std::pair{"Brutus", "Vue de Brutus"}}) {
+        zepion z = alpha;
+        z.set_Notes(nom);
+        EXPECT_EQ(titre_vue(z, o), QString::fromUtf8(titre) + QStringLiteral(" \u2014 tour 7"));
+    }
 
     // The band: dark, with light text on it, above the board.
     o.tour = 7;

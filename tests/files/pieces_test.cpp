@@ -324,7 +324,9 @@ TEST_F(sauvegarde, a_failed_write_leaves_the_previous_file)
         r = ecrire_voitures("cars_cur.txt", v, QChar(','));
     }
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, QString::fromUtf8("Impossible d'écrire le fichier \"cars_cur.txt\" : fichier trop grand"));
+    // What became of the game's file first, then why.
+    EXPECT_EQ(r.message, QString::fromUtf8("Le fichier \"cars_cur.txt\" n'a pas été enregistré et reste tel "
+                                           "qu'il était : fichier trop grand"));
     EXPECT_EQ(lire_brut("cars_cur.txt"), avant);
     // No temporary left; the copy kept before writing is the previous version.
     EXPECT_EQ(contenu(), (QStringList{"cars_cur.txt", "cars_cur.txt.bak"}));
@@ -343,7 +345,9 @@ TEST_F(sauvegarde, permission_refused_in_french)
     const resultat r = ecrire_voitures("ferme/cars_cur.txt", v, QChar(','));
     QFile::setPermissions("ferme", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, QString::fromUtf8("Impossible d'écrire le fichier \"ferme/cars_cur.txt\" : Permission non accordée"));
+    EXPECT_EQ(r.message, QString::fromUtf8("Le fichier \"ferme/cars_cur.txt\" n'a pas été enregistré et reste tel "
+                                           "qu'il était : sa copie \"ferme/cars_cur.txt.bak\" n'a pas pu être "
+                                           "écrite (Permission non accordée)"));
     EXPECT_EQ(lire_brut("ferme/cars_cur.txt"), QByteArray("ancien"));
 }
 

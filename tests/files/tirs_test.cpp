@@ -129,8 +129,10 @@ TEST_F(fichier_tirs, a_failed_append_keeps_the_file_whole)
     }
     EXPECT_FALSE(r.ok);
     // The copy of the previous version is written first, and is the write
-    // that fails here.
-    EXPECT_EQ(r.message, QString::fromUtf8("Impossible d'écrire le fichier \"tirs.txt.bak\" : fichier trop grand"));
+    // that fails here; the message says first that tirs.txt is unchanged.
+    EXPECT_EQ(r.message, QString::fromUtf8("Le fichier \"tirs.txt\" n'a pas été enregistré et reste tel qu'il "
+                                           "était : sa copie \"tirs.txt.bak\" n'a pas pu être écrite (fichier "
+                                           "trop grand)"));
     EXPECT_EQ(lire_brut("tirs.txt"), gros);
     EXPECT_EQ(contenu(), QStringList{"tirs.txt"});
 }

@@ -2,6 +2,8 @@
 #include "game/chargement.h"
 #include "game/repere.h"
 
+#include "aide_jeu.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,12 +15,7 @@
 namespace vorlan {
 namespace {
 
-void ecrire(const QString& chemin, const QByteArray& octets)
-{
-    QFile f(chemin);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << chemin.toStdString();
-    ASSERT_EQ(f.write(octets), octets.size());
-}
+using test::ecrire;
 
 // A 48 x 32 pixel board with a dark band, and two vehicles.
 void partie_complete(const QDir& d)
