@@ -565,10 +565,12 @@ void Vorlan::agrandir_pour_le_plateau()
     if (!(j.largeur_plateau > 0 && j.hauteur_plateau > 0))
         return;
     // x1 makes the board as wide as the client area, so the horizontal bar
-    // shows: the height is the board's at that width, the bar's and a pixel.
-    const int client = static_cast<int>(std::ceil(vue_->width() * j.hauteur_plateau / j.largeur_plateau))
+    // shows: the height is the menu bar's, the board's at that width, the
+    // bar's and a pixel. Before the first show the layout is not done: the
+    // window's width and the menu bar's own height are what it will use.
+    const int client = static_cast<int>(std::ceil(width() * j.hauteur_plateau / j.largeur_plateau))
         + static_cast<int>(std::ceil(vue_plateau::epaisseur_barres() / twips_par_pixel)) + 1;
-    const int voulu = height() - vue_->height() + client;
+    const int voulu = menuBar()->sizeHint().height() + client;
     const QScreen* ecran = screen();
     const int maximum = ecran ? ecran->availableGeometry().height() - (frameGeometry().height() - height()) : voulu;
     if (height() < voulu)
