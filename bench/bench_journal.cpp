@@ -17,6 +17,8 @@
 #include "journal/temoin_piece.h"
 #include "manoeuvres/manoeuvres.h"
 #include "model/generateur.h"
+#include "partie/ligne_etat.h"
+#include "partie/partie.h"
 #include "view/plateau.h"
 #include "view/rendu.h"
 
@@ -24,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -49,6 +52,21 @@ double us(horloge::duration d)
     return std::chrono::duration<double, std::micro>(d).count();
 }
 
+// An 800 x 560 viewport over the selected vehicle of the board `p`,
+// painted as the screen does.
+void peindre_vue(plateau& p, QImage& ecran)
+{
+    const jeu& j = p.partie;
+    const zepion& v = j.voitures.Item(j.voiture_courante);
+    const repere e = p.echelle();
+    QPoint o(static_cast<int>(e.x_vue(v.Posx()) / twips_par_pixel) - 400,
+             static_cast<int>(e.y_vue(v.Posy()) / twips_par_pixel) - 280);
+    o.setX(std::clamp(o.x(), 0, std::max(0, p.Map.pixel_width() - 800)));
+    o.setY(std::clamp(o.y(), 0, std::max(0, p.Map.pixel_height() - 560)));
+    p.Map.render(ecran, o);
+    benchmark::DoNotOptimize(ecran.constBits());
+}
+
 // The demo game laid out as at start-up, at "x1".
 struct banc {
     jeu partie;
@@ -68,17 +86,7 @@ struct banc {
     }
 
     // The viewport over the selected vehicle, painted as the screen does.
-    void peindre()
-    {
-        const zepion& v = partie.voitures.Item(partie.voiture_courante);
-        const repere e = p.echelle();
-        QPoint o(static_cast<int>(e.x_vue(v.Posx()) / twips_par_pixel) - 400,
-                 static_cast<int>(e.y_vue(v.Posy()) / twips_par_pixel) - 280);
-        o.setX(std::clamp(o.x(), 0, std::max(0, p.Map.pixel_width() - 800)));
-        o.setY(std::clamp(o.y(), 0, std::max(0, p.Map.pixel_height() - 560)));
-        p.Map.render(ecran, o);
-        benchmark::DoNotOptimize(ecran.constBits());
-    }
+    void peindre() { peindre_vue(p, ecran); }
     QImage ecran{800, 560, QImage::Format_RGB32};
 
     // What the window's command does: the manoeuvre, the piece's picture,
@@ -136,8 +144,8 @@ void BM_manoeuvre_et_ligne(benchmark::State& state)
     banc& b = le_banc();
     QTemporaryDir dir(dossier_temporaire() + QStringLiteral("/ligne-XXXXXX"));
     journal_ecrivain j;
-    j.ouvrir(dir.path(), QLatin1Char(','));
-    j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
+    (void)j.ouvrir(dir.path(), QLatin1Char(','));
+    (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
     double commandes = 0, peintures = 0, lignes = 0;
     latences l;
     int n = 0;
@@ -150,17 +158,17 @@ void BM_manoeuvre_et_ligne(benchmark::State& state)
         const auto t1 = horloge::now();
         b.peindre();
         const auto t2 = horloge::now();
-        j.manoeuvre(i, v, c, n % 2 ? QStringLiteral("tourner à droite") : QStringLiteral("tourner à gauche"),
+        (void)j.manoeuvre(i, v, c, n % 2 ? QStringLiteral("tourner à droite") : QStringLiteral("tourner à gauche"),
                     b.partie.difficulte, t.empilees(v));
         if (n % 50 == 0)
-            j.nouveau_tour();
+            (void)j.nouveau_tour();
         const auto t3 = horloge::now();
         commandes += us(t1 - t0);
         peintures += us(t2 - t1);
         lignes += us(t3 - t2);
         l.ajouter(us(t3 - t2));
     }
-    j.fermer();
+    (void)j.fermer();
     const double k = static_cast<double>(state.iterations());
     state.counters["manoeuvre_us"] = (commandes + peintures) / k;
     state.counters["sans_peinture_us"] = commandes / k;
@@ -168,6 +176,86 @@ void BM_manoeuvre_et_ligne(benchmark::State& state)
     state.counters["ligne_pct"] = 100 * lignes / (commandes + peintures);
     state.counters["ligne_pct_sans_peinture"] = 100 * lignes / commandes;
     l.compter(state, "ligne");
+}
+
+// The menu caption of a manoeuvre, looked up as the journal line needs it.
+QString legende_menu(const char* c)
+{
+    for (const auto* liste : {&commandes_predefinies(), &commandes_hazard(), &commandes_basiques()})
+        for (const commande_menu& m : *liste)
+            if (!m.separateur && m.nom == c && m.index == 0)
+                return QString::fromUtf8(m.caption.data(), static_cast<qsizetype>(m.caption.size()));
+    return QString::fromLatin1(c);
+}
+
+// A manoeuvre with its journal line as the window ran it before the game in
+// progress had a layer of its own: the witness, the manoeuvre, the line, the
+// piece's picture, the full redraw, the status line and the viewport's
+// paint, in that order. Its twin below runs the same through partie.
+void BM_manoeuvre_fenetre(benchmark::State& state)
+{
+    banc& b = le_banc();
+    QTemporaryDir dir(dossier_temporaire() + QStringLiteral("/fenetre-XXXXXX"));
+    journal_ecrivain j;
+    (void)j.ouvrir(dir.path(), QLatin1Char(','));
+    (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
+    int n = 0;
+    for (auto _ : state) {
+        const char* c = ++n % 2 ? "mnu_tourned" : "mnu_tourneg";
+        const int i = b.partie.voiture_courante;
+        zepion& v = b.partie.voitures.Item(i);
+        const temoin_piece t(v);
+        const auto maj = executer(c, 0, v, b.partie.difficulte, b.g.tirage());
+        (void)j.manoeuvre(i, v, c, legende_menu(c), b.partie.difficulte, t.empilees(v));
+        if (maj == maj_image::dessiner)
+            dessiner_voiture(b.p, i);
+        else
+            placer_voiture(b.p, i);
+        rafraichir_plateau(b.p);
+        const QString etat = ligne_etat(b.partie, v.Posx(), v.Posy(), QLatin1Char(','));
+        benchmark::DoNotOptimize(etat.constData());
+        b.peindre();
+    }
+    (void)j.fermer();
+}
+
+// The same through partie: one call, the window's redraw and caption run
+// from its signals.
+void BM_manoeuvre_partie(benchmark::State& state)
+{
+    static QTemporaryDir demo(dossier_temporaire() + QStringLiteral("/demo-XXXXXX"));
+    const QDir source(QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo"));
+    for (const QString& f : source.entryList(QDir::Files))
+        QFile::copy(source.filePath(f), QDir(demo.path()).filePath(f));
+    QFile::remove(QDir(demo.path()).filePath(QStringLiteral("journal.txt")));
+    generateur g(12345);
+    vorlan::partie jp(g);
+    jp.regler_separateur(QLatin1Char(','));
+    if (!jp.ouvrir(demo.path(), QStringLiteral("cars.txt"), QStringLiteral("decors.txt"))) {
+        state.SkipWithError("demo");
+        return;
+    }
+    plateau p(jp.le_jeu());
+    p.mise_en_place(largeur_fenetre_initiale);
+    reconstruire_si_zoom(p, {});
+    rafraichir_plateau(p);
+    QImage ecran(800, 560, QImage::Format_RGB32);
+    QObject::connect(&jp, &vorlan::partie::poses_changees, [&p](const changement& c) {
+        if (c.quoi == changement::genre::image)
+            dessiner_voiture(p, c.index);
+        else
+            placer_voiture(p, c.index);
+        rafraichir_plateau(p);
+    });
+    QString titre;
+    QObject::connect(&jp, &vorlan::partie::legende, [&titre](const QString& t) { titre = t; });
+    int n = 0;
+    for (auto _ : state) {
+        (void)jp.jouer(QString::fromLatin1(++n % 2 ? "mnu_tourned" : "mnu_tourneg"), 0);
+        benchmark::DoNotOptimize(titre.constData());
+        peindre_vue(p, ecran);
+    }
+    jp.fermer();
 }
 
 // A journal line alone, with a turn marker (and its sync) every 50 lines;
@@ -179,17 +267,17 @@ void BM_ligne(benchmark::State& state)
     banc& b = le_banc();
     QTemporaryDir dir(dossier_temporaire() + QStringLiteral("/seule-XXXXXX"));
     journal_ecrivain j;
-    j.ouvrir(dir.path(), QLatin1Char(','));
-    j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
+    (void)j.ouvrir(dir.path(), QLatin1Char(','));
+    (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
     zepion& v = b.partie.voitures.Item(1);
     latences ecrites, temoins;
     int n = 0;
     for (auto _ : state) {
         const auto t0 = horloge::now();
         if (++n % 50 == 0)
-            j.nouveau_tour();
+            (void)j.nouveau_tour();
         else
-            j.pose(geste::glisser, genre_piece::voiture, 1, v);
+            (void)j.pose(geste::glisser, genre_piece::voiture, 1, v);
         const auto t1 = horloge::now();
         QByteArray x;
         ligne_journal("GLISSER", n, 20240501140000LL, QLatin1Char(','))
@@ -204,7 +292,7 @@ void BM_ligne(benchmark::State& state)
         ecrites.ajouter(us(t1 - t0));
         temoins.ajouter(us(t2 - t1));
     }
-    j.fermer();
+    (void)j.fermer();
     ecrites.compter(state, "ligne");
     temoins.compter(state, "memoire");
 }
@@ -222,15 +310,15 @@ void BM_synchro_disque(benchmark::State& state)
         total += us(horloge::now() - t0);
         return e;
     });
-    j.ouvrir(dir.path(), QLatin1Char(','));
-    j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
+    (void)j.ouvrir(dir.path(), QLatin1Char(','));
+    (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
     for (auto _ : state) {
-        j.pose(geste::glisser, genre_piece::voiture, 1, b.partie.voitures.Item(1));
-        j.fermer(); // waits for the sync
-        j.ouvrir(dir.path(), QLatin1Char(','));
-        j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
+        (void)j.pose(geste::glisser, genre_piece::voiture, 1, b.partie.voitures.Item(1));
+        (void)j.fermer(); // waits for the sync
+        (void)j.ouvrir(dir.path(), QLatin1Char(','));
+        (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
     }
-    j.fermer();
+    (void)j.fermer();
     state.counters["fdatasync_ms"] = total / 1000 / static_cast<double>(state.iterations());
 }
 
@@ -245,18 +333,18 @@ QString journal_100000(int par_tour)
         return nom;
     QDir().mkpath(dossier);
     jeu partie;
-    charger_jeu(QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo"), QStringLiteral("cars.txt"),
+    (void)charger_jeu(QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo"), QStringLiteral("cars.txt"),
                 QStringLiteral("decors.txt"), partie);
     journal_ecrivain j;
-    j.ouvrir(dossier, QLatin1Char(','));
-    j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), partie.voitures, partie.decors);
+    (void)j.ouvrir(dossier, QLatin1Char(','));
+    (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), partie.voitures, partie.decors);
     std::mt19937 des(7);
     generateur g(7);
     static const char* commandes[] = {"mnu_translate", "mnu_tourned", "mnu_tourneg", "mnu_d1", "mnu_reculer",
                                       "mnu_tonneau_rnd", "mnu_toupie_rnd", "mnu_driftd", "mnu_fish_min_rnd"};
     for (int k = 1; k < 100000; ++k) {
         if (par_tour > 0 && k % par_tour == 0) {
-            j.nouveau_tour();
+            (void)j.nouveau_tour();
             continue;
         }
         const int i = static_cast<int>(des() % static_cast<unsigned>(partie.voitures.Count())) + 1;
@@ -266,25 +354,25 @@ QString journal_100000(int par_tour)
         if (quoi < 50) {
             const char* c = commandes[des() % std::size(commandes)];
             executer(c, 0, v, partie.difficulte, g.tirage());
-            j.manoeuvre(i, v, c, QStringLiteral("tourner à droite"), partie.difficulte, t.empilees(v));
+            (void)j.manoeuvre(i, v, c, QStringLiteral("tourner à droite"), partie.difficulte, t.empilees(v));
         } else if (quoi < 75) {
             if (quoi % 5 == 0)
                 v.memo_position();
             v.set_Posx(v.Posx() + 0.1);
-            j.pose(geste::glisser, genre_piece::voiture, i, v, t.empilees(v));
+            (void)j.pose(geste::glisser, genre_piece::voiture, i, v, t.empilees(v));
         } else if (quoi < 85) {
             v.undo();
-            j.pose(geste::annuler, genre_piece::voiture, i, v);
+            (void)j.pose(geste::annuler, genre_piece::voiture, i, v);
         } else if (quoi < 92) {
             v.redo();
-            j.pose(geste::refaire, genre_piece::voiture, i, v);
+            (void)j.pose(geste::refaire, genre_piece::voiture, i, v);
         } else if (quoi < 96) {
-            j.des(3, QStringLiteral("Résultat des 3 dés : 4 2 6  = 12"));
+            (void)j.des(3, QStringLiteral("Résultat des 3 dés : 4 2 6  = 12"));
         } else {
-            j.tir(tir{10.5, 12.25, 20, 14, 0.2}, true, false);
+            (void)j.tir(tir{10.5, 12.25, 20, 14, 0.2}, true, false);
         }
     }
-    j.fermer();
+    (void)j.fermer();
     return nom;
 }
 
@@ -371,7 +459,7 @@ void pas_x20(benchmark::State& state, bool sauter)
     const journal_lu lu = lire_journal(journal_100000(500));
     curseur_replay c(lu);
     jeu partie;
-    charger_jeu(QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo"), QStringLiteral("cars.txt"),
+    (void)charger_jeu(QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo"), QStringLiteral("cars.txt"),
                 QStringLiteral("decors.txt"), partie);
     plateau p(partie);
     vue_initiale(p, largeur_fenetre_initiale, 20);
@@ -402,6 +490,8 @@ void BM_saut_x20(benchmark::State& state) { pas_x20(state, true); }
 BENCHMARK(BM_pas_suivant_x20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_saut_x20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_manoeuvre_et_ligne)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_manoeuvre_fenetre)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_manoeuvre_partie)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ligne)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_synchro_disque)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_lire_100000)->Arg(500)->Arg(0)->ArgName("par_tour")->Unit(benchmark::kMillisecond);

@@ -239,7 +239,7 @@ void BM_grand_demarrage(benchmark::State& state)
     grand_plateau& g = le_grand();
     for (auto _ : state) {
         jeu partie;
-        charger_jeu(g.dossier.path(), "cars.txt", "decors.txt", partie);
+        (void)charger_jeu(g.dossier.path(), "cars.txt", "decors.txt", partie);
         plateau p(partie);
         vue_initiale(p, largeur_fenetre_initiale);
         benchmark::DoNotOptimize(p.Map.operation_count(couche::persistante));
@@ -251,7 +251,7 @@ void BM_grand_zoom_x20(benchmark::State& state)
 {
     grand_plateau& g = le_grand();
     jeu partie;
-    charger_jeu(g.dossier.path(), "cars.txt", "decors.txt", partie);
+    (void)charger_jeu(g.dossier.path(), "cars.txt", "decors.txt", partie);
     plateau p(partie);
     vue_initiale(p, largeur_fenetre_initiale);
     QImage vue(800, 560, QImage::Format_RGB32);
@@ -272,7 +272,7 @@ void BM_grand_redraw_x20(benchmark::State& state)
 {
     grand_plateau& g = le_grand();
     jeu partie;
-    charger_jeu(g.dossier.path(), "cars.txt", "decors.txt", partie);
+    (void)charger_jeu(g.dossier.path(), "cars.txt", "decors.txt", partie);
     plateau p(partie);
     vue_initiale(p, largeur_fenetre_initiale, 20);
     QImage vue(800, 560, QImage::Format_RGB32);

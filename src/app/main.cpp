@@ -94,6 +94,6 @@ int main(int argc, char** argv)
     window.show();
     window.Resize();
     if (o.zoom)
-        window.regler_zoom(*o.zoom * window.board().zoom_initial);
+        window.regler_zoom(*o.zoom * window.le_plateau().zoom_initial);
     return app.exec();
 }

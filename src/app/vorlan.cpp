@@ -17,7 +17,6 @@
 #include "manoeuvres/touches.h"
 #include "tools/tirs_outil.h"
 #include "view/dessin.h"
-#include "view/disposition.h"
 #include "view/export_bmp.h"
 #include "view/fond.h"
 #include "view/impression.h"
@@ -29,7 +28,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QWheelEvent>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -96,14 +94,6 @@ Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent)
     redessiner->setInterval(1500);
     connect(redessiner, &QTimer::timeout, this, [this] { rafraichir_plateau(); });
 
-    suivre_journal_ = new QTimer(this);
-    suivre_journal_->setObjectName(QStringLiteral("suivre_journal"));
-    suivre_journal_->setSingleShot(true);
-    suivre_journal_->setInterval(250);
-    connect(suivre_journal_, &QTimer::timeout, this, [this] { actualiser_journal(); });
-    lecteur_journal_ = new QThreadPool(this);
-    lecteur_journal_->setMaxThreadCount(1);
-
     plateau_.Map.set_on_change([this](const QRect& r) { Map->update(r); });
     plateau_.renommer = [this](const QString& t) { attente(t); };
     plateau_.fermer_attente = [this] { fin_attente(); };
@@ -153,9 +143,9 @@ Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent)
 
 Vorlan::~Vorlan()
 {
-    // A journal reading in flight posts its result to this window: it must
-    // be over before the window goes.
-    lecteur_journal_->waitForDone();
+    // The Journal window follows the game, which goes before the window's
+    // children do.
+    delete fenetre_journal_;
 }
 
 QAction* Vorlan::action(const QString& objectName) const
@@ -193,17 +183,11 @@ void Vorlan::ouvrir(jeu lu, const rapport_chargement& rapport)
 void Vorlan::ecouter_partie()
 {
     partie_.demander = [this](const QString& q, const QString& t) { return question(q, t); };
-    partie_.choisir = [this](const vorlan::question& q) { return choisir(q); };
+    partie_.demander_choix = [this](const vorlan::question& q) { return choisir(q); };
     connect(&partie_, &partie::poses_changees, this, &Vorlan::poses_changees);
     connect(&partie_, &partie::selection_changee, this, [this] { rafraichir_plateau(); });
     connect(&partie_, &partie::legende, this, &Vorlan::montrer_legende);
     connect(&partie_, &partie::titre, this, &QWidget::setWindowTitle);
-    connect(&partie_, &partie::journal_ecrit, this, &Vorlan::journal_ecrit);
-    // Back in the present, the Journal window shows what was written meanwhile.
-    connect(&partie_, &partie::passe_montre, this, [this](bool passe) {
-        if (!passe)
-            journal_ecrit();
-    });
     connect(&partie_, &partie::avertissement, this, &Vorlan::erreur);
     connect(&partie_, &partie::attente, this, [this](const QString& t) {
         if (t.isEmpty())
@@ -212,6 +196,7 @@ void Vorlan::ecouter_partie()
             attente(t);
     });
     connect(&partie_, &partie::partie_ouverte, this, &Vorlan::installer_vue);
+    connect(&partie_, &partie::journal_ecrit, this, &Vorlan::actualiser_coin); // a new turn
 }
 
 // A failed command's French message, when it has one to tell.
@@ -226,8 +211,6 @@ void Vorlan::installer_vue()
 {
     vue_->oublier_decalage();
     souris_.outil = outil_souris::selection;
-    if (fenetre_journal_)
-        fenetre_journal_->close();
     plateau_.forget_pictures();
     // Map at its start size already, so that the pictures rendered now are
     // those the first rebuild needs (its renders then find them done).
@@ -254,9 +237,9 @@ void Vorlan::poses_changees(const changement& c)
     case changement::genre::place:
     case changement::genre::image:
         if (c.piece == genre_piece::voiture)
-            c.quoi == changement::genre::image ? dessiner_voiture(plateau_, c.index) : placer_voiture(plateau_, c.index);
+            (c.quoi == changement::genre::image ? dessiner_voiture : placer_voiture)(plateau_, c.index);
         else
-            c.quoi == changement::genre::image ? dessiner_objet(plateau_, c.index) : placer_objet(plateau_, c.index);
+            (c.quoi == changement::genre::image ? dessiner_objet : placer_objet)(plateau_, c.index);
         rafraichir_plateau();
         break;
     case changement::genre::historique:
@@ -269,7 +252,7 @@ void Vorlan::poses_changees(const changement& c)
         break;
     case changement::genre::rechargees:
         remplir_menu_selection(mnu_select_cars, QStringLiteral("mnu_select_car"), QStringLiteral("cars"),
-                            partie_.le_jeu().voitures, true);
+                               partie_.le_jeu().voitures, true);
         dessiner_voitures();
         rafraichir_plateau();
         break;
@@ -313,9 +296,9 @@ void Vorlan::installer_pieces()
 {
     const jeu& j = partie_.le_jeu();
     remplir_menu_selection(mnu_select_cars, QStringLiteral("mnu_select_car"), QStringLiteral("cars"),
-                        j.voitures, true);
+                           j.voitures, true);
     remplir_menu_selection(mnu_select_objs, QStringLiteral("mnu_select_obj"), QStringLiteral("obj"),
-                        j.decors, false);
+                           j.decors, false);
     dessiner_voitures();
 }
 
@@ -327,7 +310,7 @@ void Vorlan::dessiner_voitures()
 }
 
 void Vorlan::remplir_menu_selection(QMenu* menu, const QString& prefix, const QString& placeholder,
-                                 const collection& pieces, bool cars)
+                                    const collection& pieces, bool cars)
 {
     for (QAction* a : menu->actions()) {
         actions_.erase(a->objectName());
@@ -372,10 +355,7 @@ void Vorlan::rafraichir_plateau()
 // An armed tool shows a cross over the board.
 void Vorlan::curseur_outil()
 {
-    if (souris_.outil == outil_souris::selection)
-        vue_->curseur_croix(false);
-    else
-        vue_->curseur_croix(true);
+    vue_->curseur_croix(souris_.outil != outil_souris::selection);
 }
 
 // One check mark in each selection menu, on the selected piece.
@@ -590,26 +570,6 @@ void Vorlan::centrer()
     rafraichir_plateau();
 }
 
-QSize Vorlan::viewport() const
-{
-    return vue_->viewport();
-}
-
-QPointF Vorlan::point_map(QPointF vue) const
-{
-    return vue_->point_map(vue);
-}
-
-float Vorlan::map_left() const
-{
-    return vue_->map_left();
-}
-
-float Vorlan::map_top() const
-{
-    return vue_->map_top();
-}
-
 void Vorlan::regler_zoom(double z, std::optional<QPointF> ancre)
 {
     zoom_ajuste_ = false;
@@ -618,44 +578,6 @@ void Vorlan::regler_zoom(double z, std::optional<QPointF> ancre)
 }
 
 // ---------------------------------------------------------------- commands
-
-void Vorlan::journal_ecrit()
-{
-    actualiser_coin(); // a new turn
-    if (fenetre_journal_ && fenetre_journal_->isVisible() && !montre_le_passe())
-        suivre_journal_->start();
-}
-
-// The window shows the new lines; while it shows the past, the journal
-// stays as it was read until the present comes back.
-void Vorlan::actualiser_journal()
-{
-    if (!fenetre_journal_ || !fenetre_journal_->isVisible() || montre_le_passe())
-        return;
-    if (lecture_en_cours_) {
-        relire_journal_ = true;
-        return;
-    }
-    lecture_en_cours_ = true;
-    const QString dossier = partie_.le_jeu().dossier;
-    lecteur_journal_->start([this, dossier] {
-        auto lu = std::make_shared<const journal_lu>(lire_journal(fichier_journal(dossier)));
-        QMetaObject::invokeMethod(this, [this, dossier, lu] { journal_relu(dossier, lu); }, Qt::QueuedConnection);
-    });
-}
-
-void Vorlan::journal_relu(const QString& dossier, std::shared_ptr<const journal_lu> lu)
-{
-    lecture_en_cours_ = false;
-    // The game may have changed meanwhile, or the past come on show.
-    if (fenetre_journal_ && fenetre_journal_->isVisible() && !montre_le_passe()
-        && dossier == partie_.le_jeu().dossier)
-        fenetre_journal_->actualiser(std::move(lu));
-    if (relire_journal_) {
-        relire_journal_ = false;
-        suivre_journal_->start();
-    }
-}
 
 void Vorlan::des_lances(int n, const QString& ligne)
 {
@@ -677,14 +599,7 @@ void Vorlan::ouvrir_journal()
     if (!fenetre_journal_) {
         fenetre_journal_ = new fenetre_journal(this);
         fenetre_journal_->setWindowFlag(Qt::Window);
-        connect(fenetre_journal_, &fenetre_journal::evenement_choisi, this,
-                [this](int k) {
-                    if (k < 0)
-                        partie_.montrer_present();
-                    else
-                        (void)partie_.montrer_evenement(*fenetre_journal_->journal(), fenetre_journal_->curseur(), k);
-                });
-        connect(fenetre_journal_, &fenetre_journal::retour_au_present, this, [this] { partie_.montrer_present(); });
+        fenetre_journal_->suivre(partie_);
     }
     // Already open, it follows the play by itself and may show the past:
     // brought to the front as it is.
@@ -693,9 +608,7 @@ void Vorlan::ouvrir_journal()
         fenetre_journal_->activateWindow();
         return;
     }
-    fenetre_journal_->montrer(
-        std::make_shared<const journal_lu>(lire_journal(fichier_journal(partie_.le_jeu().dossier))),
-        partie_.separateur());
+    fenetre_journal_->lire_la_partie();
     fenetre_journal_->show();
     fenetre_journal_->raise();
 }

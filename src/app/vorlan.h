@@ -10,11 +10,10 @@
 
 #include <QMainWindow>
 #include <QString>
-#include <QThreadPool>
 #include <QTimer>
 
+#include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 
 class QAction;
@@ -23,8 +22,6 @@ class QLabel;
 class QMenu;
 
 namespace vorlan {
-
-struct journal_lu;
 
 class fenetre_journal;
 class frmWait;
@@ -59,10 +56,6 @@ public:
     // A new zoom. The board point under `ancre` (viewport pixels; its centre
     // when not given) stays where it is, as far as the board's edges allow.
     void regler_zoom(double z, std::optional<QPointF> ancre = std::nullopt);
-    // The viewport: its size in pixels, and the Map point (twips) at its
-    // pixel `vue`.
-    QSize viewport() const;
-    QPointF point_map(QPointF vue) const;
 
     // hote_outils
     void rafraichir_plateau() override;
@@ -89,12 +82,11 @@ public:
     // The state, for tests and scripts.
     vorlan::partie& partie() { return partie_; }
     jeu& le_jeu() { return partie_.le_jeu(); }
-    plateau& board() { return plateau_; }
+    plateau& le_plateau() { return plateau_; }
     etat_souris& souris() { return souris_; }
-    generateur& rng() { return generateur_; }
+    generateur& le_generateur() { return generateur_; }
     QAction* action(const QString& objectName) const;
-    float map_left() const;
-    float map_top() const;
+    vue_plateau& vue() { return *vue_; }
     const QString& fichier_voitures() const { return partie_.le_jeu().fichier_voitures; }
     const QString& fichier_decors() const { return partie_.le_jeu().fichier_decors; }
     void regler_separateur(QChar c) { partie_.regler_separateur(c); }
@@ -173,18 +165,6 @@ private:
     QActionGroup* groupe_voitures_ = nullptr;
     QActionGroup* groupe_decors_ = nullptr;
     fenetre_journal* fenetre_journal_ = nullptr;
-    // The open "Journal" window follows the play: read again shortly after
-    // the last line written, once for a burst of lines.
-    // The reading runs on a thread of its own, so that a long journal never
-    // holds the window; one reading at a time, and one more if lines came
-    // in meanwhile.
-    QTimer* suivre_journal_ = nullptr;
-    QThreadPool* lecteur_journal_ = nullptr;
-    bool lecture_en_cours_ = false;
-    bool relire_journal_ = false;
-    void journal_ecrit();
-    void actualiser_journal();
-    void journal_relu(const QString& dossier, std::shared_ptr<const journal_lu> lu);
     std::map<QString, QAction*> actions_;
     QLabel* coin_ = nullptr;
     QActionGroup* groupe_zoom_ = nullptr;

@@ -69,28 +69,24 @@ bool vue_plateau::disposer()
     const disposition d = calculer_disposition(Wc, Hc, W, H, kBarThickness, kBarThickness);
     if (!d.vide) {
         Background->setGeometry(0, 0, px(d.background_width), px(d.background_height));
+        // A bar shows its range along the viewport, or hides and the board
+        // comes back to its edge.
+        auto regler = [](QScrollBar* bar, const barre& b, float& decalage_map, QRect place) {
+            if (!b.visible) {
+                bar->hide();
+                decalage_map = 0;
+                return;
+            }
+            bar->setMaximum(b.max);
+            bar->setPageStep(b.large_change);
+            bar->setSingleStep(b.small_change);
+            bar->setGeometry(place);
+            bar->show();
+        };
         const barre& hb = d.horizontale;
-        if (!hb.visible) {
-            HSmap->hide();
-            map_left_ = 0;
-        } else {
-            HSmap->setMaximum(hb.max);
-            HSmap->setPageStep(hb.large_change);
-            HSmap->setSingleStep(hb.small_change);
-            HSmap->setGeometry(px(hb.left), px(hb.top), px(hb.length), px(kBarThickness));
-            HSmap->show();
-        }
         const barre& vb = d.verticale;
-        if (!vb.visible) {
-            VSmap->hide();
-            map_top_ = 0;
-        } else {
-            VSmap->setMaximum(vb.max);
-            VSmap->setPageStep(vb.large_change);
-            VSmap->setSingleStep(vb.small_change);
-            VSmap->setGeometry(px(vb.left), px(vb.top), px(kBarThickness), px(vb.length));
-            VSmap->show();
-        }
+        regler(HSmap, hb, map_left_, QRect(px(hb.left), px(hb.top), px(hb.length), px(kBarThickness)));
+        regler(VSmap, vb, map_top_, QRect(px(vb.left), px(vb.top), px(kBarThickness), px(vb.length)));
         positions_des_barres();
         if (ancre_)
             placer_vue(ancre_->first, ancre_->second);

@@ -1,6 +1,7 @@
 #include "dialogs/fenetre_journal.h"
 
 #include "journal/phrases.h"
+#include "partie/partie.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QAbstractListModel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -165,7 +167,83 @@ fenetre_journal::fenetre_journal(QWidget* parent) : QWidget(parent, Qt::Window)
     mettre_a_jour();
 }
 
-fenetre_journal::~fenetre_journal() = default;
+fenetre_journal::~fenetre_journal()
+{
+    // A reading in flight posts its result to this window: it must be over
+    // before the window goes.
+    if (lecteur_)
+        lecteur_->waitForDone();
+}
+
+void fenetre_journal::suivre(partie& p)
+{
+    partie_ = &p;
+    suivre_journal_ = new QTimer(this);
+    suivre_journal_->setObjectName(QStringLiteral("suivre_journal"));
+    suivre_journal_->setSingleShot(true);
+    suivre_journal_->setInterval(250);
+    connect(suivre_journal_, &QTimer::timeout, this, &fenetre_journal::relire);
+    lecteur_ = new QThreadPool(this);
+    lecteur_->setMaxThreadCount(1);
+    connect(&p, &partie::journal_ecrit, this, &fenetre_journal::journal_ecrit);
+    // Back in the present, the lines written meanwhile are shown.
+    connect(&p, &partie::passe_montre, this, [this](bool passe) {
+        if (!passe)
+            journal_ecrit();
+    });
+    connect(&p, &partie::partie_ouverte, this, &QWidget::close);
+    connect(this, &fenetre_journal::evenement_choisi, this, [this](int k) {
+        if (k < 0)
+            partie_->montrer_present();
+        else
+            (void)partie_->montrer_evenement(*journal_, curseur(), k);
+    });
+    connect(this, &fenetre_journal::retour_au_present, this, [this] { partie_->montrer_present(); });
+}
+
+void fenetre_journal::lire_la_partie()
+{
+    if (!partie_)
+        return;
+    montrer(std::make_shared<const journal_lu>(lire_journal(fichier_journal(partie_->le_jeu().dossier))),
+            partie_->separateur());
+}
+
+void fenetre_journal::journal_ecrit()
+{
+    if (isVisible() && !partie_->montre_le_passe())
+        suivre_journal_->start();
+}
+
+// The window shows the new lines; while the board shows the past, the
+// journal stays as it was read until the present comes back.
+void fenetre_journal::relire()
+{
+    if (!isVisible() || partie_->montre_le_passe())
+        return;
+    if (lecture_en_cours_) {
+        relire_ = true;
+        return;
+    }
+    lecture_en_cours_ = true;
+    const QString dossier = partie_->le_jeu().dossier;
+    lecteur_->start([this, dossier] {
+        auto lu = std::make_shared<const journal_lu>(lire_journal(fichier_journal(dossier)));
+        QMetaObject::invokeMethod(this, [this, dossier, lu] { relu(dossier, lu); }, Qt::QueuedConnection);
+    });
+}
+
+void fenetre_journal::relu(const QString& dossier, std::shared_ptr<const journal_lu> lu)
+{
+    lecture_en_cours_ = false;
+    // The game may have changed meanwhile, or the past come on show.
+    if (isVisible() && !partie_->montre_le_passe() && dossier == partie_->le_jeu().dossier)
+        actualiser(std::move(lu));
+    if (relire_) {
+        relire_ = false;
+        suivre_journal_->start();
+    }
+}
 
 void fenetre_journal::montrer(std::shared_ptr<const journal_lu> journal, QChar separateur)
 {
@@ -344,7 +422,7 @@ void fenetre_journal::present()
     emit retour_au_present();
 }
 
-void fenetre_journal::set_cadence(int millisecondes)
+void fenetre_journal::regler_cadence(int millisecondes)
 {
     minLecture->setInterval(millisecondes);
 }

@@ -12,9 +12,12 @@ class QComboBox;
 class QLabel;
 class QListView;
 class QPushButton;
+class QThreadPool;
 class QTimer;
 
 namespace vorlan {
+
+class partie;
 
 // The "Journal" window: the events of the chosen turn told in plain French,
 // and buttons to step through them. Choosing an event asks for the board as
@@ -25,6 +28,13 @@ class fenetre_journal : public QWidget {
 public:
     explicit fenetre_journal(QWidget* parent = nullptr);
     ~fenetre_journal() override;
+
+    // Follows a game in progress: shows its journal, reads it again as lines
+    // are written, asks it for the board after the chosen event and for the
+    // present again, and closes when another game is opened.
+    void suivre(partie& p);
+    // The journal of the followed game read now and shown.
+    void lire_la_partie();
 
     // Shows a journal on its last turn, no event chosen.
     void montrer(std::shared_ptr<const journal_lu> journal, QChar separateur);
@@ -47,7 +57,7 @@ public:
     // Chooses event k (its turn comes on show) and tells it; -1 is the present.
     void choisir(int k);
     void choisir_tour(int tour);
-    void set_cadence(int millisecondes);
+    void regler_cadence(int millisecondes);
 
 signals:
     void evenement_choisi(int k);
@@ -63,6 +73,9 @@ private:
     void lecture(bool marche);
     void present();
     void mettre_a_jour();
+    void journal_ecrit();
+    void relire();
+    void relu(const QString& dossier, std::shared_ptr<const journal_lu> lu);
 
     std::shared_ptr<const journal_lu> journal_;
     std::unique_ptr<curseur_replay> curseur_;
@@ -84,6 +97,16 @@ private:
     QLabel* lblDommage = nullptr;
     QLabel* lblEtat = nullptr;
     QTimer* minLecture = nullptr;
+
+    partie* partie_ = nullptr;
+    // The open window follows the play: read again shortly after the last
+    // line written, once for a burst of lines. The reading runs on a thread
+    // of its own, so that a long journal never holds the board; one reading
+    // at a time, and one more if lines came in meanwhile.
+    QTimer* suivre_journal_ = nullptr;
+    QThreadPool* lecteur_ = nullptr;
+    bool lecture_en_cours_ = false;
+    bool relire_ = false;
 };
 
 } // namespace vorlan

@@ -8,7 +8,7 @@ namespace vorlan {
 
 // Outcome of an operation that can fail: on failure, one French sentence
 // naming what failed and why, ready for a message box or standard error.
-struct resultat {
+struct [[nodiscard]] resultat {
     bool ok = true;
     QString message;
 

@@ -131,7 +131,7 @@ journal_ecrivain::journal_ecrivain() : horloge_(maintenant), faire_synchro_(sync
 journal_ecrivain::~journal_ecrivain()
 {
     if (ouvert())
-        fermer();
+        (void)fermer();
 }
 
 void journal_ecrivain::set_synchro(std::function<int(int)> s)
@@ -160,7 +160,7 @@ resultat journal_ecrivain::echec(const QString& raison)
 resultat journal_ecrivain::ouvrir(const QString& dossier, QChar separateur, const journal_lu* existant)
 {
     if (ouvert())
-        fermer();
+        (void)fermer();
     averti_ = false;
     seance_ = apres_debut_ = false;
     fichier_ = fichier_journal(dossier);

@@ -136,8 +136,8 @@ void partie::installer(jeu lu, const rapport_chargement& rapport, bool proposer_
 
 bool partie::poser_question(const question& q)
 {
-    if (choisir)
-        return choisir(q);
+    if (demander_choix)
+        return demander_choix(q);
     return demander && demander(q.texte, q.titre);
 }
 
@@ -374,21 +374,39 @@ resultat partie::pas_geste(genre_piece genre, bool pivoter, double X, double Y, 
 
 resultat partie::choisir_voiture(int i)
 {
-    jeu_.voiture_courante = i;
-    emit selection_changee();
-    montrer_etat();
-    return resultat::succes();
+    return choisir(genre_piece::voiture, i);
 }
 
 resultat partie::choisir_decor(int i)
 {
-    jeu_.objet_courant = i;
+    return choisir(genre_piece::decor, i);
+}
+
+// A number from outside the menus (an order, a script) may name no piece:
+// the selection stays as it was. No scenery piece (0) is a selection.
+resultat partie::choisir(genre_piece genre, int i)
+{
+    const bool voiture = genre == genre_piece::voiture;
+    const int n = voiture ? jeu_.voitures.Count() : jeu_.decors.Count();
+    if (i < (voiture ? 1 : 0) || i > n)
+        return resultat::echec(QStringLiteral("Il n'y a pas de %1 numéro %2 : la partie en a %3.")
+                                   .arg(voiture ? QStringLiteral("véhicule") : QStringLiteral("décor"))
+                                   .arg(i)
+                                   .arg(n));
+    (voiture ? jeu_.voiture_courante : jeu_.objet_courant) = i;
     emit selection_changee();
+    if (voiture)
+        montrer_etat();
     return resultat::succes();
 }
 
 resultat partie::regler_difficulte(int d)
 {
+    // The manoeuvre tables and the journal know six difficulties.
+    if (d < 1 || d > journal_difficulte_max)
+        return resultat::echec(QStringLiteral("La difficulté va de 1 à %1 : %2 n'en est pas une.")
+                                   .arg(journal_difficulte_max)
+                                   .arg(d));
     jeu_.difficulte = d;
     emit difficulte_changee(d);
     emit legende(QStringLiteral("difficulté = %1").arg(d));
@@ -406,30 +424,30 @@ resultat partie::nouveau_tour()
 
 resultat partie::sauver_voitures()
 {
-    if (refuse_dans_le_passe())
-        return resultat{false, {}};
-    const QString nom = QStringLiteral("cars_cur.txt");
-    const resultat r = ecrire_voitures(jeu_.chemin(nom), jeu_.voitures, separateur_);
-    noter(journal_.sauvegarde(quoi_sauve::voitures, nom, r.ok));
-    if (!r)
-        return r;
-    retenir_positions(true, false);
-    emit legende(compte(jeu_.voitures.Count(), QStringLiteral("véhicule"), QStringLiteral("enregistré"))
-                 + QStringLiteral(" dans ") + nom);
-    return resultat::succes();
+    return sauver(quoi_sauve::voitures);
 }
 
 resultat partie::sauver_decors()
 {
+    return sauver(quoi_sauve::decors);
+}
+
+// "&Save" writes the vehicles to cars_cur.txt, "Save Objects" the scenery
+// to decors.txt; either becomes the poses last saved.
+resultat partie::sauver(quoi_sauve quoi)
+{
     if (refuse_dans_le_passe())
         return resultat{false, {}};
-    const QString nom = QStringLiteral("decors.txt");
-    const resultat r = ecrire_decors(jeu_.chemin(nom), jeu_.decors, separateur_);
-    noter(journal_.sauvegarde(quoi_sauve::decors, nom, r.ok));
+    const bool vehicules = quoi == quoi_sauve::voitures;
+    const QString nom = vehicules ? QStringLiteral("cars_cur.txt") : QStringLiteral("decors.txt");
+    const resultat r = vehicules ? ecrire_voitures(jeu_.chemin(nom), jeu_.voitures, separateur_)
+                                 : ecrire_decors(jeu_.chemin(nom), jeu_.decors, separateur_);
+    noter(journal_.sauvegarde(quoi, nom, r.ok));
     if (!r)
         return r;
-    retenir_positions(false, true);
-    emit legende(compte(jeu_.decors.Count(), QStringLiteral("décor"), QStringLiteral("enregistré"))
+    retenir_positions(vehicules, !vehicules);
+    emit legende(compte(vehicules ? jeu_.voitures.Count() : jeu_.decors.Count(),
+                        vehicules ? QStringLiteral("véhicule") : QStringLiteral("décor"), QStringLiteral("enregistré"))
                  + QStringLiteral(" dans ") + nom);
     return resultat::succes();
 }

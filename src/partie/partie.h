@@ -62,7 +62,7 @@ public:
     const jeu& le_jeu() const { return jeu_; }
     const journal_ecrivain& journal() const { return journal_; }
     journal_ecrivain& journal() { return journal_; }
-    generateur& rng() { return generateur_; }
+    generateur& le_generateur() { return generateur_; }
     std::function<double()> tirage() { return generateur_.tirage(); }
     QChar separateur() const { return separateur_; }
     void regler_separateur(QChar c) { separateur_ = c; }
@@ -72,7 +72,7 @@ public:
     std::function<bool(const QString& prompt, const QString& titre)> demander;
     // Questions whose answers are named or whose default is No; without it
     // they go to `demander`.
-    std::function<bool(const question& q)> choisir;
+    std::function<bool(const question& q)> demander_choix;
 
     // Opens the game of a folder: its files, then its journal, offering once
     // to take the game up where it stopped: the vehicles saved after the
@@ -96,8 +96,11 @@ public:
     // `genre` towards the board point (X, Y) inches; `premier` keeps the
     // vehicle's pose in its history first.
     resultat pas_geste(genre_piece genre, bool pivoter, double X, double Y, bool premier);
+    // Selects vehicle i, or scenery piece i (0 for none); a number that names
+    // no piece fails and changes nothing.
     resultat choisir_voiture(int i);
     resultat choisir_decor(int i);
+    // 1 to 6; any other number fails and changes nothing.
     resultat regler_difficulte(int d);
     resultat sauver_voitures();
     resultat sauver_decors();
@@ -156,6 +159,8 @@ private:
     void retenir_positions(bool vehicules, bool decors);
     void avertir_lecture(const lecture_pieces& l, bool vehicules);
     resultat pas_historique(void (zepion::*pas)(), geste g);
+    resultat sauver(quoi_sauve quoi);
+    resultat choisir(genre_piece genre, int i);
     void montrer_etat();
 
     generateur& generateur_;

@@ -59,7 +59,7 @@ void relire_tirs(plateau& p, hote_outils& hote)
     // shots to come, and a folder where it cannot be made is no error here,
     // since showing only reads.
     if (!QFileInfo::exists(hote.fichier_tirs()) && !QFileInfo(hote.fichier_tirs()).isSymLink()) {
-        vider_tirs(hote.fichier_tirs());
+        (void)vider_tirs(hote.fichier_tirs());
         return;
     }
     std::vector<tir> tirs;

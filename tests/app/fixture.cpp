@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -77,6 +78,13 @@ std::unique_ptr<Vorlan> partie_test::start(const QString& ligne) const
     w->show();
     w->Resize();
     return w;
+}
+
+void trigger(Vorlan& w, const char* name)
+{
+    QAction* a = w.action(QString::fromLatin1(name));
+    ASSERT_NE(a, nullptr) << name;
+    a->trigger();
 }
 
 } // namespace vorlan::test

@@ -35,4 +35,11 @@ private:
     QString previous_;
 };
 
+// The board widget of a window, and a menu item run by its objectName.
+inline QWidget* map_of(Vorlan& w)
+{
+    return w.findChild<QWidget*>(QStringLiteral("Map"));
+}
+void trigger(Vorlan& w, const char* name);
+
 } // namespace vorlan::test

@@ -34,22 +34,22 @@ std::shared_ptr<const journal_lu> petit_journal(QTemporaryDir& dir)
     int s = 0;
     j.set_horloge([&s] { return 20240501140000LL + s++; });
     EXPECT_TRUE(j.ouvrir(dir.path(), QLatin1Char(',')).ok);
-    j.debut("cars.txt", "decors.txt", v, d);
+    (void)j.debut("cars.txt", "decors.txt", v, d);
     auto bouger = [&](int i, double dx) {
         zepion& p = v.Item(i);
         p.memo_position();
         p.set_Posx(p.Posx() + dx);
-        j.manoeuvre(i, p, "mnu_translate", QStringLiteral("Avancer 1"), 1, {position{0, 0, 0}});
+        (void)j.manoeuvre(i, p, "mnu_translate", QStringLiteral("Avancer 1"), 1, {position{0, 0, 0}});
     };
     bouger(1, 1);
     bouger(2, 1);
     bouger(1, 1);
-    j.nouveau_tour();
+    (void)j.nouveau_tour();
     bouger(2, 2);
     bouger(1, 2);
-    j.nouveau_tour();
+    (void)j.nouveau_tour();
     bouger(1, 3);
-    j.fermer();
+    (void)j.fermer();
     return std::make_shared<const journal_lu>(lire_journal(fichier_journal(dir.path())));
 }
 
@@ -91,7 +91,7 @@ protected:
     fenetre_journal f;
 };
 
-TEST_F(fenetre_test, OpensModelessOnTheLastTurnWithEveryControlNamed)
+TEST_F(fenetre_test, opens_modeless_on_the_last_turn_with_every_control_named)
 {
     EXPECT_EQ(f.objectName(), QStringLiteral("frmJournal"));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Journal"));
@@ -122,7 +122,7 @@ TEST_F(fenetre_test, OpensModelessOnTheLastTurnWithEveryControlNamed)
     EXPECT_EQ(l[2], QStringLiteral("14:00:12  Fin de séance."));
 }
 
-TEST_F(fenetre_test, ChoosingATurnListsItsEventsInFrench)
+TEST_F(fenetre_test, choosing_a_turn_lists_its_events_in_french)
 {
     enfant<QComboBox>(f, "cmbTour")->setCurrentIndex(0);
     EXPECT_EQ(f.tour(), 0);
@@ -137,7 +137,7 @@ TEST_F(fenetre_test, ChoosingATurnListsItsEventsInFrench)
     EXPECT_EQ(m->data(m->index(0, 0), Qt::ToolTipRole).toString(), l[0]);
 }
 
-TEST_F(fenetre_test, TheButtonsStepThroughTheEventsAndAcrossTurns)
+TEST_F(fenetre_test, the_buttons_step_through_the_events_and_across_turns)
 {
     QSignalSpy choisis(&f, &fenetre_journal::evenement_choisi);
     enfant<QComboBox>(f, "cmbTour")->setCurrentIndex(1); // turn 2: events 4 to 6
@@ -169,7 +169,7 @@ TEST_F(fenetre_test, TheButtonsStepThroughTheEventsAndAcrossTurns)
     EXPECT_TRUE(choisis.isEmpty());
 }
 
-TEST_F(fenetre_test, ClickingAnEventTellsItsIndexInTheWholeJournal)
+TEST_F(fenetre_test, clicking_an_event_tells_its_index_in_the_whole_journal)
 {
     QSignalSpy choisis(&f, &fenetre_journal::evenement_choisi);
     auto* liste = enfant<QListView>(f, "lstEvenements");
@@ -180,10 +180,10 @@ TEST_F(fenetre_test, ClickingAnEventTellsItsIndexInTheWholeJournal)
     EXPECT_DOUBLE_EQ(f.etat().voitures[0].pose.x, 13);
 }
 
-TEST_F(fenetre_test, PlayStepsAtASteadyPaceToTheEndOfTheTurn)
+TEST_F(fenetre_test, play_steps_at_a_steady_pace_to_the_end_of_the_turn)
 {
     QSignalSpy choisis(&f, &fenetre_journal::evenement_choisi);
-    f.set_cadence(5);
+    f.regler_cadence(5);
     enfant<QComboBox>(f, "cmbTour")->setCurrentIndex(0);
     auto* lecture = enfant<QPushButton>(f, "cmdLecture");
     auto* minuterie = enfant<QTimer>(f, "minLecture");
@@ -209,7 +209,7 @@ TEST_F(fenetre_test, PlayStepsAtASteadyPaceToTheEndOfTheTurn)
     EXPECT_FALSE(minuterie->isActive());
 }
 
-TEST_F(fenetre_test, ThePresentComesBackWithTheButtonAndWithTheClose)
+TEST_F(fenetre_test, the_present_comes_back_with_the_button_and_with_the_close)
 {
     QSignalSpy present(&f, &fenetre_journal::retour_au_present);
     f.choisir(5);
@@ -227,7 +227,7 @@ TEST_F(fenetre_test, ThePresentComesBackWithTheButtonAndWithTheClose)
     EXPECT_EQ(f.evenement(), -1);
 }
 
-TEST(fenetre_journal_dommage, ADamagedJournalShowsWhereItStops)
+TEST(fenetre_journal_dommage, a_damaged_journal_shows_where_it_stops)
 {
     QTemporaryDir dir;
     auto bon = petit_journal(dir);
@@ -250,7 +250,7 @@ TEST(fenetre_journal_dommage, ADamagedJournalShowsWhereItStops)
     EXPECT_EQ(enfant<QComboBox>(f, "cmbTour")->itemText(2), QStringLiteral("Tour 3 (2 événements)"));
 }
 
-TEST(fenetre_journal_vide, NoJournalLeavesTheButtonsOff)
+TEST(fenetre_journal_vide, no_journal_leaves_the_buttons_off)
 {
     QTemporaryDir dir;
     fenetre_journal f;

@@ -16,13 +16,13 @@ void premiere_seance(atelier& a)
     decors d;
     petit_jeu(v, d);
     ASSERT_TRUE(a.ouvrir().ok);
-    a.j.debut("cars.txt", "decors.txt", v, d);
+    (void)a.j.debut("cars.txt", "decors.txt", v, d);
     for (int k = 0; k < 3; ++k) {
         zepion& p = v.Item(2);
         const temoin_piece t(p);
         p.memo_position();
         p.avance(1);
-        a.j.manoeuvre(2, p, "mnu_translate", QStringLiteral("Avancer 1"), 1, t.empilees(p));
+        (void)a.j.manoeuvre(2, p, "mnu_translate", QStringLiteral("Avancer 1"), 1, t.empilees(p));
     }
     // The program stops here: no FIN, nothing saved.
 }
@@ -55,7 +55,7 @@ TEST(JournalDemarrage, AFreshFolderStartsAJournalWithoutAQuestion)
     EXPECT_FALSE(r.repris);
     EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('\n').toStdString();
     EXPECT_TRUE(j.ouvert());
-    j.fermer();
+    (void)j.fermer();
     const journal_lu lu = lire_journal(fichier_journal(dir.path()));
     ASSERT_EQ(lu.evenements.size(), 2u);
     EXPECT_EQ(lu.evenements[0].type, type_evenement::debut);
@@ -78,7 +78,7 @@ TEST(JournalDemarrage, YesTakesThePositionsUpAndSaysSoInTheJournal)
     EXPECT_DOUBLE_EQ(v.Item(2).Posy(), 21);
     v.Item(2).undo();
     EXPECT_DOUBLE_EQ(v.Item(2).Posy(), 20);
-    j.fermer();
+    (void)j.fermer();
     const journal_lu lu = lire_journal(a.fichier());
     ASSERT_TRUE(lu.dommages.empty());
     ASSERT_EQ(lu.evenements.size(), 7u);
@@ -106,7 +106,7 @@ TEST(JournalDemarrage, NoLeavesThePiecesAndTheNextStartAsksNothing)
         EXPECT_FALSE(r.repris);
         EXPECT_DOUBLE_EQ(v.Item(2).Posy(), 18);
         EXPECT_FALSE(v.Item(2).has_history());
-        j.fermer();
+        (void)j.fermer();
     }
 }
 

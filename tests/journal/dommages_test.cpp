@@ -25,21 +25,21 @@ QByteArray journal_de_reference()
     decors d;
     petit_jeu(v, d);
     EXPECT_TRUE(a.ouvrir().ok);
-    a.j.debut("cars.txt", "decors.txt", v, d);
+    (void)a.j.debut("cars.txt", "decors.txt", v, d);
     zepion& vipere = v.Item(2);
     const temoin_piece t(vipere);
     vipere.memo_position();
     vipere.avance(1);
-    a.j.manoeuvre(2, vipere, "mnu_translate", QStringLiteral("Avancer 1"), 1, t.empilees(vipere));
+    (void)a.j.manoeuvre(2, vipere, "mnu_translate", QStringLiteral("Avancer 1"), 1, t.empilees(vipere));
     d.Item(2).set_Posy(20);
-    a.j.pose(geste::glisser, genre_piece::decor, 2, d.Item(2));
-    a.j.des(3, QStringLiteral("Résultat des 3 dés : 4 2 6  = 12"));
-    a.j.nouveau_tour();
+    (void)a.j.pose(geste::glisser, genre_piece::decor, 2, d.Item(2));
+    (void)a.j.des(3, QStringLiteral("Résultat des 3 dés : 4 2 6  = 12"));
+    (void)a.j.nouveau_tour();
     vipere.undo();
-    a.j.pose(geste::annuler, genre_piece::voiture, 2, vipere);
-    a.j.chargement("cars_cur.txt", v, d);
-    a.j.tir(tir{1, 2, 3, 4, 0.1}, true, true);
-    a.j.fermer();
+    (void)a.j.pose(geste::annuler, genre_piece::voiture, 2, vipere);
+    (void)a.j.chargement("cars_cur.txt", v, d);
+    (void)a.j.tir(tir{1, 2, 3, 4, 0.1}, true, true);
+    (void)a.j.fermer();
     return a.octets();
 }
 
@@ -172,9 +172,9 @@ TEST(JournalDommages, ANewStartAfterTheDamageIsTrustedAgain)
     voitures v;
     decors d;
     petit_jeu(v, d);
-    j.debut("cars.txt", "decors.txt", v, d);
-    j.nouveau_tour();
-    j.fermer();
+    (void)j.debut("cars.txt", "decors.txt", v, d);
+    (void)j.nouveau_tour();
+    (void)j.fermer();
 
     const journal_lu lu = lire_journal(fichier_journal(dir.path()));
     ASSERT_EQ(lu.dommages.size(), 1u);

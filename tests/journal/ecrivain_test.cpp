@@ -135,11 +135,11 @@ TEST(JournalEcrivain, NumbersFollowTheSeparatorGivenAndBothReadBack)
     decors d;
     petit_jeu(v, d);
     ASSERT_TRUE(a.ouvrir(QLatin1Char(',')).ok);
-    a.j.debut("cars.txt", "decors.txt", v, d);
-    a.j.fermer();
+    (void)a.j.debut("cars.txt", "decors.txt", v, d);
+    (void)a.j.fermer();
     ASSERT_TRUE(a.ouvrir(QLatin1Char('.')).ok);
-    a.j.debut("cars.txt", "decors.txt", v, d);
-    a.j.fermer();
+    (void)a.j.debut("cars.txt", "decors.txt", v, d);
+    (void)a.j.fermer();
     const QList<QByteArray> l = lignes_de(a.octets());
     EXPECT_TRUE(l[3].contains(";37;14,5;-2,5;")) << l[3].constData();
     EXPECT_TRUE(l[10].contains(";37;14.5;-2.5;")) << l[10].constData();
@@ -157,18 +157,18 @@ TEST(JournalEcrivain, ANewRunCarriesOnTheNumberingAndTheTurn)
     decors d;
     petit_jeu(v, d);
     ASSERT_TRUE(a.ouvrir().ok);
-    a.j.debut("cars.txt", "decors.txt", v, d);
-    a.j.nouveau_tour();
-    a.j.nouveau_tour();
-    a.j.fermer();
+    (void)a.j.debut("cars.txt", "decors.txt", v, d);
+    (void)a.j.nouveau_tour();
+    (void)a.j.nouveau_tour();
+    (void)a.j.fermer();
 
     journal_ecrivain suite;
     suite.set_horloge(a.horloge.f());
     ASSERT_TRUE(suite.ouvrir(a.dossier.path(), QLatin1Char(',')).ok);
     EXPECT_EQ(suite.tour(), 3);
-    suite.debut("cars_cur.txt", "decors.txt", v, d);
-    suite.nouveau_tour();
-    suite.fermer();
+    (void)suite.debut("cars_cur.txt", "decors.txt", v, d);
+    (void)suite.nouveau_tour();
+    (void)suite.fermer();
 
     const journal_lu lu = a.lire();
     EXPECT_TRUE(lu.dommages.empty());
@@ -193,19 +193,19 @@ TEST(JournalEcrivain, AfterACutLastLineTheNextLineStartsOnItsOwn)
     decors d;
     petit_jeu(v, d);
     ASSERT_TRUE(a.ouvrir().ok);
-    a.j.debut("cars.txt", "decors.txt", v, d);
+    (void)a.j.debut("cars.txt", "decors.txt", v, d);
     v.Item(1).avance(1);
-    a.j.pose(geste::glisser, genre_piece::voiture, 1, v.Item(1));
-    a.j.fermer();
+    (void)a.j.pose(geste::glisser, genre_piece::voiture, 1, v.Item(1));
+    (void)a.j.fermer();
     // A crash in the middle of the last line.
     QByteArray b = a.octets();
     b.chop(20);
     ecrire_octets_fichier(a.fichier(), b);
 
     ASSERT_TRUE(a.ouvrir().ok);
-    a.j.debut("cars.txt", "decors.txt", v, d);
-    a.j.des(1, QStringLiteral("Résultat des 1 dés : 4  = 4"));
-    a.j.fermer();
+    (void)a.j.debut("cars.txt", "decors.txt", v, d);
+    (void)a.j.des(1, QStringLiteral("Résultat des 1 dés : 4  = 4"));
+    (void)a.j.fermer();
 
     const QByteArray apres = a.octets();
     ASSERT_TRUE(apres.startsWith(b));
@@ -276,7 +276,7 @@ TEST(JournalEcrivain, AWriteThatFailsWarnsOnceThenTheNextLineStartsAnew)
     EXPECT_TRUE(a.j.nouveau_tour().ok);
     const QByteArray b = a.octets();
     EXPECT_EQ(b.mid(taille + 30, 7), QByteArray("\r\nTOUR;"));
-    a.j.fermer();
+    (void)a.j.fermer();
     const journal_lu lu = a.lire();
     ASSERT_EQ(lu.dommages.size(), 1u);
     EXPECT_EQ(lu.dommages[0].ligne, 7);
@@ -357,7 +357,7 @@ TEST(JournalEcrivain, AFailedSyncIsToldOnceByTheNextCall)
     petit_jeu(v, d);
     a.j.set_synchro([](int) { return EIO; });
     ASSERT_TRUE(a.ouvrir().ok);
-    a.j.debut("cars.txt", "decors.txt", v, d);
+    (void)a.j.debut("cars.txt", "decors.txt", v, d);
     resultat r;
     // The failure comes from the other thread: wait for it to be known.
     for (int k = 0; k < 200 && r.ok; ++k) {
@@ -366,7 +366,7 @@ TEST(JournalEcrivain, AFailedSyncIsToldOnceByTheNextCall)
     }
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.message.contains(QStringLiteral("entrée-sortie"))) << r.message.toStdString();
-    a.j.nouveau_tour();
+    (void)a.j.nouveau_tour();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(a.j.des(1, QStringLiteral("x")).message.isEmpty());
     EXPECT_TRUE(a.j.fermer().message.isEmpty());

@@ -176,7 +176,7 @@ TEST(JournalRecuperation, APlayedSessionIsTakenUpWithItsHistories)
     decors d;
     petit_jeu(v, d);
     ASSERT_TRUE(a.ouvrir().ok);
-    a.j.debut("cars.txt", "decors.txt", v, d);
+    (void)a.j.debut("cars.txt", "decors.txt", v, d);
     partie p(a.j, v, d, 1234);
     // Enough moves for the 32-slot rings to wrap, with random rolls.
     p.manoeuvre(1, "mnu_tonneau_rnd", 0);
@@ -217,7 +217,7 @@ TEST(JournalRecuperation, ASecondCrashAfterATakeUpKeepsTheHistoriesOfBothRuns)
     decors d;
     petit_jeu(v, d);
     ASSERT_TRUE(a.ouvrir().ok);
-    a.j.debut("cars.txt", "decors.txt", v, d);
+    (void)a.j.debut("cars.txt", "decors.txt", v, d);
     partie p1(a.j, v, d, 99);
     p1.au_hasard(20);
     const journal_lu lu1 = a.lire();
@@ -232,8 +232,8 @@ TEST(JournalRecuperation, ASecondCrashAfterATakeUpKeepsTheHistoriesOfBothRuns)
     journal_ecrivain j2;
     j2.set_horloge(a.horloge.f());
     ASSERT_TRUE(j2.ouvrir(a.dossier.path(), QLatin1Char('.'), &lu1).ok);
-    j2.debut("cars.txt", "decors.txt", v2, d2);
-    j2.reprise(r.deplacements, r.dernier);
+    (void)j2.debut("cars.txt", "decors.txt", v2, d2);
+    (void)j2.reprise(r.deplacements, r.dernier);
     partie p2(j2, v2, d2, 7);
     p2.manoeuvre(2, "mnu_translate", 0);
     p2.annuler(1);
@@ -264,7 +264,7 @@ TEST(JournalRecuperation, MovesAreCountedFromTheLastSave)
         const temoin_piece t(p);
         p.memo_position();
         p.avance(1);
-        j.manoeuvre(i, p, "mnu_translate", QStringLiteral("Avancer 1"), 1, t.empilees(p));
+        (void)j.manoeuvre(i, p, "mnu_translate", QStringLiteral("Avancer 1"), 1, t.empilees(p));
     };
     auto glisse = [](journal_ecrivain& j, collection& c, genre_piece g, int i, bool premier) {
         zepion& p = c.Item(i);
@@ -272,13 +272,13 @@ TEST(JournalRecuperation, MovesAreCountedFromTheLastSave)
         if (premier && g == genre_piece::voiture)
             p.memo_position();
         p.set_Posx(p.Posx() + 0.1);
-        j.pose(geste::glisser, g, i, p, t.empilees(p));
+        (void)j.pose(geste::glisser, g, i, p, t.empilees(p));
     };
     const cas table[] = {
         {"two manoeuvres", [&](auto& j, auto& v, auto&) { avance(j, v, 1); avance(j, v, 2); }, 2, 2},
-        {"then a save", [&](auto& j, auto& v, auto&) { avance(j, v, 1); j.sauvegarde(quoi_sauve::voitures, "cars_cur.txt", true); }, 0, -1},
+        {"then a save", [&](auto& j, auto& v, auto&) { avance(j, v, 1); (void)j.sauvegarde(quoi_sauve::voitures, "cars_cur.txt", true); }, 0, -1},
         {"then a failed save",
-         [&](auto& j, auto& v, auto&) { avance(j, v, 1); j.sauvegarde(quoi_sauve::voitures, "cars_cur.txt", false); }, 1, 1},
+         [&](auto& j, auto& v, auto&) { avance(j, v, 1); (void)j.sauvegarde(quoi_sauve::voitures, "cars_cur.txt", false); }, 1, 1},
         {"a drag of five steps",
          [&](auto& j, auto& v, auto&) { for (int k = 0; k < 5; ++k) glisse(j, v, genre_piece::voiture, 1, k == 0); }, 1, 5},
         {"two drags in a row",
@@ -295,25 +295,25 @@ TEST(JournalRecuperation, MovesAreCountedFromTheLastSave)
              glisse(j, d, genre_piece::decor, 1, true);
              glisse(j, d, genre_piece::decor, 1, false);
              avance(j, v, 1);
-             j.sauvegarde(quoi_sauve::voitures, "cars_cur.txt", true);
+             (void)j.sauvegarde(quoi_sauve::voitures, "cars_cur.txt", true);
          },
          1, 2},
         {"scenery saved, then a manoeuvre",
          [&](auto& j, auto& v, auto& d) {
              glisse(j, d, genre_piece::decor, 2, true);
-             j.sauvegarde(quoi_sauve::decors, "decors.txt", true);
+             (void)j.sauvegarde(quoi_sauve::decors, "decors.txt", true);
              avance(j, v, 1);
          },
          1, 3},
         {"a load starts the vehicles anew",
-         [&](auto& j, auto& v, auto& d) { avance(j, v, 1); j.chargement("cars_cur.txt", v, d); avance(j, v, 2); }, 1, 3},
+         [&](auto& j, auto& v, auto& d) { avance(j, v, 1); (void)j.chargement("cars_cur.txt", v, d); avance(j, v, 2); }, 1, 3},
         {"a new run that took nothing up",
-         [&](auto& j, auto& v, auto& d) { avance(j, v, 1); j.debut("cars.txt", "decors.txt", v, d); avance(j, v, 3); }, 1, 3},
+         [&](auto& j, auto& v, auto& d) { avance(j, v, 1); (void)j.debut("cars.txt", "decors.txt", v, d); avance(j, v, 3); }, 1, 3},
         {"a new run that took the journal up",
          [&](auto& j, auto& v, auto& d) {
              avance(j, v, 1);
-             j.debut("cars.txt", "decors.txt", v, d);
-             j.reprise(1, 0);
+             (void)j.debut("cars.txt", "decors.txt", v, d);
+             (void)j.reprise(1, 0);
              avance(j, v, 3);
          },
          2, 4},
@@ -321,15 +321,15 @@ TEST(JournalRecuperation, MovesAreCountedFromTheLastSave)
          [&](auto& j, auto& v, auto&) {
              avance(j, v, 1);
              v.Item(1).undo();
-             j.pose(geste::annuler, genre_piece::voiture, 1, v.Item(1));
+             (void)j.pose(geste::annuler, genre_piece::voiture, 1, v.Item(1));
              v.Item(1).redo();
-             j.pose(geste::refaire, genre_piece::voiture, 1, v.Item(1));
+             (void)j.pose(geste::refaire, genre_piece::voiture, 1, v.Item(1));
          },
          3, 3},
         {"dice, shots and turns are not", [&](auto& j, auto&, auto&) {
-             j.des(2, QStringLiteral("x"));
-             j.tir(tir{}, true, false);
-             j.nouveau_tour();
+             (void)j.des(2, QStringLiteral("x"));
+             (void)j.tir(tir{}, true, false);
+             (void)j.nouveau_tour();
          }, 0, -1},
     };
     for (const cas& c : table) {
@@ -339,7 +339,7 @@ TEST(JournalRecuperation, MovesAreCountedFromTheLastSave)
         decors d;
         petit_jeu(v, d);
         ASSERT_TRUE(a.ouvrir().ok);
-        a.j.debut("cars.txt", "decors.txt", v, d);
+        (void)a.j.debut("cars.txt", "decors.txt", v, d);
         c.jouer(a.j, v, d);
         const journal_lu lu = a.lire();
         ASSERT_TRUE(lu.dommages.empty()) << lu.dommages[0].message().toStdString();
@@ -364,7 +364,7 @@ TEST(JournalRecuperation, PiecesThatDoNotMatchAreNotTouched)
     decors d;
     petit_jeu(v, d);
     ASSERT_TRUE(a.ouvrir().ok);
-    a.j.debut("cars.txt", "decors.txt", v, d);
+    (void)a.j.debut("cars.txt", "decors.txt", v, d);
     partie p(a.j, v, d, 5);
     p.au_hasard(10);
     const journal_lu lu = a.lire();
@@ -420,7 +420,7 @@ TEST(JournalReplay, TheStateAfterEachEventIsTheOneThePlayHad)
             e.decors.push_back({genre_piece::decor, ++i, p.Notes(), {p.Angle(), p.Posy(), p.Posx()}});
         vus.push_back(e);
     };
-    a.j.debut("cars.txt", "decors.txt", v, d);
+    (void)a.j.debut("cars.txt", "decors.txt", v, d);
     photo();
     partie p(a.j, v, d, 11);
     p.apres = photo;
@@ -429,9 +429,9 @@ TEST(JournalReplay, TheStateAfterEachEventIsTheOneThePlayHad)
         if (k == 30) {
             // A load with one vehicle fewer.
             v.Remove(2);
-            a.j.chargement("cars_cur.txt", v, d);
+            (void)a.j.chargement("cars_cur.txt", v, d);
             photo();
-            a.j.nouveau_tour();
+            (void)a.j.nouveau_tour();
             photo();
         }
     }

@@ -15,12 +15,12 @@
 using namespace vorlan;
 using vorlan::test::partie_test;
 
-TEST(Sorties, ImageHasTheSizeOfMapAtEachZoom)
+TEST(sorties, image_has_the_size_of_map_at_each_zoom)
 {
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     for (const char* zoom : {"mnu_zoomx(1)", "mnu_zoomx(2)"}) {
         w->action(zoom)->trigger();
         w->action("mnu_saveimage")->trigger();
@@ -30,12 +30,12 @@ TEST(Sorties, ImageHasTheSizeOfMapAtEachZoom)
     }
 }
 
-TEST(Sorties, ImageHoldsNamesOnlyWhenShownAndNoTransientMark)
+TEST(sorties, image_holds_names_only_when_shown_and_no_transient_mark)
 {
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     // Pixels of exactly one colour in the last export.
     auto pixels = [&](QRgb colour) {
         const QImage img(game.path("img.bmp"));
@@ -57,12 +57,12 @@ TEST(Sorties, ImageHoldsNamesOnlyWhenShownAndNoTransientMark)
     EXPECT_EQ(pixels(qRgb(255, 0, 255)), 0);
 }
 
-TEST(Sorties, SecondExportHasNoGhosts)
+TEST(sorties, second_export_has_no_ghosts)
 {
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     // Move the black car away from its ghost.
     p.partie.voitures.Item(1).set_Posx(40);
     p.partie.voitures.Item(1).set_Posy(4);
@@ -78,7 +78,7 @@ TEST(Sorties, SecondExportHasNoGhosts)
     EXPECT_EQ(second.pixel(int(x2), int(y2)) & 0xffffff, 0u); // the car itself
 }
 
-TEST(Sorties, FailedExportIsReported)
+TEST(sorties, failed_export_is_reported)
 {
     partie_test game;
     auto w = game.start();
@@ -91,7 +91,7 @@ TEST(Sorties, FailedExportIsReported)
     EXPECT_TRUE(messages[0].contains(QStringLiteral("img.bmp")));
 }
 
-TEST(Sorties, PrintIntoAPdf)
+TEST(sorties, print_into_a_pdf)
 {
     partie_test game;
     auto w = game.start();
@@ -109,7 +109,7 @@ TEST(Sorties, PrintIntoAPdf)
     EXPECT_GT(n[2].toDouble(), n[3].toDouble());
 }
 
-TEST(Sorties, SaveVisibleWritesOneFilePerVehicle)
+TEST(sorties, save_visible_writes_one_file_per_vehicle)
 {
     partie_test game;
     auto w = game.start();
@@ -123,7 +123,7 @@ TEST(Sorties, SaveVisibleWritesOneFilePerVehicle)
     EXPECT_FALSE(w->findChild<QTimer*>("redessiner")->isActive());
 }
 
-TEST(Sorties, HelpIsModelessAndClosesWithTheWindow)
+TEST(sorties, help_is_modeless_and_closes_with_the_window)
 {
     partie_test game;
     auto w = game.start();
@@ -136,7 +136,7 @@ TEST(Sorties, HelpIsModelessAndClosesWithTheWindow)
     EXPECT_EQ(frmhelp::instance(), nullptr);
 }
 
-TEST(Sorties, DiceRollerOpensOnce)
+TEST(sorties, dice_roller_opens_once)
 {
     partie_test game;
     auto w = game.start();

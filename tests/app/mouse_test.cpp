@@ -9,19 +9,16 @@
 #include <QTimer>
 
 using namespace vorlan;
+using vorlan::test::map_of;
 using vorlan::test::partie_test;
+using vorlan::test::trigger;
 
 namespace {
-
-QWidget* map_of(Vorlan& w)
-{
-    return w.findChild<QWidget*>("Map");
-}
 
 // The Map pixel under a board point.
 QPoint at(Vorlan& w, double X, double Y)
 {
-    const plateau& p = w.board();
+    const plateau& p = w.le_plateau();
     const double x = X * p.W() / p.partie.largeur_plateau / 15;
     const double y = (p.partie.hauteur_plateau - Y) * p.H() / p.partie.hauteur_plateau / 15;
     return QPoint(static_cast<int>(x), static_cast<int>(y));
@@ -46,12 +43,12 @@ void move(QWidget* t, QPoint pos, Qt::MouseButtons b = {}, Qt::KeyboardModifiers
 
 } // namespace
 
-TEST(Mouse, ClickSelectsTheNearestVehicle)
+TEST(souris_fenetre, click_selects_the_nearest_vehicle)
 {
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     press(map_of(*w), at(*w, 29, 15));
     EXPECT_EQ(p.partie.voiture_courante, 2);
     // Modifiers make a click do nothing at all.
@@ -62,12 +59,12 @@ TEST(Mouse, ClickSelectsTheNearestVehicle)
     EXPECT_EQ(p.partie.voiture_courante, 1);
 }
 
-TEST(Mouse, ShiftDragMovesTheVehicleWithOneHistoryEntry)
+TEST(souris_fenetre, shift_drag_moves_the_vehicle_with_one_history_entry)
 {
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     zepion& v = p.partie.voitures.Item(1);
     auto* timer = w->findChild<QTimer*>("redessiner");
     for (int i = 1; i <= 5; ++i)
@@ -87,19 +84,19 @@ TEST(Mouse, ShiftDragMovesTheVehicleWithOneHistoryEntry)
     EXPECT_EQ(v.Posy(), 16);
 }
 
-TEST(Mouse, CtrlDragMovesTheSelectedScenery)
+TEST(souris_fenetre, ctrl_drag_moves_the_selected_scenery)
 {
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     move(map_of(*w), at(*w, 20, 4), Qt::LeftButton, Qt::ControlModifier);
     EXPECT_NEAR(p.partie.decors.Item(1).Posx(), 20, 0.1);
     EXPECT_NEAR(p.partie.decors.Item(1).Posy(), 4, 0.1);
     EXPECT_FALSE(p.partie.decors.Item(1).has_history());
 }
 
-TEST(Mouse, MeasurementShowsTheDistanceInTheCaption)
+TEST(souris_fenetre, measurement_shows_the_distance_in_the_caption)
 {
     partie_test game;
     auto w = game.start();
@@ -115,7 +112,7 @@ TEST(Mouse, MeasurementShowsTheDistanceInTheCaption)
     EXPECT_EQ(w->souris().outil, outil_souris::selection);
 }
 
-TEST(Mouse, FireLineIsKeptInTheShotsFile)
+TEST(souris_fenetre, fire_line_is_kept_in_the_shots_file)
 {
     partie_test game;
     auto w = game.start();
@@ -136,7 +133,7 @@ TEST(Mouse, FireLineIsKeptInTheShotsFile)
     EXPECT_EQ(shots.count("\r\n"), 1);
     EXPECT_EQ(shots.count(';'), 4);
     // Shown, then hidden: the kept shot leaves the persistent layer.
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     w->action("mnu_show_fire")->trigger();
     EXPECT_TRUE(w->action("mnu_show_fire")->isChecked());
     w->action("mnu_show_fire")->trigger();

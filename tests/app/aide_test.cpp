@@ -31,7 +31,7 @@ QAction* action_du_raccourci(Vorlan& w, const QKeySequence& k)
 
 } // namespace
 
-TEST(Aide, EveryKeyOfTheHelpDoesWhatItSays)
+TEST(aide, every_key_of_the_help_does_what_it_says)
 {
     partie_test game;
     auto w = game.start();

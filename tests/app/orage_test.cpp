@@ -4,6 +4,7 @@
 // load give back every pose. VORLAN_STORM_SEED replays a run,
 // VORLAN_STORM_EVENTS sets its length.
 #include "fixture.h"
+#include "app/vue_plateau.h"
 
 #include "dialogs/alea.h"
 #include "dialogs/fenetre_journal.h"
@@ -47,7 +48,7 @@ jeu& jeu_de(Vorlan& w)
 
 plateau& vue_de(Vorlan& w)
 {
-    return w.board();
+    return w.le_plateau();
 }
 
 bool fini(double x)
@@ -126,7 +127,7 @@ std::string defaut(Vorlan& w, const widgets_vus& widgets)
     // A zoom of 0 is a state of its own: "moins" at exactly 1, or long enough.
     if (!fini(v.zoom) || v.zoom < 0 || !fini(v.W()) || !fini(v.H()) || v.W() < 0 || v.H() < 0)
         return "zoom " + std::to_string(v.zoom) + " or board view size not finite or negative";
-    if (!fini(w.map_left()) || !fini(w.map_top()))
+    if (!fini(w.vue().map_left()) || !fini(w.vue().map_top()))
         return "board view position not finite";
     // The board widget shows the whole surface: a widget clamped smaller
     // than the surface would hide part of the board and misplace clicks.
@@ -634,7 +635,7 @@ bool proche(double a, double b)
 
 } // namespace
 
-TEST(Orage, WindowStaysSoundUnderARandomStorm)
+TEST(orage, window_stays_sound_under_a_random_storm)
 {
     const std::uint64_t g = graine();
     const int n = nombre_evenements();

@@ -20,7 +20,7 @@
 using namespace vorlan;
 using namespace vorlan::test;
 
-TEST(Partie, AKeySequencePlaysTheMapAndTellsTheCaption)
+TEST(partie, a_key_sequence_plays_the_map_and_tells_the_caption)
 {
     dossier_partie d;
     partie_ouverte o(d);
@@ -56,7 +56,7 @@ TEST(Partie, AKeySequencePlaysTheMapAndTellsTheCaption)
     EXPECT_EQ(mots(d.lire("journal.txt")).filter(QStringLiteral("MANOEUVRE")).size(), 2);
 }
 
-TEST(Partie, WithoutAVehicleKeysAndCommandsChangeNothing)
+TEST(partie, without_a_vehicle_keys_and_commands_change_nothing)
 {
     dossier_partie d;
     d.ecrire("cars.txt", "");
@@ -74,7 +74,7 @@ TEST(Partie, WithoutAVehicleKeysAndCommandsChangeNothing)
 // A seeded storm of manoeuvres (random ones too), undos, redos, drags and
 // selections: every undo followed by a redo gives the pose back bit for
 // bit, and at the end the journal's replay is the live game exactly.
-TEST(Partie, AnUndoStormStaysReversibleAndTheJournalReplaysIt)
+TEST(partie, an_undo_storm_stays_reversible_and_the_journal_replays_it)
 {
     dossier_partie d;
     partie_ouverte o(d, 77);
@@ -124,7 +124,7 @@ TEST(Partie, AnUndoStormStaysReversibleAndTheJournalReplaysIt)
         EXPECT_NEAR(rejoue[k], vivant[k], 1e-12) << k;
 }
 
-TEST(Partie, ADragStepMovesThePieceAndTheGestureIsOneUndo)
+TEST(partie, a_drag_step_moves_the_piece_and_the_gesture_is_one_undo)
 {
     dossier_partie d;
     partie_ouverte o(d);
@@ -156,7 +156,7 @@ TEST(Partie, ADragStepMovesThePieceAndTheGestureIsOneUndo)
     EXPECT_EQ(m.filter(QStringLiteral("ANNULER")).size(), 1);
 }
 
-TEST(Partie, SaveThenLoadGivesBackThePosesAndTellsWhatWasWritten)
+TEST(partie, save_then_load_gives_back_the_poses_and_tells_what_was_written)
 {
     dossier_partie d;
     partie_ouverte o(d, 1, true);
@@ -191,7 +191,55 @@ TEST(Partie, SaveThenLoadGivesBackThePosesAndTellsWhatWasWritten)
     EXPECT_EQ(toutes_poses(o.j()), avant);
 }
 
-TEST(Partie, LoadingWithoutASaveAsksFirst)
+TEST(partie, a_selection_that_names_no_piece_fails_and_changes_nothing)
+{
+    dossier_partie d;
+    partie_ouverte o(d);
+    ecoute e(o.p);
+    ASSERT_TRUE(o.p.choisir_voiture(2));
+    ASSERT_TRUE(o.p.choisir_decor(1));
+    const struct {
+        genre_piece genre;
+        int i;
+        bool ok;
+    } cas[] = {{genre_piece::voiture, 0, false}, {genre_piece::voiture, 3, false}, {genre_piece::voiture, -1, false},
+               {genre_piece::voiture, 1, true},  {genre_piece::decor, 2, false},   {genre_piece::decor, -1, false},
+               {genre_piece::decor, 0, true}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.i);
+        const int v = o.j().voiture_courante, obj = o.j().objet_courant, signaux = e.selections;
+        const resultat r = c.genre == genre_piece::voiture ? o.p.choisir_voiture(c.i) : o.p.choisir_decor(c.i);
+        EXPECT_EQ(r.ok, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(c.genre == genre_piece::voiture ? o.j().voiture_courante : o.j().objet_courant, c.i);
+            EXPECT_EQ(e.selections, signaux + 1);
+        } else {
+            EXPECT_TRUE(r.message.contains(QString::number(c.i))) << r.message.toStdString();
+            EXPECT_EQ(o.j().voiture_courante, v);
+            EXPECT_EQ(o.j().objet_courant, obj);
+            EXPECT_EQ(e.selections, signaux);
+        }
+    }
+}
+
+TEST(partie, a_difficulty_outside_one_to_six_fails_and_changes_nothing)
+{
+    dossier_partie d;
+    partie_ouverte o(d);
+    ecoute e(o.p);
+    for (int n : {0, 7, -3}) {
+        const resultat r = o.p.regler_difficulte(n);
+        EXPECT_FALSE(r) << n;
+        EXPECT_FALSE(r.message.isEmpty());
+        EXPECT_EQ(o.j().difficulte, 1);
+    }
+    EXPECT_TRUE(e.legendes.isEmpty());
+    for (int n : {1, 6})
+        EXPECT_TRUE(o.p.regler_difficulte(n)) << n;
+    EXPECT_EQ(o.j().difficulte, 6);
+}
+
+TEST(partie, loading_without_a_save_asks_first)
 {
     dossier_partie d;
     partie_ouverte o(d);
@@ -210,7 +258,7 @@ TEST(Partie, LoadingWithoutASaveAsksFirst)
 // The seven commands that change what the present holds are refused while
 // the board shows the past: nothing moves, no file is written, no line is
 // journaled, and the caption says why.
-TEST(Partie, ThePastOnShowRefusesTheSevenCommandsAndComesBackExactly)
+TEST(partie, the_past_on_show_refuses_the_seven_commands_and_comes_back_exactly)
 {
     dossier_partie d;
     partie_ouverte o(d, 1, true);
@@ -271,7 +319,7 @@ TEST(Partie, ThePastOnShowRefusesTheSevenCommandsAndComesBackExactly)
     EXPECT_TRUE(o.p.jouer(QStringLiteral("mnu_translate"), 0));
 }
 
-TEST(Partie, AnEventOfOtherPiecesLeavesThePresentOnTheBoard)
+TEST(partie, an_event_of_other_pieces_leaves_the_present_on_the_board)
 {
     dossier_partie d;
     partie_ouverte o(d);
@@ -297,7 +345,7 @@ TEST(Partie, AnEventOfOtherPiecesLeavesThePresentOnTheBoard)
 
 // A game opened while the past of the previous one is on show keeps its own
 // poses: the live poses of the previous game are not laid on it.
-TEST(Partie, OpeningAnotherGameWhileThePastIsOnShowKeepsItsPoses)
+TEST(partie, opening_another_game_while_the_past_is_on_show_keeps_its_poses)
 {
     dossier_partie d;
     partie_ouverte o(d);
@@ -316,7 +364,7 @@ TEST(Partie, OpeningAnotherGameWhileThePastIsOnShowKeepsItsPoses)
     EXPECT_EQ(toutes_poses(o.j()), (std::vector<double>{1, 2, 0.5, 7, 8, 1.5, 3, 4, 0.25}));
 }
 
-TEST(Partie, AKilledSessionIsTakenUpExactly)
+TEST(partie, a_killed_session_is_taken_up_exactly)
 {
     dossier_partie d;
     QTemporaryDir copie;
@@ -357,7 +405,7 @@ TEST(Partie, AKilledSessionIsTakenUpExactly)
     proches(toutes_poses(p.le_jeu()), apres_undo);
 }
 
-TEST(Partie, AJournalFailureIsToldOnceAndPlayGoesOn)
+TEST(partie, a_journal_failure_is_told_once_and_play_goes_on)
 {
     dossier_partie d;
     generateur g(1);

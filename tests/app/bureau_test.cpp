@@ -43,7 +43,7 @@ QStringList cochees(Vorlan& w)
 
 } // namespace
 
-TEST(Fenetre, TheCornerShowsTheFolderTheTurnAndTheZoom)
+TEST(bureau, the_corner_shows_the_folder_the_turn_and_the_zoom)
 {
     partie_test game;
     auto w = game.start();
@@ -62,7 +62,7 @@ TEST(Fenetre, TheCornerShowsTheFolderTheTurnAndTheZoom)
 
 // "Ajuster à la fenêtre": the whole board in the viewport with no bar, at
 // the largest such zoom; the mark follows the zoom in use.
-TEST(Fenetre, FitToTheWindowShowsTheWholeBoardAndTheMarkFollows)
+TEST(bureau, fit_to_the_window_shows_the_whole_board_and_the_mark_follows)
 {
     partie_test game;
     auto w = game.start();
@@ -75,7 +75,7 @@ TEST(Fenetre, FitToTheWindowShowsTheWholeBoardAndTheMarkFollows)
         trigger(*w, "mnu_zoomx(3)");
         EXPECT_EQ(cochees(*w), QStringList{QStringLiteral("mnu_zoomx(3)")});
         trigger(*w, "mnu_zoom_ajuste");
-        const plateau& p = w->board();
+        const plateau& p = w->le_plateau();
         EXPECT_TRUE(w->findChild<QScrollBar*>("HSmap")->isHidden());
         EXPECT_TRUE(w->findChild<QScrollBar*>("VSmap")->isHidden());
         // Largest: one side reaches, within two pixels, where a bar would
@@ -96,7 +96,7 @@ TEST(Fenetre, FitToTheWindowShowsTheWholeBoardAndTheMarkFollows)
 
 // The caption is the new game's, not the old one's, as soon as another game
 // is open; a click that selects shows the vehicle chosen at once.
-TEST(Fenetre, TheCaptionIsNeverTheOldGamesOrTheOldVehicles)
+TEST(bureau, the_caption_is_never_the_old_games_or_the_old_vehicles)
 {
     partie_test game;
     auto w = game.start();
@@ -106,7 +106,7 @@ TEST(Fenetre, TheCaptionIsNeverTheOldGamesOrTheOldVehicles)
     ASSERT_TRUE(avant.startsWith(QStringLiteral("Noire"))) << avant.toStdString();
 
     // A click near the other vehicle selects it: its line, measured to the click.
-    const plateau& p = w->board();
+    const plateau& p = w->le_plateau();
     QWidget* map = w->findChild<QWidget*>("Map");
     const QPoint clic(static_cast<int>(30 * p.W() / 48 / 15), static_cast<int>((32 - 16) * p.H() / 32 / 15));
     QMouseEvent e(QEvent::MouseButtonPress, QPointF(clic), map->mapToGlobal(QPointF(clic)), Qt::LeftButton,
@@ -131,7 +131,7 @@ TEST(Fenetre, TheCaptionIsNeverTheOldGamesOrTheOldVehicles)
     EXPECT_EQ(w->windowTitle(), w->partie().etat());
 }
 
-TEST(Fenetre, TheWindowHasItsIconAndKeepsItsPlace)
+TEST(bureau, the_window_has_its_icon_and_keeps_its_place)
 {
     partie_test game;
     QTemporaryDir reglages;
@@ -152,7 +152,7 @@ TEST(Fenetre, TheWindowHasItsIconAndKeepsItsPlace)
 }
 
 // The window grows to show the whole board at x1 when it opens.
-TEST(Fenetre, TheWindowOpensTallEnoughForTheBoardAtX1)
+TEST(bureau, the_window_opens_tall_enough_for_the_board_at_x1)
 {
     partie_test game;
     auto w = std::make_unique<Vorlan>();
@@ -162,7 +162,7 @@ TEST(Fenetre, TheWindowOpensTallEnoughForTheBoardAtX1)
     w->agrandir_pour_le_plateau();
     w->show();
     w->Resize();
-    const plateau& p = w->board();
+    const plateau& p = w->le_plateau();
     EXPECT_DOUBLE_EQ(p.zoom, p.zoom_initial);
     // As wide as the window at x1, the board has its bar across; none down.
     EXPECT_TRUE(w->findChild<QScrollBar*>("VSmap")->isHidden());

@@ -33,7 +33,7 @@ void glisser(partie& p, genre_piece genre, bool pivoter, QPoint de, QPoint vers)
 
 } // namespace
 
-TEST(Soiree, TheJournalPlayedOnTheGameInProgressIsTheRecordedOne)
+TEST(soiree, the_journal_played_on_the_game_in_progress_is_the_recorded_one)
 {
     dossier_partie d;
     {

@@ -14,20 +14,13 @@
 #include <QTest>
 
 using namespace vorlan;
+using vorlan::test::map_of;
 using vorlan::test::partie_test;
+using vorlan::test::trigger;
 using vorlan::test::sans_horodatage;
 using vorlan::test::soiree_attendue;
 
 namespace {
-
-QWidget* map_of(Vorlan& w) { return w.findChild<QWidget*>("Map"); }
-
-void trigger(Vorlan& w, const char* name)
-{
-    QAction* a = w.action(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    a->trigger();
-}
 
 void souris(QWidget* t, QPoint pos, Qt::MouseButtons bs, Qt::KeyboardModifiers m)
 {
@@ -48,13 +41,13 @@ void glisser(Vorlan& w, QPoint de, QPoint vers, Qt::MouseButton b, Qt::KeyboardM
 
 } // namespace
 
-TEST(Soiree, TheJournalOfAScriptedEveningIsTheRecordedOne)
+TEST(soiree, the_journal_of_a_scripted_evening_is_the_recorded_one)
 {
     partie_test game;
     {
         auto w = game.start();
         ASSERT_TRUE(w);
-        w->rng().seed(2024);
+        w->le_generateur().seed(2024);
         QWidget* m = map_of(*w);
         QTest::keyClick(m, Qt::Key_3);
         QTest::keyClick(m, Qt::Key_D);

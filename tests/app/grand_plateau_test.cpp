@@ -12,7 +12,7 @@
 using namespace vorlan;
 using vorlan::test::partie_test;
 
-TEST(GrandPlateau, A7200By4800BoardStartsZoomsAndExports)
+TEST(grand_plateau, a_7200_by_4800_board_starts_zooms_and_exports)
 {
     partie_test game;
     QImage big(7200, 4800, QImage::Format_RGB32);
@@ -29,7 +29,7 @@ TEST(GrandPlateau, A7200By4800BoardStartsZoomsAndExports)
     EXPECT_EQ(w->le_jeu().Lefond->size(), QSize(7200, 4800));
 
     w->action("mnu_zoomx(20)")->trigger();
-    EXPECT_EQ(w->board().Map.pixel_width(), 16020);
+    EXPECT_EQ(w->le_plateau().Map.pixel_width(), 16020);
     // The wall hides one vehicle from the other, at x20 as at x1.
     w->action("mnu_save_visible")->trigger();
     EXPECT_EQ(game.read("vl_noire.txt").count("\r\n"), 1);

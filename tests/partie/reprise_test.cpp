@@ -54,7 +54,7 @@ struct reouverture {
     reouverture(const dossier_partie& d, bool reponse, bool proposer = true)
     {
         p.regler_separateur(QLatin1Char('.'));
-        p.choisir = [this, reponse](const question& q) {
+        p.demander_choix = [this, reponse](const question& q) {
             questions << q;
             return reponse;
         };
@@ -68,7 +68,7 @@ struct reouverture {
 
 // Every way a game can be found again, with each answer: what is asked, in
 // what words, and which positions the board then holds.
-TEST(Reprise, ReopeningAsksOnceAndLaysTheSaveThenTheJournal)
+TEST(reprise, reopening_asks_once_and_lays_the_save_then_the_journal)
 {
     const std::vector<double> depart = {10, 16, 1.570796326794895, 30, 16, 1.570796326794895, 24, 8, 0};
     const struct {
@@ -158,7 +158,7 @@ TEST(Reprise, ReopeningAsksOnceAndLaysTheSaveThenTheJournal)
 
 // The journal of a save taken up records the load, so that its replay and
 // the next take-up start from the saved poses.
-TEST(Reprise, ASaveTakenUpIsJournaledAsItsLoad)
+TEST(reprise, a_save_taken_up_is_journaled_as_its_load)
 {
     dossier_partie d;
     soiree_tuee(d, 0);
@@ -181,13 +181,13 @@ TEST(Reprise, ASaveTakenUpIsJournaledAsItsLoad)
 
 // "&Load" keeps the board unless the referee says otherwise: Return answers
 // No, whether moves would be lost to the save or to the start positions.
-TEST(Reprise, LoadAsksBeforeThrowingMovesAwayAndReturnSaysNo)
+TEST(reprise, load_asks_before_throwing_moves_away_and_return_says_no)
 {
     dossier_partie d;
     partie_ouverte o(d);
     QList<question> questions;
     bool reponse = false;
-    o.p.choisir = [&](const question& q) {
+    o.p.demander_choix = [&](const question& q) {
         questions << q;
         return reponse;
     };
@@ -225,7 +225,7 @@ TEST(Reprise, LoadAsksBeforeThrowingMovesAwayAndReturnSaysNo)
 }
 
 // Undo and redo at the ends of the history say so, and write nothing.
-TEST(Reprise, UndoWithNothingToUndoSaysSo)
+TEST(reprise, undo_with_nothing_to_undo_says_so)
 {
     dossier_partie d;
     partie_ouverte o(d);

@@ -1,5 +1,6 @@
 // The main window driven through its real actions, offscreen.
 #include "fixture.h"
+#include "app/vue_plateau.h"
 
 #include "view/picture_box.h"
 
@@ -39,12 +40,12 @@ void trigger(Vorlan& w, const QString& name)
 
 } // namespace
 
-TEST(Window, StartUpState)
+TEST(fenetre, start_up_state)
 {
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     EXPECT_EQ(p.partie.difficulte, 1);
     EXPECT_EQ(w->souris().outil, outil_souris::selection);
     EXPECT_EQ(p.partie.voiture_courante, 1);
@@ -67,7 +68,7 @@ TEST(Window, StartUpState)
     EXPECT_FALSE(w->findChild<QTimer*>("redessiner")->isActive());
 }
 
-TEST(Window, CommandLineSplit)
+TEST(fenetre, command_line_split)
 {
     struct row {
         const char* line;
@@ -90,7 +91,7 @@ TEST(Window, CommandLineSplit)
     }
 }
 
-TEST(Window, MenuBarOrderAndCaptions)
+TEST(fenetre, menu_bar_order_and_captions)
 {
     partie_test game;
     auto w = game.start();
@@ -150,12 +151,12 @@ TEST(Window, MenuBarOrderAndCaptions)
         EXPECT_EQ(w->action(s.action)->shortcut(), s.keys) << s.action;
 }
 
-TEST(Window, ZoomSteps)
+TEST(fenetre, zoom_steps)
 {
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     // "moins" takes whole steps down to 2 and halves below, so the board
     // never vanishes; "plus" takes whole steps from 1 and doubles below.
     const struct {
@@ -179,12 +180,12 @@ TEST(Window, ZoomSteps)
     EXPECT_DOUBLE_EQ(p.zoom, p.zoom_initial / 2);
 }
 
-TEST(Window, LayoutFollowsTheZoom)
+TEST(fenetre, layout_follows_the_zoom)
 {
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     auto* hs = w->findChild<QScrollBar*>("HSmap");
     auto* vs = w->findChild<QScrollBar*>("VSmap");
     auto* background = w->findChild<QWidget*>("Background");
@@ -195,8 +196,8 @@ TEST(Window, LayoutFollowsTheZoom)
     EXPECT_FALSE(vs->isVisible());
     EXPECT_EQ(background->width(), p.Map.pixel_width());
     EXPECT_EQ(background->height(), p.Map.pixel_height());
-    EXPECT_EQ(w->map_left(), 0);
-    EXPECT_EQ(w->map_top(), 0);
+    EXPECT_EQ(w->vue().map_left(), 0);
+    EXPECT_EQ(w->vue().map_top(), 0);
 
     // x20: far wider than the window, the bar's range is capped.
     trigger(*w, "mnu_zoomx(20)");
@@ -206,16 +207,16 @@ TEST(Window, LayoutFollowsTheZoom)
     EXPECT_EQ(vs->maximum(), 32000);
     hs->setValue(16000);
     const double D = p.W() - background->width() * 15.0;
-    EXPECT_NEAR(w->map_left(), -D * 16000 / 32001, 0.01);
-    EXPECT_EQ(w->findChild<QWidget*>("Map")->x(), static_cast<int>(nint(w->map_left() / 15)));
+    EXPECT_NEAR(w->vue().map_left(), -D * 16000 / 32001, 0.01);
+    EXPECT_EQ(w->findChild<QWidget*>("Map")->x(), static_cast<int>(nint(w->vue().map_left() / 15)));
 }
 
-TEST(Window, CentringPutsTheVehicleInTheMiddleOfTheView)
+TEST(fenetre, centring_puts_the_vehicle_in_the_middle_of_the_view)
 {
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     auto* background = w->findChild<QWidget*>("Background");
     for (const char* zoom : {"mnu_zoomx(3)", "mnu_zoomx(10)", "mnu_zoomx(20)"}) {
         SCOPED_TRACE(zoom);
@@ -224,18 +225,18 @@ TEST(Window, CentringPutsTheVehicleInTheMiddleOfTheView)
         // the edges at these zooms to be centred exactly.
         trigger(*w, "mnu_car_center");
         const repere e = p.echelle();
-        const double x = (e.x_vue(10) + w->map_left()) / 15, y = (e.y_vue(16) + w->map_top()) / 15;
+        const double x = (e.x_vue(10) + w->vue().map_left()) / 15, y = (e.y_vue(16) + w->vue().map_top()) / 15;
         EXPECT_NEAR(x, background->width() / 2.0, 1.0);
         EXPECT_NEAR(y, background->height() / 2.0, 1.0);
     }
 }
 
-TEST(Window, RedrawPixels)
+TEST(fenetre, redraw_pixels)
 {
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     // Names off, grid off so that only the pieces mark the board.
     trigger(*w, "mnu_grille");
     EXPECT_FALSE(w->action("mnu_grille")->isChecked());
@@ -256,12 +257,12 @@ TEST(Window, RedrawPixels)
     EXPECT_EQ(p.Map.line_count(couche::persistante), 48 + 32);
 }
 
-TEST(Window, SaveThenLoadRestoresThePoses)
+TEST(fenetre, save_then_load_restores_the_poses)
 {
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     p.partie.voitures.Item(1).set_Posx(12.25);
     p.partie.voitures.Item(2).set_Angle(-0.5);
     trigger(*w, "mnu_scenario_Save");
@@ -288,7 +289,7 @@ TEST(Window, SaveThenLoadRestoresThePoses)
     EXPECT_EQ(p.partie.voiture_courante, 1);
 }
 
-TEST(Window, FailedLoadKeepsTheVehicles)
+TEST(fenetre, failed_load_keeps_the_vehicles)
 {
     partie_test game;
     auto w = game.start();
@@ -303,7 +304,7 @@ TEST(Window, FailedLoadKeepsTheVehicles)
     EXPECT_TRUE(messages[0].contains("cars_cur.txt"));
 }
 
-TEST(Window, LoadWithoutASavedGameAsksBeforeGoingBackToTheStart)
+TEST(fenetre, load_without_a_saved_game_asks_before_going_back_to_the_start)
 {
     partie_test game;
     auto w = game.start();
@@ -330,7 +331,7 @@ TEST(Window, LoadWithoutASavedGameAsksBeforeGoingBackToTheStart)
     EXPECT_EQ(questions.size(), 2);
 }
 
-TEST(Window, StartUpFailuresNameTheFile)
+TEST(fenetre, start_up_failures_name_the_file)
 {
     struct row {
         const char* what;
@@ -366,7 +367,7 @@ TEST(Window, StartUpFailuresNameTheFile)
     EXPECT_GT(w.le_jeu().voitures.Count(), 0);
 }
 
-TEST(Window, EmptyVehicleFileStartsAnEmptyBoard)
+TEST(fenetre, empty_vehicle_file_starts_an_empty_board)
 {
     partie_test game(QStringLiteral(""));
     auto w = game.start();
@@ -383,7 +384,7 @@ TEST(Window, EmptyVehicleFileStartsAnEmptyBoard)
     EXPECT_FALSE(select->actions()[0]->isEnabled());
 }
 
-TEST(Window, ReloadRebuildsTheSelectMenu)
+TEST(fenetre, reload_rebuilds_the_select_menu)
 {
     partie_test game;
     auto w = game.start();
@@ -410,12 +411,12 @@ TEST(Window, ReloadRebuildsTheSelectMenu)
     EXPECT_EQ(w->le_jeu().voiture_courante, 3);
 }
 
-TEST(Window, ResizeKeepsTheGhostsAndZoomMovesThem)
+TEST(fenetre, resize_keeps_the_ghosts_and_zoom_moves_them)
 {
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     auto ghost_at_start = [&] {
         // Inside the black car's place at start-up, off the grid lines.
         const QPointF at(10.4 * p.W() / 48 / 15, (32 - 16.6) * p.H() / 32 / 15);

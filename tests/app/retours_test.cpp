@@ -23,31 +23,25 @@
 #include <QWheelEvent>
 
 using namespace vorlan;
+using vorlan::test::map_of;
 using vorlan::test::partie_test;
+using vorlan::test::trigger;
 
 namespace {
 
-QWidget* map_of(Vorlan& w) { return w.findChild<QWidget*>("Map"); }
 QWidget* background_of(Vorlan& w) { return w.findChild<QWidget*>("Background"); }
 QScrollBar* bar(Vorlan& w, const char* name) { return w.findChild<QScrollBar*>(name); }
-
-void trigger(Vorlan& w, const QString& name)
-{
-    QAction* a = w.action(name);
-    ASSERT_NE(a, nullptr) << name.toStdString();
-    a->trigger();
-}
 
 // The bars and the board agree: the offset is the one the bar's value gives,
 // and the board covers the viewport wherever it is larger than it.
 void vue_coherente(Vorlan& w)
 {
-    const plateau& p = w.board();
+    const plateau& p = w.le_plateau();
     QWidget* bg = background_of(w);
     for (bool h : {true, false}) {
         QScrollBar* b = bar(w, h ? "HSmap" : "VSmap");
         const double D = (h ? p.W() : p.H()) - (h ? bg->width() : bg->height()) * 15.0;
-        const double offset = h ? w.map_left() : w.map_top();
+        const double offset = h ? w.vue().map_left() : w.vue().map_top();
         if (b->isHidden()) {
             EXPECT_EQ(offset, 0);
             continue;
@@ -68,8 +62,8 @@ void vue_coherente(Vorlan& w)
 // The board point (inches) at the viewport's pixel `vue`.
 QPointF point_plateau(Vorlan& w, QPointF vue)
 {
-    const repere e = w.board().echelle();
-    const QPointF m = w.point_map(vue);
+    const repere e = w.le_plateau().echelle();
+    const QPointF m = w.vue().point_map(vue);
     return {e.x_plateau(m.x()), e.y_plateau(m.y())};
 }
 
@@ -85,7 +79,7 @@ const char* const zooms[] = {"mnu_zoom1x(2)", "mnu_zoomx(1)", "mnu_zoomx(2)", "m
 
 } // namespace
 
-TEST(Vue, EveryPairOfZoomsKeepsTheCentreAndTheBarsMatchTheView)
+TEST(vue_fenetre, every_pair_of_zooms_keeps_the_centre_and_the_bars_match_the_view)
 {
     partie_test game;
     auto w = game.start();
@@ -116,7 +110,7 @@ TEST(Vue, EveryPairOfZoomsKeepsTheCentreAndTheBarsMatchTheView)
     }
 }
 
-TEST(Vue, TheWheelScrollsAndCtrlWheelZoomsAboutThePointer)
+TEST(vue_fenetre, the_wheel_scrolls_and_ctrl_wheel_zooms_about_the_pointer)
 {
     partie_test game;
     auto w = game.start();
@@ -136,19 +130,19 @@ TEST(Vue, TheWheelScrollsAndCtrlWheelZoomsAboutThePointer)
     EXPECT_LT(hs->value(), h0);
     vue_coherente(*w);
 
-    const double z = w->board().zoom;
+    const double z = w->le_plateau().zoom;
     const QPointF sous = point_plateau(*w, QPointF(200, 150));
     molette(map, map->mapFrom(background_of(*w), QPoint(200, 150)), 1, Qt::ControlModifier);
-    EXPECT_DOUBLE_EQ(w->board().zoom, vue_plateau::zoom_plus(z));
+    EXPECT_DOUBLE_EQ(w->le_plateau().zoom, vue_plateau::zoom_plus(z));
     const QPointF ensuite = point_plateau(*w, QPointF(200, 150));
     EXPECT_NEAR(ensuite.x(), sous.x(), 0.05);
     EXPECT_NEAR(ensuite.y(), sous.y(), 0.05);
     vue_coherente(*w);
     molette(map_of(*w), QPoint(10, 10), -1, Qt::ControlModifier);
-    EXPECT_DOUBLE_EQ(w->board().zoom, vue_plateau::zoom_moins(vue_plateau::zoom_plus(z)));
+    EXPECT_DOUBLE_EQ(w->le_plateau().zoom, vue_plateau::zoom_moins(vue_plateau::zoom_plus(z)));
 }
 
-TEST(Retours, CaptionsSayWhatWasWritten)
+TEST(retours, captions_say_what_was_written)
 {
     partie_test game;
     auto w = game.start();
@@ -160,7 +154,7 @@ TEST(Retours, CaptionsSayWhatWasWritten)
     trigger(*w, "mnu_save_visible");
     EXPECT_EQ(w->windowTitle(), QStringLiteral("2 fichiers de vue écrits (vl_*.txt) et 2 images de vue (vl_*.png)"));
     trigger(*w, "mnu_saveimage");
-    const plateau& p = w->board();
+    const plateau& p = w->le_plateau();
     EXPECT_EQ(w->windowTitle(),
               QStringLiteral("img.bmp écrit (%1 × %2)").arg(p.Map.pixel_width()).arg(p.Map.pixel_height()));
     qputenv("VORLAN_PRINT_TO", game.path("page.pdf").toLocal8Bit());
@@ -177,7 +171,7 @@ TEST(Retours, CaptionsSayWhatWasWritten)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("avant"));
 }
 
-TEST(Retours, SelectionMenusCheckTheSelectedPiece)
+TEST(retours, selection_menus_check_the_selected_piece)
 {
     partie_test game;
     auto w = game.start();
@@ -195,21 +189,21 @@ TEST(Retours, SelectionMenusCheckTheSelectedPiece)
     // The caption shows the chosen vehicle at once.
     EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Blanche("))) << w->windowTitle().toStdString();
     // A click near the other vehicle selects it, and the mark follows.
-    const repere e = w->board().echelle();
+    const repere e = w->le_plateau().echelle();
     QTest::mouseClick(map_of(*w), Qt::LeftButton, {},
                       QPoint(static_cast<int>(e.x_vue(10) / 15), static_cast<int>(e.y_vue(16) / 15)));
     EXPECT_EQ(w->le_jeu().voiture_courante, 1);
     EXPECT_EQ(coches("mnu_select_car", 2), QStringLiteral("x."));
 }
 
-TEST(Retours, TheSelectionMarkFramesTheVehicleOnScreenOnly)
+TEST(retours, the_selection_mark_frames_the_vehicle_on_screen_only)
 {
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     trigger(*w, "mnu_zoomx(5)");
     trigger(*w, "mnu_car_center");
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     const image_piece& b = p.imgcars[1];
     const QRect boite(static_cast<int>(b.left / 15), static_cast<int>(b.top / 15),
                       static_cast<int>(b.width / 15), static_cast<int>(b.height / 15));
@@ -234,7 +228,7 @@ TEST(Retours, TheSelectionMarkFramesTheVehicleOnScreenOnly)
     EXPECT_EQ(p.Map.pixel(boite.left() - 4, boite.top() - 4) & 0xffffff, jaune & 0xffffff);
 }
 
-TEST(Retours, AnArmedToolShowsACrossAndAPromptAndEscapeCancelsIt)
+TEST(retours, an_armed_tool_shows_a_cross_and_a_prompt_and_escape_cancels_it)
 {
     partie_test game;
     auto w = game.start();
@@ -266,12 +260,12 @@ TEST(Retours, AnArmedToolShowsACrossAndAPromptAndEscapeCancelsIt)
     EXPECT_TRUE(w->isMinimized());
 }
 
-TEST(Retours, UncheckingTheGhostsRemovesThemAtOnceAndFromLaterRebuilds)
+TEST(retours, unchecking_the_ghosts_removes_them_at_once_and_from_later_rebuilds)
 {
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     // The persistent layer holds the board, the grid lines and the ghosts.
     auto blits = [&] { return p.Map.operation_count(couche::persistante) - p.Map.line_count(couche::persistante); };
     const int avec = blits();
@@ -286,7 +280,7 @@ TEST(Retours, UncheckingTheGhostsRemovesThemAtOnceAndFromLaterRebuilds)
     EXPECT_EQ(blits(), avec);
 }
 
-TEST(Retours, ABadVehicleLineIsToldAtStartUpAndAfterLoad)
+TEST(retours, a_bad_vehicle_line_is_told_at_start_up_and_after_load)
 {
     partie_test game(QStringLiteral("10;16;0;2;4;Noire;noire.png;0;0;0;0\r\n"
                                     "30;seize;0;2;4;Blanche;blanche.png;0;0;0;0\r\n"
@@ -312,7 +306,7 @@ TEST(Retours, ABadVehicleLineIsToldAtStartUpAndAfterLoad)
     EXPECT_TRUE(messages[2].contains(QStringLiteral("cars_cur.txt")));
 }
 
-TEST(Retours, OpeningAnotherGameOffersToSaveFirst)
+TEST(retours, opening_another_game_offers_to_save_first)
 {
     partie_test game;
     auto w = game.start();
@@ -357,7 +351,7 @@ TEST(Retours, OpeningAnotherGameOffersToSaveFirst)
     EXPECT_TRUE(QFile::exists(QDir(autre.path()).filePath("cars_cur.txt")));
 }
 
-TEST(Lot, TheCommandLineExportsEqualTheWindowsByteForByte)
+TEST(lot, the_command_line_exports_equal_the_windows_byte_for_byte)
 {
     for (double k : {1.0, 2.0}) {
         SCOPED_TRACE(k);
@@ -397,7 +391,7 @@ TEST(Lot, TheCommandLineExportsEqualTheWindowsByteForByte)
     }
 }
 
-TEST(Lot, TheScaleSizesTheViewPicturesAndNothingElse)
+TEST(lot, the_scale_sizes_the_view_pictures_and_nothing_else)
 {
     partie_test game;
     const QString dossier = QFileInfo(game.path("x")).path();
@@ -424,7 +418,7 @@ TEST(Lot, TheScaleSizesTheViewPicturesAndNothingElse)
     EXPECT_EQ(game.read("vl_noire.txt"), vue);
 }
 
-TEST(Lot, AFolderWithoutAGameFailsInFrench)
+TEST(lot, a_folder_without_a_game_fails_in_french)
 {
     QTemporaryDir vide;
     options o = analyser_ligne({QStringLiteral("vorlan"), QStringLiteral("--vues"), vide.path()});

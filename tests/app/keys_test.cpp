@@ -16,14 +16,11 @@
 #include <cmath>
 
 using namespace vorlan;
+using vorlan::test::map_of;
 using vorlan::test::partie_test;
+using vorlan::test::trigger;
 
 namespace {
-
-QWidget* map_of(Vorlan& w)
-{
-    return w.findChild<QWidget*>("Map");
-}
 
 // A fresh vehicle at the origin facing up, as the manoeuvre tables use.
 zepion& at_origin(Vorlan& w)
@@ -44,7 +41,7 @@ int records(zepion& v)
 
 } // namespace
 
-TEST(Keys, DifficultyThenBend)
+TEST(touches_fenetre, difficulty_then_bend)
 {
     partie_test game;
     auto w = game.start();
@@ -63,7 +60,7 @@ TEST(Keys, DifficultyThenBend)
     EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("difficulté = 3")));
 }
 
-TEST(Keys, ArrowsActAsLettersOnlyWithoutModifiers)
+TEST(touches_fenetre, arrows_act_as_letters_only_without_modifiers)
 {
     partie_test game;
     auto w = game.start();
@@ -79,7 +76,7 @@ TEST(Keys, ArrowsActAsLettersOnlyWithoutModifiers)
     EXPECT_NEAR(v.Posy(), 0.5, 1e-12);
 }
 
-TEST(Keys, OtherCharactersWriteTheirCode)
+TEST(touches_fenetre, other_characters_write_their_code)
 {
     partie_test game;
     auto w = game.start();
@@ -112,7 +109,7 @@ TEST(Keys, OtherCharactersWriteTheirCode)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("945"));
 }
 
-TEST(Keys, ShortcutsRunTheirCommandOnly)
+TEST(touches_fenetre, shortcuts_run_their_command_only)
 {
     partie_test game;
     auto w = game.start();
@@ -134,7 +131,7 @@ TEST(Keys, ShortcutsRunTheirCommandOnly)
     EXPECT_EQ(w->windowTitle(), etat());
 }
 
-TEST(Keys, ScrollBarsForwardTypedKeys)
+TEST(touches_fenetre, scroll_bars_forward_typed_keys)
 {
     partie_test game;
     auto w = game.start();
@@ -152,13 +149,13 @@ TEST(Keys, ScrollBarsForwardTypedKeys)
     EXPECT_EQ(records(v), 1);
 }
 
-TEST(Keys, SpaceDrawsLinesUntilTheNextRedraw)
+TEST(touches_fenetre, space_draws_lines_until_the_next_redraw)
 {
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     auto* timer = w->findChild<QTimer*>("redessiner");
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     const int before = p.Map.line_count(couche::transitoire);
     QTest::keyClick(map_of(*w), Qt::Key_Space);
     EXPECT_TRUE(timer->isActive());
@@ -169,13 +166,13 @@ TEST(Keys, SpaceDrawsLinesUntilTheNextRedraw)
     EXPECT_EQ(p.Map.line_count(couche::transitoire), before);
 }
 
-TEST(Keys, UndoAndRedoLayOutWithoutRebuilding)
+TEST(touches_fenetre, undo_and_redo_lay_out_without_rebuilding)
 {
     partie_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     zepion& v = at_origin(*w);
-    plateau& p = w->board();
+    plateau& p = w->le_plateau();
     w->action("mnu_translate")->trigger();
     w->action("mnu_d1")->trigger();
     const int persistent = p.Map.operation_count(couche::persistante);
@@ -188,7 +185,7 @@ TEST(Keys, UndoAndRedoLayOutWithoutRebuilding)
     EXPECT_EQ(p.Map.operation_count(couche::persistante), persistent);
 }
 
-TEST(Keys, EscapeMinimises)
+TEST(touches_fenetre, escape_minimises)
 {
     partie_test game;
     auto w = game.start();

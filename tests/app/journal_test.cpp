@@ -21,18 +21,11 @@
 #include <QTest>
 
 using namespace vorlan;
+using vorlan::test::map_of;
 using vorlan::test::partie_test;
+using vorlan::test::trigger;
 
 namespace {
-
-QWidget* map_of(Vorlan& w) { return w.findChild<QWidget*>("Map"); }
-
-void trigger(Vorlan& w, const char* name)
-{
-    QAction* a = w.action(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    a->trigger();
-}
 
 QStringList mots(const QByteArray& journal)
 {
@@ -45,7 +38,7 @@ QStringList mots(const QByteArray& journal)
 
 QPoint au_point(Vorlan& w, double X, double Y)
 {
-    const repere e = w.board().echelle();
+    const repere e = w.le_plateau().echelle();
     return QPoint(static_cast<int>(e.x_vue(X) / 15), static_cast<int>(e.y_vue(Y) / 15));
 }
 
@@ -99,7 +92,7 @@ void copier_dossier(const QString& de, const QString& vers)
 
 } // namespace
 
-TEST(Journal, NewTurnAndJournalShortcutsCollideWithNothing)
+TEST(journal_fenetre, new_turn_and_journal_shortcuts_collide_with_nothing)
 {
     partie_test game;
     auto w = game.start();
@@ -119,7 +112,7 @@ TEST(Journal, NewTurnAndJournalShortcutsCollideWithNothing)
     }
 }
 
-TEST(Journal, EveryCommandLeavesItsLine)
+TEST(journal_fenetre, every_command_leaves_its_line)
 {
     partie_test game;
     auto w = game.start();
@@ -148,7 +141,7 @@ TEST(Journal, EveryCommandLeavesItsLine)
     EXPECT_EQ(sans_pions, attendus) << m.join(' ').toStdString();
 }
 
-TEST(Journal, AKilledSessionIsTakenUpExactly)
+TEST(journal_fenetre, a_killed_session_is_taken_up_exactly)
 {
     partie_test game;
     QTemporaryDir copie;
@@ -191,7 +184,7 @@ TEST(Journal, AKilledSessionIsTakenUpExactly)
     EXPECT_NEAR(v.Angle(), apres_undo[2], 1e-12);
 }
 
-TEST(Journal, TheBoardStepsBackAndComesBackToThePresentExactly)
+TEST(journal_fenetre, the_board_steps_back_and_comes_back_to_the_present_exactly)
 {
     partie_test game;
     auto w = game.start();
@@ -231,7 +224,7 @@ TEST(Journal, TheBoardStepsBackAndComesBackToThePresentExactly)
         ensuite.insert(ensuite.end(), {v.Posx(), v.Posy(), v.Angle()});
     EXPECT_EQ(ensuite, present);
     // And the board shows it as before: the selected vehicle framed.
-    plateau& b = w->board();
+    plateau& b = w->le_plateau();
     const image_piece& img = b.imgcars[static_cast<size_t>(w->le_jeu().voiture_courante)];
     const QRect boite(static_cast<int>(img.left / 15), static_cast<int>(img.top / 15),
                       static_cast<int>(img.width / 15), static_cast<int>(img.height / 15));
@@ -242,7 +235,7 @@ TEST(Journal, TheBoardStepsBackAndComesBackToThePresentExactly)
     EXPECT_GT(jaunes, 20);
 }
 
-TEST(Journal, TheOpenWindowFollowsThePlay)
+TEST(journal_fenetre, the_open_window_follows_the_play)
 {
     partie_test game;
     auto w = game.start();
@@ -299,7 +292,7 @@ TEST(Journal, TheOpenWindowFollowsThePlay)
 
 // Asking for the window again while it shows the past brings it to the
 // front as it is: the chosen event and the board's past state stay together.
-TEST(Journal, AskingForTheOpenWindowAgainKeepsWhatItShows)
+TEST(journal_fenetre, asking_for_the_open_window_again_keeps_what_it_shows)
 {
     partie_test game;
     auto w = game.start();
@@ -325,7 +318,7 @@ TEST(Journal, AskingForTheOpenWindowAgainKeepsWhatItShows)
 // Only the referee chooses an event: the list taking the focus (the window
 // shown, activated, tabbed into) moves its current row by itself and must
 // not send the board back in time; a click or an arrow key does choose.
-TEST(Journal, TheListChoosesOnlyWhatTheRefereeChooses)
+TEST(journal_fenetre, the_list_chooses_only_what_the_referee_chooses)
 {
     partie_test game;
     auto w = game.start();
@@ -354,7 +347,7 @@ TEST(Journal, TheListChoosesOnlyWhatTheRefereeChooses)
 // The journal's sentences show a pose as the title's status line does: the
 // same cut of the heading to hundredths of a degree and of the place to
 // thousandths of an inch, for every whole-degree heading.
-TEST(Journal, SentencesShowPosesAsTheStatusLine)
+TEST(journal_fenetre, sentences_show_poses_as_the_status_line)
 {
     jeu j;
     j.voitures.Add({.Posx = -0.0004, .Posy = 12.3456789, .Angle = 0, .w = 1, .h = 2, .Notes = "Brutus"});
@@ -384,7 +377,7 @@ TEST(Journal, SentencesShowPosesAsTheStatusLine)
 // Another game opened while the board shows the past of this one: the
 // Journal window closes, and the live poses of this game are not laid on
 // the pieces of the new one.
-TEST(Journal, AnotherGameOpenedWhileThePastIsOnShowKeepsItsOwnPoses)
+TEST(journal_fenetre, another_game_opened_while_the_past_is_on_show_keeps_its_own_poses)
 {
     partie_test game;
     auto w = game.start();
