@@ -91,6 +91,32 @@ void verifier(const journal_lu& lu)
     for (int t = 0; t < static_cast<int>(lu.tours.size()); ++t)
         VERIFIER(phrases_tour(lu, t, QLatin1Char(',')).size() == lu.tours[t].fin - lu.tours[t].premier);
 
+    // Gestures: each step points back to the first of its gesture, the
+    // events shown are those the cursor steps through, and each tells.
+    std::vector<int> montres;
+    for (int t = 0; t < static_cast<int>(lu.tours.size()); ++t)
+        for (int k : lu.evenements_montres(t))
+            montres.push_back(k);
+    for (int k = 0; k < n; ++k) {
+        const evenement& e = lu.evenements[static_cast<std::size_t>(k)];
+        VERIFIER(e.debut_geste >= 0 && e.debut_geste <= k);
+        VERIFIER(lu.fin_geste(k) >= k && lu.montre(lu.fin_geste(k)));
+        VERIFIER(!phrase(lu, k, QLatin1Char(',')).isEmpty());
+    }
+    if (n > 0) {
+        curseur_replay c(lu);
+        std::vector<int> pas;
+        for (int k = c.suivant(-1);; k = c.suivant(k)) {
+            pas.push_back(k);
+            if (c.suivant(k) == k)
+                break;
+        }
+        VERIFIER(pas == montres);
+        VERIFIER(c.precedent(montres.front()) == -1);
+        for (std::size_t i = 1; i < montres.size(); ++i)
+            VERIFIER(c.precedent(montres[i]) == montres[i - 1]);
+    }
+
     // The cursor, jumping about with snapshots every 3 events, gives the
     // state of a plain walk from the start.
     if (n > 0 && n < 2000) {

@@ -1,7 +1,9 @@
 // A session written by the journal's writer, from commands chosen by the
 // input on a small game whose poses and names are any the files can hold,
 // reads back whole: no damage, the events in the order written, each
-// piece's pose within what the number writer keeps, names exact.
+// piece's pose within what the number writer keeps, names exact, and the
+// optional fields (a draw, an order, a shooter and target), contacts and
+// mail as written.
 #include "commun.h"
 
 #include "files/champs.h"
@@ -16,6 +18,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 
 namespace {
@@ -78,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     std::vector<type_evenement> attendus{type_evenement::debut};
     // The pose each event of a move left, to compare with what reads back.
     std::vector<position> poses;
+    // What the optional fields and the new events must bring back, by event.
+    std::vector<std::function<bool(const evenement&)>> controles(1);
     {
         journal_ecrivain j;
         j.set_synchro([](int) { return 0; });
@@ -85,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         VERIFIER(j.debut(QString::fromStdString(nom(f)), QStringLiteral("decors.txt"), v, d).ok);
         const int commandes = f.ConsumeIntegralInRange(0, 24);
         for (int c = 0; c < commandes && f.remaining_bytes() > 0; ++c) {
-            switch (f.ConsumeIntegralInRange(0, 7)) {
+            switch (f.ConsumeIntegralInRange(0, 8)) {
             case 0: {
                 const int i = f.ConsumeIntegralInRange(1, nv);
                 zepion& p = v.Item(i);
@@ -97,12 +102,22 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
                 // never written as a line its reader would distrust.
                 const int difficulte = f.ConsumeIntegralInRange(-1, journal_difficulte_max + 2);
                 const bool dedans = difficulte >= 1 && difficulte <= journal_difficulte_max;
+                const std::string tirage = f.ConsumeBool() ? nom(f) : std::string();
+                const ordre_journal ordre = f.ConsumeBool()
+                                                ? ordre_journal{f.ConsumeIntegralInRange(1, journal_phase_max),
+                                                                f.ConsumeIntegralInRange(1, journal_ordre_max)}
+                                                : ordre_journal{};
                 const resultat r = j.manoeuvre(i, p, "mnu_translate", QString::fromStdString(nom(f)),
-                                               difficulte, t.empilees(p));
+                                               difficulte, t.empilees(p), QString::fromStdString(tirage), ordre);
                 VERIFIER(r.ok == dedans);
                 if (!dedans)
                     break;
                 attendus.push_back(type_evenement::manoeuvre);
+                controles.push_back([=](const evenement& e) {
+                    const mouvement& m = *e.mvt();
+                    return m.tirage == QString::fromStdString(tirage).toStdString() && m.ordre.phase == ordre.phase
+                           && m.ordre.ligne == ordre.ligne;
+                });
                 poses.push_back({p.Angle(), p.Posy(), p.Posx()});
                 break;
             }
@@ -116,7 +131,21 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
                 VERIFIER(j.pose(glisser ? geste::glisser : geste::pivoter,
                                 voiture ? genre_piece::voiture : genre_piece::decor, i, p).ok);
                 attendus.push_back(glisser ? type_evenement::glisser : type_evenement::pivoter);
+                controles.emplace_back();
                 poses.push_back({p.Angle(), p.Posy(), p.Posx()});
+                if (f.ConsumeBool()) {
+                    // What it touched: the board, or another piece.
+                    const bool bord = f.ConsumeBool();
+                    const touche_journal o{bord ? genre_touche::bord : genre_touche::voiture, bord ? 0 : nv, {}};
+                    VERIFIER(j.contact(voiture ? genre_piece::voiture : genre_piece::decor, i, p, {o}).ok);
+                    attendus.push_back(type_evenement::contact);
+                    const std::string cible = bord ? std::string() : v.Item(nv).Notes();
+                    controles.push_back([=](const evenement& e) {
+                        const auto& c = std::get<contact_journal>(e.donnees);
+                        return c.piece.index == i && c.touches.size() == 1 && c.touches[0].genre == o.genre
+                               && c.touches[0].nom == cible;
+                    });
+                }
                 break;
             }
             case 2:
@@ -125,8 +154,14 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
                 break;
             case 3: {
                 const tir t{nombre(f), nombre(f), nombre(f), nombre(f), nombre(f)};
-                VERIFIER(j.tir(t, f.ConsumeBool(), f.ConsumeBool()).ok);
+                const bool garde = f.ConsumeBool(), autre = f.ConsumeBool();
+                const QString tireur = QString::fromStdString(nom(f)), cible = QString::fromStdString(nom(f));
+                VERIFIER(j.tir(t, garde, autre, tireur, cible).ok);
                 attendus.push_back(type_evenement::tir);
+                controles.push_back([=](const evenement& e) {
+                    const auto& x = std::get<tir_journal>(e.donnees);
+                    return x.tireur == tireur.toStdString() && x.cible == cible.toStdString();
+                });
                 break;
             }
             case 4:
@@ -142,14 +177,27 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
                 VERIFIER(j.chargement(QString::fromStdString(nom(f)), v, d).ok);
                 attendus.push_back(type_evenement::chargement);
                 break;
+            case 7: {
+                const QString joueur = QString::fromStdString(nom(f)), fichier = QString::fromStdString(nom(f));
+                const bool reussi = f.ConsumeBool();
+                VERIFIER(j.courrier(joueur, fichier, reussi).ok);
+                attendus.push_back(type_evenement::courrier);
+                controles.push_back([=](const evenement& e) {
+                    const auto& c = std::get<courrier_journal>(e.donnees);
+                    return c.joueur == joueur.toStdString() && c.fichier == fichier.toStdString() && c.reussi == reussi;
+                });
+                break;
+            }
             default:
                 VERIFIER(j.image(QString::fromStdString(nom(f)), f.ConsumeBool()).ok);
                 attendus.push_back(type_evenement::image);
                 break;
             }
+            controles.resize(attendus.size());
         }
         VERIFIER(j.fermer().ok);
         attendus.push_back(type_evenement::fin);
+        controles.resize(attendus.size());
     }
 
     const journal_lu lu = lire_journal(fichier_journal(dossier));
@@ -162,6 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     for (std::size_t k = 0; k < attendus.size(); ++k) {
         const evenement& e = lu.evenements[k];
         VERIFIER(e.type == attendus[k]);
+        VERIFIER(!controles[k] || controles[k](e));
         if (const mouvement* mv = e.mvt()) {
             const position& p = poses[m++];
             VERIFIER(proche(p.x, mv->piece.pose.x) && proche(p.y, mv->piece.pose.y) &&

@@ -51,6 +51,22 @@ curseur_replay::curseur_replay(const journal_lu& journal, int pas)
     }
 }
 
+int curseur_replay::suivant(int k) const
+{
+    int i = std::max(k, -1) + 1;
+    while (i < taille_ && !journal_.montre(i))
+        ++i;
+    return i < taille_ ? i : (taille_ == 0 ? k : taille_ - 1);
+}
+
+int curseur_replay::precedent(int k) const
+{
+    int i = std::min(k, taille_) - 1;
+    while (i >= 0 && !journal_.montre(i))
+        --i;
+    return i;
+}
+
 const etat_pieces& curseur_replay::aller(int k)
 {
     if (taille_ == 0)

@@ -34,6 +34,12 @@ public:
     const etat_pieces& aller(int k);
     const etat_pieces& etat() const { return etat_; }
     int position() const { return position_; }
+    // One step of "Lecture" or of the step buttons, a mouse gesture being
+    // one step: the next event shown after k (journal_lu::montre; -1:
+    // before the first), the last event when there is none further; and the
+    // one shown before k (-1 when none).
+    int suivant(int k) const;
+    int precedent(int k) const;
 
 private:
     const journal_lu& journal_;

@@ -22,11 +22,13 @@ struct demarrage_journal {
 
 // The start-up sequence, once the pieces are read: reads the journal of
 // `dossier`; when it records moves after the last save that fit the pieces,
-// asks `demander` (Yes/No, the French question) and, on Yes, takes the
-// positions and the histories up; then opens the writer and writes the start
-// of the run (and the take-up). `demander` is not called when there is
-// nothing to take up. `formuler`, when given, words the question from what
-// the journal holds (the window folds it into a wider one).
+// asks `demander` (Yes/No, the French question, opened by the damage not yet
+// told) and, on Yes, takes the positions and the histories up; then opens
+// the writer and writes the start of the run (and the take-up). `demander`
+// is not called when there is nothing to take up; damage not yet told is
+// then the first of `messages`. Damage told once is not told again.
+// `formuler`, when given, words the question from what the journal holds
+// (the opening of a game folds it into a wider one).
 demarrage_journal demarrer_journal(journal_ecrivain& ecrivain, const QString& dossier, QChar separateur,
                                    const QString& fichier_voitures, const QString& fichier_decors, voitures& v,
                                    decors& d, const std::function<bool(const QString&)>& demander,

@@ -32,7 +32,10 @@ inline constexpr int journal_empiles_max = zepion::places_historique; // poses p
 inline constexpr int journal_des_max = 1000;        // dice in one roll
 inline constexpr int journal_difficulte_max = 6;    // difficulty, 1 up
 inline constexpr int journal_tour_max = 1000000;    // a turn's number, 1 up
-inline constexpr int journal_deplacements_max = 1000000000; // moves taken up
+inline constexpr int journal_deplacements_max = 1000000000; // moves taken up, events set aside
+inline constexpr int journal_touches_max = 1000;    // pieces touched in one contact
+inline constexpr int journal_phase_max = 1000;      // an order's phase, 1 up
+inline constexpr int journal_ordre_max = 1000000;   // an order's line, 1 up
 
 // One piece as the journal names it, with a pose.
 struct piece_journal {
@@ -59,6 +62,15 @@ enum class type_evenement {
     tour,       // TOUR: "Nouveau tour"
     reprise,    // REPRISE: the positions of the journal were taken up
     fin,        // FIN: the program was closed
+    contact,    // CONTACT: the piece moved by the event before touched others
+    courrier,   // COURRIER: a player's mail written
+};
+
+// Where a manoeuvre came from when the orders ran it: the phase and the
+// order's line in the player's orders, both 1 up.
+struct ordre_journal {
+    int phase = 0;
+    int ligne = 0;
 };
 
 // A change of one piece's pose: manoeuvre, glisser, pivoter, annuler, refaire.
@@ -68,14 +80,25 @@ struct mouvement {
     std::string commande;           // manoeuvre: the menu item's objectName
     std::string legende;            // manoeuvre: the menu caption
     int difficulte = 0;             // manoeuvre: the difficulty it ran with
+    std::string tirage;             // manoeuvre: what a random one drew ("à droite"), or empty
+    ordre_journal ordre;            // manoeuvre: phase 0 when it came from no order
+    bool nouveau_geste = false;     // glisser, pivoter: marked as the first step of a gesture
+    position depart;                // the reader: the pose the piece had before
 };
 
-// Every piece, after a start (debut) or a "&Load" (chargement).
+// Every piece, after a start (debut), a "&Load" (chargement) or a take-up
+// from an event (reprise).
 struct etat_journal {
     std::string fichier;        // the vehicle file read
     std::string fichier_decors; // debut: the scenery file read
     int tour = 0;               // debut: the turn in progress
     bool reprise = false;       // debut: a REPRISE follows (the state before goes on)
+    int dommages_vus = 0;       // debut: damage up to this line of the file was told
+    // reprise from an event: the sequence number of the event taken up as
+    // the present, and how many events after it are set aside.
+    std::int64_t depuis = 0;
+    int ecartes = 0;
+    horodatage quand_repris = 0; // the time of that event
     std::vector<piece_journal> voitures;
     std::vector<piece_journal> decors;
 };
@@ -89,6 +112,8 @@ struct tir_journal {
     vorlan::tir t;       // board inches; S the half-opening
     bool garde = false;  // "veux tu garder ce tir ?"
     bool autre = false;  // "veux tu faire un autre tir ?"
+    std::string tireur;  // the shooter's name, or empty when not known
+    std::string cible;   // the target's name, or empty when none
 };
 
 enum class quoi_sauve { voitures, decors };
@@ -110,14 +135,39 @@ struct reprise_journal {
     horodatage dernier = 0;
 };
 
+// What a piece touched: a vehicle, a scenery piece, or the board's edge.
+enum class genre_touche { voiture, decor, bord };
+
+struct touche_journal {
+    genre_touche genre = genre_touche::voiture;
+    int index = 0;   // voiture, decor: 1 up; bord: 0
+    std::string nom; // the reader: the piece's name in the state in force
+};
+
+struct contact_journal {
+    piece_journal piece; // the piece that moved (its pose is not written: index and name)
+    std::vector<touche_journal> touches;
+};
+
+struct courrier_journal {
+    std::string joueur;
+    std::string fichier;
+    bool reussi = true;
+};
+
 // One event of the journal, as read back.
 struct evenement {
     type_evenement type = type_evenement::fin;
     int ligne = 0;            // its first line in the file, 1-based
     std::int64_t numero = 0;  // the sequence number of that line
     horodatage quand = 0;
+    // The reader: set aside by a later take-up from an event before it.
+    bool ecarte = false;
+    // The reader: the index of the first event of the mouse gesture this
+    // event is a step of; its own index when it is no step or starts one.
+    int debut_geste = 0;
     std::variant<std::monostate, mouvement, etat_journal, lancer_des, tir_journal, ecriture_journal,
-                 marque_tour, reprise_journal>
+                 marque_tour, reprise_journal, contact_journal, courrier_journal>
         donnees;
 
     const mouvement* mvt() const { return std::get_if<mouvement>(&donnees); }

@@ -3,16 +3,19 @@
 #include "files/fichier_texte.h"
 #include "journal/ligne_journal.h"
 #include "journal/lire_journal.h"
+#include "journal/table_evenements.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vorlan {
@@ -103,9 +106,19 @@ int synchro_systeme(int fd)
     return ::fdatasync(fd) == 0 ? 0 : errno;
 }
 
-const char* mot_genre(genre_piece g)
+type_evenement type_de(geste g)
 {
-    return g == genre_piece::voiture ? "voiture" : "decor";
+    switch (g) {
+    case geste::glisser:
+        return type_evenement::glisser;
+    case geste::pivoter:
+        return type_evenement::pivoter;
+    case geste::annuler:
+        return type_evenement::annuler;
+    case geste::refaire:
+        break;
+    }
+    return type_evenement::refaire;
 }
 
 std::string u8(const QString& s)
@@ -126,7 +139,7 @@ position pose_de(const zepion& p)
 
 } // namespace
 
-journal_ecrivain::journal_ecrivain() : horloge_(maintenant), faire_synchro_(synchro_systeme) {}
+journal_ecrivain::journal_ecrivain() : horloge_(maintenant), faire_synchro_(synchro_systeme), ecriture_(::write) {}
 
 journal_ecrivain::~journal_ecrivain()
 {
@@ -137,6 +150,11 @@ journal_ecrivain::~journal_ecrivain()
 void journal_ecrivain::set_synchro(std::function<int(int)> s)
 {
     faire_synchro_ = std::move(s);
+}
+
+void journal_ecrivain::set_ecriture(std::function<ssize_t(int, const char*, std::size_t)> e)
+{
+    ecriture_ = e ? std::move(e) : std::function<ssize_t(int, const char*, std::size_t)>(::write);
 }
 
 bool journal_ecrivain::ouvert() const
@@ -150,11 +168,23 @@ resultat journal_ecrivain::echec(const QString& raison)
     r.ok = false;
     if (!averti_) {
         averti_ = true;
-        r.message = QStringLiteral("Le journal « %1 » ne peut pas être écrit : %2. La partie continue, mais "
-                                   "le journal ne garde pas ce qui suit.")
-                        .arg(QDir::toNativeSeparators(fichier_), raison);
+        if (lignes_en_attente_ == 0)
+            r.message = QStringLiteral("Le journal « %1 » ne peut pas être écrit : %2. La partie continue, mais "
+                                       "le journal ne garde pas ce qui suit.")
+                            .arg(QDir::toNativeSeparators(fichier_), raison);
+        else
+            r.message = QStringLiteral("Le journal « %1 » ne peut pas être écrit : %2. La partie continue : %3 "
+                                       "dès que l'écriture le permettra.")
+                            .arg(QDir::toNativeSeparators(fichier_), raison, texte_en_attente());
     }
     return r;
+}
+
+QString journal_ecrivain::texte_en_attente() const
+{
+    if (lignes_en_attente_ == 1)
+        return QStringLiteral("1 ligne du journal attend d'être écrite et le sera");
+    return QStringLiteral("%1 lignes du journal attendent d'être écrites et le seront").arg(lignes_en_attente_);
 }
 
 resultat journal_ecrivain::ouvrir(const QString& dossier, QChar separateur, const journal_lu* existant)
@@ -163,6 +193,8 @@ resultat journal_ecrivain::ouvrir(const QString& dossier, QChar separateur, cons
         (void)fermer();
     averti_ = false;
     seance_ = apres_debut_ = false;
+    en_attente_.clear();
+    lignes_en_attente_ = 0;
     fichier_ = fichier_journal(dossier);
     separateur_ = separateur;
     journal_lu lu;
@@ -180,7 +212,9 @@ resultat journal_ecrivain::ouvrir(const QString& dossier, QChar separateur, cons
         return {false, m + QStringLiteral(" Le journal ne peut pas être écrit sans être relu : il n'est pas tenu "
                                           "pendant cette séance.")};
     }
-    numero_ = existant->dernier_numero;
+    // After damage, the lines passed over keep their numbers: going on
+    // from the last trusted one would give a number twice.
+    numero_ = std::max(existant->dernier_numero, existant->numero_max);
     tour_ = existant->tour;
     // After a cut line, or bytes that end without a line end, the next
     // line must not be glued on: it starts on a line of its own.
@@ -220,36 +254,65 @@ resultat journal_ecrivain::hors_bornes(const char* quoi) const
                        .arg(QString::fromUtf8(quoi))};
 }
 
+// Lines the disk refused wait, in order, and go out before the next ones:
+// their numbers are already taken, so leaving them out would put a gap in
+// the numbering, and the reader distrusts everything after a gap.
 resultat journal_ecrivain::ecrire(const QByteArray& lignes, bool synchroniser_apres)
 {
     if (!ouvert())
         return echec(QStringLiteral("il n'est pas ouvert"));
-    // A sync that failed is told, but the line is written all the same.
+    apres_debut_ = false;
+    const bool en_panne = lignes_en_attente_ > 0;
+    en_attente_ += lignes;
+    lignes_en_attente_ += static_cast<int>(lignes.count('\n'));
+    if (en_attente_.isEmpty())
+        return {};
+    // A sync that failed is told, but the lines are written all the same.
     const int erreur_synchro = synchro_->erreur();
     QByteArray tampon;
-    const QByteArray* donnees = &lignes;
+    const QByteArray* donnees = &en_attente_;
     if (nouvelle_ligne_) {
-        tampon = QByteArrayLiteral("\r\n") + lignes;
+        tampon = QByteArrayLiteral("\r\n") + en_attente_;
         donnees = &tampon;
     }
     const char* p = donnees->constData();
     qsizetype reste = donnees->size();
     while (reste > 0) {
-        const ssize_t n = ::write(fd_, p, static_cast<std::size_t>(reste));
+        const ssize_t n = ecriture_(fd_, p, static_cast<std::size_t>(reste));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             const int e = errno;
-            // Part of a line may be on the disk: the next one starts anew.
+            if (reste == donnees->size())
+                return echec(raison(e));
+            // Part of the lines reached the file: cut it back to where it
+            // was, so that they go out whole later. Where it cannot be cut,
+            // the lines that reached it whole stay written, and the next
+            // write starts on a line of its own after the cut one.
+            // The size before is the size now less what this call wrote (an
+            // appending file: nothing else moved its end meanwhile).
+            const qsizetype ecrits_ici = donnees->size() - reste;
+            struct stat apres {};
+            if (::fstat(fd_, &apres) == 0 && apres.st_size >= ecrits_ici
+                && ::ftruncate(fd_, apres.st_size - ecrits_ici) == 0)
+                return echec(raison(e));
+            const qsizetype ecrits = ecrits_ici - (donnees == &tampon ? 2 : 0);
+            const qsizetype entieres = ecrits > 0 ? en_attente_.lastIndexOf('\n', ecrits - 1) + 1 : 0;
+            lignes_en_attente_ -= static_cast<int>(en_attente_.left(entieres).count('\n'));
+            en_attente_.remove(0, entieres);
             nouvelle_ligne_ = true;
-            apres_debut_ = false;
             return echec(raison(e));
         }
         p += n;
         reste -= n;
     }
+    // Writing works again after an outage: a later failure is a new one,
+    // and told.
+    if (en_panne)
+        averti_ = false;
+    en_attente_.clear();
+    lignes_en_attente_ = 0;
     nouvelle_ligne_ = false;
-    apres_debut_ = false;
     if (synchroniser_apres)
         synchro_->demander();
     if (erreur_synchro != 0)
@@ -262,14 +325,21 @@ ligne_journal journal_ecrivain::ligne(std::string_view mot)
     return ligne_journal(mot, ++numero_, horloge_(), separateur_);
 }
 
+ligne_journal journal_ecrivain::ligne(type_evenement t)
+{
+    dernier_type_ = t;
+    dernier_index_ = 0;
+    return ligne(mot_de(t));
+}
+
 void journal_ecrivain::etat(QByteArray& dest, const voitures& v, const decors& d)
 {
     int i = 0;
     for (const zepion& p : v)
-        ligne("PION").mot("voiture").entier(++i).texte(p.Notes()).pose(pose_de(p)).terminer(dest);
+        ligne(mot_pion).mot(mot_genre(genre_piece::voiture)).entier(++i).texte(p.Notes()).pose(pose_de(p)).terminer(dest);
     i = 0;
     for (const zepion& p : d)
-        ligne("PION").mot("decor").entier(++i).texte(p.Notes()).pose(pose_de(p)).terminer(dest);
+        ligne(mot_pion).mot(mot_genre(genre_piece::decor)).entier(++i).texte(p.Notes()).pose(pose_de(p)).terminer(dest);
 }
 
 namespace {
@@ -280,19 +350,16 @@ bool nombre_de_pieces(int n)
 } // namespace
 
 resultat journal_ecrivain::debut(const QString& fichier_voitures, const QString& fichier_decors,
-                                         const voitures& v, const decors& d)
+                                 const voitures& v, const decors& d, int dommages_vus)
 {
     if (!nombre_de_pieces(v.Count()) || !nombre_de_pieces(d.Count()))
         return hors_bornes("nombre de pièces");
     QByteArray b;
-    ligne("DEBUT")
-        .entier(1)
-        .entier(tour_)
-        .texte(u8(fichier_voitures))
-        .texte(u8(fichier_decors))
-        .entier(v.Count())
-        .entier(d.Count())
-        .terminer(b);
+    ligne_journal l = ligne(type_evenement::debut);
+    l.entier(1).entier(tour_).texte(u8(fichier_voitures)).texte(u8(fichier_decors)).entier(v.Count()).entier(d.Count());
+    if (dommages_vus > 0)
+        l.option_entier("dommages_vus", dommages_vus);
+    l.terminer(b);
     etat(b, v, d);
     const resultat r = ecrire(b, true);
     seance_ = true;
@@ -308,7 +375,7 @@ resultat journal_ecrivain::reprise(int deplacements, horodatage dernier)
     if (deplacements < 0 || deplacements > journal_deplacements_max)
         return hors_bornes("nombre de déplacements");
     QByteArray b;
-    ligne_journal l = ligne("REPRISE");
+    ligne_journal l = ligne(type_evenement::reprise);
     l.entier(deplacements);
     if (dernier != 0)
         l.mot(texte_date_heure(dernier));
@@ -318,9 +385,33 @@ resultat journal_ecrivain::reprise(int deplacements, horodatage dernier)
     return ecrire(b, true);
 }
 
+resultat journal_ecrivain::reprise_evenement(const journal_lu& lu, int k, const voitures& v, const decors& d)
+{
+    if (ouvert() && !seance_)
+        return hors_seance();
+    const int n = static_cast<int>(lu.evenements.size());
+    // The events set aside are counted on the reading: it must be of every
+    // line written, and none may wait for the disk.
+    if (ouvert() && (lu.dernier_numero != numero_ || lignes_en_attente_ > 0))
+        return {false, QStringLiteral("Le journal n'a pas noté la reprise : il a changé depuis sa lecture, il "
+                                      "faut le relire.")};
+    if (k < 0 || k >= n || lu.evenements[static_cast<std::size_t>(k)].ecarte)
+        return {false, QStringLiteral("Le journal n'a pas noté la reprise : cet événement ne peut pas être repris.")};
+    if (!nombre_de_pieces(v.Count()) || !nombre_de_pieces(d.Count()))
+        return hors_bornes("nombre de pièces");
+    const evenement& e = lu.evenements[static_cast<std::size_t>(k)];
+    QByteArray b;
+    ligne_journal l = ligne(type_evenement::reprise);
+    l.entier(n - k - 1).mot(e.quand != 0 ? texte_date_heure(e.quand) : std::string("0"));
+    l.option_entier("depuis", e.numero).option_entier("voitures", v.Count()).option_entier("decors", d.Count());
+    l.terminer(b);
+    etat(b, v, d);
+    return ecrire(b, true);
+}
+
 resultat journal_ecrivain::manoeuvre(int index, const zepion& v, std::string_view commande,
-                                             const QString& legende, int difficulte,
-                                             const std::vector<position>& empiles)
+                                     const QString& legende, int difficulte, const std::vector<position>& empiles,
+                                     const QString& tirage, ordre_journal ordre)
 {
     if (ouvert() && !seance_)
         return hors_seance();
@@ -330,18 +421,27 @@ resultat journal_ecrivain::manoeuvre(int index, const zepion& v, std::string_vie
         return hors_bornes("difficulté");
     if (empiles.size() > static_cast<std::size_t>(journal_empiles_max))
         return hors_bornes("positions mémorisées");
+    if (ordre.phase != 0
+        && (ordre.phase < 1 || ordre.phase > journal_phase_max || ordre.ligne < 1 || ordre.ligne > journal_ordre_max))
+        return hors_bornes("phase ou ligne d'ordre");
     QByteArray b;
-    ligne_journal l = ligne("MANOEUVRE");
-    l.mot("voiture").entier(index).texte(v.Notes()).texte(commande).texte(u8(legende)).entier(difficulte);
-    l.pose(pose_de(v)).entier(static_cast<std::int64_t>(empiles.size()));
+    ligne_journal l = ligne(type_evenement::manoeuvre);
+    l.mot(mot_genre(genre_piece::voiture)).entier(index).texte(v.Notes()).texte(commande).texte(u8(legende));
+    l.entier(difficulte).pose(pose_de(v)).entier(static_cast<std::int64_t>(empiles.size()));
     for (const position& p : empiles)
         l.pose(p);
+    if (!tirage.isEmpty())
+        l.option_texte("tirage", u8(tirage));
+    if (ordre.phase != 0)
+        l.option_entier("phase", ordre.phase).option_entier("ordre", ordre.ligne);
     l.terminer(b);
+    dernier_genre_ = genre_piece::voiture;
+    dernier_index_ = index;
     return ecrire(b, false);
 }
 
 resultat journal_ecrivain::pose(geste g, genre_piece genre, int index, const zepion& p,
-                                        const std::vector<position>& empiles)
+                                const std::vector<position>& empiles, bool premier_pas)
 {
     if (ouvert() && !seance_)
         return hors_seance();
@@ -349,17 +449,68 @@ resultat journal_ecrivain::pose(geste g, genre_piece genre, int index, const zep
         return hors_bornes("numéro de pièce");
     if (empiles.size() > static_cast<std::size_t>(journal_empiles_max))
         return hors_bornes("positions mémorisées");
-    static constexpr const char* mots[] = {"GLISSER", "PIVOTER", "ANNULER", "REFAIRE"};
+    const type_evenement t = type_de(g);
+    // The reader joins a step to the one before it when that was the same
+    // word on the same piece and this one pushes nothing: a first step it
+    // would join carries the mark.
+    const bool marque = premier_pas && empiles.empty() && dernier_type_ == t && dernier_index_ == index
+                        && dernier_genre_ == genre;
     QByteArray b;
-    ligne_journal l = ligne(mots[static_cast<int>(g)]);
+    ligne_journal l = ligne(t);
     l.mot(mot_genre(genre)).entier(index).texte(p.Notes()).pose(pose_de(p));
     if (g == geste::glisser || g == geste::pivoter) {
         l.entier(static_cast<std::int64_t>(empiles.size()));
         for (const position& e : empiles)
             l.pose(e);
+        if (marque)
+            l.option_mot("geste", "debut");
+    }
+    l.terminer(b);
+    dernier_genre_ = genre;
+    dernier_index_ = index;
+    return ecrire(b, false);
+}
+
+resultat journal_ecrivain::contact(genre_piece genre, int index, const zepion& p,
+                                   const std::vector<touche_journal>& touches)
+{
+    if (ouvert() && !seance_)
+        return hors_seance();
+    const bool apres_mouvement = genre_de(dernier_type_).mouvement && dernier_index_ == index && dernier_genre_ == genre;
+    if (!apres_mouvement)
+        return {false, QStringLiteral("Le journal n'a pas noté ce contact : il ne peut venir que juste après le "
+                                      "mouvement de la pièce qui touche.")};
+    if (touches.empty() || touches.size() > static_cast<std::size_t>(journal_touches_max))
+        return hors_bornes("nombre de pièces touchées");
+    for (const touche_journal& o : touches)
+        if (o.genre == genre_touche::bord ? o.index != 0 : o.index < 1 || o.index > journal_pieces_max)
+            return hors_bornes("numéro de pièce touchée");
+    // A contact stands aside from the rules that look at the event before:
+    // a gesture's next step still follows its step, another contact of the
+    // same move still follows the move.
+    const type_evenement type_avant = dernier_type_;
+    QByteArray b;
+    ligne_journal l = ligne(type_evenement::contact);
+    dernier_type_ = type_avant;
+    dernier_index_ = index;
+    l.mot(mot_genre(genre)).entier(index).texte(p.Notes()).entier(static_cast<std::int64_t>(touches.size()));
+    for (const touche_journal& o : touches) {
+        l.mot(o.genre == genre_touche::bord      ? "bord"
+              : o.genre == genre_touche::voiture ? mot_genre(genre_piece::voiture)
+                                                 : mot_genre(genre_piece::decor));
+        l.entier(o.index);
     }
     l.terminer(b);
     return ecrire(b, false);
+}
+
+resultat journal_ecrivain::courrier(const QString& joueur, const QString& fichier, bool reussi)
+{
+    if (ouvert() && !seance_)
+        return hors_seance();
+    QByteArray b;
+    ligne(type_evenement::courrier).texte(u8(joueur)).texte(u8(fichier)).mot(reussi ? "ok" : "echec").terminer(b);
+    return ecrire(b, true);
 }
 
 resultat journal_ecrivain::des(int nombre, const QString& texte)
@@ -369,24 +520,24 @@ resultat journal_ecrivain::des(int nombre, const QString& texte)
     if (nombre < 1 || nombre > journal_des_max)
         return hors_bornes("nombre de dés");
     QByteArray b;
-    ligne("DES").entier(nombre).texte(u8(texte)).terminer(b);
+    ligne(type_evenement::des).entier(nombre).texte(u8(texte)).terminer(b);
     return ecrire(b, false);
 }
 
-resultat journal_ecrivain::tir(const vorlan::tir& t, bool garde, bool autre)
+resultat journal_ecrivain::tir(const vorlan::tir& t, bool garde, bool autre, const QString& tireur,
+                               const QString& cible)
 {
     if (ouvert() && !seance_)
         return hors_seance();
     QByteArray b;
-    ligne("TIR")
-        .nombre(t.X1)
-        .nombre(t.Y1)
-        .nombre(t.X2)
-        .nombre(t.Y2)
-        .nombre(t.S)
-        .mot(garde ? "oui" : "non")
-        .mot(autre ? "oui" : "non")
-        .terminer(b);
+    ligne_journal l = ligne(type_evenement::tir);
+    l.nombre(t.X1).nombre(t.Y1).nombre(t.X2).nombre(t.Y2).nombre(t.S);
+    l.mot(garde ? "oui" : "non").mot(autre ? "oui" : "non");
+    if (!tireur.isEmpty())
+        l.option_texte("tireur", u8(tireur));
+    if (!cible.isEmpty())
+        l.option_texte("cible", u8(cible));
+    l.terminer(b);
     return ecrire(b, false);
 }
 
@@ -397,7 +548,7 @@ resultat journal_ecrivain::chargement(const QString& fichier, const voitures& v,
     if (!nombre_de_pieces(v.Count()) || !nombre_de_pieces(d.Count()))
         return hors_bornes("nombre de pièces");
     QByteArray b;
-    ligne("CHARGER").texte(u8(fichier)).entier(v.Count()).entier(d.Count()).terminer(b);
+    ligne(type_evenement::chargement).texte(u8(fichier)).entier(v.Count()).entier(d.Count()).terminer(b);
     etat(b, v, d);
     return ecrire(b, true);
 }
@@ -407,7 +558,7 @@ resultat journal_ecrivain::sauvegarde(quoi_sauve quoi, const QString& fichier, b
     if (ouvert() && !seance_)
         return hors_seance();
     QByteArray b;
-    ligne("SAUVER")
+    ligne(type_evenement::sauvegarde)
         .mot(quoi == quoi_sauve::voitures ? "voitures" : "decors")
         .texte(u8(fichier))
         .mot(reussi ? "ok" : "echec")
@@ -422,7 +573,7 @@ resultat journal_ecrivain::vues(int fichiers, bool reussi)
     if (!nombre_de_pieces(fichiers))
         return hors_bornes("nombre de fichiers de vue");
     QByteArray b;
-    ligne("VUES").entier(fichiers).mot(reussi ? "ok" : "echec").terminer(b);
+    ligne(type_evenement::vues).entier(fichiers).mot(reussi ? "ok" : "echec").terminer(b);
     return ecrire(b, false);
 }
 
@@ -431,7 +582,7 @@ resultat journal_ecrivain::image(const QString& fichier, bool reussi)
     if (ouvert() && !seance_)
         return hors_seance();
     QByteArray b;
-    ligne("IMAGE").texte(u8(fichier)).mot(reussi ? "ok" : "echec").terminer(b);
+    ligne(type_evenement::image).texte(u8(fichier)).mot(reussi ? "ok" : "echec").terminer(b);
     return ecrire(b, false);
 }
 
@@ -442,7 +593,7 @@ resultat journal_ecrivain::nouveau_tour()
     if (tour_ >= journal_tour_max)
         return hors_bornes("numéro de tour");
     QByteArray b;
-    ligne("TOUR").entier(tour_ + 1).terminer(b);
+    ligne(type_evenement::tour).entier(tour_ + 1).terminer(b);
     const resultat r = ecrire(b, true);
     // The turn goes on even when the disk refuses the marker.
     ++tour_;
@@ -453,6 +604,8 @@ resultat journal_ecrivain::synchroniser()
 {
     if (!ouvert())
         return echec(QStringLiteral("il n'est pas ouvert"));
+    if (!en_attente_.isEmpty())
+        return ecrire({}, true);
     if (const int e = synchro_->erreur())
         return echec(raison(e));
     synchro_->demander();
@@ -466,8 +619,19 @@ resultat journal_ecrivain::fermer()
     resultat r;
     if (seance_) {
         QByteArray b;
-        ligne("FIN").terminer(b);
+        ligne(type_evenement::fin).terminer(b);
         r = ecrire(b, false);
+    }
+    // Lines still refused now are lost with the program: say how many.
+    if (lignes_en_attente_ > 0) {
+        r.ok = false;
+        const QString combien = lignes_en_attente_ == 1 ? QStringLiteral("sa dernière ligne")
+                                                        : QStringLiteral("ses %1 dernières lignes").arg(lignes_en_attente_);
+        r.message = QStringLiteral("Le journal « %1 » n'a pas pu recevoir %2 : la fin de la séance n'y est pas "
+                                   "notée.")
+                        .arg(QDir::toNativeSeparators(fichier_), combien);
+        en_attente_.clear();
+        lignes_en_attente_ = 0;
     }
     synchro_->arreter();
     if (const int e = synchro_->erreur(); e != 0 && r.ok)

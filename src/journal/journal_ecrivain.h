@@ -8,10 +8,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace vorlan {
 
@@ -25,8 +28,9 @@ enum class geste { glisser, pivoter, annuler, refaire };
 // line(s) at once (one write to the system, no buffer), so that the line is
 // on its way to the disk before the next command runs; the disk sync runs on
 // a thread of its own at every start, load, save, turn and at the close.
-// The first failure of the disk returns a French message; later ones return
-// ok=false without one, and play goes on.
+// Lines the disk refuses wait in order and go out with the next write that
+// works. The first failure of an outage returns a French message saying how
+// many lines wait; later ones return ok=false without one, and play goes on.
 class journal_ecrivain {
 public:
     journal_ecrivain();
@@ -41,24 +45,45 @@ public:
     resultat ouvrir(const QString& dossier, QChar separateur, const journal_lu* existant = nullptr);
 
     // The start of this run: the files read and every piece as it stands.
+    // `dommages_vus`: the line of the last damage of the journal that this
+    // run told the user (0: none), so that later runs do not tell it again.
     resultat debut(const QString& fichier_voitures, const QString& fichier_decors, const voitures& v,
-                           const decors& d);
+                   const decors& d, int dommages_vus = 0);
     // Right after debut, when the positions of the journal were taken up
     // (refused anywhere else). Every other event needs a debut first.
     resultat reprise(int deplacements, horodatage dernier);
+    // "Reprendre à cet événement": event k of `lu` (the journal as read
+    // back, which must hold every line written so far) becomes the
+    // present; the events after it are set aside, and every piece is
+    // written as it now stands (the poses of event k).
+    resultat reprise_evenement(const journal_lu& lu, int k, const voitures& v, const decors& d);
 
     // Vehicle `index` (1-based) after the manoeuvre `commande` (its menu
     // objectName, "mnu_toupie_droit_suite(2)" for a spin phase) captioned
     // `legende`, run with `difficulte`; `empiles` are the poses it pushed
     // onto the vehicle's history (temoin_piece::empilees).
+    // `tirage`: what a random manoeuvre drew, in French ("à droite"; the
+    // random spin: side and corner); `ordre`: the phase and line of the
+    // orders that ran it (phase 0: none).
     resultat manoeuvre(int index, const zepion& v, std::string_view commande, const QString& legende,
-                               int difficulte, const std::vector<position>& empiles);
+                       int difficulte, const std::vector<position>& empiles, const QString& tirage = {},
+                       ordre_journal ordre = {});
     // Piece `index` of its collection after a mouse step or an undo/redo.
+    // `premier_pas`: this step starts a gesture (the mouse was pressed);
+    // needed only where the file could not tell it otherwise, a second
+    // gesture of the same kind on the same scenery piece right after one.
     resultat pose(geste g, genre_piece genre, int index, const zepion& p,
-                          const std::vector<position>& empiles = {});
+                  const std::vector<position>& empiles = {}, bool premier_pas = false);
+    // Right after the move of piece `index` that caused it: what it touched.
+    resultat contact(genre_piece genre, int index, const zepion& p, const std::vector<touche_journal>& touches);
 
     resultat des(int nombre, const QString& ligne);
-    resultat tir(const vorlan::tir& t, bool garde, bool autre);
+    // `tireur`, `cible`: the names of the shooter and of the piece under the
+    // aimed point, empty when none.
+    resultat tir(const vorlan::tir& t, bool garde, bool autre, const QString& tireur = {},
+                 const QString& cible = {});
+    // A player's mail: the player, the file written, whether it was.
+    resultat courrier(const QString& joueur, const QString& fichier, bool reussi);
     // "&Load": the file read, then every piece as it now stands.
     resultat chargement(const QString& fichier, const voitures& v, const decors& d);
     resultat sauvegarde(quoi_sauve quoi, const QString& fichier, bool reussi);
@@ -74,6 +99,8 @@ public:
     resultat fermer();
 
     bool ouvert() const;
+    // Lines written by the program that the disk has not taken yet.
+    int lignes_en_attente() const { return lignes_en_attente_; }
     int tour() const { return tour_; }
     const QString& fichier() const { return fichier_; }
 
@@ -81,15 +108,20 @@ public:
     // an errno value; it runs on the sync thread).
     void set_horloge(std::function<horodatage()> h) { horloge_ = std::move(h); }
     void set_synchro(std::function<int(int)> s);
+    // Tests: the system's write (as ::write: bytes taken, or -1 and errno);
+    // an empty function puts ::write back.
+    void set_ecriture(std::function<ssize_t(int, const char*, std::size_t)> e);
 
 private:
     class synchro;
 
     resultat echec(const QString& raison);
+    QString texte_en_attente() const;
     resultat ecrire(const QByteArray& lignes, bool synchroniser_apres);
     resultat hors_seance() const;
     resultat hors_bornes(const char* quoi) const;
     ligne_journal ligne(std::string_view mot);
+    ligne_journal ligne(type_evenement t);
     void etat(QByteArray& dest, const voitures& v, const decors& d);
 
     QString fichier_;
@@ -101,8 +133,16 @@ private:
     bool averti_ = false;         // the one warning was given
     bool seance_ = false;         // a start was written since the opening
     bool apres_debut_ = false;    // the last event written was the start
+    // The last event written, for the rules that depend on it (gestures,
+    // contacts): its kind and, for a move, its piece.
+    type_evenement dernier_type_ = type_evenement::fin;
+    genre_piece dernier_genre_ = genre_piece::voiture;
+    int dernier_index_ = 0;
     std::function<horodatage()> horloge_;
     std::function<int(int)> faire_synchro_;
+    std::function<ssize_t(int, const char*, std::size_t)> ecriture_;
+    QByteArray en_attente_;     // lines refused by the disk, in order
+    int lignes_en_attente_ = 0;
     std::unique_ptr<synchro> synchro_;
 };
 

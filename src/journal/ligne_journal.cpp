@@ -173,16 +173,24 @@ ligne_journal::ligne_journal(std::string_view mot_evenement, std::int64_t numero
     octets_.append(texte.data(), static_cast<qsizetype>(texte.size()));
 }
 
-ligne_journal& ligne_journal::texte(std::string_view utf8)
+void ligne_journal::champ(std::string_view nom)
 {
     octets_.append(';');
+    if (!nom.empty()) {
+        octets_.append(nom.data(), static_cast<qsizetype>(nom.size()));
+        octets_.append('=');
+    }
+}
+
+void ligne_journal::echapper(std::string_view utf8)
+{
     bool simple = true;
     for (char ch : utf8)
         simple = simple && static_cast<unsigned char>(ch) < 0x80 && !a_echapper(static_cast<unsigned char>(ch));
     if (simple) {
         // Plain ASCII is the same in Windows-1252.
         octets_.append(utf8.data(), static_cast<qsizetype>(utf8.size()));
-        return *this;
+        return;
     }
     const QByteArray brut = vers_cp1252(std::string(utf8));
     for (char ch : brut) {
@@ -195,21 +203,42 @@ ligne_journal& ligne_journal::texte(std::string_view utf8)
             octets_.append(ch);
         }
     }
-    return *this;
+}
+
+ligne_journal& ligne_journal::texte(std::string_view utf8)
+{
+    return option_texte({}, utf8);
 }
 
 ligne_journal& ligne_journal::mot(std::string_view ascii)
 {
-    octets_.append(';');
-    octets_.append(ascii.data(), static_cast<qsizetype>(ascii.size()));
-    return *this;
+    return option_mot({}, ascii);
 }
 
 ligne_journal& ligne_journal::entier(std::int64_t v)
 {
+    return option_entier({}, v);
+}
+
+ligne_journal& ligne_journal::option_texte(std::string_view nom, std::string_view utf8)
+{
+    champ(nom);
+    echapper(utf8);
+    return *this;
+}
+
+ligne_journal& ligne_journal::option_mot(std::string_view nom, std::string_view ascii)
+{
+    champ(nom);
+    octets_.append(ascii.data(), static_cast<qsizetype>(ascii.size()));
+    return *this;
+}
+
+ligne_journal& ligne_journal::option_entier(std::string_view nom, std::int64_t v)
+{
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    octets_.append(';');
+    champ(nom);
     octets_.append(buf, static_cast<qsizetype>(r.ptr - buf));
     return *this;
 }

@@ -26,10 +26,16 @@ public:
     ligne_journal& entier(std::int64_t v);
     ligne_journal& nombre(double v);
     ligne_journal& pose(const position& p);       // x;y;a
+    // An optional field after the fixed ones: nom=valeur.
+    ligne_journal& option_texte(std::string_view nom, std::string_view utf8);
+    ligne_journal& option_mot(std::string_view nom, std::string_view ascii);
+    ligne_journal& option_entier(std::string_view nom, std::int64_t v);
     // Appends ";CRC" and CR LF to `dest`.
     void terminer(QByteArray& dest) const;
 
 private:
+    void champ(std::string_view nom); // ";" then "nom=" when a name is given
+    void echapper(std::string_view utf8);
     QByteArray octets_;
     QChar separateur_;
 };

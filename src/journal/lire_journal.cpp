@@ -2,6 +2,7 @@
 
 #include "files/fichier_texte.h"
 #include "journal/ligne_journal.h"
+#include "journal/table_evenements.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +31,14 @@ QString dommage::message() const
     return m;
 }
 
+int indice_du_numero(const std::vector<evenement>& evenements, std::int64_t n)
+{
+    for (int k = static_cast<int>(evenements.size()) - 1; k >= 0; --k)
+        if (evenements[static_cast<std::size_t>(k)].numero == n)
+            return k;
+    return -1;
+}
+
 int journal_lu::tour_de(int k) const
 {
     for (int i = 0; i < static_cast<int>(tours.size()); ++i)
@@ -40,82 +49,77 @@ int journal_lu::tour_de(int k) const
 
 namespace {
 
+// The event after k, contacts aside (they stand between a gesture's steps);
+// n when none.
+int suivant_hors_contact(const std::vector<evenement>& ev, int k)
+{
+    const int n = static_cast<int>(ev.size());
+    int i = k + 1;
+    while (i < n && ev[static_cast<std::size_t>(i)].type == type_evenement::contact)
+        ++i;
+    return i;
+}
+
+bool geste_continue_apres(const std::vector<evenement>& ev, int k)
+{
+    const int i = suivant_hors_contact(ev, k);
+    return i < static_cast<int>(ev.size()) && ev[static_cast<std::size_t>(k)].mvt()
+           && ev[static_cast<std::size_t>(i)].debut_geste == ev[static_cast<std::size_t>(k)].debut_geste;
+}
+
+} // namespace
+
+int journal_lu::fin_geste(int k) const
+{
+    if (k < 0 || k >= static_cast<int>(evenements.size()))
+        return k;
+    while (geste_continue_apres(evenements, k))
+        k = suivant_hors_contact(evenements, k);
+    return k;
+}
+
+bool journal_lu::montre(int k) const
+{
+    return k >= 0 && k < static_cast<int>(evenements.size()) && !geste_continue_apres(evenements, k);
+}
+
+std::vector<int> journal_lu::evenements_montres(int tour) const
+{
+    std::vector<int> r;
+    if (tour < 0 || tour >= static_cast<int>(tours.size()))
+        return r;
+    const tour_journal& t = tours[static_cast<std::size_t>(tour)];
+    for (int k = t.premier; k < t.fin; ++k)
+        if (montre(k))
+            r.push_back(k);
+    return r;
+}
+
+namespace {
+
 
 using vue = std::string_view;
-using champs = std::vector<vue>;
-
-// Why a line is refused, as it ends « ligne N : ... ».
-using refus = std::optional<QString>;
+using champs = champs_lus;
 
 QString q(vue v)
 {
     return QString::fromLatin1(v.data(), static_cast<qsizetype>(v.size()));
 }
 
-QString u8(const std::string& s)
+// The gesture rule: a mouse step goes on the gesture of the event before it
+// (contacts aside) when that was a step of the same word on the same piece, and this one
+// pushed nothing onto the history (a vehicle's first step pushes the pose it
+// had) and does not carry the mark of a first step.
+bool suite_de_geste(const evenement& avant, const evenement& e)
 {
-    return QString::fromStdString(s);
-}
-
-refus champ_faux(std::size_t k, const char* genre)
-{
-    return QStringLiteral("son champ %1 n'est pas %2").arg(k + 1).arg(QString::fromUtf8(genre));
-}
-
-refus compte(const champs& c, std::size_t n)
-{
-    if (c.size() != n)
-        return QStringLiteral("elle a %1 champs au lieu de %2 pour un événement %3")
-            .arg(c.size() + 1)
-            .arg(n + 1)
-            .arg(q(c[0]));
-    return std::nullopt;
-}
-
-bool lire_pose(const champs& c, std::size_t k, position& p)
-{
-    return lire_reel(c[k], p.x) && lire_reel(c[k + 1], p.y) && lire_reel(c[k + 2], p.a);
-}
-
-bool oui_non(vue v, bool& b)
-{
-    if (v != "oui" && v != "non")
+    const bool geste = e.type == type_evenement::glisser || e.type == type_evenement::pivoter;
+    if (!geste || avant.type != e.type)
         return false;
-    b = v == "oui";
-    return true;
-}
-
-bool reussite(vue v, bool& b)
-{
-    if (v != "ok" && v != "echec")
+    const mouvement& m = *e.mvt();
+    if (!m.empiles.empty() || m.nouveau_geste)
         return false;
-    b = v == "ok";
-    return true;
-}
-
-bool entier_borne(vue v, int bas, int haut, int& x)
-{
-    std::int64_t n = 0;
-    if (!lire_entier(v, n) || n < bas || n > haut)
-        return false;
-    x = static_cast<int>(n);
-    return true;
-}
-
-bool lire_genre(vue v, genre_piece& g)
-{
-    if (v == "voiture")
-        g = genre_piece::voiture;
-    else if (v == "decor")
-        g = genre_piece::decor;
-    else
-        return false;
-    return true;
-}
-
-const char* nom_genre(genre_piece g)
-{
-    return g == genre_piece::voiture ? "véhicule" : "décor";
+    const piece_journal& a = avant.mvt()->piece;
+    return a.genre == m.piece.genre && a.index == m.piece.index;
 }
 
 enum class etat_lecture { premiere, confiant, apres_dommage };
@@ -129,8 +133,6 @@ public:
 private:
     refus traiter(int L, const champs& c, bool depart_libre);
     refus pion(const champs& c);
-    refus piece(const champs& c, std::size_t k, piece_journal& p) const;
-    refus mouvement_piece(const champs& c, evenement& e);
     void ajouter(evenement e, bool nouveau_tour);
     void clore_groupe();
     void signaler(int L, const QString& raison);
@@ -140,6 +142,7 @@ private:
     int tour_ = 1;
     std::int64_t numero_ = 0;
     std::vector<std::string> noms_[2]; // vehicles, scenery of the state in force
+    std::vector<position> poses_[2];   // and their poses
     // A start or a load waiting for its PION lines.
     std::optional<evenement> groupe_;
     std::size_t attendus_v_ = 0, attendus_d_ = 0;
@@ -159,6 +162,22 @@ void lecteur::signaler(int L, const QString& raison)
 void lecteur::ajouter(evenement e, bool nouveau_tour)
 {
     const int k = static_cast<int>(lu_.evenements.size());
+    e.debut_geste = k;
+    if (mouvement* m = std::get_if<mouvement>(&e.donnees)) {
+        const bool voiture = m->piece.genre == genre_piece::voiture;
+        auto& poses = poses_[voiture ? 0 : 1];
+        const auto i = static_cast<std::size_t>(m->piece.index - 1);
+        if (i < poses.size()) {
+            m->depart = poses[i];
+            poses[i] = m->piece.pose;
+        }
+        // Contacts found during a gesture stand between its steps.
+        int a = k - 1;
+        while (a >= 0 && lu_.evenements[static_cast<std::size_t>(a)].type == type_evenement::contact)
+            --a;
+        if (a >= 0 && suite_de_geste(lu_.evenements[static_cast<std::size_t>(a)], e))
+            e.debut_geste = lu_.evenements[static_cast<std::size_t>(a)].debut_geste;
+    }
     if (lu_.tours.empty() || nouveau_tour)
         lu_.tours.push_back({tour_, k, k});
     lu_.tours.back().fin = k + 1;
@@ -171,16 +190,29 @@ void lecteur::clore_groupe()
     for (int i = 0; i < 2; ++i) {
         const auto& pieces = i == 0 ? g.voitures : g.decors;
         noms_[i].clear();
-        for (const piece_journal& p : pieces)
+        poses_[i].clear();
+        for (const piece_journal& p : pieces) {
             noms_[i].push_back(p.nom);
+            poses_[i].push_back(p.pose);
+        }
     }
+    if (groupe_->type == type_evenement::reprise) {
+        // Whatever came after the event taken up is set aside.
+        const int k = indice_du_numero(lu_.evenements, g.depuis);
+        for (std::size_t i = static_cast<std::size_t>(k) + 1; k >= 0 && i < lu_.evenements.size(); ++i)
+            lu_.evenements[i].ecarte = true;
+    }
+    for (dommage& d : lu_.dommages)
+        if (d.ligne <= g.dommages_vus)
+            d.deja_dit = true;
     ajouter(std::move(*groupe_), groupe_nouveau_tour_);
     groupe_.reset();
 }
 
 void lecteur::ligne(int L, vue brut, bool sans_fin)
 {
-    if (brut.empty()) {
+    // A line of nothing but spaces and tabs is a blank line.
+    if (brut.find_first_not_of(" \t") == vue::npos) {
         if (etat_ == etat_lecture::apres_dommage && dommage_ouvert_ >= 0)
             ++lu_.dommages[static_cast<std::size_t>(dommage_ouvert_)].lignes_ignorees;
         return;
@@ -188,10 +220,13 @@ void lecteur::ligne(int L, vue brut, bool sans_fin)
     couper_ligne(brut, champs_);
     const champs_journal& c = champs_;
     const bool saine = c.erreur.isEmpty() && c.champs.size() >= 3;
+    std::int64_t numero = 0;
+    if (saine && lire_entier(c.champs[1], numero))
+        lu_.numero_max = std::max(lu_.numero_max, numero);
     if (etat_ == etat_lecture::apres_dommage) {
         // Trust comes back with a sound start line: it depends on nothing
         // before it.
-        if (saine && c.champs[0] == "DEBUT" && !traiter(L, c.champs, true)) {
+        if (saine && c.champs[0] == mot_de(type_evenement::debut) && !traiter(L, c.champs, true)) {
             dommage_ouvert_ = -1;
             etat_ = etat_lecture::confiant;
             return;
@@ -228,29 +263,6 @@ void lecteur::terminer()
     lu_.dernier_numero = numero_;
 }
 
-// genre;index;nom at k, checked against the state in force.
-refus lecteur::piece(const champs& c, std::size_t k, piece_journal& p) const
-{
-    if (!lire_genre(c[k], p.genre))
-        return QStringLiteral("son champ %1 n'est ni « voiture » ni « decor »").arg(k + 1);
-    if (!entier_borne(c[k + 1], 1, journal_pieces_max, p.index))
-        return champ_faux(k + 1, "un numéro de pion");
-    if (!lire_texte(c[k + 2], p.nom))
-        return champ_faux(k + 2, "un texte");
-    const auto& noms = noms_[p.genre == genre_piece::voiture ? 0 : 1];
-    if (p.index > static_cast<int>(noms.size()))
-        return QStringLiteral("il n'y a pas de %1 %2 dans l'état en cours")
-            .arg(QString::fromUtf8(nom_genre(p.genre)))
-            .arg(p.index);
-    const std::string& nom = noms[static_cast<std::size_t>(p.index - 1)];
-    if (nom != p.nom)
-        return QStringLiteral("le %1 %2 s'appelle « %3 », pas « %4 »")
-            .arg(QString::fromUtf8(nom_genre(p.genre)))
-            .arg(p.index)
-            .arg(u8(nom), u8(p.nom));
-    return std::nullopt;
-}
-
 refus lecteur::pion(const champs& c)
 {
     if (!groupe_)
@@ -278,54 +290,6 @@ refus lecteur::pion(const champs& c)
     return std::nullopt;
 }
 
-refus lecteur::mouvement_piece(const champs& c, evenement& e)
-{
-    // WORD;n;t;genre;index;nom[;commande;legende;difficulte];x;y;a[;k;poses...]
-    const vue mot = c[0];
-    const bool manoeuvre = mot == "MANOEUVRE";
-    const bool geste = mot == "GLISSER" || mot == "PIVOTER";
-    if (c.size() < 9)
-        return compte(c, 9);
-    mouvement m;
-    if (auto r = piece(c, 3, m.piece))
-        return r;
-    if (!geste && m.piece.genre != genre_piece::voiture)
-        return QStringLiteral("un %1 ne peut être que d'un véhicule").arg(q(mot));
-    std::size_t k = 6;
-    if (manoeuvre) {
-        if (c.size() < 13)
-            return compte(c, 13);
-        if (!lire_texte(c[6], m.commande) || m.commande.empty())
-            return champ_faux(6, "un nom de commande");
-        if (!lire_texte(c[7], m.legende))
-            return champ_faux(7, "un texte");
-        if (!entier_borne(c[8], 1, journal_difficulte_max, m.difficulte))
-            return champ_faux(8, "une difficulté de 1 à 6");
-        k = 9;
-    }
-    if (!lire_pose(c, k, m.piece.pose))
-        return QStringLiteral("sa position n'est pas faite de trois nombres");
-    k += 3;
-    if (manoeuvre || geste) {
-        int n = 0;
-        if (k >= c.size() || !entier_borne(c[k], 0, journal_empiles_max, n))
-            return champ_faux(k, "un nombre de positions mémorisées");
-        ++k;
-        if (auto r = compte(c, k + 3 * static_cast<std::size_t>(n)))
-            return r;
-        m.empiles.resize(static_cast<std::size_t>(n));
-        for (position& p : m.empiles) {
-            if (!lire_pose(c, k, p))
-                return QStringLiteral("une position mémorisée n'est pas faite de trois nombres");
-            k += 3;
-        }
-    } else if (auto r = compte(c, k)) {
-        return r;
-    }
-    e.donnees = std::move(m);
-    return std::nullopt;
-}
-
 refus lecteur::traiter(int L, const champs& c, bool depart_libre)
 {
     const vue mot = c[0];
@@ -335,19 +299,19 @@ refus lecteur::traiter(int L, const champs& c, bool depart_libre)
         return QStringLiteral("son numéro est illisible");
     if (!lire_horodatage(c[2], quand))
         return QStringLiteral("sa date est illisible");
-    if (groupe_ && mot != "PION")
+    if (groupe_ && mot != mot_pion)
         return QStringLiteral("une ligne PION était attendue : l'état des pions de la ligne %1 est incomplet")
             .arg(groupe_->ligne);
-    if (etat_ == etat_lecture::premiere && mot != "DEBUT")
+    if (etat_ == etat_lecture::premiere && mot != mot_de(type_evenement::debut))
         return QStringLiteral("le journal ne commence pas par une ligne DEBUT");
     // A first start line, or one after damage, sets the numbering.
-    const bool depart = depart_libre && mot == "DEBUT";
+    const bool depart = depart_libre && mot == mot_de(type_evenement::debut);
     if (!depart && n != numero_ + 1)
         return QStringLiteral("elle porte le numéro %1 au lieu de %2 (ligne perdue ou déplacée ?)")
             .arg(n)
             .arg(numero_ + 1);
 
-    if (mot == "PION") {
+    if (mot == mot_pion) {
         if (auto r = pion(c))
             return r;
         numero_ = n;
@@ -357,157 +321,35 @@ refus lecteur::traiter(int L, const champs& c, bool depart_libre)
         return std::nullopt;
     }
 
+    const genre_evenement* genre = genre_du_mot(mot);
+    if (!genre)
+        return QStringLiteral("le mot « %1 » n'est pas un événement du journal").arg(q(mot.substr(0, 40)));
     evenement e;
+    e.type = genre->type;
     e.ligne = L;
     e.numero = n;
     e.quand = quand;
-    bool nouveau_tour = false;
-
-    if (mot == "DEBUT" || mot == "CHARGER") {
-        const bool debut = mot == "DEBUT";
-        if (auto r = compte(c, debut ? 9 : 6))
-            return r;
-        etat_journal g;
-        std::size_t k = 3;
-        int nv = 0, nd = 0;
-        if (debut) {
-            int format = 0, tour = 0;
-            if (!entier_borne(c[3], 1, 1, format))
-                return QStringLiteral("son format (%1) n'est pas celui de ce programme").arg(q(c[3]));
-            if (!entier_borne(c[4], 1, journal_tour_max, tour))
-                return champ_faux(4, "un numéro de tour");
-            if (!depart && tour != tour_)
-                return QStringLiteral("elle est datée du tour %1 au lieu du tour %2").arg(tour).arg(tour_);
-            if (!lire_texte(c[5], g.fichier) || !lire_texte(c[6], g.fichier_decors))
-                return QStringLiteral("ses noms de fichiers sont illisibles");
-            g.tour = tour;
-            nouveau_tour = tour != tour_;
-            k = 7;
-        } else {
-            if (!lire_texte(c[3], g.fichier))
-                return champ_faux(3, "un nom de fichier");
-            k = 4;
-        }
-        if (!entier_borne(c[k], 0, journal_pieces_max, nv) || !entier_borne(c[k + 1], 0, journal_pieces_max, nd))
-            return QStringLiteral("ses nombres de pions sont illisibles");
-        g.voitures.reserve(static_cast<std::size_t>(nv));
-        g.decors.reserve(static_cast<std::size_t>(nd));
-        e.type = debut ? type_evenement::debut : type_evenement::chargement;
-        e.donnees = std::move(g);
-        if (debut)
-            tour_ = std::get<etat_journal>(e.donnees).tour;
-        numero_ = n;
+    contexte_lecture x;
+    x.noms[0] = &noms_[0];
+    x.noms[1] = &noms_[1];
+    x.tour = tour_;
+    x.depart = depart;
+    x.evenements = &lu_.evenements;
+    if (auto r = genre->lire(c, x, e))
+        return r;
+    tour_ = x.tour;
+    numero_ = n;
+    if (e.etat()) {
+        // A start or a load: its PION lines follow.
         groupe_ = std::move(e);
-        attendus_v_ = static_cast<std::size_t>(nv);
-        attendus_d_ = static_cast<std::size_t>(nd);
-        groupe_nouveau_tour_ = nouveau_tour || lu_.tours.empty();
-        if (nv == 0 && nd == 0)
+        attendus_v_ = x.attendus[0];
+        attendus_d_ = x.attendus[1];
+        groupe_nouveau_tour_ = x.nouveau_tour || lu_.tours.empty();
+        if (attendus_v_ == 0 && attendus_d_ == 0)
             clore_groupe();
         return std::nullopt;
     }
-
-    if (mot == "MANOEUVRE" || mot == "GLISSER" || mot == "PIVOTER" || mot == "ANNULER" || mot == "REFAIRE") {
-        e.type = mot == "MANOEUVRE" ? type_evenement::manoeuvre
-                 : mot == "GLISSER" ? type_evenement::glisser
-                 : mot == "PIVOTER" ? type_evenement::pivoter
-                 : mot == "ANNULER" ? type_evenement::annuler
-                                    : type_evenement::refaire;
-        if (auto r = mouvement_piece(c, e))
-            return r;
-    } else if (mot == "DES") {
-        if (auto r = compte(c, 5))
-            return r;
-        lancer_des d;
-        if (!entier_borne(c[3], 1, journal_des_max, d.nombre))
-            return champ_faux(3, "un nombre de dés");
-        if (!lire_texte(c[4], d.ligne))
-            return champ_faux(4, "un texte");
-        e.type = type_evenement::des;
-        e.donnees = std::move(d);
-    } else if (mot == "TIR") {
-        if (auto r = compte(c, 10))
-            return r;
-        tir_journal t;
-        if (!lire_reel(c[3], t.t.X1) || !lire_reel(c[4], t.t.Y1) || !lire_reel(c[5], t.t.X2)
-            || !lire_reel(c[6], t.t.Y2) || !lire_reel(c[7], t.t.S))
-            return QStringLiteral("son tir n'est pas fait de cinq nombres");
-        if (!oui_non(c[8], t.garde) || !oui_non(c[9], t.autre))
-            return QStringLiteral("ses réponses ne sont pas « oui » ou « non »");
-        e.type = type_evenement::tir;
-        e.donnees = t;
-    } else if (mot == "SAUVER") {
-        if (auto r = compte(c, 6))
-            return r;
-        ecriture_journal w;
-        if (c[3] == "voitures")
-            w.quoi = quoi_sauve::voitures;
-        else if (c[3] == "decors")
-            w.quoi = quoi_sauve::decors;
-        else
-            return QStringLiteral("son champ 4 n'est ni « voitures » ni « decors »");
-        if (!lire_texte(c[4], w.fichier))
-            return champ_faux(4, "un nom de fichier");
-        if (!reussite(c[5], w.reussi))
-            return QStringLiteral("son résultat n'est pas « ok » ou « echec »");
-        e.type = type_evenement::sauvegarde;
-        e.donnees = std::move(w);
-    } else if (mot == "VUES") {
-        if (auto r = compte(c, 5))
-            return r;
-        ecriture_journal w;
-        if (!entier_borne(c[3], 0, journal_pieces_max, w.nombre))
-            return champ_faux(3, "un nombre de fichiers");
-        if (!reussite(c[4], w.reussi))
-            return QStringLiteral("son résultat n'est pas « ok » ou « echec »");
-        e.type = type_evenement::vues;
-        e.donnees = std::move(w);
-    } else if (mot == "IMAGE") {
-        if (auto r = compte(c, 5))
-            return r;
-        ecriture_journal w;
-        if (!lire_texte(c[3], w.fichier))
-            return champ_faux(3, "un nom de fichier");
-        if (!reussite(c[4], w.reussi))
-            return QStringLiteral("son résultat n'est pas « ok » ou « echec »");
-        e.type = type_evenement::image;
-        e.donnees = std::move(w);
-    } else if (mot == "TOUR") {
-        if (auto r = compte(c, 4))
-            return r;
-        marque_tour t;
-        if (!entier_borne(c[3], 1, journal_tour_max, t.numero))
-            return champ_faux(3, "un numéro de tour");
-        if (t.numero != tour_ + 1)
-            return QStringLiteral("elle ouvre le tour %1 au lieu du tour %2").arg(t.numero).arg(tour_ + 1);
-        tour_ = t.numero;
-        nouveau_tour = true;
-        e.type = type_evenement::tour;
-        e.donnees = t;
-    } else if (mot == "REPRISE") {
-        if (auto r = compte(c, 5))
-            return r;
-        reprise_journal p;
-        if (!entier_borne(c[3], 0, journal_deplacements_max, p.deplacements))
-            return champ_faux(3, "un nombre de déplacements");
-        if (!lire_horodatage(c[4], p.dernier) && c[4] != "0")
-            return champ_faux(4, "une date");
-        // It belongs right after a start and its pieces.
-        evenement* d = lu_.evenements.empty() ? nullptr : &lu_.evenements.back();
-        etat_journal* g = d && d->type == type_evenement::debut ? std::get_if<etat_journal>(&d->donnees) : nullptr;
-        if (!g || g->reprise)
-            return QStringLiteral("une ligne REPRISE ne peut suivre que l'état des pions d'une ligne DEBUT");
-        g->reprise = true;
-        e.type = type_evenement::reprise;
-        e.donnees = p;
-    } else if (mot == "FIN") {
-        if (auto r = compte(c, 3))
-            return r;
-        e.type = type_evenement::fin;
-    } else {
-        return QStringLiteral("le mot « %1 » n'est pas un événement du journal").arg(q(mot.substr(0, 40)));
-    }
-    numero_ = n;
-    ajouter(std::move(e), nouveau_tour);
+    ajouter(std::move(e), x.nouveau_tour);
     return std::nullopt;
 }
 

@@ -18,6 +18,7 @@ struct dommage {
     int ligne = 0;        // 1-based line of the file
     QString raison;       // what is wrong with it, in French
     int lignes_ignorees = 0; // lines passed over, up to the next start line or the end
+    bool deja_dit = false;   // a later start line says it was told to the user
     // « Journal endommagé à la ligne 12 : ... » and what is left out.
     QString message() const;
 };
@@ -40,11 +41,25 @@ struct journal_lu {
     int lignes = 0;                    // lines in the file
     bool fin_coupee = false;           // the last byte is not a line end
     std::int64_t dernier_numero = 0;   // of the last trusted line
+    std::int64_t numero_max = 0;       // the highest on a line of sound CRC, trusted or not
     int tour = 1;                      // the turn in progress at the end
 
     // The turn holding event k, as an index into `tours`; -1 when none.
     int tour_de(int k) const;
+    // The last event of the mouse gesture that event k is a step of (k
+    // itself for any other event); the first is evenements[k].debut_geste.
+    int fin_geste(int k) const;
+    // Whether event k is shown by the reading: any event but a step that
+    // its gesture's next step follows.
+    bool montre(int k) const;
+    // The events of turn `tour` as the reading shows them: one per event,
+    // and one per gesture (its last step, whose poses are those it left).
+    std::vector<int> evenements_montres(int tour) const;
 };
+
+// The index of the trusted event whose line carries sequence number n (the
+// last such when an old journal gives a number twice); -1 when none.
+int indice_du_numero(const std::vector<evenement>& evenements, std::int64_t n);
 
 // Reads a journal. Never changes the file. A damaged line ends the trust:
 // what follows is passed over up to the next start line (DEBUT), which

@@ -9,22 +9,6 @@ namespace vorlan {
 
 namespace {
 
-bool est_geste(type_evenement t)
-{
-    return t == type_evenement::glisser || t == type_evenement::pivoter;
-}
-
-// A mouse step goes on the gesture of the event before it when that was a
-// step on the same piece and this one pushed nothing.
-bool suite_de_geste(const evenement& avant, const evenement& e)
-{
-    if (!est_geste(e.type) || !est_geste(avant.type) || !e.mvt()->empiles.empty())
-        return false;
-    const piece_journal& a = avant.mvt()->piece;
-    const piece_journal& b = e.mvt()->piece;
-    return a.genre == b.genre && a.index == b.index;
-}
-
 bool memes_noms(const std::vector<piece_journal>& a, const std::vector<piece_journal>& b)
 {
     if (a.size() != b.size())
@@ -76,40 +60,64 @@ QString recuperation::question() const
 {
     const QString combien = deplacements == 1 ? QStringLiteral("1 déplacement")
                                                : QStringLiteral("%1 déplacements").arg(deplacements);
-    return QStringLiteral("Le journal a noté %1 après la dernière sauvegarde, le dernier le %2 à %3.\n"
-                          "Reprendre les positions où le journal les a laissées ?")
-        .arg(combien, date(dernier), heure(dernier));
+    QString q = QStringLiteral("Le journal a noté %1 après la dernière sauvegarde, le dernier le %2 à %3.")
+                    .arg(combien, date(dernier), heure(dernier));
+    if (lignes_perdues == 1)
+        q += QStringLiteral(" 1 ligne endommagée ne peut pas être reprise : ce qu'elle notait est perdu.");
+    else if (lignes_perdues > 1)
+        q += QStringLiteral(" %1 lignes endommagées ou qui suivent un dommage ne peuvent pas être reprises : ce "
+                            "qu'elles notaient est perdu.")
+                 .arg(lignes_perdues);
+    return q + QStringLiteral("\nReprendre les positions où le journal les a laissées ?");
 }
 
 recuperation analyser(const journal_lu& journal, const voitures& v, const decors& d)
 {
     recuperation r;
-    int nv = 0, nd = 0;
-    horodatage tv = 0, td = 0;
-    const evenement* avant = nullptr;
+    const auto& ev = journal.evenements;
+    const int n = static_cast<int>(ev.size());
+    // The last save point of the vehicles and of the scenery: moves after it
+    // count. A save set aside still wrote its file, so it stays one.
+    int sv = -1, sd = -1;
     const etat_journal* pieces = nullptr;
-    for (const evenement& e : journal.evenements) {
+    for (int k = 0; k < n; ++k) {
+        const evenement& e = ev[static_cast<std::size_t>(k)];
         if (const etat_journal* g = e.etat()) {
             pieces = g;
-            if (e.type == type_evenement::chargement) {
-                nv = 0;
-            } else if (!g->reprise) {
-                nv = nd = 0;
-            }
+            if (e.type == type_evenement::chargement)
+                sv = k;
+            else if (e.type == type_evenement::debut && !g->reprise)
+                sv = sd = k;
         } else if (e.type == type_evenement::sauvegarde) {
             const auto& w = std::get<ecriture_journal>(e.donnees);
             if (w.reussi)
-                (w.quoi == quoi_sauve::voitures ? nv : nd) = 0;
-        } else if (const mouvement* m = e.mvt()) {
-            const bool voiture = m->piece.genre == genre_piece::voiture;
-            if (!(avant && suite_de_geste(*avant, e)))
-                ++(voiture ? nv : nd);
-            (voiture ? tv : td) = e.quand;
+                (w.quoi == quoi_sauve::voitures ? sv : sd) = k;
         }
-        avant = &e;
     }
-    r.deplacements = nv + nd;
-    r.dernier = std::max(nv > 0 ? tv : 0, nd > 0 ? td : 0);
+    // The moves, in file order: each vehicle command, each gesture once,
+    // each take-up from an event (it sets every piece); nothing set aside.
+    for (int k = std::min(sv, sd) + 1; k < n; ++k) {
+        const evenement& e = ev[static_cast<std::size_t>(k)];
+        if (e.ecarte)
+            continue;
+        bool apres = false; // a move after its save point
+        bool compte = false; // and the first event of it
+        if (const mouvement* m = e.mvt()) {
+            apres = k > (m->piece.genre == genre_piece::voiture ? sv : sd);
+            compte = apres && e.debut_geste == k;
+        } else if (e.type == type_evenement::reprise && e.etat()) {
+            apres = compte = k > sv || k > sd;
+        }
+        if (compte)
+            ++r.deplacements;
+        if (apres)
+            r.dernier = e.quand;
+    }
+    // What damage took away after the save point.
+    const int depuis = std::min(sv, sd) >= 0 ? ev[static_cast<std::size_t>(std::min(sv, sd))].ligne : 0;
+    for (const dommage& x : journal.dommages)
+        if (x.ligne > depuis)
+            r.lignes_perdues += 1 + x.lignes_ignorees;
     if (!pieces) {
         r.raison = QStringLiteral("Le journal ne connaît aucun pion.");
         return r;
@@ -137,8 +145,14 @@ resultat appliquer(const journal_lu& journal, voitures& v, decors& d)
     const etat_journal* precedent = nullptr;
     for (std::size_t k = 0; k < ev.size(); ++k) {
         const etat_journal* g = ev[k].etat();
-        if (!g)
+        if (!g || ev[k].ecarte)
             continue;
+        if (ev[k].type == type_evenement::reprise) {
+            // A take-up from an event carries the histories on: what it set
+            // aside is left out of them below.
+            precedent = g;
+            continue;
+        }
         if (ev[k].type == type_evenement::chargement) {
             debut[0] = k;
         } else {
@@ -159,6 +173,8 @@ resultat appliquer(const journal_lu& journal, voitures& v, decors& d)
         // The poses at the start of the history, then every step since.
         for (std::size_t k = debut[c]; k < ev.size(); ++k) {
             const evenement& e = ev[k];
+            if (e.ecarte)
+                continue;
             if (const etat_journal* g = e.etat()) {
                 const auto& pieces = c == 0 ? g->voitures : g->decors;
                 if (pieces.size() == neufs[c].size())

@@ -13,15 +13,18 @@ struct journal_lu;
 // read at start-up.
 struct recuperation {
     // Pose changes after the last save ("&Save", "Save Objects", "&Load" or
-    // a start that took nothing up); a mouse gesture counts once.
+    // a start that took nothing up); a mouse gesture counts once; nothing
+    // set aside counts.
     int deplacements = 0;
-    horodatage dernier = 0; // the time of the last of them
+    horodatage dernier = 0; // the time of the last of them in the file
+    int lignes_perdues = 0; // damaged or passed-over lines after the last save
     // The journal's pieces are those read: same numbers, same names.
     bool concorde = false;
     QString raison; // when they are not: why, in French
 
     bool a_proposer() const { return deplacements > 0 && concorde; }
-    // The question the window asks: how many moves and when the last one was.
+    // The question the window asks: how many moves, when the last one was,
+    // and how many lines damage keeps from being taken up.
     QString question() const;
 };
 

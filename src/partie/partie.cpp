@@ -187,6 +187,7 @@ void partie::installer_lu(const rapport_chargement& rapport, bool proposer_sauve
         jeu_.decors, demander_journal, [&offre](const recuperation& a) {
             offre.mouvements = a.deplacements;
             offre.dernier = a.dernier;
+            offre.perdues = a.lignes_perdues;
             return offre.question();
         });
     if (!demande && offre.sauvegarde.isValid() && reprendre(offre.question()) && sauvee_lue)

@@ -43,7 +43,14 @@ QString offre_reprise::question() const
     else
         entre = QStringLiteral("%1 du journal, le dernier le %2")
                     .arg(vorlan::mouvements(mouvements), dit(en_date(dernier)));
-    return QStringLiteral("Reprendre la partie où elle s'est arrêtée ? (%1)").arg(entre);
+    QString q = QStringLiteral("Reprendre la partie où elle s'est arrêtée ? (%1)").arg(entre);
+    if (perdues == 1)
+        q += QStringLiteral("\n1 ligne endommagée du journal ne peut pas être reprise : ce qu'elle notait est perdu.");
+    else if (perdues > 1)
+        q += QStringLiteral("\n%1 lignes du journal, endommagées ou qui suivent un dommage, ne peuvent pas être "
+                            "reprises : ce qu'elles notaient est perdu.")
+                 .arg(perdues);
+    return q;
 }
 
 QString offre_reprise::legende(int vehicules) const

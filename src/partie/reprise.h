@@ -16,6 +16,7 @@ struct offre_reprise {
     QDateTime sauvegarde;   // the time of cars_cur.txt; invalid when it is not to be offered
     int mouvements = 0;     // the journal's moves after the last save
     horodatage dernier = 0; // the time of the last of them
+    int perdues = 0;        // journal lines past the save that damage keeps from the take-up
 
     bool vide() const { return !sauvegarde.isValid() && mouvements == 0; }
     // "Reprendre la partie où elle s'est arrêtée ? (sauvegarde du 22 décembre

@@ -736,18 +736,6 @@ TEST(orage, window_stays_sound_under_a_random_storm)
 
 namespace {
 
-// The writer's hook for the system's write, where the writer has one.
-template <class E>
-bool injecter_ecriture(E& e, std::function<ssize_t(int, const char*, std::size_t)> f)
-{
-    if constexpr (requires { e.set_ecriture(f); }) {
-        e.set_ecriture(std::move(f));
-        return true;
-    } else {
-        return false;
-    }
-}
-
 std::vector<double> toutes_poses(const jeu& j)
 {
     std::vector<double> v;
@@ -783,15 +771,15 @@ TEST(orage, the_journal_takes_up_the_live_poses_when_writes_fail_at_random)
     ASSERT_TRUE(w);
     bool plein = false;
     int refusees = 0;
-    if (!injecter_ecriture(w->partie().journal(), [&](int fd, const char* p, std::size_t t) -> ssize_t {
-            if (plein) {
-                ++refusees;
-                errno = ENOSPC;
-                return -1;
-            }
-            return ::write(fd, p, t);
-        }))
-        GTEST_SKIP() << "the journal writer has no hook for its writes";
+    // The writer's own hook for the system's write: a full disk refuses.
+    w->partie().journal().set_ecriture([&](int fd, const char* p, std::size_t t) -> ssize_t {
+        if (plein) {
+            ++refusees;
+            errno = ENOSPC;
+            return -1;
+        }
+        return ::write(fd, p, t);
+    });
     orage o(*w, g);
     // The disk fills and frees now and then, for runs of a few events.
     std::mt19937_64 disque(g ^ 0xd15c);

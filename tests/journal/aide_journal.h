@@ -5,6 +5,7 @@
 #include "journal/journal_ecrivain.h"
 #include "journal/ligne_journal.h"
 #include "journal/lire_journal.h"
+#include "journal/temoin_piece.h"
 #include "model/collection.h"
 
 #include <gtest/gtest.h>
@@ -102,5 +103,25 @@ struct atelier {
     QByteArray octets() const { return lire_octets_fichier(fichier()); }
     journal_lu lire() const { return lire_journal(fichier()); }
 };
+
+// Vehicle i moves an inch forward with "Avancer 1", written to j when it
+// is open.
+inline void avance(journal_ecrivain& j, voitures& v, int i)
+{
+    zepion& p = v.Item(i);
+    const temoin_piece t(p);
+    p.memo_position();
+    p.avance(1);
+    const resultat r = j.manoeuvre(i, p, "mnu_translate", QStringLiteral("Avancer 1"), 1, t.empilees(p));
+    EXPECT_TRUE(r.ok || !j.ouvert()) << r.message.toStdString();
+}
+
+// The small game in v and d, and a run of the journal started on it.
+inline void commencer(atelier& a, voitures& v, decors& d)
+{
+    petit_jeu(v, d);
+    ASSERT_TRUE(a.ouvrir().ok);
+    ASSERT_TRUE(a.j.debut("cars.txt", "decors.txt", v, d).ok);
+}
 
 } // namespace vorlan::test

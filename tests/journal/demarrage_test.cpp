@@ -128,7 +128,8 @@ TEST(JournalDemarrage, ProblemsAreToldInFrench)
         ASSERT_EQ(r.messages.size(), 1);
         EXPECT_TRUE(r.messages[0].startsWith(QStringLiteral("Les positions du journal ne peuvent pas être reprises")));
     }
-    // A damaged journal: the damage, and the question on what came before.
+    // A damaged journal: the damage opens the question on what came before,
+    // which counts the lines it loses, and is not told a second time.
     {
         atelier a;
         premiere_seance(a);
@@ -142,10 +143,12 @@ TEST(JournalDemarrage, ProblemsAreToldInFrench)
         question_posee q;
         const demarrage_journal r =
             demarrer_journal(j, a.dossier.path(), QLatin1Char(','), "cars.txt", "decors.txt", v, d, q.f());
-        ASSERT_EQ(r.messages.size(), 1);
-        EXPECT_TRUE(r.messages[0].startsWith(QStringLiteral("Journal endommagé à la ligne 9 :")))
-            << r.messages[0].toStdString();
+        EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('|').toStdString();
+        EXPECT_TRUE(q.texte.startsWith(QStringLiteral("Journal endommagé à la ligne 9 :"))) << q.texte.toStdString();
         EXPECT_TRUE(q.texte.contains(QStringLiteral("2 déplacements")));
+        EXPECT_TRUE(q.texte.contains(QStringLiteral("1 ligne endommagée ne peut pas être reprise")))
+            << q.texte.toStdString();
+        EXPECT_LT(q.texte.indexOf(QStringLiteral("Journal endommagé")), q.texte.indexOf(QStringLiteral("Reprendre")));
         EXPECT_DOUBLE_EQ(v.Item(2).Posy(), 20);
     }
     // A folder where nothing can be written: the one warning.

@@ -249,7 +249,7 @@ TEST(JournalEcrivain, AFolderThatCannotTakeTheJournalWarnsOnceAndPlayGoesOn)
     }
 }
 
-TEST(JournalEcrivain, AWriteThatFailsWarnsOnceThenTheNextLineStartsAnew)
+TEST(JournalEcrivain, AWriteThatFailsWarnsOnceKeepsItsLinesAndWritesThemWhenRoomComesBack)
 {
     atelier a;
     voitures v;
@@ -265,22 +265,46 @@ TEST(JournalEcrivain, AWriteThatFailsWarnsOnceThenTheNextLineStartsAnew)
         const resultat r = a.j.des(2, QStringLiteral("Résultat des 2 dés : 3 5  = 8"));
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.message.contains(QStringLiteral("fichier trop grand"))) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(QStringLiteral("1 ligne du journal attend"))) << r.message.toStdString();
         for (int k = 0; k < 3; ++k) {
             const resultat s = a.j.des(1, QStringLiteral("x"));
             EXPECT_FALSE(s.ok);
             EXPECT_TRUE(s.message.isEmpty());
         }
+        EXPECT_EQ(a.j.lignes_en_attente(), 4);
     }
-    EXPECT_EQ(a.octets().size(), taille + 30);
-    // Room again: the next line is not glued onto the cut one.
+    // The cut line was taken back: the file is as before the failure.
+    EXPECT_EQ(a.octets().size(), taille);
+    // Room again: the lines that waited go out first, whole and in order.
     EXPECT_TRUE(a.j.nouveau_tour().ok);
+    EXPECT_EQ(a.j.lignes_en_attente(), 0);
     const QByteArray b = a.octets();
-    EXPECT_EQ(b.mid(taille + 30, 7), QByteArray("\r\nTOUR;"));
+    EXPECT_EQ(b.mid(taille, 4), QByteArray("DES;"));
     (void)a.j.fermer();
     const journal_lu lu = a.lire();
-    ASSERT_EQ(lu.dommages.size(), 1u);
-    EXPECT_EQ(lu.dommages[0].ligne, 7);
-    EXPECT_EQ(lu.evenements.size(), 1u);
+    EXPECT_TRUE(lu.dommages.empty()) << lu.dommages[0].message().toStdString();
+    ASSERT_EQ(lu.evenements.size(), 7u);
+    EXPECT_EQ(std::get<lancer_des>(lu.evenements[1].donnees).nombre, 2);
+    EXPECT_EQ(lu.evenements[5].type, type_evenement::tour);
+}
+
+TEST(JournalEcrivain, ACloseWhileTheDiskStillRefusesSaysHowManyLinesAreLost)
+{
+    atelier a;
+    voitures v;
+    decors d;
+    commencer(a, v, d);
+    a.j.set_ecriture([](int, const char*, std::size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    });
+    EXPECT_FALSE(a.j.des(1, QStringLiteral("3")).ok);
+    EXPECT_FALSE(a.j.des(1, QStringLiteral("4")).ok);
+    const resultat r = a.j.fermer();
+    EXPECT_FALSE(r.ok);
+    // The two dice and the FIN.
+    EXPECT_TRUE(r.message.contains(QStringLiteral("ses 3 dernières lignes"))) << r.message.toStdString();
+    EXPECT_EQ(a.lire().evenements.size(), 1u);
 }
 
 TEST(JournalEcrivain, AJournalThatCannotBeReadIsNotWrittenTo)

@@ -1,0 +1,319 @@
+// The events added to the journal and the reading of a gesture as one
+// event: contacts, mail, the orders' phase and line, what a random start
+// drew, the shooter and the target, optional fields that old lines do not
+// carry, the take-up from an event that sets the later ones aside, and a
+// mouse gesture told and stepped through as one event.
+#include "aide_journal.h"
+
+#include "files/champs.h"
+#include "journal/curseur_replay.h"
+#include "journal/phrases.h"
+#include "journal/recuperation.h"
+#include "journal/temoin_piece.h"
+#include "model/pi.h"
+
+namespace vorlan::test {
+namespace {
+
+// The sentences of every event, without their time.
+QStringList corps(const journal_lu& lu)
+{
+    QStringList r;
+    for (const evenement& e : lu.evenements)
+        r << phrase(e, QLatin1Char(',')).mid(10);
+    return r;
+}
+
+TEST(JournalNouveauxEvenements, ContactsMailOrdersDrawsAndNamedShotsReadBackAndAreTold)
+{
+    atelier a;
+    voitures v;
+    decors d;
+    commencer(a, v, d);
+    zepion& vipere = v.Item(2);
+    const temoin_piece t(vipere);
+    vipere.memo_position();
+    vipere.avance(0.5);
+    ASSERT_TRUE(a.j.manoeuvre(2, vipere, "mnu_tonneau_rnd", QStringLiteral("Début tonneau aléatoire"), 2,
+                              t.empilees(vipere), QStringLiteral("à droite"), ordre_journal{3, 17})
+                    .ok);
+    ASSERT_TRUE(a.j.contact(genre_piece::voiture, 2, vipere,
+                            {{genre_touche::voiture, 3, {}}, {genre_touche::decor, 2, {}}, {genre_touche::bord, 0, {}}})
+                    .ok);
+    ASSERT_TRUE(a.j.tir(tir{1, 2, 3, 4, 0.1}, true, false, QStringLiteral("Vipère"), QStringLiteral("100% Brutus")).ok);
+    ASSERT_TRUE(a.j.tir(tir{1, 2, 3, 4, 0.1}, false, false, QStringLiteral("Vipère")).ok);
+    ASSERT_TRUE(a.j.courrier(QStringLiteral("Zoé; l'aînée"), "tour1_zoe.txt", true).ok);
+    ASSERT_TRUE(a.j.courrier(QStringLiteral("Paul"), "tour1_paul.txt", false).ok);
+    a.j.fermer();
+
+    const journal_lu lu = a.lire();
+    ASSERT_TRUE(lu.dommages.empty()) << lu.dommages[0].message().toStdString();
+    ASSERT_EQ(lu.evenements.size(), 8u);
+    const mouvement& m = *lu.evenements[1].mvt();
+    EXPECT_EQ(m.tirage, "à droite");
+    EXPECT_EQ(m.ordre.phase, 3);
+    EXPECT_EQ(m.ordre.ligne, 17);
+    const auto& c = std::get<contact_journal>(lu.evenements[2].donnees);
+    EXPECT_EQ(c.piece.index, 2);
+    ASSERT_EQ(c.touches.size(), 3u);
+    EXPECT_EQ(c.touches[0].nom, "100% Brutus");
+    EXPECT_EQ(c.touches[1].genre, genre_touche::decor);
+    EXPECT_EQ(c.touches[2].genre, genre_touche::bord);
+    EXPECT_EQ(std::get<tir_journal>(lu.evenements[3].donnees).cible, "100% Brutus");
+    EXPECT_EQ(std::get<courrier_journal>(lu.evenements[5].donnees).joueur, "Zoé; l'aînée");
+
+    const QStringList p = corps(lu);
+    EXPECT_TRUE(p[1].startsWith(QStringLiteral("Vipère (véhicule 2) : Début tonneau aléatoire : à droite, difficulté 2")))
+        << p[1].toStdString();
+    EXPECT_TRUE(p[1].endsWith(QStringLiteral(" (ordres, phase 3, ligne 17)."))) << p[1].toStdString();
+    EXPECT_EQ(p[2], QStringLiteral("Contact : Vipère (véhicule 2) touche 100% Brutus (véhicule 3), Décor 2 et le bord "
+                                   "du plateau."));
+    EXPECT_TRUE(p[3].startsWith(QStringLiteral("Tir de Vipère sur 100% Brutus de (1 ; 2) vers (3 ; 4)"))) << p[3].toStdString();
+    EXPECT_TRUE(p[4].startsWith(QStringLiteral("Tir de Vipère de (1 ; 2)"))) << p[4].toStdString();
+    EXPECT_EQ(p[5], QStringLiteral("Courrier de Zoé; l'aînée écrit dans « tour1_zoe.txt »."));
+    EXPECT_EQ(p[6], QStringLiteral("Échec du courrier de Paul dans « tour1_paul.txt »."));
+}
+
+TEST(JournalNouveauxEvenements, CallsWithoutTheNewFieldsWriteTheLinesOfBefore)
+{
+    // The example of the documentation, written before the optional fields:
+    // it reads whole, and the writer gives the same line again.
+    const QByteArray doc = lire_octets_fichier(QStringLiteral(VORLAN_DOCS "/journal.md"));
+    const qsizetype debut = doc.indexOf("```\n", doc.indexOf("An example, written with a decimal comma:")) + 4;
+    QByteArray exemple = doc.mid(debut, doc.indexOf("```", debut) - debut);
+    exemple.replace("\n", "\r\n");
+    const journal_lu lu = lire_journal_octets(vers_cp1252(exemple.toStdString()));
+    ASSERT_TRUE(lu.dommages.empty()) << lu.dommages[0].message().toStdString();
+    ASSERT_EQ(lu.evenements.size(), 10u);
+
+    atelier a;
+    voitures v;
+    decors d;
+    petit_jeu(v, d);
+    a.horloge.secondes = 6;
+    a.j.set_horloge(a.horloge.f());
+    ASSERT_TRUE(a.j.ouvrir(a.dossier.path(), QLatin1Char(','), &lu).ok);
+    // The manoeuvre line of the example (number 7), once more as number 16.
+    ASSERT_TRUE(a.j.debut("cars.txt", "decors.txt", v, d).ok);
+    const mouvement& m = *lu.evenements[1].mvt();
+    zepion vipere = v.Item(2);
+    vipere.set_Posx(m.piece.pose.x);
+    vipere.set_Posy(m.piece.pose.y);
+    vipere.set_Angle(m.piece.pose.a);
+    a.horloge.secondes = 6;
+    ASSERT_TRUE(a.j.manoeuvre(2, vipere, m.commande, QString::fromStdString(m.legende), m.difficulte, m.empiles).ok);
+    const QList<QByteArray> ecrites = lignes_de(a.octets());
+    const QList<QByteArray> doc_lignes = lignes_de(vers_cp1252(exemple.toStdString()));
+    QByteArray attendue = doc_lignes[6];
+    attendue.replace("MANOEUVRE;7;", "MANOEUVRE;22;");
+    EXPECT_EQ(ecrites.back(), resigner(attendue));
+}
+
+TEST(JournalNouveauxEvenements, OptionalFieldsAreReadOrPassedOverAndBadOnesAreDamage)
+{
+    atelier a;
+    voitures v;
+    decors d;
+    commencer(a, v, d);
+    a.j.tir(tir{1, 2, 3, 4, 0.1}, true, false);
+    a.j.fermer();
+    const QList<QByteArray> l = lignes_de(a.octets());
+    ASSERT_TRUE(l[6].startsWith("TIR;"));
+    struct cas {
+        const char* ajout;
+        bool dommage;
+        const char* tireur;
+    };
+    const cas table[] = {
+        {";tireur=Brutus", false, "Brutus"},
+        {";plus_tard=42;tireur=Vip%C3%A8re", false, "Vip\xc3\x83\xc2\xa8re"},
+        {";avenir=", false, ""},
+        {";tireur=A;tireur=B", true, ""},
+        {";Tireur=A", true, ""},
+        {";sans_egal", true, ""},
+        {";=x", true, ""},
+        {";tireur=%ZZ", true, ""},
+    };
+    for (const cas& c : table) {
+        SCOPED_TRACE(c.ajout);
+        QList<QByteArray> m = l;
+        QByteArray& x = m[6];
+        x.insert(x.lastIndexOf(';'), c.ajout);
+        x = resigner(x);
+        const journal_lu lu = lire_journal_octets(joindre(m));
+        EXPECT_EQ(lu.dommages.size(), c.dommage ? 1u : 0u);
+        if (!c.dommage) {
+            ASSERT_EQ(lu.evenements.size(), 3u);
+            EXPECT_EQ(std::get<tir_journal>(lu.evenements[1].donnees).tireur, c.tireur);
+        } else {
+            EXPECT_EQ(lu.dommages[0].ligne, 7);
+        }
+    }
+}
+
+TEST(JournalNouveauxEvenements, AContactComesOnlyRightAfterAMoveOfItsPiece)
+{
+    atelier a;
+    voitures v;
+    decors d;
+    commencer(a, v, d);
+    const std::vector<touche_journal> bord{{genre_touche::bord, 0, {}}};
+    EXPECT_FALSE(a.j.contact(genre_piece::voiture, 1, v.Item(1), bord).ok); // after the start
+    avance(a.j, v, 1);
+    EXPECT_FALSE(a.j.contact(genre_piece::voiture, 2, v.Item(2), bord).ok); // another piece
+    EXPECT_FALSE(a.j.contact(genre_piece::voiture, 1, v.Item(1), {}).ok);    // nothing touched
+    EXPECT_FALSE(a.j.contact(genre_piece::voiture, 1, v.Item(1), {{genre_touche::bord, 2, {}}}).ok);
+    EXPECT_TRUE(a.j.contact(genre_piece::voiture, 1, v.Item(1), bord).ok);
+    EXPECT_TRUE(a.j.contact(genre_piece::voiture, 1, v.Item(1), {{genre_touche::decor, 1, {}}}).ok);
+    a.j.des(1, QStringLiteral("6"));
+    EXPECT_FALSE(a.j.contact(genre_piece::voiture, 1, v.Item(1), bord).ok); // after the dice
+    a.j.fermer();
+    const journal_lu lu = a.lire();
+    ASSERT_TRUE(lu.dommages.empty());
+    EXPECT_EQ(lu.evenements.size(), 6u);
+
+    // By hand: a contact moved after the dice, a piece the state has not.
+    const QList<QByteArray> l = lignes_de(a.octets());
+    QList<QByteArray> m = l;
+    m.move(8, 9);
+    m[8] = resigner(m[8].replace(";9;", ";10;"));
+    m[9] = resigner(m[9].replace(";10;", ";9;"));
+    EXPECT_EQ(lire_journal_octets(joindre(m)).dommages.size(), 1u);
+    m = l;
+    m[7] = resigner(m[7].replace(";bord;0", ";voiture;4"));
+    const journal_lu faux = lire_journal_octets(joindre(m));
+    ASSERT_EQ(faux.dommages.size(), 1u);
+    EXPECT_TRUE(faux.dommages[0].raison.contains(QStringLiteral("pas de véhicule 4"))) << faux.dommages[0].raison.toStdString();
+}
+
+TEST(JournalMisDeCote, TakingUpFromAnEventSetsTheLaterOnesAsideAndLosesNothing)
+{
+    atelier a;
+    voitures v;
+    decors d;
+    commencer(a, v, d);
+    avance(a.j, v, 1); // event 1, 14:00:06: the one taken up
+    avance(a.j, v, 1); // 2: mis-keyed
+    avance(a.j, v, 2); // 3
+    journal_lu lu = a.lire();
+    // A reading that misses a line written since is refused.
+    a.j.des(1, QStringLiteral("4"));
+    EXPECT_FALSE(a.j.reprise_evenement(lu, 1, v, d).ok);
+    lu = a.lire();
+    // The referee takes up event 1: the past on show becomes the present, the
+    // histories rebuilt as at a take-up.
+    curseur_replay c(lu);
+    ASSERT_TRUE(poser(c.aller(1), v, d));
+    ASSERT_TRUE(a.j.reprise_evenement(lu, 1, v, d).ok);
+    ASSERT_TRUE(appliquer(a.lire(), v, d).ok);
+    EXPECT_NEAR(v.Item(2).Posy(), 18, 1e-9);
+    avance(a.j, v, 3);
+    const journal_lu apres = a.lire();
+    ASSERT_TRUE(apres.dommages.empty()) << apres.dommages[0].message().toStdString();
+    ASSERT_EQ(apres.evenements.size(), 7u);
+    const bool ecartes[] = {false, false, true, true, true, false, false};
+    for (std::size_t k = 0; k < 7; ++k)
+        EXPECT_EQ(apres.evenements[k].ecarte, ecartes[k]) << k;
+    EXPECT_EQ(apres.evenements[5].type, type_evenement::reprise);
+    EXPECT_EQ(apres.evenements[5].etat()->ecartes, 3);
+    const QStringList p = corps(apres);
+    EXPECT_TRUE(p[2].endsWith(QStringLiteral(" (mis de côté)"))) << p[2].toStdString();
+    EXPECT_FALSE(p[1].contains(QStringLiteral("mis de côté")));
+    EXPECT_EQ(p[5], QStringLiteral("Reprise à l'événement de 14:00:06 : les 3 événements qui le suivaient sont mis de "
+                                   "côté."));
+    // The replay still shows what was set aside, and the take-up leaves it out.
+    curseur_replay r(apres);
+    EXPECT_NEAR(r.aller(3).voitures[1].pose.y, v.Item(2).Posy() + 1, 1e-9);
+    EXPECT_NEAR(r.aller(5).voitures[0].pose.x, r.aller(1).voitures[0].pose.x, 1e-12);
+    voitures v2;
+    decors d2;
+    petit_jeu(v2, d2);
+    const recuperation an = analyser(apres, v2, d2);
+    EXPECT_EQ(an.deplacements, 3); // event 1, the take-up, event 6
+    ASSERT_TRUE(appliquer(apres, v2, d2).ok);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_NEAR(v2.Item(i).Posx(), v.Item(i).Posx(), 1e-9) << i;
+        EXPECT_NEAR(v2.Item(i).Posy(), v.Item(i).Posy(), 1e-9) << i;
+    }
+    // The history of vehicle 1 holds the move kept, not the one set aside.
+    v.Item(1).undo();
+    v2.Item(1).undo();
+    EXPECT_NEAR(v2.Item(1).Posx(), v.Item(1).Posx(), 1e-9);
+    EXPECT_NEAR(v2.Item(1).Posx(), 6, 1e-9);
+
+    // Taking up an event set aside, or a REPRISE whose count is wrong, is refused.
+    EXPECT_FALSE(a.j.reprise_evenement(apres, 3, v, d).ok);
+    QList<QByteArray> l = lignes_de(a.octets());
+    const int ligne_reprise = apres.evenements[5].ligne;
+    ASSERT_TRUE(l[ligne_reprise - 1].contains(";3;2024-05-01 14:00:06;depuis=")) << l[ligne_reprise - 1].constData();
+    l[ligne_reprise - 1] = resigner(l[ligne_reprise - 1].replace(";3;2024-05-01 14:00:06;depuis=", ";2;2024-05-01 14:00:06;depuis="));
+    const journal_lu faux = lire_journal_octets(joindre(l));
+    ASSERT_EQ(faux.dommages.size(), 1u);
+    EXPECT_EQ(faux.dommages[0].ligne, ligne_reprise);
+    // Its lines did not make it: nothing is set aside.
+    for (const evenement& e : faux.evenements)
+        EXPECT_FALSE(e.ecarte);
+}
+
+TEST(JournalGestes, AGestureIsOneEventInTheReadingAndOneStepOfTheCursor)
+{
+    atelier a;
+    voitures v;
+    decors d;
+    v.Add({12.5, 8, PI / 2, 1, 2, "Brutus", "b.png"});
+    v.Add({30, 8, 0, 1, 2, "Vipère", "v.png"});
+    d.Add({10, 24, 0, 4, 3, "Hangar", "h.png"});
+    ASSERT_TRUE(a.ouvrir().ok);
+    a.j.debut("cars.txt", "decors.txt", v, d);
+    zepion& b = v.Item(1);
+    const double pas[][2] = {{13, 8.5}, {13.5, 9}, {14, 9.25}};
+    for (int k = 0; k < 3; ++k) {
+        const temoin_piece t(b);
+        if (k == 0)
+            b.memo_position();
+        b.set_Posx(pas[k][0]);
+        b.set_Posy(pas[k][1]);
+        a.j.pose(geste::glisser, genre_piece::voiture, 1, b, t.empilees(b), k == 0);
+        if (k == 1)
+            a.j.contact(genre_piece::voiture, 1, b, {{genre_touche::voiture, 2, {}}});
+    }
+    d.Item(1).set_Angle(0.5);
+    a.j.pose(geste::pivoter, genre_piece::decor, 1, d.Item(1), {}, true);
+    avance(a.j, v, 2);
+    const journal_lu lu = a.lire();
+    ASSERT_TRUE(lu.dommages.empty());
+    // 0 DEBUT, 1-2 steps, 3 contact, 4 last step, 5 pivot, 6 manoeuvre.
+    ASSERT_EQ(lu.evenements.size(), 7u);
+    EXPECT_EQ(lu.evenements[4].debut_geste, 1);
+    EXPECT_EQ(lu.fin_geste(1), 4);
+    EXPECT_EQ(lu.fin_geste(3), 3);
+    const std::vector<int> montres = lu.evenements_montres(0);
+    EXPECT_EQ(montres, (std::vector<int>{0, 3, 4, 5, 6}));
+    const QStringList p = phrases_montrees(lu, 0, QLatin1Char(','));
+    ASSERT_EQ(p.size(), 5);
+    EXPECT_EQ(p[2].mid(10), QStringLiteral("Brutus glissé de (12,5 ; 8) à (14 ; 9,25), cap 90°"));
+    EXPECT_EQ(p[2].left(8), heure(lu.evenements[1].quand));
+    EXPECT_EQ(phrase(lu, 2, QLatin1Char(',')), p[2]);
+    EXPECT_EQ(p[3].mid(10), QStringLiteral("Hangar tourné de (10 ; 24), cap 0° à (10 ; 24), cap 28,64°"));
+    // One event alone still tells its step.
+    EXPECT_TRUE(phrase(lu.evenements[1], QLatin1Char(',')).contains(QStringLiteral("jusqu'à (13 ; 8,5)")));
+
+    // "Lecture" and the step buttons: one gesture, one step.
+    curseur_replay c(lu);
+    EXPECT_EQ(c.suivant(-1), 0);
+    EXPECT_EQ(c.suivant(0), 3);
+    EXPECT_EQ(c.suivant(3), 4);
+    EXPECT_EQ(c.suivant(1), 3);
+    EXPECT_EQ(c.suivant(4), 5);
+    EXPECT_EQ(c.suivant(6), 6);
+    EXPECT_EQ(c.precedent(6), 5);
+    EXPECT_EQ(c.precedent(5), 4);
+    EXPECT_EQ(c.precedent(4), 3);
+    EXPECT_EQ(c.precedent(3), 0);
+    EXPECT_EQ(c.precedent(2), 0);
+    EXPECT_EQ(c.precedent(0), -1);
+    EXPECT_DOUBLE_EQ(c.aller(c.suivant(3)).voitures[0].pose.y, 9.25);
+}
+
+} // namespace
+} // namespace vorlan::test

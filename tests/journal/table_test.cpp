@@ -1,0 +1,136 @@
+// The one table of event kinds: every kind the table knows is written by
+// the writer, read back by the reader as that kind and told in its own
+// sentence; the words are those docs/journal.md lists.
+#include "aide_journal.h"
+
+#include "journal/phrases.h"
+#include "journal/table_evenements.h"
+#include "journal/temoin_piece.h"
+
+#include <QRegularExpression>
+
+#include <functional>
+#include <map>
+#include <set>
+
+namespace vorlan::test {
+namespace {
+
+// One call of the writer for each kind, in an order the reader accepts.
+struct appel {
+    type_evenement type;
+    std::function<resultat(journal_ecrivain&, voitures&, decors&)> ecrire;
+};
+
+std::vector<appel> un_de_chaque()
+{
+    return {
+        {type_evenement::debut, [](journal_ecrivain& j, voitures& v, decors& d) { return j.debut("cars.txt", "decors.txt", v, d); }},
+        {type_evenement::reprise, [](journal_ecrivain& j, voitures&, decors&) { return j.reprise(2, 20240501135900); }},
+        {type_evenement::manoeuvre,
+         [](journal_ecrivain& j, voitures& v, decors&) {
+             zepion& p = v.Item(2);
+             const temoin_piece t(p);
+             p.memo_position();
+             p.avance(2);
+             return j.manoeuvre(2, p, "mnu_translate", QStringLiteral("Avancer 2"), 3, t.empilees(p));
+         }},
+        {type_evenement::glisser,
+         [](journal_ecrivain& j, voitures& v, decors&) {
+             zepion& p = v.Item(1);
+             const temoin_piece t(p);
+             p.memo_position();
+             p.set_Posx(p.Posx() + 1.5);
+             return j.pose(geste::glisser, genre_piece::voiture, 1, p, t.empilees(p));
+         }},
+        {type_evenement::pivoter,
+         [](journal_ecrivain& j, voitures&, decors& d) {
+             d.Item(1).set_Angle(0.5);
+             return j.pose(geste::pivoter, genre_piece::decor, 1, d.Item(1));
+         }},
+        {type_evenement::contact,
+         [](journal_ecrivain& j, voitures&, decors& d) {
+             return j.contact(genre_piece::decor, 1, d.Item(1),
+                              {{genre_touche::voiture, 2, {}}, {genre_touche::bord, 0, {}}});
+         }},
+        {type_evenement::annuler,
+         [](journal_ecrivain& j, voitures& v, decors&) {
+             v.Item(1).undo();
+             return j.pose(geste::annuler, genre_piece::voiture, 1, v.Item(1));
+         }},
+        {type_evenement::refaire,
+         [](journal_ecrivain& j, voitures& v, decors&) {
+             v.Item(1).redo();
+             return j.pose(geste::refaire, genre_piece::voiture, 1, v.Item(1));
+         }},
+        {type_evenement::des, [](journal_ecrivain& j, voitures&, decors&) { return j.des(2, QStringLiteral("5 et 6 ; 100%")); }},
+        {type_evenement::tir, [](journal_ecrivain& j, voitures&, decors&) { return j.tir(tir{1, 2, 3, 4, 0.25}, false, true); }},
+        {type_evenement::sauvegarde,
+         [](journal_ecrivain& j, voitures&, decors&) { return j.sauvegarde(quoi_sauve::decors, "decors.txt", true); }},
+        {type_evenement::chargement,
+         [](journal_ecrivain& j, voitures& v, decors& d) { return j.chargement("cars_cur.txt", v, d); }},
+        {type_evenement::vues, [](journal_ecrivain& j, voitures&, decors&) { return j.vues(3, false); }},
+        {type_evenement::image, [](journal_ecrivain& j, voitures&, decors&) { return j.image("img.bmp", true); }},
+        {type_evenement::tour, [](journal_ecrivain& j, voitures&, decors&) { return j.nouveau_tour(); }},
+        {type_evenement::courrier,
+         [](journal_ecrivain& j, voitures&, decors&) { return j.courrier(QStringLiteral("Zoé"), "tour2_zoe.txt", true); }},
+        {type_evenement::fin, [](journal_ecrivain& j, voitures&, decors&) { return j.fermer(); }},
+    };
+}
+
+TEST(JournalTable, EveryKindIsWrittenReadBackAndToldInItsOwnWords)
+{
+    atelier a;
+    voitures v;
+    decors d;
+    petit_jeu(v, d);
+    ASSERT_TRUE(a.ouvrir().ok);
+    const std::vector<appel> appels = un_de_chaque();
+    std::set<type_evenement> ecrits;
+    for (const appel& x : appels) {
+        const resultat r = x.ecrire(a.j, v, d);
+        ASSERT_TRUE(r.ok) << mot_de(x.type) << " : " << r.message.toStdString();
+        ecrits.insert(x.type);
+    }
+    for (const genre_evenement& g : genres_evenement())
+        EXPECT_TRUE(ecrits.count(g.type)) << "no writer call of " << g.mot << " in this test";
+
+    const journal_lu lu = a.lire();
+    ASSERT_TRUE(lu.dommages.empty()) << lu.dommages[0].message().toStdString();
+    ASSERT_EQ(lu.evenements.size(), appels.size());
+    const QList<QByteArray> lignes = lignes_de(a.octets());
+    std::set<QString> phrases;
+    for (std::size_t k = 0; k < appels.size(); ++k) {
+        const evenement& e = lu.evenements[k];
+        EXPECT_EQ(e.type, appels[k].type) << k;
+        // The line opens with the kind's word, and the word reads as that kind.
+        const QByteArray mot = lignes[e.ligne - 1].left(lignes[e.ligne - 1].indexOf(';'));
+        EXPECT_EQ(mot.toStdString(), mot_de(e.type));
+        ASSERT_NE(genre_du_mot(mot.toStdString()), nullptr);
+        EXPECT_EQ(genre_du_mot(mot.toStdString())->type, e.type);
+        const QString p = phrase(e, QLatin1Char(','));
+        EXPECT_TRUE(p.startsWith(heure(e.quand) + QLatin1String("  "))) << p.toStdString();
+        EXPECT_TRUE(phrases.insert(p.mid(10)).second) << "two kinds told alike: " << p.toStdString();
+    }
+    EXPECT_EQ(genre_du_mot("PION"), nullptr);
+    EXPECT_EQ(genre_du_mot("debut"), nullptr);
+}
+
+// The kinds' words and the words of docs/journal.md's table of events are
+// the same list.
+TEST(JournalTable, TheDocumentationListsEveryWordOfTheTable)
+{
+    const QByteArray doc = lire_octets_fichier(QStringLiteral(VORLAN_DOCS "/journal.md"));
+    ASSERT_FALSE(doc.isEmpty());
+    std::set<std::string> documentes;
+    const QRegularExpression rang(QStringLiteral("^\\| `([A-Z]+)` \\|"), QRegularExpression::MultilineOption);
+    for (auto it = rang.globalMatch(QString::fromUtf8(doc)); it.hasNext();)
+        documentes.insert(it.next().captured(1).toStdString());
+    std::set<std::string> table{std::string(mot_pion)};
+    for (const genre_evenement& g : genres_evenement())
+        table.insert(std::string(g.mot));
+    EXPECT_EQ(documentes, table);
+}
+
+} // namespace
+} // namespace vorlan::test
