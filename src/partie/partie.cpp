@@ -5,6 +5,7 @@
 #include "journal/curseur_replay.h"
 #include "journal/demarrage.h"
 #include "journal/lire_journal.h"
+#include "journal/recuperation.h"
 #include "journal/temoin_piece.h"
 #include "manoeuvres/manoeuvres.h"
 #include "manoeuvres/touches.h"
@@ -558,6 +559,82 @@ void partie::montrer_present()
     emit poses_changees({changement::genre::toutes, genre_piece::voiture, 0});
     emit titre(QStringLiteral("Retour au présent"));
     emit passe_montre(false);
+}
+
+resultat partie::reprendre_evenement(const journal_lu& lu, int k)
+{
+    if (k < 0 || k >= static_cast<int>(lu.evenements.size()))
+        return resultat::echec(QStringLiteral("Aucun événement du journal n'est choisi."));
+    const evenement& choisi = lu.evenements[static_cast<std::size_t>(k)];
+    if (choisi.ecarte)
+        return resultat::echec(QStringLiteral("Cet événement a été mis de côté par une reprise : il ne peut pas "
+                                              "être repris."));
+    // Lines may have come since the window read the journal (a roll of the
+    // dice, a shot): the take-up counts what it sets aside on the journal
+    // as it now stands, where the same event keeps its sequence number.
+    const journal_lu frais = lire_journal(fichier_journal(jeu_.dossier));
+    int ici = -1;
+    for (int i = 0; i < static_cast<int>(frais.evenements.size()) && ici < 0; ++i)
+        if (frais.evenements[static_cast<std::size_t>(i)].numero == choisi.numero)
+            ici = i;
+    if (ici < 0)
+        return resultat::echec(QStringLiteral("Cet événement n'est plus dans le journal : il ne peut pas être repris."));
+    int apres = 0;
+    for (std::size_t i = static_cast<std::size_t>(ici) + 1; i < frais.evenements.size(); ++i)
+        apres += !frais.evenements[i].ecarte;
+    question q;
+    q.titre = QStringLiteral("Reprendre à cet événement");
+    q.texte = apres == 0 ? QStringLiteral("Reprendre la partie à cet événement ?")
+                         : QStringLiteral("Reprendre la partie à cet événement ? %1 qui le suivent resteront dans "
+                                          "le journal, mis de côté.")
+                               .arg(apres == 1 ? QStringLiteral("L'événement") : QStringLiteral("Les %1 événements").arg(apres));
+    q.oui = QStringLiteral("&Reprendre");
+    q.non = QStringLiteral("&Annuler");
+    if (!poser_question(q))
+        return resultat::succes();
+
+    // The take-up works on copies, the pieces as they stood right after the
+    // event and their histories rebuilt from the journal up to it; the game
+    // changes only once the journal has the take-up, or keeps it waiting for
+    // the disk, or has no file to keep it in.
+    voitures v;
+    decors d;
+    for (const zepion& z : jeu_.voitures)
+        v.Add({}) = z;
+    for (const zepion& z : jeu_.decors)
+        d.Add({}) = z;
+    journal_lu jusque = frais;
+    jusque.evenements.resize(static_cast<std::size_t>(ici) + 1);
+    if (const resultat a = appliquer(jusque, v, d); !a.ok)
+        return a;
+    const int attente = journal_.lignes_en_attente();
+    const resultat r = journal_.reprise_evenement(frais, ici, v, d);
+    if (!r.ok && journal_.ouvert() && journal_.lignes_en_attente() <= attente)
+        return r; // refused: nothing written, nothing changed
+    const bool passe = passe_.has_value();
+    passe_.reset();
+    // Piece by piece, so that the pieces stay the same objects.
+    for (int i = 1; i <= v.Count(); ++i)
+        jeu_.voitures.Item(i) = v.Item(i);
+    for (int i = 1; i <= d.Count(); ++i)
+        jeu_.decors.Item(i) = d.Item(i);
+    // The present taken up is in no file yet.
+    voitures_retenues_.clear();
+    decors_retenus_.clear();
+    emit poses_changees({changement::genre::toutes, genre_piece::voiture, 0});
+    if (passe)
+        emit passe_montre(false);
+    noter(r);
+    const int t = frais.tour_de(ici);
+    QString texte = QStringLiteral("Partie reprise à l'événement");
+    if (t >= 0) {
+        const tour_journal& tr = frais.tours[static_cast<std::size_t>(t)];
+        texte += QStringLiteral(" %1 du tour %2").arg(ici - tr.premier + 1).arg(tr.numero);
+    }
+    texte += apres == 1 ? QStringLiteral(" : 1 événement mis de côté")
+                        : QStringLiteral(" : %1 événements mis de côté").arg(apres);
+    emit legende(jeu_.a_vehicule() ? texte + QStringLiteral("  —  ") + etat() : texte);
+    return resultat::succes();
 }
 
 } // namespace vorlan

@@ -120,6 +120,11 @@ public:
     resultat montrer_evenement(const journal_lu& lu, curseur_replay& curseur, int k);
     // The live positions again, exactly.
     void montrer_present();
+    // "Reprendre à cet événement": after asking, event k of `lu` (as the
+    // Journal window read it) becomes the present, every piece as it stood
+    // right after it and the histories rebuilt as the take-up does; the
+    // events after it stay in the journal, set aside.
+    resultat reprendre_evenement(const journal_lu& lu, int k);
     bool montre_le_passe() const { return passe_.has_value(); }
     // While the past is on show: refuses (and says why), returning true.
     bool refuse_dans_le_passe();

@@ -3,10 +3,14 @@
 // that keep moves from being thrown away unasked.
 #include "aide_partie.h"
 
+#include "journal/curseur_replay.h"
 #include "journal/lire_journal.h"
+#include "journal/phrases.h"
 #include "partie/reprise.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 
 using namespace vorlan;
@@ -242,4 +246,96 @@ TEST(reprise, undo_with_nothing_to_undo_says_so)
     EXPECT_NE(e.legendes.last(), QStringLiteral("Rien à annuler pour Noire"));
     ASSERT_TRUE(o.p.annuler());
     EXPECT_EQ(e.legendes.last(), QStringLiteral("Rien à annuler pour Noire"));
+}
+
+// A move mis-keyed five events ago is mended from the journal: the board
+// goes back to the event before it, undo goes on from there, the five events
+// stay in the journal set aside, and a later take-up ignores them.
+TEST(reprise, a_mis_keyed_move_five_events_ago_is_mended_without_losing_anything)
+{
+    dossier_partie d;
+    partie_ouverte o(d);
+    QList<question> questions;
+    bool reponse = true;
+    o.p.demander_choix = [&](const question& q) {
+        questions << q;
+        return reponse;
+    };
+    ASSERT_TRUE(o.p.jouer(QStringLiteral("mnu_translate"), 0));
+    const std::vector<double> apres_un = toutes_poses(o.j());
+    ASSERT_TRUE(o.p.jouer(QStringLiteral("mnu_tourned"), 0));
+    const std::vector<double> bon = toutes_poses(o.j());
+    for (const char* c : {"mnu_tourneg", "mnu_translate", "mnu_translate", "mnu_tourned"}) // the mis-key, then more
+        ASSERT_TRUE(o.p.jouer(QString::fromLatin1(c), 0));
+    o.p.noter_des(2, QStringLiteral("3 + 4 = 7")); // written after the window's reading below
+    const std::vector<double> perdu_sinon = toutes_poses(o.j());
+
+    const journal_lu avant_des = [&] {
+        journal_lu lu = lire_journal(d.chemin("journal.txt"));
+        lu.evenements.pop_back(); // as the window read it before the dice
+        return lu;
+    }();
+    int k = -1, manoeuvres = 0;
+    for (int i = 0; i < static_cast<int>(avant_des.evenements.size()) && k < 0; ++i)
+        if (avant_des.evenements[static_cast<std::size_t>(i)].type == type_evenement::manoeuvre && ++manoeuvres == 2)
+            k = i;
+    ASSERT_GE(k, 0);
+    curseur_replay c(avant_des);
+    ASSERT_TRUE(o.p.montrer_evenement(avant_des, c, k));
+    ecoute e(o.p);
+
+    // Asked first; No leaves the past on show and the journal as it was.
+    reponse = false;
+    const QByteArray journal = d.lire("journal.txt");
+    ASSERT_TRUE(o.p.reprendre_evenement(avant_des, k));
+    EXPECT_TRUE(o.p.montre_le_passe());
+    EXPECT_EQ(d.lire("journal.txt"), journal);
+    ASSERT_EQ(questions.size(), 1);
+    // Four moves and the dice follow the event in the journal as it now is.
+    EXPECT_EQ(questions[0].texte, QStringLiteral("Reprendre la partie à cet événement ? Les 5 événements qui le "
+                                                 "suivent resteront dans le journal, mis de côté."));
+
+    reponse = true;
+    ASSERT_TRUE(o.p.reprendre_evenement(avant_des, k));
+    EXPECT_FALSE(o.p.montre_le_passe());
+    EXPECT_EQ(e.passe, std::vector<bool>{false});
+    proches(toutes_poses(o.j()), bon);
+    ASSERT_FALSE(e.legendes.isEmpty());
+    EXPECT_TRUE(e.legendes.last().startsWith(QStringLiteral("Partie reprise à l'événement 3 du tour 1 : 5 événements "
+                                                            "mis de côté  —  Noire(")))
+        << e.legendes.last().toStdString();
+    EXPECT_TRUE(o.p.positions_modifiees());
+
+    // Nothing lost: the five events are there, set aside, after the event
+    // taken up, then the take-up itself.
+    const journal_lu lu = lire_journal(d.chemin("journal.txt"));
+    ASSERT_TRUE(lu.dommages.empty());
+    ASSERT_EQ(lu.evenements.size(), avant_des.evenements.size() + 2);
+    for (std::size_t i = 0; i < lu.evenements.size(); ++i)
+        EXPECT_EQ(lu.evenements[i].ecarte, i > static_cast<std::size_t>(k) && i + 1 < lu.evenements.size()) << i;
+    EXPECT_EQ(lu.evenements.back().type, type_evenement::reprise);
+    EXPECT_TRUE(phrase(lu.evenements[static_cast<std::size_t>(k) + 1], QLatin1Char('.')).endsWith(QStringLiteral("(mis de côté)")));
+    // A set-aside event is not taken up again.
+    const resultat refus = o.p.reprendre_evenement(lu, k + 1);
+    EXPECT_FALSE(refus);
+    EXPECT_FALSE(refus.message.isEmpty());
+    proches(toutes_poses(o.j()), bon);
+
+    // Undo goes on from the event taken up, as if the mis-key never was.
+    ASSERT_TRUE(o.p.annuler());
+    proches(toutes_poses(o.j()), apres_un);
+    ASSERT_TRUE(o.p.refaire());
+    ASSERT_TRUE(o.p.jouer(QStringLiteral("mnu_translate"), 0));
+    const std::vector<double> vivantes = toutes_poses(o.j());
+    EXPECT_NE(vivantes, perdu_sinon);
+
+    // The program killed now: the take-up finds the mended evening.
+    QTemporaryDir copie;
+    for (const QString& f : QDir(d.dossier()).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(QDir(d.dossier()).filePath(f), QDir(copie.path()).filePath(f)));
+    generateur g(1);
+    partie p(g);
+    p.demander_choix = [](const question&) { return true; };
+    ASSERT_TRUE(p.ouvrir(copie.path(), QStringLiteral("cars.txt"), QStringLiteral("decors.txt")));
+    proches(toutes_poses(p.le_jeu()), vivantes);
 }
