@@ -369,12 +369,7 @@ void fenetre_journal::reprendre()
         return; // not taken up (the referee said no): the past stays on show
     // The present again, at the event taken up: the journal read anew shows
     // the take-up and, greyed, the events it set aside.
-    cmdLecture->setChecked(false);
-    minLecture->stop();
-    choisi_ = -1;
-    en_remplissage_ = true;
-    lstEvenements->selectionModel()->clear();
-    en_remplissage_ = false;
+    oublier_choix();
     lire_la_partie();
 }
 
@@ -464,7 +459,8 @@ void fenetre_journal::lecture(bool marche)
     minLecture->start();
 }
 
-void fenetre_journal::present()
+// No event chosen any more, no replay running.
+void fenetre_journal::oublier_choix()
 {
     cmdLecture->setChecked(false);
     minLecture->stop();
@@ -472,6 +468,11 @@ void fenetre_journal::present()
     en_remplissage_ = true;
     lstEvenements->selectionModel()->clear();
     en_remplissage_ = false;
+}
+
+void fenetre_journal::present()
+{
+    oublier_choix();
     mettre_a_jour();
     emit retour_au_present();
 }

@@ -76,6 +76,7 @@ private:
     void pas(int sens);
     void lecture(bool marche);
     void present();
+    void oublier_choix();
     void mettre_a_jour();
     void cacher_ecartes();
     void journal_ecrit();

@@ -640,6 +640,18 @@ bool proche(double a, double b)
     return std::fabs(a - b) <= 1e-14 * std::max(std::fabs(a), std::fabs(b)) + 1e-300;
 }
 
+// The offscreen platform's lines filtered while it lives.
+struct messages_filtres {
+    messages_filtres() { message_precedent = qInstallMessageHandler(filtrer_messages); }
+    ~messages_filtres() { qInstallMessageHandler(message_precedent); }
+};
+
+// The storm's board, four times the usual one in inches.
+void plateau_d_orage(const partie_test& game)
+{
+    game.write(QStringLiteral("config.txt"), "192;128;0;0;board.png\r\n");
+}
+
 // Plays `n` events of the storm on `w`, running `entre_deux` before each,
 // and checks the window after each; the fault with the last events, or empty.
 std::string jouer(Vorlan& w, orage& o, int n, const std::function<void()>& entre_deux, int& dans_le_passe)
@@ -691,13 +703,9 @@ TEST(orage, window_stays_sound_under_a_random_storm)
     std::fflush(stdout);
     SCOPED_TRACE("VORLAN_STORM_SEED=" + std::to_string(g));
 
-    message_precedent = qInstallMessageHandler(filtrer_messages);
-    struct retablir {
-        ~retablir() { qInstallMessageHandler(message_precedent); }
-    } retablir_messages;
-
+    const messages_filtres filtre;
     partie_test game(petites_voitures(), petits_decors());
-    game.write(QStringLiteral("config.txt"), "192;128;0;0;board.png\r\n");
+    plateau_d_orage(game);
     auto w = game.start();
     ASSERT_TRUE(w);
     ASSERT_EQ(defaut(*w), "");
@@ -760,13 +768,9 @@ TEST(orage, the_journal_takes_up_the_live_poses_when_writes_fail_at_random)
     std::fflush(stdout);
     SCOPED_TRACE("VORLAN_STORM_SEED=" + std::to_string(g));
 
-    message_precedent = qInstallMessageHandler(filtrer_messages);
-    struct retablir {
-        ~retablir() { qInstallMessageHandler(message_precedent); }
-    } retablir_messages;
-
+    const messages_filtres filtre;
     partie_test game(petites_voitures(), petits_decors());
-    game.write(QStringLiteral("config.txt"), "192;128;0;0;board.png\r\n");
+    plateau_d_orage(game);
     auto w = game.start();
     ASSERT_TRUE(w);
     bool plein = false;
