@@ -615,11 +615,11 @@ std::uint64_t graine()
         std::chrono::high_resolution_clock::now().time_since_epoch().count());
 }
 
-int nombre_evenements()
+int nombre_evenements(int sinon = 100000)
 {
     bool ok = false;
     const int n = qEnvironmentVariable("VORLAN_STORM_EVENTS").toInt(&ok);
-    return ok && n > 0 ? n : 100000;
+    return ok && n > 0 ? n : sinon;
 }
 
 struct pose {
@@ -761,9 +761,7 @@ std::vector<double> toutes_poses(const jeu& j)
 TEST(orage, the_journal_takes_up_the_live_poses_when_writes_fail_at_random)
 {
     const std::uint64_t g = graine();
-    bool ok = false;
-    const int demande = qEnvironmentVariable("VORLAN_STORM_EVENTS").toInt(&ok);
-    const int n = ok && demande > 0 ? demande : 20000;
+    const int n = nombre_evenements(20000);
     std::printf("storm with write failures: %d events, seed %llu\n", n, static_cast<unsigned long long>(g));
     std::fflush(stdout);
     SCOPED_TRACE("VORLAN_STORM_SEED=" + std::to_string(g));
