@@ -5,7 +5,6 @@ include(GNUInstallDirs)
 # The desktop id names the launcher and the AppStream metadata alike. The
 # .example domain is reserved, so it can be nobody else's.
 set(VORLAN_ID "example.vorlan.vorlan")
-set(VORLAN_DATE "2026-12-22")
 set(vorlan_data ${PROJECT_SOURCE_DIR}/data)
 set(vorlan_generated ${PROJECT_BINARY_DIR}/data)
 
@@ -23,6 +22,57 @@ if(TARGET vorlan_app)
     VORLAN_DEMO_SOURCE="${PROJECT_SOURCE_DIR}/examples/demo"
     VORLAN_DOCS_SOURCE="${PROJECT_SOURCE_DIR}/docs")
 endif()
+
+# The releases, newest first, for the Debian changelog and the AppStream
+# metadata: the one in progress carries the project's version, and a
+# release whose number is above it is not out yet.
+set(vorlan_publications 1.2 1.1 1.0)
+set(vorlan_publication_1.2_jour 2026-12-25)
+set(vorlan_publication_1.2_date "Fri, 25 Dec 2026 12:00:00 +0000")
+set(vorlan_publication_1.2_resume "Les ordres des pilotes vérifiés puis joués par phases, les contacts trouvés en chemin comme à l'arrivée, le courrier du tour de chaque joueur avec ce que voit son pilote, la partie jouée sans fenêtre, et rien de perdu à la reprise. Un guide de l'arbitre en français.")
+set(vorlan_publication_1.2 "\
+  * Ordres du tour vérifiés puis joués par phases, fenêtre et --ordres.
+  * Contacts trouvés en chemin comme à l'arrivée, marqués et journalisés.
+  * Courrier du tour de chaque joueur : message, image de vue, animation.
+  * La partie en cours se joue sans fenêtre ; rien n'est perdu à la reprise.
+  * Guide de l'arbitre en français ; paquet vérifié par lintian.")
+set(vorlan_publication_1.1_jour 2026-12-22)
+set(vorlan_publication_1.1_date "Tue, 22 Dec 2026 18:00:00 +0000")
+set(vorlan_publication_1.1_resume "Vorlan s'installe : lanceur dans le menu des applications, icône, page de manuel, paquet Debian. Une fenêtre d'accueil ouvre le dossier d'une partie ou une partie récente ; la ligne de commande accepte un dossier de partie et les options --vues, --image, --zoom, --echelle et --demo. Les boîtes de dialogue standard sont en français.")
+set(vorlan_publication_1.1 "\
+  * Paquet Debian, lanceur, icône, page de manuel, partie de démonstration.
+  * Fenêtre d'accueil et parties récentes ; ligne de commande en français.
+  * Journal du tour, fenêtre Journal et reprise après un arrêt brutal.
+  * Images de ce que voit chaque pilote (vl_*.png).")
+set(vorlan_publication_1.0_jour 2026-12-22)
+set(vorlan_publication_1.0_date "Tue, 22 Dec 2026 12:00:00 +0000")
+set(vorlan_publication_1.0_resume "")
+set(vorlan_publication_1.0 "\
+  * Première version : le tour de jeu complet d'un arbitre.")
+set(vorlan_publiees "")
+foreach(v IN LISTS vorlan_publications)
+  if(v VERSION_GREATER "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
+    continue()
+  elseif(v VERSION_EQUAL "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
+    set(vorlan_numero_${v} ${PROJECT_VERSION})
+  else()
+    set(vorlan_numero_${v} ${v}.0)
+  endif()
+  list(APPEND vorlan_publiees ${v})
+endforeach()
+set(VORLAN_RELEASES "")
+foreach(v IN LISTS vorlan_publiees)
+  if(vorlan_publication_${v}_resume)
+    string(APPEND VORLAN_RELEASES "    <release version=\"${vorlan_numero_${v}}\" date=\"${vorlan_publication_${v}_jour}\">\n"
+           "      <description>\n        <p>${vorlan_publication_${v}_resume}</p>\n      </description>\n    </release>\n")
+  else()
+    string(APPEND VORLAN_RELEASES "    <release version=\"${vorlan_numero_${v}}\" date=\"${vorlan_publication_${v}_jour}\"/>\n")
+  endif()
+endforeach()
+string(STRIP "${VORLAN_RELEASES}" VORLAN_RELEASES)
+# The manual page is dated with the release it documents.
+list(GET vorlan_publiees 0 vorlan_courante)
+set(VORLAN_DATE ${vorlan_publication_${vorlan_courante}_jour})
 
 configure_file(${vorlan_data}/vorlan.metainfo.xml.in ${vorlan_generated}/${VORLAN_ID}.metainfo.xml @ONLY)
 configure_file(${vorlan_data}/vorlan.6.in ${vorlan_generated}/vorlan.6 @ONLY)
@@ -96,35 +146,11 @@ voit chaque véhicule. Une partie de démonstration est fournie.")
 set(CPACK_PACKAGE_CONTACT "Vorlan maintainers <maintainers@users.noreply.c-seed-7ec339c0.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
-# The changelog Debian asks of a package, one entry per release up to this
-# one, newest first; the release in progress carries the project's version.
-set(vorlan_publications 1.2 1.1 1.0)
-set(vorlan_publication_1.2_date "Fri, 25 Dec 2026 12:00:00 +0000")
-set(vorlan_publication_1.2 "\
-  * Ordres du tour vérifiés puis joués par phases, fenêtre et --ordres.
-  * Contacts trouvés en chemin comme à l'arrivée, marqués et journalisés.
-  * Courrier du tour de chaque joueur : message, image de vue, animation.
-  * La partie en cours se joue sans fenêtre ; rien n'est perdu à la reprise.
-  * Guide de l'arbitre en français ; paquet vérifié par lintian.")
-set(vorlan_publication_1.1_date "Tue, 22 Dec 2026 18:00:00 +0000")
-set(vorlan_publication_1.1 "\
-  * Paquet Debian, lanceur, icône, page de manuel, partie de démonstration.
-  * Fenêtre d'accueil et parties récentes ; ligne de commande en français.
-  * Journal du tour, fenêtre Journal et reprise après un arrêt brutal.
-  * Images de ce que voit chaque pilote (vl_*.png).")
-set(vorlan_publication_1.0_date "Tue, 22 Dec 2026 12:00:00 +0000")
-set(vorlan_publication_1.0 "\
-  * Première version : le tour de jeu complet d'un arbitre.")
+# The changelog Debian asks of a package, from the releases above, newest
+# first.
 set(vorlan_changelog "")
-foreach(v IN LISTS vorlan_publications)
-  if(v VERSION_GREATER "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
-    continue() # not out yet
-  elseif(v VERSION_EQUAL "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
-    set(numero ${PROJECT_VERSION})
-  else()
-    set(numero ${v}.0)
-  endif()
-  string(APPEND vorlan_changelog "vorlan (${numero}) unstable; urgency=medium\n\n${vorlan_publication_${v}}\n\n"
+foreach(v IN LISTS vorlan_publiees)
+  string(APPEND vorlan_changelog "vorlan (${vorlan_numero_${v}}) unstable; urgency=medium\n\n${vorlan_publication_${v}}\n\n"
          " -- ${CPACK_PACKAGE_CONTACT}  ${vorlan_publication_${v}_date}\n\n")
 endforeach()
 string(STRIP "${vorlan_changelog}" vorlan_changelog)

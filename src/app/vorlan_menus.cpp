@@ -5,6 +5,7 @@
 #include "dialogs/Encore.h"
 #include "dialogs/alea.h"
 #include "dialogs/frmAbout.h"
+#include "dialogs/fenetre_guide.h"
 #include "dialogs/frmhelp.h"
 #include "manoeuvres/manoeuvres.h"
 #include "tools/tirs_outil.h"
@@ -12,9 +13,7 @@
 #include "view/rendu.h"
 
 #include <QActionGroup>
-#include <QDesktopServices>
 #include <QMenuBar>
-#include <QUrl>
 
 #include <functional>
 
@@ -235,16 +234,25 @@ void Vorlan::construire_menus()
                 frmAbout about(this);
                 about.exec();
             });
-    // The referee's guide, in the desktop's own viewer for its kind of file.
+    // The referee's guide, in a window of its own that reads its Markdown
+    // and pictures (a desktop may have no viewer for Markdown); one window,
+    // brought forward when asked again.
     connect(ajouter_action(help, QStringLiteral("mnu_guide"), QStringLiteral("Guide de l'arbitre")),
             &QAction::triggered, this, [this] {
                 const QString guide = fichier_guide();
-                if (guide.isEmpty())
+                if (guide.isEmpty()) {
                     erreur(QStringLiteral("Le guide de l'arbitre est introuvable : il n'est pas installé "
                                           "(share/doc/vorlan/guide.md)."));
-                else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(guide)))
-                    erreur(QStringLiteral("Impossible d'ouvrir « %1 » : aucun programme du bureau ne l'affiche.")
-                               .arg(guide));
+                    return;
+                }
+                auto* f = findChild<fenetre_guide*>(QStringLiteral("frmguide"));
+                if (!f) {
+                    f = new fenetre_guide(guide, this);
+                    f->setWindowFlag(Qt::Window);
+                }
+                f->show();
+                f->raise();
+                f->activateWindow();
             });
 
     for (QMenu* m : {file, zoom, mnu_select_cars, move, mnu_select_objs, tirs, help})

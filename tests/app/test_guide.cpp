@@ -1,6 +1,7 @@
 // The referee's guide: found where the program is, opened from the Help menu.
 #include "app/guide.h"
 #include "app/vorlan.h"
+#include "dialogs/fenetre_guide.h"
 #include "fixture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,10 @@
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 
 using vorlan::chercher_guide;
@@ -78,13 +83,35 @@ TEST(Guide, DernierArticleDuMenuHelpOuvreLeGuide)
     QAction* guide = help->actions().last();
     EXPECT_EQ(guide->text(), QStringLiteral("Guide de l'arbitre"));
     EXPECT_EQ(guide->objectName(), QStringLiteral("mnu_guide"));
+    // Nothing goes to the desktop: the guide opens inside the program.
     recepteur r;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &r, "ouvrir");
     guide->trigger();
+    guide->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    ASSERT_EQ(r.ouverts.size(), 1);
-    EXPECT_TRUE(r.ouverts[0].isLocalFile());
-    EXPECT_EQ(r.ouverts[0].toLocalFile(), vorlan::fichier_guide());
+    EXPECT_TRUE(r.ouverts.isEmpty());
+    // One window however often it is asked for, showing the guide's text
+    // read as Markdown (a title, not its "#"), with its pictures found.
+    const QList<vorlan::fenetre_guide*> fenetres = w->findChildren<vorlan::fenetre_guide*>();
+    ASSERT_EQ(fenetres.size(), 1);
+    vorlan::fenetre_guide* f = fenetres[0];
+    EXPECT_TRUE(f->isVisible());
+    QTextDocument* doc = f->texte()->document();
+    const QString texte = doc->toPlainText();
+    EXPECT_TRUE(texte.startsWith(QStringLiteral("Guide de l'arbitre"))) << texte.left(80).toStdString();
+    EXPECT_FALSE(texte.contains(QStringLiteral("# Guide")));
+    int images = 0;
+    for (QTextBlock b = doc->begin(); b != doc->end(); b = b.next())
+        for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat cf = it.fragment().charFormat();
+            if (!cf.isImageFormat())
+                continue;
+            ++images;
+            const QString nom = cf.toImageFormat().name();
+            const QVariant v = doc->resource(QTextDocument::ImageResource, QUrl(nom));
+            EXPECT_TRUE(v.isValid() && !v.value<QImage>().isNull()) << nom.toStdString();
+        }
+    EXPECT_GE(images, 1);
 }
 
 #include "test_guide.moc"

@@ -70,11 +70,18 @@ stop() {
 # A window's picture, as the screen shows it (menus open over it included),
 # under a title bar that shows its caption as a desktop would (the X server
 # here has no window manager to draw one), at most `largeur` pixels wide.
-shot() { # window id, file name, largest width[, extra height below]
+shot() { # window id, file name, largest width
     local x y w h titre
     eval "$(xdotool getwindowgeometry --shell "$1")"
-    x=$X y=$Y w=$WIDTH h=$((HEIGHT + ${4:-0}))
+    x=$X y=$Y w=$WIDTH h=$HEIGHT
     titre=$(xdotool getwindowname "$1")
+    # Painted: a window just mapped is one flat colour until its first
+    # paint, which a sanitizer build can take a while to make.
+    peint() {
+        import -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/shot.png"
+        [ "$(convert "$work/shot.png" -format '%k' info:)" -gt 8 ]
+    }
+    wait_for peint || fail "the window for $2 was never painted"
     sleep 0.3 # the last repaint on the screen
     import -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/shot.png"
     convert "$work/shot.png" -background 'rgb(60,60,70)' -gravity north -splice 0x26 \
@@ -176,8 +183,16 @@ cd "$work/demo"
 "$vorlan" > "$work/vorlan.log" 2>&1 &
 app_pid=$!
 cd "$work"
-first_window() { found=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1 || true); [ -n "$found" ]; }
-wait_for first_window || { cat "$work/vorlan.log"; fail "no question after the restart"; }
+# The question comes before the main window: the first window of the
+# program that is not the main one.
+question_up() {
+    found=""
+    for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null || true); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null || true)" != Vorlan ] && { found=$w; return 0; }
+    done
+    return 1
+}
+wait_for question_up || { cat "$work/vorlan.log"; fail "no question after the restart"; }
 question=$found
 shot "$question" reprise.png 700
 xdotool windowfocus --sync "$question"
