@@ -292,6 +292,12 @@ TEST(Lot, TheWindowsSavesOnAFullDiskSayTheFileIsUnchanged)
         SCOPED_TRACE(c.action);
         partie_test game;
         game.write(QString::fromLatin1(c.fichier), "1;2;0;1;2;Ancienne;noire.png\r\n");
+        {
+            // Older than the start file: the opening offers no take-up of it.
+            QFile f(game.path(QString::fromLatin1(c.fichier)));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        }
         auto w = game.start();
         ASSERT_TRUE(w);
         QStringList messages;
