@@ -169,3 +169,27 @@ TEST(bureau, the_window_opens_tall_enough_for_the_board_at_x1)
     const QWidget* fond = w->findChild<QWidget*>("Background");
     EXPECT_LE(p.Map.pixel_height(), fond->height());
 }
+
+// The print job carries the game's name, which the PDF keeps as its title.
+TEST(bureau, the_print_job_is_named_after_the_game_and_its_turn)
+{
+    partie_test game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    trigger(*w, "mnu_nouveau_tour");
+    const QString nom = w->nom_impression();
+    EXPECT_EQ(nom, QStringLiteral("Vorlan — ") + QFileInfo(QDir::currentPath()).fileName() + QStringLiteral(" — tour 2"));
+    qputenv("VORLAN_PRINT_TO", game.path("page.pdf").toLocal8Bit());
+    trigger(*w, "mnu_print");
+    qunsetenv("VORLAN_PRINT_TO");
+    const QByteArray pdf = game.read("page.pdf");
+    ASSERT_FALSE(pdf.isEmpty());
+    // The PDF's title: UTF-16 with its byte order mark.
+    QByteArray titre("\xfe\xff", 2);
+    for (QChar c : nom) {
+        titre.append(static_cast<char>(c.unicode() >> 8));
+        titre.append(static_cast<char>(c.unicode() & 0xff));
+    }
+    EXPECT_TRUE(pdf.contains(titre) || pdf.contains(titre.toHex().toUpper()) || pdf.contains(titre.toHex()))
+        << pdf.left(pdf.indexOf("/Title") + 200).mid(pdf.indexOf("/Title")).toStdString();
+}
