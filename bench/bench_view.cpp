@@ -35,17 +35,6 @@ using namespace vorlan;
 
 namespace {
 
-// Resident memory of this process in megabytes.
-double rss_mo()
-{
-    std::ifstream f("/proc/self/status");
-    std::string ligne;
-    while (std::getline(f, ligne))
-        if (ligne.rfind("VmRSS:", 0) == 0)
-            return std::stod(ligne.substr(6)) / 1024.0;
-    return 0;
-}
-
 QImage motif(int w, int h, QColor fond, QColor trait)
 {
     QImage img(w, h, QImage::Format_RGB32);
@@ -268,25 +257,41 @@ void BM_grand_zoom_x20(benchmark::State& state)
     state.counters["VmRSS_Mo"] = rss_mo();
 }
 
-void BM_grand_redraw_x20(benchmark::State& state)
+// The big board's redraw at a zoom of k times "x1", an 800 x 560 viewport
+// painted from `origine` (relative to Map's pixel size).
+void redraw_grand(benchmark::State& state, double k, double origine)
 {
     grand_plateau& g = le_grand();
     jeu partie;
     (void)charger_jeu(g.dossier.path(), "cars.txt", "decors.txt", partie);
     plateau p(partie);
-    vue_initiale(p, largeur_fenetre_initiale, 20);
+    vue_initiale(p, largeur_fenetre_initiale, k);
     QImage vue(800, 560, QImage::Format_RGB32);
+    const QPoint o(static_cast<int>(p.Map.pixel_width() * origine), static_cast<int>(p.Map.pixel_height() * origine));
     for (auto _ : state) {
         rafraichir_plateau(p);
-        p.Map.render(vue, QPoint(p.Map.pixel_width() / 2, p.Map.pixel_height() / 2));
+        p.Map.render(vue, o);
         benchmark::DoNotOptimize(vue.constBits());
     }
     state.counters["VmRSS_Mo"] = rss_mo();
 }
 
+void BM_grand_redraw_x20(benchmark::State& state)
+{
+    redraw_grand(state, 20, 0.5);
+}
+
+// The redraw at "x1" of the big board, to set beside BM_redraw/x:1 of the
+// demo's board: the same pieces, the whole of Map in the viewport.
+void BM_grand_redraw_x1(benchmark::State& state)
+{
+    redraw_grand(state, 1, 0);
+}
+
 BENCHMARK(BM_grand_demarrage)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_grand_zoom_x20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_grand_redraw_x20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_grand_redraw_x1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_redraw)->Arg(1)->Arg(5)->Arg(20)->ArgName("x")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_redraw_apres_virage)->Arg(1)->Arg(5)->Arg(20)->ArgName("x")->Unit(benchmark::kMillisecond);

@@ -20,6 +20,12 @@ inline double status_mo(const char* field)
     return 0;
 }
 
+// Resident memory of this process in megabytes.
+inline double rss_mo()
+{
+    return status_mo("VmRSS");
+}
+
 // The main() of every benchmark program: the offscreen platform unless one is
 // chosen, then the Qt application the benchmarks need (QGuiApplication for
 // drawing, QApplication for widgets), then Google Benchmark.

@@ -54,6 +54,8 @@ resultat executer_lot(const options& o, QStringList& ecrits, QStringList& averti
             return t;
     }
     plateau p(partie);
+    if (!o.image)
+        p.budget_pieces = 0; // the view files and pictures use none of the board's piece pictures
     vue_initiale(p, largeur_fenetre_initiale, o.zoom.value_or(1));
 
     if (o.vues) {

@@ -11,10 +11,13 @@
 
 namespace vorlan {
 
-resultat_visibles ecrire_vues(voitures& v, const repere& e, const echantillonneur& couleur,
-                              QChar separateur,
-                              const std::function<void(const QString&)>& titre,
-                              const QString& dossier, int fils)
+namespace {
+
+template <class Lecteur>
+resultat_visibles ecrire_vues_avec(voitures& v, const repere& e, const Lecteur& couleur,
+                                   QChar separateur,
+                                   const std::function<void(const QString&)>& titre,
+                                   const QString& dossier, int fils)
 {
     resultat_visibles res;
     const int n = v.Count();
@@ -102,6 +105,22 @@ resultat_visibles ecrire_vues(voitures& v, const repere& e, const echantillonneu
         }
     }
     return res;
+}
+
+} // namespace
+
+resultat_visibles ecrire_vues(voitures& v, const repere& e, const echantillonneur& couleur,
+                              QChar separateur, const std::function<void(const QString&)>& titre,
+                              const QString& dossier, int fils)
+{
+    return ecrire_vues_avec(v, e, couleur, separateur, titre, dossier, fils);
+}
+
+resultat_visibles ecrire_vues(voitures& v, const repere& e, const couleurs_plateau& couleur,
+                              QChar separateur, const std::function<void(const QString&)>& titre,
+                              const QString& dossier, int fils)
+{
+    return ecrire_vues_avec(v, e, couleur, separateur, titre, dossier, fils);
 }
 
 } // namespace vorlan

@@ -4,11 +4,15 @@
 #include "game/repere.h"
 
 #include <QChar>
+#include <QImage>
 #include <QDate>
 #include <QRgb>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,11 +24,110 @@ namespace vorlan {
 // y downwards), as the view shows it at the current zoom.
 using echantillonneur = std::function<QRgb(double x_twips, double y_twips)>;
 
+// The bare board's colours as couleur_fond gives them for a view through
+// the mapper `e` (background `fond`), read through tables made once: the
+// same colour at every point, at the cost of two lookups, and whether it is
+// dark (red + green + blue below 90) from one bit per picture pixel, which
+// keeps what the sight lines read in the processor's cache.
+class couleurs_plateau {
+public:
+    couleurs_plateau(const jeu& j, const repere& e, QRgb fond);
+    QRgb operator()(double x, double y) const
+    {
+        int sx, sy;
+        if (!trouver(x, y, sx, sy))
+            return 0xffffffffu;
+        return sx >= 0 ? reinterpret_cast<const QRgb*>(image_.constScanLine(sy))[sx] | 0xff000000u
+                       : fond_;
+    }
+    bool sombre(double x, double y) const
+    {
+        int sx, sy;
+        if (!trouver(x, y, sx, sy))
+            return false; // white
+        if (sx < 0)
+            return fond_sombre_;
+        return (bits_[static_cast<size_t>(sy) * mots_ + static_cast<size_t>(sx >> 6)] >> (sx & 63)) & 1u;
+    }
+    // sombre() and rayon_clair() of one point at once.
+    bool sombre(double x, double y, double& clair) const
+    {
+        clair = 0;
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return false;
+        const double u = x / twips_par_pixel, v = y / twips_par_pixel;
+        const double fx = std::floor(u), fy = std::floor(v);
+        if (!(fx >= 0 && fy >= 0 && fx < largeur_ && fy < hauteur_))
+            return false;
+        const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+        const int sy = lignes_[static_cast<size_t>(iy)];
+        const int sx = sy >= 0 ? colonnes_[static_cast<size_t>(ix)] : -1;
+        const bool noir = sx < 0 ? fond_sombre_
+                                 : (bits_[static_cast<size_t>(sy) * mots_ + static_cast<size_t>(sx >> 6)] >> (sx & 63)) & 1u;
+        const int bx = ix >> decalage_, by = iy >> decalage_;
+        const int d = blocs_[static_cast<size_t>(by) * static_cast<size_t>(blocs_largeur_) + static_cast<size_t>(bx)];
+        if (d > 0) {
+            const double b = 1 << decalage_;
+            clair = std::min({u - b * bx, b * (bx + 1) - u, v - b * by, b * (by + 1) - v}) + b * (d - 1);
+        }
+        return noir;
+    }
+    // A distance r in view pixels such that no point less than r from this
+    // one along either axis is dark (0 when none is known): from each block
+    // of 2 x 2 view pixels (8 x 8 on a large view) and its distance to the
+    // nearest block that shows a dark pixel.
+    double rayon_clair(double x, double y) const
+    {
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return 0;
+        const double u = x / twips_par_pixel, v = y / twips_par_pixel;
+        if (!(u >= 0 && v >= 0 && u < largeur_ && v < hauteur_))
+            return 0;
+        const int bx = static_cast<int>(u) >> decalage_, by = static_cast<int>(v) >> decalage_;
+        const int d = blocs_[static_cast<size_t>(by) * static_cast<size_t>(blocs_largeur_) + static_cast<size_t>(bx)];
+        if (d == 0)
+            return 0;
+        const double b = 1 << decalage_;
+        const double bord = std::min({u - b * bx, b * (bx + 1) - u, v - b * by, b * (by + 1) - v});
+        return bord + b * (d - 1);
+    }
+
+private:
+    // The picture pixel shown at a point: false outside the view; sx < 0
+    // where the picture does not reach.
+    bool trouver(double x, double y, int& sx, int& sy) const
+    {
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return false;
+        const double fx = std::floor(x / twips_par_pixel), fy = std::floor(y / twips_par_pixel);
+        if (!(fx >= 0 && fy >= 0 && fx < largeur_ && fy < hauteur_))
+            return false;
+        sy = lignes_[static_cast<size_t>(fy)];
+        sx = sy >= 0 ? colonnes_[static_cast<size_t>(fx)] : -1;
+        return true;
+    }
+
+    void marquer_blocs();
+
+    QImage image_; // the board picture as 32-bit pixels
+    std::vector<int> lignes_, colonnes_;
+    std::vector<uint64_t> bits_; // dark pixels of image_, mots_ words a row
+    size_t mots_ = 0;
+    std::vector<uint8_t> blocs_; // by block: 0 when it shows a dark pixel, else the distance in blocks to one
+    int blocs_largeur_ = 0;
+    int decalage_ = 0; // blocks of 2^decalage_ pixels a side
+    double largeur_ = 0, hauteur_ = 0;
+    QRgb fond_ = 0;
+    bool fond_sombre_ = false;
+};
+
 // Whether `observateur` sees `cible`: one of the sight lines swept from its
 // centre across the target's silhouette reaches a point inside the target
 // before it crosses a dark pixel (red + green + blue below 90).
 bool voit(const zepion& observateur, const zepion& cible, const repere& e,
           const echantillonneur& couleur);
+bool voit(const zepion& observateur, const zepion& cible, const repere& e,
+          const couleurs_plateau& couleur);
 
 // Sets is_touchable of every vehicle but the observer (1-based index) to
 // whether the observer sees it; the observer's own mark is left as it was.
@@ -56,6 +159,10 @@ struct resultat_visibles {
 // core), `couleur` being called from all of them; the files, the titles and
 // the marks are those of one thread.
 resultat_visibles ecrire_vues(voitures& v, const repere& e, const echantillonneur& couleur,
+                              QChar separateur,
+                              const std::function<void(const QString&)>& titre = {},
+                              const QString& dossier = {}, int fils = 0);
+resultat_visibles ecrire_vues(voitures& v, const repere& e, const couleurs_plateau& couleur,
                               QChar separateur,
                               const std::function<void(const QString&)>& titre = {},
                               const QString& dossier = {}, int fils = 0);

@@ -56,7 +56,7 @@ constexpr double arrondi = 6755399441055744.0;
 
 #if defined(__x86_64__) && defined(__has_attribute)
 #if __has_attribute(target_clones)
-#define VORLAN_CLONES __attribute__((target_clones("avx2", "default")))
+#define VORLAN_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
 #endif
 #ifndef VORLAN_CLONES
@@ -73,8 +73,9 @@ inline int32_t demi(double v) // floor(nint(v) / 2)
 
 // Target pixel offsets of samples known to land inside the image: pure
 // arithmetic without a branch, which the compiler vectorises (twice as wide
-// where the processor has AVX2; the operations, and so the results, are the
-// same). Only additions: nothing the compiler could fuse.
+// where the processor has AVX2, four times with AVX-512; the operations, and
+// so the results, are the same). Only additions: nothing the compiler could
+// fuse.
 VORLAN_CLONES
 void decalages_dedans(const double* __restrict jc, const double* __restrict js, int n, double ti,
                       double ui, double sw2, double sh2, int32_t stride, int32_t* __restrict out)
@@ -94,27 +95,50 @@ void decalages_dedans(const double* __restrict jc, const double* __restrict js, 
 // with the products that depend on j alone computed once per picture and
 // those that depend on i once per row, so the result is bit for bit the one
 // of the formula.
+namespace {
+
+// The turned box in twips and in pixels; false when it is empty or too
+// large to be made.
+bool boite(float Ws, float Hs, double S, double C, long& largeur, long& hauteur, long& SWp, long& SHp)
+{
+    const double ws = Ws, hs = Hs;
+    // Corners of the source box turned about its top-left corner (twips).
+    const long cx[4] = {0, nint(-hs * S), nint(ws * C - hs * S), nint(ws * C)};
+    const long cy[4] = {0, nint(hs * C), nint(hs * C + ws * S), nint(ws * S)};
+    largeur = *std::max_element(cx, cx + 4) - *std::min_element(cx, cx + 4);
+    hauteur = *std::max_element(cy, cy + 4) - *std::min_element(cy, cy + 4);
+    // The work box's pixel size follows from its twips as for any box.
+    SWp = vers_pixels(largeur);
+    SHp = vers_pixels(hauteur);
+    return !(SWp <= 0 || SHp <= 0 || SWp > (1 << 20) || SHp > (1 << 20)
+             || SWp * SHp >= std::numeric_limits<int32_t>::max());
+}
+
+} // namespace
+
+boite_tournee boite_de_rotation(float Ws, float Hs, double theta)
+{
+    long largeur, hauteur, SWp, SHp;
+    boite_tournee b;
+    const bool ok = boite(Ws, Hs, std::sin(-theta), std::cos(-theta), largeur, hauteur, SWp, SHp);
+    b.width = static_cast<float>(largeur);
+    b.height = static_cast<float>(hauteur);
+    if (ok)
+        b.pixels = QSize(static_cast<int>(SWp), static_cast<int>(SHp));
+    return b;
+}
+
 rotation::rotation(const QImage& src, float Ws, float Hs, double theta)
 {
     S_ = std::sin(-theta);
     C_ = std::cos(-theta);
     const double S = S_, C = C_;
-    const double ws = Ws, hs = Hs;
 
-    // Corners of the source box turned about its top-left corner (twips).
-    const long cx[4] = {0, nint(-hs * S), nint(ws * C - hs * S), nint(ws * C)};
-    const long cy[4] = {0, nint(hs * C), nint(hs * C + ws * S), nint(ws * S)};
-    const long largeur = *std::max_element(cx, cx + 4) - *std::min_element(cx, cx + 4);
-    const long hauteur = *std::max_element(cy, cy + 4) - *std::min_element(cy, cy + 4);
-
+    long largeur, hauteur, SWp, SHp;
+    const bool ok = boite(Ws, Hs, S, C, largeur, hauteur, SWp, SHp);
     out_.width = static_cast<float>(largeur);
     out_.height = static_cast<float>(hauteur);
-
-    // The work box's pixel size follows from its twips as for any box.
-    const long SWp = vers_pixels(largeur);
-    const long SHp = vers_pixels(hauteur);
-    if (SWp <= 0 || SHp <= 0 || SWp > (1 << 20) || SHp > (1 << 20)
-        || SWp * SHp >= std::numeric_limits<int32_t>::max())
+    if (!ok)
         return;
     source_ = src.format() == QImage::Format_RGB32 ? src : src.convertToFormat(QImage::Format_RGB32);
     const int SW = source_.isNull() ? 0 : source_.width();

@@ -27,6 +27,15 @@ struct image_tournee {
     float height = 0; // twips
 };
 
+// The box tourner_image gives for a source box of Ws x Hs twips turned by
+// theta, without turning anything: its size in twips, and in pixels (empty
+// when tourner_image would give a null image).
+struct boite_tournee {
+    float width = 0, height = 0; // twips
+    QSize pixels;
+};
+boite_tournee boite_de_rotation(float Ws, float Hs, double theta);
+
 // Rotates `src` (its box being Ws x Hs twips, its pixels src.width() x
 // src.height()) by theta radians counter-clockwise on screen about its
 // centre: forward mapping at half-pixel steps, white where no sample lands.

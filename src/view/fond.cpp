@@ -64,4 +64,21 @@ QRgb couleur_fond(const jeu& j, const repere& e, QRgb couleur_vide, double x, do
     return img.pixel(sx, sy) | 0xff000000u;
 }
 
+correspondance_fond correspondance(const jeu& j, const repere& e)
+{
+    correspondance_fond c;
+    c.largeur = taille_pixels(e.W);
+    c.hauteur = taille_pixels(e.H);
+    c.colonnes.assign(static_cast<size_t>(c.largeur), -1);
+    c.lignes.assign(static_cast<size_t>(c.hauteur), -1);
+    if (!j.Lefond || j.Lefond->isNull())
+        return c;
+    const placement pl = placer(j, e);
+    for (int x = 0; x < c.largeur; ++x)
+        c.colonnes[size_t(x)] = stretch_source(x, pl.gauche, pl.largeur, j.Lefond->width());
+    for (int y = 0; y < c.hauteur; ++y)
+        c.lignes[size_t(y)] = stretch_source(y, pl.haut, pl.hauteur, j.Lefond->height());
+    return c;
+}
+
 } // namespace vorlan

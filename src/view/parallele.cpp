@@ -10,12 +10,24 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace vorlan {
 
 int nombre_fils(int fils)
 {
     if (fils > 0)
         return fils;
+#ifdef __linux__
+    // The cores this process may run on (taskset, a container's quota of
+    // cores), not every core of the machine.
+    cpu_set_t permis;
+    CPU_ZERO(&permis);
+    if (sched_getaffinity(0, sizeof permis, &permis) == 0 && CPU_COUNT(&permis) > 0)
+        return CPU_COUNT(&permis);
+#endif
     const unsigned coeurs = std::thread::hardware_concurrency();
     return coeurs > 0 ? static_cast<int>(coeurs) : 1;
 }

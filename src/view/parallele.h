@@ -4,8 +4,8 @@
 
 namespace vorlan {
 
-// Threads a request stands for: `fils` itself, or every core when it is 0
-// (at least one).
+// Threads a request stands for: `fils` itself, or when it is 0 every core
+// the process may run on (at least one).
 int nombre_fils(int fils);
 
 // Calls f(0) .. f(n - 1), each once, spread over up to `fils` threads (0:

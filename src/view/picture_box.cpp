@@ -1,5 +1,7 @@
 #include "view/picture_box.h"
 
+#include "view/parallele.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -8,7 +10,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 namespace vorlan {
@@ -49,6 +53,8 @@ struct canvas {
     qsizetype stride = 0; // pixels from one row to the next
     QRect r;              // surface pixels covered, inside the surface
     QSize surface;        // the surface's pixel size
+    // Deferred pictures made for this paint, by operation.
+    const std::unordered_map<const void*, QImage>* pretes = nullptr;
     QRgb* row(int y) const { return bits + (y - r.top()) * stride - r.left(); }
 };
 
@@ -240,8 +246,75 @@ struct line_op final : picture_box::operation {
 struct picture_op final : picture_box::operation {
     std::shared_ptr<const QImage> image; // RGB32
     double gauche, haut, largeur, hauteur; // twips
-    void paint(canvas& c) const override { stretch(c, 1); }
+    // The picture as the surface shows it, when the surface is much smaller
+    // than the picture: the stretch then reads one contiguous copy instead
+    // of a few pixels of every source row, which misses the cache on every
+    // pixel of a large board. `copie` holds surface pixels `zone` of a
+    // surface `pour` pixels large; the same pixels either way.
+    QImage copie;
+    QRect zone;
+    QSize pour;
+
+    void paint(canvas& c) const override
+    {
+        if (!copie.isNull() && c.surface == pour) {
+            const QRect area = zone & c.r;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                std::memcpy(c.row(y) + area.left(),
+                            reinterpret_cast<const QRgb*>(copie.constScanLine(y - zone.top()))
+                                + (area.left() - zone.left()),
+                            size_t(area.width()) * sizeof(QRgb));
+            return;
+        }
+        stretch(c, 1);
+    }
     void paint_scaled(canvas& c, double k) const override { stretch(c, k); }
+
+    // The source columns (rows) of the surface pixels 0..n-1, and the run
+    // of them the picture reaches.
+    static std::vector<int> sources(int n, double debut, double longueur, int sn, int& a, int& b)
+    {
+        std::vector<int> v(static_cast<size_t>(std::max(0, n)));
+        a = -1;
+        b = -2;
+        for (int x = 0; x < n; ++x) {
+            v[size_t(x)] = stretch_pixels(x, debut, longueur, sn);
+            if (v[size_t(x)] >= 0) {
+                if (a < 0)
+                    a = x;
+                b = x;
+            }
+        }
+        return v;
+    }
+
+    // Makes `copie` for a surface of that size when it is at most a quarter
+    // of the picture's pixels.
+    void copier_pour(QSize surface)
+    {
+        const double px = double(surface.width()) * surface.height();
+        if (px <= 0 || px * 4 > double(image->width()) * image->height())
+            return;
+        int x0, x1, y0, y1;
+        const std::vector<int> cols = sources(surface.width(), gauche / twips_par_pixel,
+                                              largeur / twips_par_pixel, image->width(), x0, x1);
+        const std::vector<int> rows = sources(surface.height(), haut / twips_par_pixel,
+                                              hauteur / twips_par_pixel, image->height(), y0, y1);
+        if (x0 < 0 || y0 < 0)
+            return;
+        QImage out(x1 - x0 + 1, y1 - y0 + 1, QImage::Format_RGB32);
+        if (out.isNull())
+            return;
+        for (int y = y0; y <= y1; ++y) {
+            const QRgb* s = reinterpret_cast<const QRgb*>(image->constScanLine(rows[size_t(y)]));
+            QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(y - y0)) - x0;
+            for (int x = x0; x <= x1; ++x)
+                d[x] = s[cols[size_t(x)]] | opaque;
+        }
+        copie = std::move(out);
+        zone = QRect(QPoint(x0, y0), QPoint(x1, y1));
+        pour = surface;
+    }
 
     void stretch(canvas& c, double k) const
     {
@@ -275,59 +348,98 @@ struct picture_op final : picture_box::operation {
     }
 };
 
+// Each pixel of the image ANDed with the one under it.
+void and_blit(canvas& c, const QImage& image, QPoint at)
+{
+    const QRect area = QRect(at, image.size()) & c.r;
+    if (area.isEmpty())
+        return;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QRgb* s = reinterpret_cast<const QRgb*>(image.constScanLine(y - at.y())) - at.x();
+        QRgb* d = c.row(y);
+        for (int x = area.left(); x <= area.right(); ++x)
+            d[x] &= s[x] | opaque;
+    }
+}
+
+// The enlarged pixels whose centres fall in n pixels from p0, on one axis.
+std::pair<double, double> span(int p0, int n, double k)
+{
+    return {std::ceil(p0 * k - 0.5), std::ceil((double(p0) + n) * k - 0.5) - 1};
+}
+
+QRect enlarged(int x0, int w, int y0, int h, double k)
+{
+    const auto [l, r] = span(x0, w, k);
+    const auto [t, b] = span(y0, h, k);
+    const double lim = 1 << 30;
+    auto c = [lim](double v) { return static_cast<int>(std::clamp(v, -lim, lim)); };
+    if (r < l || b < t)
+        return QRect();
+    return QRect(QPoint(c(l), c(t)), QPoint(c(r), c(b)));
+}
+
+int enlarged_source(int p, double k, int p0, int n)
+{
+    const double s = std::floor((p + 0.5) / k) - p0;
+    return static_cast<int>(std::clamp(s, 0.0, double(n - 1)));
+}
+
+// The AND blit enlarged k times: each enlarged pixel takes the image pixel
+// under its centre.
+void and_blit_scaled(canvas& c, const QImage& image, QPoint at, double k)
+{
+    const QRect area = enlarged(at.x(), image.width(), at.y(), image.height(), k) & c.r;
+    if (area.isEmpty())
+        return;
+    std::vector<int> cols(area.width());
+    for (int x = area.left(); x <= area.right(); ++x)
+        cols[x - area.left()] = enlarged_source(x, k, at.x(), image.width());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QRgb* s = reinterpret_cast<const QRgb*>(
+            image.constScanLine(enlarged_source(y, k, at.y(), image.height())));
+        QRgb* d = c.row(y) + area.left();
+        for (int i = 0; i < area.width(); ++i)
+            d[i] &= s[cols[i]] | opaque;
+    }
+}
+
 struct and_op final : picture_box::operation {
     QImage image; // RGB32
     QPoint at;    // pixels
+    void paint(canvas& c) const override { and_blit(c, image, at); }
+    void paint_scaled(canvas& c, double k) const override { and_blit_scaled(c, image, at, k); }
+};
+
+// An AND blit whose picture is asked for when a paint reaches its box.
+struct deferred_and_op final : picture_box::operation {
+    std::shared_ptr<const image_differee> source;
+    QPoint at;   // pixels
+    QSize taille; // pixels
+    bool touches(const canvas& c, double k) const
+    {
+        const QRect box = k == 1 ? QRect(at, taille)
+                                 : enlarged(at.x(), taille.width(), at.y(), taille.height(), k);
+        return box.intersects(c.r);
+    }
+    QImage image(const canvas& c) const
+    {
+        if (c.pretes) {
+            const auto it = c.pretes->find(this);
+            if (it != c.pretes->end())
+                return it->second;
+        }
+        return source->image();
+    }
     void paint(canvas& c) const override
     {
-        const QRect area = QRect(at, image.size()) & c.r;
-        if (area.isEmpty())
-            return;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            const QRgb* s = reinterpret_cast<const QRgb*>(image.constScanLine(y - at.y())) - at.x();
-            QRgb* d = c.row(y);
-            for (int x = area.left(); x <= area.right(); ++x)
-                d[x] &= s[x] | opaque;
-        }
+        if (touches(c, 1))
+            and_blit(c, image(c), at);
     }
-
-    // Each enlarged pixel takes the image pixel under its centre.
     void paint_scaled(canvas& c, double k) const override
     {
-        const QRect area = enlarged(at.x(), image.width(), at.y(), image.height(), k) & c.r;
-        if (area.isEmpty())
-            return;
-        std::vector<int> cols(area.width());
-        for (int x = area.left(); x <= area.right(); ++x)
-            cols[x - area.left()] = source(x, k, at.x(), image.width());
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            const QRgb* s = reinterpret_cast<const QRgb*>(
-                image.constScanLine(source(y, k, at.y(), image.height())));
-            QRgb* d = c.row(y) + area.left();
-            for (int i = 0; i < area.width(); ++i)
-                d[i] &= s[cols[i]] | opaque;
-        }
-    }
-
-    // The enlarged pixels whose centres fall in n pixels from p0, on one axis.
-    static std::pair<double, double> span(int p0, int n, double k)
-    {
-        return {std::ceil(p0 * k - 0.5), std::ceil((double(p0) + n) * k - 0.5) - 1};
-    }
-    static QRect enlarged(int x0, int w, int y0, int h, double k)
-    {
-        const auto [l, r] = span(x0, w, k);
-        const auto [t, b] = span(y0, h, k);
-        const double lim = 1 << 30;
-        auto c = [lim](double v) { return static_cast<int>(std::clamp(v, -lim, lim)); };
-        if (r < l || b < t)
-            return QRect();
-        return QRect(QPoint(c(l), c(t)), QPoint(c(r), c(b)));
-    }
-    static int source(int p, double k, int p0, int n)
-    {
-        const double s = std::floor((p + 0.5) / k) - p0;
-        return static_cast<int>(std::clamp(s, 0.0, double(n - 1)));
+        if (touches(c, k))
+            and_blit_scaled(c, image(c), at, k);
     }
 };
 
@@ -526,6 +638,7 @@ void picture_box::paint_picture(std::shared_ptr<const QImage> image, double gauc
     op->haut = haut;
     op->largeur = largeur;
     op->hauteur = hauteur;
+    op->copier_pour(QSize(pixel_width(), pixel_height()));
     QRect touched;
     const double l = gauche / twips_par_pixel, t = haut / twips_par_pixel, w = largeur / twips_par_pixel, h = hauteur / twips_par_pixel;
     if (std::isfinite(l) && std::isfinite(t) && std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0) {
@@ -546,6 +659,20 @@ void picture_box::paint_and(const QImage& image, double gauche, double haut)
     op->at = QPoint(static_cast<int>(std::clamp<long>(nint(gauche / twips_par_pixel), INT_MIN / 2, INT_MAX / 2)),
                     static_cast<int>(std::clamp<long>(nint(haut / twips_par_pixel), INT_MIN / 2, INT_MAX / 2)));
     const QRect touched(op->at, op->image.size());
+    add(std::move(op), touched);
+}
+
+void picture_box::paint_and(std::shared_ptr<const image_differee> image, QSize taille,
+                            double gauche, double haut)
+{
+    if (!image || taille.isEmpty())
+        return;
+    auto op = std::make_unique<deferred_and_op>();
+    op->source = std::move(image);
+    op->taille = taille;
+    op->at = QPoint(static_cast<int>(std::clamp<long>(nint(gauche / twips_par_pixel), INT_MIN / 2, INT_MAX / 2)),
+                    static_cast<int>(std::clamp<long>(nint(haut / twips_par_pixel), INT_MIN / 2, INT_MAX / 2)));
+    const QRect touched(op->at, op->taille);
     add(std::move(op), touched);
 }
 
@@ -578,7 +705,7 @@ using operations = std::vector<std::unique_ptr<picture_box::operation>>;
 // falls in a surface of `size` pixels; `paint` paints one operation.
 template <class Paint>
 void replay(QImage& cible, QPoint origine, QSize size, QRgb background, const operations& persistante,
-            const operations& transitoire, Paint paint)
+            const operations& transitoire, double k, Paint paint)
 {
     const QRect surface(QPoint(0, 0), size);
     const QRect area = QRect(origine, cible.size()) & surface;
@@ -600,6 +727,22 @@ void replay(QImage& cible, QPoint origine, QSize size, QRgb background, const op
         c.stride = temp.bytesPerLine() / 4;
         c.bits = reinterpret_cast<QRgb*>(temp.bits());
     }
+    // The deferred pictures this paint reaches, made over the threads first
+    // (each on its own), then laid in order with the other operations.
+    std::unordered_map<const void*, QImage> pretes;
+    {
+        std::vector<const deferred_and_op*> besoin;
+        for (const operations* ops : {&persistante, &transitoire})
+            for (const auto& op : *ops)
+                if (const auto* d = dynamic_cast<const deferred_and_op*>(op.get()); d && d->touches(c, k))
+                    besoin.push_back(d);
+        std::vector<QImage> faites(besoin.size());
+        en_parallele(static_cast<int>(besoin.size()), 0,
+                     [&](int i) { faites[size_t(i)] = besoin[size_t(i)]->source->image(); });
+        for (size_t i = 0; i < besoin.size(); ++i)
+            pretes.emplace(besoin[i], std::move(faites[i]));
+        c.pretes = &pretes;
+    }
     // A surface never cleared shows its background.
     if (persistante.empty() || !dynamic_cast<const fill_op*>(persistante.front().get()))
         fill_op(background).paint(c);
@@ -619,7 +762,7 @@ void replay(QImage& cible, QPoint origine, QSize size, QRgb background, const op
 void picture_box::render(QImage& cible, QPoint origine) const
 {
     replay(cible, origine, QSize(pixel_width(), pixel_height()), background_, persistante_,
-           transitoire_, [](const operation& op, canvas& c) { op.paint(c); });
+           transitoire_, 1, [](const operation& op, canvas& c) { op.paint(c); });
 }
 
 QSize picture_box::pixel_size(double k) const
@@ -637,7 +780,7 @@ void picture_box::render(QImage& cible, QPoint origine, double k) const
 {
     if (!(k > 0) || !std::isfinite(k))
         return;
-    replay(cible, origine, pixel_size(k), background_, persistante_, transitoire_,
+    replay(cible, origine, pixel_size(k), background_, persistante_, transitoire_, k,
            [k](const operation& op, canvas& c) { op.paint_scaled(c, k); });
 }
 

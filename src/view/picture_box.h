@@ -16,6 +16,14 @@ namespace vorlan {
 enum class pen_mode { copy, invert };
 enum class couche { persistante, transitoire };
 
+// A picture made only when a paint needs it, by whoever knows how.
+class image_differee {
+public:
+    virtual ~image_differee() = default;
+    // The picture (RGB32 or null); may be called from several threads.
+    virtual QImage image() const = 0;
+};
+
 // A drawing surface measured in twips (15 to a pixel) with a repaint memory:
 // what is drawn while the memory is on goes to the persistent layer, what is
 // drawn while it is off to the transient layer, which refresh() wipes.
@@ -65,6 +73,11 @@ public:
     // each pixel ANDed with the one under it (white is transparent). The
     // operation keeps its own reference to the image as it is now.
     void paint_and(const QImage& image, double gauche, double haut);
+    // The same for a picture of `taille` pixels made when a paint first
+    // reaches it: the pictures a paint needs are made over the threads
+    // before it lays them, in the order of the operations as always.
+    void paint_and(std::shared_ptr<const image_differee> image, QSize taille, double gauche,
+                   double haut);
 
     // Text whose top-left corner is at (gauche, haut) twips, no background.
     void print_text(const QString& texte, double gauche, double haut, QRgb couleur,

@@ -2,12 +2,14 @@
 
 #include "game/jeu.h"
 #include "game/repere.h"
+#include "view/cache_rendus.h"
 #include "view/picture_box.h"
 
 #include <QHash>
 #include <QImage>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -39,6 +41,11 @@ struct image_piece {
     };
     cle source;
     bool rendu = false;
+
+    // In place of `image`, when the pictures are made on demand (see
+    // plateau::budget_pieces): made when a paint first reaches the box.
+    std::shared_ptr<const image_differee> differe;
+    QSize pixels; // the picture's pixel size, made or not
 };
 
 // The board view: the surface Map showing a game at a zoom, with its view
@@ -72,6 +79,15 @@ public:
     // Pieces use 1..n; index 0 is never a piece. Grown on demand.
     std::vector<image_piece> imgcars;
     std::vector<image_piece> imgobjs;
+
+    // Bytes the piece pictures may take. While all of them take less than a
+    // quarter of it, a rebuild renders them all, as the boxes above hold
+    // them; beyond it none is rendered there: each is made when a paint (the
+    // screen, an export band, a print) reaches it, over the threads, and
+    // kept in `rendus` within this budget.
+    std::size_t budget_pieces = std::size_t(160) << 20;
+    std::shared_ptr<cache_rendus> rendus = std::make_shared<cache_rendus>(budget_pieces);
+    bool a_la_demande = false; // the last rebuild left the pictures to be made on demand
 
     // The wait box, supplied by the window (no-ops without one).
     std::function<void(const QString&)> renommer;

@@ -91,16 +91,76 @@ image_piece assembler(image_tournee r, const QImage& picture, const zepion& piec
     return box;
 }
 
+// The picture stretched to the piece's size through `e` and turned to the
+// heading `Angle`.
+image_tournee tourner_piece(const QImage& picture, double w, double h, double Angle, const repere& e,
+                            int fils)
+{
+    const float largeur = static_cast<float>(e.largeur_vue(w));
+    const float hauteur = static_cast<float>(e.hauteur_vue(h));
+    return tourner_image(etirer(picture, largeur, hauteur), largeur, hauteur, Angle - PI / 2, fils);
+}
+
+// A piece's picture made when a paint needs it, kept in the view's cache.
+class piece_differee final : public image_differee {
+public:
+    piece_differee(std::shared_ptr<cache_rendus> cache, const QImage& picture, const zepion& piece,
+                   const repere& e)
+        : cache_(std::move(cache)), picture_(picture), w_(piece.w()), h_(piece.h()),
+          Angle_(piece.Angle()), e_(e) {}
+    ~piece_differee() override { cache_->oublier(this); }
+    QImage image() const override
+    {
+        QImage i = cache_->trouver(this);
+        if (i.isNull()) {
+            i = tourner_piece(picture_, w_, h_, Angle_, e_, 1).image;
+            cache_->garder(this, i);
+        }
+        return i;
+    }
+
+private:
+    std::shared_ptr<cache_rendus> cache_;
+    QImage picture_;
+    double w_, h_, Angle_;
+    repere e_;
+};
+
+// The turned box of the piece's picture through `e`, nothing turned.
+boite_tournee boite_piece(const zepion& piece, const repere& e)
+{
+    return boite_de_rotation(static_cast<float>(e.largeur_vue(piece.w())),
+                             static_cast<float>(e.hauteur_vue(piece.h())), piece.Angle() - PI / 2);
+}
+
+// The box of the piece's picture, to be made on demand: its size and place
+// worked out as the render would give them.
+image_piece differer(const plateau& p, const QImage& picture, const zepion& piece, const repere& e)
+{
+    const boite_tournee b = boite_piece(piece, e);
+    image_piece box;
+    box.width = b.width;
+    box.height = b.height;
+    box.pixels = b.pixels;
+    box.source = cle_de(e, picture, piece);
+    box.rendu = true;
+    if (!b.pixels.isEmpty())
+        box.differe = std::make_shared<piece_differee>(p.rendus, picture, piece, e);
+    placer_sur(piece, box, e);
+    return box;
+}
+
 // Scales the piece's picture to its size at the current zoom and turns it to
-// its heading. The result depends on nothing else, so a box whose inputs are
-// those of its last render is left as it is.
+// its heading (or, with the pictures made on demand, sets it to be made).
+// The result depends on nothing else, so a box whose inputs are those of its
+// last render is left as it is.
 void rendre(plateau& p, const zepion& piece, image_piece& box)
 {
     const QImage& picture = p.picture(QString::fromStdString(piece.fichier()));
     const repere e = p.echelle();
     if (box.rendu && box.source == cle_de(e, picture, piece))
         return;
-    box = rendre_image(picture, piece, e);
+    box = p.a_la_demande ? differer(p, picture, piece, e) : rendre_image(picture, piece, e);
 }
 
 // Centres the box on the piece, in Map's twips.
@@ -113,6 +173,8 @@ void poser(picture_box& map, const image_piece& box)
 {
     if (!box.image.isNull())
         map.paint_and(box.image, box.left, box.top);
+    else if (box.differe)
+        map.paint_and(box.differe, box.pixels, box.left, box.top);
 }
 
 // Every object's image, then every vehicle's, ANDed over the board.
@@ -162,6 +224,26 @@ void rendre_pieces(plateau& p, int fils)
         ajouter(j.voitures.Item(i), p.imgcars[static_cast<size_t>(i)]);
     for (int i = 1; i <= no; ++i)
         ajouter(j.decors.Item(i), p.imgobjs[static_cast<size_t>(i)]);
+    // Every picture rendered while they all take less than a quarter of the
+    // budget (a zoom change then pays for them once, and a scroll for none);
+    // beyond it, each is made when a paint reaches it, so that the cost
+    // and the memory follow what is shown.
+    p.rendus->set_budget(p.budget_pieces);
+    double octets = 0;
+    auto compter = [&](const zepion& piece) {
+        const QSize px = boite_piece(piece, e).pixels;
+        octets += 4.0 * px.width() * px.height();
+    };
+    for (int i = 1; i <= nv; ++i)
+        compter(j.voitures.Item(i));
+    for (int i = 1; i <= no; ++i)
+        compter(j.decors.Item(i));
+    p.a_la_demande = octets > double(p.budget_pieces) / 4;
+    if (p.a_la_demande) {
+        for (const tache& t : taches)
+            *t.box = differer(p, t.picture, *t.piece, e);
+        return;
+    }
     // Stretched and laid out over the threads, then turned: large pictures
     // in bands so that no piece keeps one thread busy long after the others
     // are done, the largest bands first.
@@ -209,11 +291,8 @@ void rendre_pieces(plateau& p, int fils)
 
 image_piece rendre_image(const QImage& picture, const zepion& piece, const repere& e, int fils)
 {
-    const float largeur = static_cast<float>(e.largeur_vue(piece.w()));
-    const float hauteur = static_cast<float>(e.hauteur_vue(piece.h()));
-    return assembler(tourner_image(etirer(picture, largeur, hauteur), largeur, hauteur,
-                                   piece.Angle() - PI / 2, fils),
-                     picture, piece, e);
+    return assembler(tourner_piece(picture, piece.w(), piece.h(), piece.Angle(), e, fils), picture,
+                     piece, e);
 }
 
 void dessiner_voiture(plateau& p, int i)
@@ -267,7 +346,7 @@ void marquer_selection(plateau& p)
     if (!existe(p.partie.voitures, i) || i >= static_cast<int>(p.imgcars.size()))
         return;
     const image_piece& b = p.imgcars[static_cast<size_t>(i)];
-    if (b.image.isNull())
+    if (b.image.isNull() && !b.differe)
         return;
     // Four pixels clear of the picture's box, arms a quarter of the side
     // long (at least six pixels); a dark line on the outside of each light

@@ -4,10 +4,27 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QString>
 
 #include <memory>
+#include <string>
 
 namespace vorlan::test {
+
+// A w x h piece picture in colour a with a band of b on its first third and
+// a diagonal, saved as `nom` in `dossier`; its path.
+inline std::string enregistrer_piece(const QString& dossier, const QString& nom, QRgb a, QRgb b, int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(QColor::fromRgb(a));
+    QPainter g(&img);
+    g.fillRect(0, 0, w, h / 3, QColor::fromRgb(b));
+    g.drawLine(0, 0, w - 1, h - 1);
+    g.end();
+    const QString f = dossier + QStringLiteral("/") + nom;
+    img.save(f);
+    return f.toStdString();
+}
 
 inline constexpr QRgb fond_test = 0xff3a4a5a;
 

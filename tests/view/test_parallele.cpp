@@ -4,6 +4,8 @@
 #include "view/plateau.h"
 #include "view/rendu.h"
 
+#include "surfaces.h"
+
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -92,15 +94,7 @@ struct partie {
 
     std::string picture(const QString& nom, QRgb a, QRgb b, int w, int h)
     {
-        QImage img(w, h, QImage::Format_RGB32);
-        img.fill(QColor::fromRgb(a));
-        QPainter g(&img);
-        g.fillRect(0, 0, w, h / 3, QColor::fromRgb(b));
-        g.drawLine(0, 0, w - 1, h - 1);
-        g.end();
-        const QString f = dir.filePath(nom);
-        img.save(f);
-        return f.toStdString();
+        return test::enregistrer_piece(dir.path(), nom, a, b, w, h);
     }
 
     explicit partie(double zoom)
