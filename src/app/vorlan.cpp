@@ -102,8 +102,13 @@ Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent)
     connect(vue_, &vue_plateau::defilee, this, [this] { rafraichir_plateau(); });
     connect(vue_, &vue_plateau::zoom_demande, this, [this](double z, QPointF ancre) { regler_zoom(z, ancre); });
     connect(vue_, &vue_plateau::redimensionnee, this, [this] {
-        if (partie_.le_jeu().largeur_plateau > 0 && isVisible())
-            Resize();
+        if (!(partie_.le_jeu().largeur_plateau > 0 && isVisible()))
+            return;
+        // "Ajuster à la fenêtre" goes on fitting the board as the window
+        // changes size, as its mark says.
+        if (zoom_ajuste_)
+            vue_->changer_zoom(zoom_ajuste());
+        Resize();
     });
     connect(Map, &map_widget::souris_bas, this, [this](int b, int s, float x, float y) {
         const outil_souris avant = souris_.outil;

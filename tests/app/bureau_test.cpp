@@ -88,6 +88,19 @@ TEST(bureau, fit_to_the_window_shows_the_whole_board_and_the_mark_follows)
             << p.Map.pixel_width() << "x" << p.Map.pixel_height() << " in " << l << "x" << h;
         EXPECT_EQ(cochees(*w), QStringList{QStringLiteral("mnu_zoom_ajuste")});
     }
+    // The fit goes on as the window changes size.
+    w->resize(700, 650);
+    QApplication::processEvents();
+    {
+        const plateau& p = w->le_plateau();
+        const QWidget* vue = w->centralWidget();
+        const int l = vue->width() - 17, h = vue->height() - 17;
+        EXPECT_TRUE(w->findChild<QScrollBar*>("HSmap")->isHidden());
+        EXPECT_TRUE(w->findChild<QScrollBar*>("VSmap")->isHidden());
+        EXPECT_TRUE(l - p.Map.pixel_width() <= 2 || h - p.Map.pixel_height() <= 2)
+            << p.Map.pixel_width() << "x" << p.Map.pixel_height() << " in " << l << "x" << h;
+        EXPECT_EQ(cochees(*w), QStringList{QStringLiteral("mnu_zoom_ajuste")});
+    }
     trigger(*w, "mnu_zoom_plus"); // a step away from the fit leaves no mark where none applies
     EXPECT_FALSE(cochees(*w).contains(QStringLiteral("mnu_zoom_ajuste")));
     trigger(*w, "mnu_zoomx(20)");
