@@ -33,6 +33,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Vorlan"));
     QApplication::setApplicationVersion(QStringLiteral(VORLAN_VERSION));
     vorlan::installer_traductions(app);
+    // Every window of the program, the welcome window first, carries its icon.
+    QApplication::setWindowIcon(vorlan::icone_vorlan());
 
     if (o.demo) {
         const vorlan::resultat r = vorlan::preparer_demo(o.dossier);

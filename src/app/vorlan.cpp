@@ -60,7 +60,8 @@ std::unique_ptr<QSettings> reglages(const QString& fichier)
                              : std::make_unique<QSettings>(fichier, QSettings::IniFormat);
 }
 
-// The program's icon, drawn from its own SVG at the sizes desktops ask for.
+} // namespace
+
 QIcon icone_vorlan()
 {
     QIcon icone;
@@ -77,8 +78,6 @@ QIcon icone_vorlan()
     }
     return icone;
 }
-
-} // namespace
 
 Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent)
 {

@@ -17,6 +17,7 @@
 #include <optional>
 
 class QAction;
+class QIcon;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -173,5 +174,8 @@ private:
     QString fichier_place_;
     bool retenir_place_ = false;
 };
+
+// The program's icon, drawn from its own SVG at the sizes desktops ask for.
+QIcon icone_vorlan();
 
 } // namespace vorlan
