@@ -118,11 +118,15 @@ QString texte_aide()
         "                 pièces s'arrête avant la fin, écrit quand même les fichiers\n"
         "                 des pièces lues (sans --partiel, rien n'est écrit et le code\n"
         "                 de sortie est 1)\n"
-        "  --depart       avec --vues ou --image : les positions de départ ; sans elle,\n"
-        "                 celles que la fenêtre propose de reprendre : « cars_cur.txt »\n"
-        "                 s'il a été enregistré après « cars.txt » (sauf quand VÉHICULES\n"
-        "                 est nommé), puis les mouvements notés par le journal depuis\n"
-        "                 la dernière sauvegarde\n"
+        "  --depart       avec --vues, --image ou --ordres : les positions de départ ;\n"
+        "                 sans elle, celles que la fenêtre propose de reprendre :\n"
+        "                 « cars_cur.txt » s'il a été enregistré après « cars.txt » (sauf\n"
+        "                 quand VÉHICULES est nommé), puis les mouvements notés par le\n"
+        "                 journal depuis la dernière sauvegarde\n"
+        "  --ordres FICHIER  joue les ordres du fichier (docs/ordres.md) sans ouvrir de\n"
+        "                 fenêtre, enregistre « cars_cur.txt » et écrit chaque contact\n"
+        "                 (contact;PHASE;COMMANDE;VÉHICULE;TOUCHÉ) puis chaque position\n"
+        "                 (pose;VÉHICULE;X;Y;CAP) ; sort avec 2 si le texte a des fautes\n"
         "  --demo         ouvre une copie de la partie de démonstration\n"
         "  -h, --help     affiche cette aide\n"
         "  -v, --version  affiche la version\n")
@@ -142,10 +146,11 @@ options analyser_ligne(const QStringList& arguments)
     const QCommandLineOption depart(QStringLiteral("depart"), QString());
     const QCommandLineOption zoom(QStringLiteral("zoom"), QString(), QStringLiteral("K"));
     const QCommandLineOption echelle(QStringLiteral("echelle"), QString(), QStringLiteral("F"));
-    p.addOptions({aide, version, vues, image, demo, partiel, depart, zoom, echelle});
+    const QCommandLineOption ordres(QStringLiteral("ordres"), QString(), QStringLiteral("FICHIER"));
+    p.addOptions({aide, version, vues, image, demo, partiel, depart, zoom, echelle, ordres});
 
     if (!p.parse(arguments))
-        return erreur(raison_refus(p, arguments, zoom.names() + echelle.names()));
+        return erreur(raison_refus(p, arguments, zoom.names() + echelle.names() + ordres.names()));
     if (p.isSet(aide))
         return arret(0, texte_aide());
     if (p.isSet(version))
@@ -157,8 +162,9 @@ options analyser_ligne(const QStringList& arguments)
     o.demo = p.isSet(demo);
     o.partiel = p.isSet(partiel);
     o.depart = p.isSet(depart);
-    if (o.depart && !o.vues && !o.image)
-        return erreur(QStringLiteral("--depart choisit les positions des exports : elle ne sert qu'avec --vues ou --image"));
+    if (o.depart && !o.vues && !o.image && !p.isSet(ordres))
+        return erreur(QStringLiteral("--depart choisit les positions des exports : elle ne sert qu'avec --vues, "
+                                     "--image ou --ordres"));
     if (p.isSet(zoom)) {
         const QString valeur = p.value(zoom); // the last one given
         o.zoom = lire_zoom(valeur);
@@ -179,6 +185,13 @@ options analyser_ligne(const QStringList& arguments)
 
     if (o.partiel && !o.vues && !o.image)
         return erreur(QStringLiteral("--partiel dit ce que --vues et --image écrivent : il ne sert qu'avec elles"));
+    if (p.isSet(ordres)) {
+        o.ordres = p.value(ordres);
+        if (o.ordres.isEmpty())
+            return erreur(QStringLiteral("--ordres attend le nom d'un fichier d'ordres"));
+        if (o.vues || o.image || o.demo)
+            return erreur(QStringLiteral("--ordres se joue seul : ni --vues, ni --image, ni --demo avec lui"));
+    }
 
     const QStringList noms = p.positionalArguments();
     if (o.demo && !noms.isEmpty())
@@ -220,7 +233,7 @@ QStringList arguments_programme(int argc, char** argv)
 
 bool sans_fenetre(const options& o)
 {
-    return o.terminer || o.vues || o.image;
+    return o.terminer || o.vues || o.image || !o.ordres.isEmpty();
 }
 
 } // namespace vorlan

@@ -30,6 +30,8 @@ struct options {
     std::optional<double> zoom; // --zoom K
     // --echelle F: the view pictures at F times the "x1" size (with --vues)
     std::optional<double> echelle;
+    // --ordres FICHIER: the orders of the file played, no window
+    QString ordres;
 
     // Stop before any window: write `sortie` (to standard output when `code`
     // is 0, to the error output otherwise) and exit with `code`.
@@ -53,7 +55,7 @@ QStringList arguments_programme(int argc, char** argv);
 // The French usage text printed by --help.
 QString texte_aide();
 
-// True when the run opens no window (--vues, --image, --help, --version, or a
+// True when the run opens no window (--vues, --image, --ordres, --help, --version, or a
 // line that cannot be understood), so that main() chooses the offscreen
 // platform before QApplication exists.
 bool sans_fenetre(const options& o);

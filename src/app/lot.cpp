@@ -5,6 +5,9 @@
 #include "files/nombre.h"
 #include "game/chargement.h"
 #include "journal/lire_journal.h"
+#include "model/generateur.h"
+#include "partie/jeu_ordres.h"
+#include "partie/partie.h"
 #include "partie/reprise.h"
 #include "view/plateau.h"
 #include "view/rendu.h"
@@ -84,6 +87,79 @@ resultat executer_lot(const options& o, QStringList& ecrits, QStringList& averti
         ecrits << nom;
     }
     return resultat::succes();
+}
+
+int executer_ordres(const options& o, QString& sortie, QString& erreurs)
+{
+    generateur g;
+    partie p(g);
+    // The positions the window's "Reprendre" gives (the save newer than the
+    // start file, then the moves the journal holds past the last save), or
+    // the start ones with --depart.
+    const bool reprendre = !o.depart;
+    p.demander = [reprendre](const QString&, const QString&) { return reprendre; };
+    QStringList avertissements;
+    QObject::connect(&p, &partie::avertissement, [&](const QString& m) { avertissements << m; });
+    if (const resultat r = p.ouvrir(o.dossier, o.fichier_voitures, o.fichier_decors, !o.voitures_nommees); !r) {
+        erreurs = r.message;
+        return 1;
+    }
+    QString texte;
+    if (const resultat r = lire_fichier_ordres(o.ordres, texte); !r) {
+        erreurs = r.message;
+        return 1;
+    }
+    const ordres lus = lire_ordres(texte, p.le_jeu());
+    if (!lus.bon()) {
+        QStringList l;
+        for (const faute_ordres& f : lus.fautes)
+            l << texte_faute(o.ordres, f);
+        erreurs = l.join(QLatin1Char('\n'));
+        return 2;
+    }
+    // Every line starts at difficulty 1, whatever the game was left at.
+    (void)p.regler_difficulte(1);
+    joueur_ordres joueur(p, lus, 1);
+    std::vector<rapport_phase> rapports;
+    if (const resultat r = joueur.jouer_tout(rapports); !r) {
+        erreurs = r.message;
+        return 1;
+    }
+    if (const resultat r = p.sauver_voitures(); !r) {
+        erreurs = r.message;
+        return 1;
+    }
+    p.fermer();
+
+    const jeu& j = p.le_jeu();
+    QStringList l;
+    for (const rapport_phase& r : rapports)
+        for (const contact_ordre& c : r.contacts) {
+            QString touche;
+            switch (c.touche.type) {
+            case piece_touchee::genre::vehicule:
+                touche = QString::fromStdString(j.voitures.Item(c.touche.index).Notes());
+                break;
+            case piece_touchee::genre::decor:
+                touche = QStringLiteral("décor:") + QString::fromStdString(j.decors.Item(c.touche.index).Notes());
+                break;
+            case piece_touchee::genre::plateau:
+                touche = QStringLiteral("plateau");
+                break;
+            }
+            l << QStringLiteral("contact;%1;%2;%3;%4")
+                     .arg(c.phase)
+                     .arg(c.commande)
+                     .arg(QString::fromStdString(j.voitures.Item(c.vehicule).Notes()), touche);
+        }
+    const QChar point = QLatin1Char('.');
+    for (const zepion& v : j.voitures)
+        l << QStringLiteral("pose;%1;%2;%3;%4")
+                 .arg(QString::fromStdString(v.Notes()), texte_nombre(v.Posx(), point), texte_nombre(v.Posy(), point),
+                      texte_nombre(v.Angle(), point));
+    sortie = l.isEmpty() ? QString() : l.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    erreurs = avertissements.join(QLatin1Char('\n'));
+    return 0;
 }
 
 } // namespace vorlan

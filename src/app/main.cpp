@@ -46,6 +46,15 @@ int main(int argc, char** argv)
         }
     }
 
+    if (!o.ordres.isEmpty()) {
+        QString sortie, erreurs;
+        const int code = vorlan::executer_ordres(o, sortie, erreurs);
+        std::cout << sortie.toStdString() << std::flush;
+        if (!erreurs.isEmpty())
+            std::cerr << (code == 2 ? "" : "vorlan : ") << erreurs.toStdString() << std::endl;
+        return code;
+    }
+
     if (o.vues || o.image) {
         QStringList ecrits, avertissements;
         const vorlan::resultat r = vorlan::executer_lot(o, ecrits, avertissements);

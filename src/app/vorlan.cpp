@@ -5,6 +5,7 @@
 #include "dialogs/Encore.h"
 #include "dialogs/alea.h"
 #include "dialogs/fenetre_journal.h"
+#include "dialogs/fenetre_ordres.h"
 #include "dialogs/dossiers_recents.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmWait.h"
@@ -201,6 +202,8 @@ void Vorlan::ecouter_partie()
     });
     connect(&partie_, &partie::partie_ouverte, this, &Vorlan::installer_vue);
     connect(&partie_, &partie::journal_ecrit, this, &Vorlan::actualiser_coin); // a new turn
+    connect(&partie_, &partie::contacts_changes, this, &Vorlan::montrer_contacts);
+    connect(&partie_, &partie::contacts_marques, this, [this] { rafraichir_plateau(); });
 }
 
 // A failed command's French message, when it has one to tell.
@@ -215,6 +218,12 @@ void Vorlan::installer_vue()
 {
     vue_->oublier_decalage();
     souris_.outil = outil_souris::selection;
+    // The orders of another game name other vehicles.
+    if (fenetre_ordres_) {
+        fenetre_ordres_->close();
+        fenetre_ordres_->deleteLater();
+        fenetre_ordres_ = nullptr;
+    }
     plateau_.forget_pictures();
     // Map at its start size already, so that the pictures rendered now are
     // those the first rebuild needs (its renders then find them done).
@@ -617,6 +626,32 @@ void Vorlan::ouvrir_journal()
     fenetre_journal_->raise();
 }
 
+void Vorlan::ouvrir_ordres()
+{
+    if (!fenetre_ordres_) {
+        fenetre_ordres_ = new fenetre_ordres(partie_, this);
+        fenetre_ordres_->relire();
+    }
+    fenetre_ordres_->show();
+    fenetre_ordres_->raise();
+    fenetre_ordres_->activateWindow();
+}
+
+// The marks are drawn by the next redraw, which the move that found them
+// asks for (a drag's redraw is timed by its tool).
+void Vorlan::montrer_contacts()
+{
+    plateau_.contacts_voitures.clear();
+    plateau_.contacts_decors.clear();
+    for (const auto& [v, t] : partie_.marques_contacts()) {
+        plateau_.contacts_voitures.push_back(v);
+        if (t.type == piece_touchee::genre::vehicule)
+            plateau_.contacts_voitures.push_back(t.index);
+        else if (t.type == piece_touchee::genre::decor)
+            plateau_.contacts_decors.push_back(t.index);
+    }
+}
+
 void Vorlan::redessiner_pieces()
 {
     for (int i = 1; i <= partie_.le_jeu().voitures.Count(); ++i)
@@ -675,7 +710,7 @@ void Vorlan::imprimer()
         erreur(QStringLiteral("L'impression a échoué : l'imprimante n'a pas pu être ouverte."));
         return;
     }
-    // Printed without the selection mark.
+    // Printed without the selection and contact marks.
     plateau_.marque_selection = false;
     vorlan::rafraichir_plateau(plateau_);
     const bool ok = imprimer_vue(plateau_.Map, vue_->partie_visible(), vue_->couleur_fond(),

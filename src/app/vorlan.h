@@ -25,6 +25,7 @@ class QMenu;
 namespace vorlan {
 
 class fenetre_journal;
+class fenetre_ordres;
 class frmWait;
 class map_widget;
 class vue_plateau;
@@ -78,6 +79,9 @@ public:
     // event chosen in it.
     void ouvrir_journal();
     fenetre_journal* fenetre_du_journal() const { return fenetre_journal_; }
+    // The drivers' orders window, on the open game's "ordres.txt".
+    void ouvrir_ordres();
+    fenetre_ordres* fenetre_des_ordres() const { return fenetre_ordres_; }
     bool montre_le_passe() const { return partie_.montre_le_passe(); }
 
     // The state, for tests and scripts.
@@ -166,6 +170,9 @@ private:
     QActionGroup* groupe_voitures_ = nullptr;
     QActionGroup* groupe_decors_ = nullptr;
     fenetre_journal* fenetre_journal_ = nullptr;
+    fenetre_ordres* fenetre_ordres_ = nullptr;
+    // The contact marks of the board follow what the game found.
+    void montrer_contacts();
     std::map<QString, QAction*> actions_;
     QLabel* coin_ = nullptr;
     QActionGroup* groupe_zoom_ = nullptr;

@@ -179,6 +179,17 @@ void Vorlan::construire_menus()
                        QKeySequence(Qt::CTRL | Qt::Key_J)),
             &QAction::triggered, this, [this] { ouvrir_journal(); });
 
+    // The drivers' orders, and the contacts found after every move.
+    connect(ajouter_action(move, QStringLiteral("mnu_ordres"), QStringLiteral("Ordres du tour…")), &QAction::triggered,
+            this, [this] { ouvrir_ordres(); });
+    QAction* contacts = ajouter_action(move, QStringLiteral("mnu_contacts"), QStringLiteral("Signaler les contacts"));
+    contacts->setCheckable(true);
+    contacts->setChecked(partie_.signale_contacts());
+    connect(contacts, &QAction::toggled, this, [this](bool oui) {
+        partie_.signaler_contacts(oui);
+        rafraichir_plateau();
+    });
+
     // Select décor
     mnu_select_objs = bar->addMenu(QStringLiteral("Select décor"));
     mnu_select_objs->setObjectName(QStringLiteral("mnu_select_objs"));

@@ -1,5 +1,6 @@
 #include "dialogs/fenetre_journal.h"
 
+#include "dialogs/bouton.h"
 #include "journal/phrases.h"
 #include "partie/partie.h"
 
@@ -24,14 +25,6 @@ namespace vorlan {
 
 namespace {
 const etat_pieces kAucun;
-
-QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte)
-{
-    auto* b = new QPushButton(texte, parent);
-    b->setObjectName(QString::fromLatin1(nom));
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 // The sentences of one turn, each told when the list first shows it: a turn

@@ -1,5 +1,7 @@
 #include "export/ombre.h"
 
+#include "game/pixels_sombres.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,11 +15,6 @@ int masque_vue::ombres() const
 }
 
 namespace {
-
-bool sombre(QRgb c)
-{
-    return qRed(c) + qGreen(c) + qBlue(c) < 90;
-}
 
 // One ray cast from the observer's pixel to each pixel of the view's edge,
 // each stepping one pixel at a time along its major axis, the other axis
@@ -42,7 +39,7 @@ struct lancer {
     {
         const size_t k = at(x, y);
         if (etat[k] == 0)
-            etat[k] = sombre(couleur((x + 0.5) * 15.0, (y + 0.5) * 15.0)) ? 2 : 1;
+            etat[k] = couleur_sombre(couleur((x + 0.5) * 15.0, (y + 0.5) * 15.0)) ? 2 : 1;
         m.vu[k] = 1;
         return etat[k] == 1;
     }

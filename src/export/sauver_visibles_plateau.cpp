@@ -1,6 +1,8 @@
 #include "export/image_vue.h"
 #include "export/visibles.h"
 
+#include "game/pixels_sombres.h"
+
 #include "view/fond.h"
 
 namespace vorlan {
@@ -8,8 +10,7 @@ namespace vorlan {
 couleurs_plateau::couleurs_plateau(const jeu& j, const repere& e, QRgb fond)
     : fond_(fond | 0xff000000u)
 {
-    auto est_sombre = [](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c) < 90; };
-    fond_sombre_ = est_sombre(fond_);
+    fond_sombre_ = couleur_sombre(fond_);
     correspondance_fond c = correspondance(j, e);
     largeur_ = c.largeur;
     hauteur_ = c.hauteur;
@@ -22,16 +23,9 @@ couleurs_plateau::couleurs_plateau(const jeu& j, const repere& e, QRgb fond)
         image_ = img.format() == QImage::Format_RGB32 || img.format() == QImage::Format_ARGB32
                      ? img
                      : img.convertToFormat(QImage::Format_ARGB32);
-        mots_ = (static_cast<size_t>(image_.width()) + 63) / 64;
-        bits_.assign(mots_ * static_cast<size_t>(image_.height()), 0);
-        const int iw = image_.width(), ih = image_.height();
-        for (int y = 0; y < ih; ++y) {
-            const QRgb* l = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
-            uint64_t* b = bits_.data() + static_cast<size_t>(y) * mots_;
-            for (int x = 0; x < iw; ++x)
-                if (est_sombre(l[x] | 0xff000000u))
-                    b[x >> 6] |= uint64_t(1) << (x & 63);
-        }
+        pixels_sombres s = lire_pixels_sombres(image_);
+        mots_ = s.mots;
+        bits_ = std::move(s.bits);
     }
     marquer_blocs();
 }

@@ -1,6 +1,7 @@
 #include "export/visibles.h"
 
 #include "export/geometrie.h"
+#include "game/pixels_sombres.h"
 
 #include <algorithm>
 #include <cmath>
@@ -183,8 +184,7 @@ struct sombre_par_couleur {
     const echantillonneur& couleur;
     bool operator()(double x, double y) const
     {
-        const QRgb rgb = couleur(x, y);
-        return qRed(rgb) + qGreen(rgb) + qBlue(rgb) < 90;
+        return couleur_sombre(couleur(x, y));
     }
     bool operator()(double x, double y, double& clair) const
     {
@@ -329,7 +329,12 @@ bool voit(const zepion& obs, const zepion& g, const repere& e, const echantillon
 // operations (AVX2 brings no fused multiply-add), so the same answers.
 #if defined(__x86_64__) && defined(__has_attribute)
 #if __has_attribute(target_clones)
+#if defined(__clang__)
+// clang takes no flatten on a function it builds twice.
+__attribute__((target_clones("avx2", "default")))
+#else
 __attribute__((target_clones("avx2", "default"), flatten))
+#endif
 #endif
 #endif
 bool voit(const zepion& obs, const zepion& g, const repere& e, const couleurs_plateau& couleur)

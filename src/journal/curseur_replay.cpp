@@ -13,6 +13,14 @@ void appliquer_evenement(const evenement& e, etat_pieces& etat)
         etat.decors = g->decors;
         return;
     }
+    if (const phase_annulee* p = std::get_if<phase_annulee>(&e.donnees)) {
+        for (const mouvement& m : p->vehicules) {
+            const auto i = static_cast<std::size_t>(m.piece.index - 1);
+            if (i < etat.voitures.size())
+                etat.voitures[i].pose = m.piece.pose;
+        }
+        return;
+    }
     if (const mouvement* m = e.mvt()) {
         // The reader checked the piece against the state in force.
         auto& liste = m->piece.genre == genre_piece::voiture ? etat.voitures : etat.decors;

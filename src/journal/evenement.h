@@ -64,6 +64,7 @@ enum class type_evenement {
     fin,        // FIN: the program was closed
     contact,    // CONTACT: the piece moved by the event before touched others
     courrier,   // COURRIER: a player's mail written
+    phase,      // PHASE: a phase of orders undone, its vehicles back where they stood before it
 };
 
 // Where a manoeuvre came from when the orders ran it: the phase and the
@@ -149,6 +150,13 @@ struct contact_journal {
     std::vector<touche_journal> touches;
 };
 
+// The vehicles a phase of orders moved, back where they stood before it:
+// each as a move whose one pushed pose is where the phase had left it.
+struct phase_annulee {
+    int phase = 0;
+    std::vector<mouvement> vehicules;
+};
+
 struct courrier_journal {
     std::string joueur;
     std::string fichier;
@@ -167,7 +175,7 @@ struct evenement {
     // event is a step of; its own index when it is no step or starts one.
     int debut_geste = 0;
     std::variant<std::monostate, mouvement, etat_journal, lancer_des, tir_journal, ecriture_journal,
-                 marque_tour, reprise_journal, contact_journal, courrier_journal>
+                 marque_tour, reprise_journal, contact_journal, courrier_journal, phase_annulee>
         donnees;
 
     const mouvement* mvt() const { return std::get_if<mouvement>(&donnees); }

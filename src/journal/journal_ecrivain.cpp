@@ -471,6 +471,30 @@ resultat journal_ecrivain::pose(geste g, genre_piece genre, int index, const zep
     return ecrire(b, false);
 }
 
+resultat journal_ecrivain::phase_annulee(int phase, const voitures& v, const std::vector<int>& vehicules,
+                                         const std::vector<position>& empilees)
+{
+    if (ouvert() && !seance_)
+        return hors_seance();
+    if (phase < 1 || phase > journal_phase_max)
+        return hors_bornes("phase d'ordres");
+    if (vehicules.empty() || vehicules.size() > static_cast<std::size_t>(journal_pieces_max)
+        || empilees.size() != vehicules.size())
+        return hors_bornes("nombre de véhicules");
+    for (int i : vehicules)
+        if (i < 1 || i > v.Count())
+            return hors_bornes("numéro de pièce");
+    QByteArray b;
+    ligne_journal l = ligne(type_evenement::phase);
+    l.entier(phase).entier(static_cast<std::int64_t>(vehicules.size()));
+    for (std::size_t k = 0; k < vehicules.size(); ++k) {
+        const zepion& z = v.Item(vehicules[k]);
+        l.mot(mot_genre(genre_piece::voiture)).entier(vehicules[k]).texte(z.Notes()).pose(pose_de(z)).pose(empilees[k]);
+    }
+    l.terminer(b);
+    return ecrire(b, false);
+}
+
 resultat journal_ecrivain::contact(genre_piece genre, int index, const zepion& p,
                                    const std::vector<touche_journal>& touches)
 {

@@ -82,6 +82,11 @@ public:
     // aimed point, empty when none.
     resultat tir(const vorlan::tir& t, bool garde, bool autre, const QString& tireur = {},
                  const QString& cible = {});
+    // "Annuler la phase": the vehicles `vehicules` (1-based) of phase `phase`
+    // as they now stand, each after pushing `empilees[k]` (the pose the
+    // phase had left it at) onto its history.
+    resultat phase_annulee(int phase, const voitures& v, const std::vector<int>& vehicules,
+                           const std::vector<position>& empilees);
     // A player's mail: the player, the file written, whether it was.
     resultat courrier(const QString& joueur, const QString& fichier, bool reussi);
     // "&Load": the file read, then every piece as it now stands.

@@ -107,6 +107,8 @@ recuperation analyser(const journal_lu& journal, const voitures& v, const decors
             compte = apres && e.debut_geste == k;
         } else if (e.type == type_evenement::reprise && e.etat()) {
             apres = compte = k > sv || k > sd;
+        } else if (e.type == type_evenement::phase) {
+            apres = compte = k > sv;
         }
         if (compte)
             ++r.deplacements;
@@ -180,6 +182,23 @@ resultat appliquer(const journal_lu& journal, voitures& v, decors& d)
                 if (pieces.size() == neufs[c].size())
                     for (std::size_t i = 0; i < pieces.size(); ++i)
                         placer(neufs[c][i], pieces[i].pose);
+                continue;
+            }
+            // An undone phase: each of its vehicles pushes the pose the phase
+            // had left it at, then stands where it was before the phase.
+            if (const phase_annulee* ph = std::get_if<phase_annulee>(&e.donnees)) {
+                if (c != 0)
+                    continue;
+                for (const mouvement& pm : ph->vehicules) {
+                    const auto i = static_cast<std::size_t>(pm.piece.index - 1);
+                    if (i >= neufs[0].size())
+                        continue;
+                    for (const position& avant : pm.empiles) {
+                        placer(neufs[0][i], avant);
+                        neufs[0][i].memo_position();
+                    }
+                    placer(neufs[0][i], pm.piece.pose);
+                }
                 continue;
             }
             const mouvement* m = e.mvt();

@@ -399,6 +399,36 @@ refus lire_courrier(const champs_lus& c, contexte_lecture&, evenement& e)
     return std::nullopt;
 }
 
+// PHASE;n;t;phase;k;k times voiture;index;nom;x;y;a;x0;y0;a0
+refus lire_phase(const champs_lus& c, contexte_lecture& x, evenement& e)
+{
+    if (c.size() < 5)
+        return compte(c, 5);
+    phase_annulee p;
+    int k = 0;
+    if (!entier_borne(c[3], 1, journal_phase_max, p.phase))
+        return champ_faux(3, "un numéro de phase");
+    if (!entier_borne(c[4], 1, journal_pieces_max, k))
+        return champ_faux(4, "un nombre de véhicules");
+    if (auto r = compte(c, 5 + 9 * static_cast<std::size_t>(k)))
+        return r;
+    for (std::size_t j = 0; j < static_cast<std::size_t>(k); ++j) {
+        const std::size_t o = 5 + 9 * j;
+        mouvement m;
+        if (auto r = piece(c, o, x, m.piece))
+            return r;
+        if (m.piece.genre != genre_piece::voiture)
+            return QStringLiteral("une phase ne remet que des véhicules");
+        position avant;
+        if (!lire_pose(c, o + 3, m.piece.pose) || !lire_pose(c, o + 6, avant))
+            return QStringLiteral("une position n'est pas faite de trois nombres");
+        m.empiles.push_back(avant);
+        p.vehicules.push_back(std::move(m));
+    }
+    e.donnees = std::move(p);
+    return std::nullopt;
+}
+
 refus lire_fin(const champs_lus& c, contexte_lecture&, evenement&)
 {
     return compte(c, 3);
@@ -545,7 +575,7 @@ QString dire_contact(const evenement& e, QChar)
     QStringList noms;
     for (const touche_journal& o : t.touches) {
         if (o.genre == genre_touche::bord) {
-            noms << QStringLiteral("le bord du plateau");
+            noms << QStringLiteral("un obstacle du plateau");
             continue;
         }
         piece_journal p;
@@ -558,6 +588,15 @@ QString dire_contact(const evenement& e, QChar)
     for (qsizetype k = 1; k < noms.size(); ++k)
         liste += (k + 1 == noms.size() ? QStringLiteral(" et ") : QStringLiteral(", ")) + noms[k];
     return QStringLiteral("Contact : %1 touche %2.").arg(texte_qui(t.piece), liste);
+}
+
+QString dire_phase(const evenement& e, QChar sep)
+{
+    const phase_annulee& p = std::get<phase_annulee>(e.donnees);
+    QStringList l;
+    for (const mouvement& m : p.vehicules)
+        l << texte_qui(m.piece) + QStringLiteral(" revient en ") + texte_ou(m.piece.pose, sep);
+    return QStringLiteral("Phase %1 des ordres annulée : %2.").arg(p.phase).arg(l.join(QStringLiteral(", ")));
 }
 
 QString dire_courrier(const evenement& e, QChar)
@@ -594,6 +633,8 @@ constexpr genre_evenement kGenres[] = {
     {type_evenement::fin, "FIN", "", false, lire_fin, dire_fin},
     {type_evenement::contact, "CONTACT", "genre;index;nom;k;k fois genre;index", false, lire_contact, dire_contact},
     {type_evenement::courrier, "COURRIER", "joueur;fichier;resultat", false, lire_courrier, dire_courrier},
+    {type_evenement::phase, "PHASE", "phase;k;k fois voiture;index;nom;x;y;cap;x0;y0;cap0", false, lire_phase,
+     dire_phase},
 };
 
 constexpr bool dans_l_ordre()

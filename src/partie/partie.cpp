@@ -55,6 +55,11 @@ void remettre_les_poses(jeu& j, const std::vector<double>& v)
         }
 }
 
+position pose_de(const zepion& z)
+{
+    return {z.Angle(), z.Posy(), z.Posx()};
+}
+
 // The menu caption of a manoeuvre, for the journal.
 QString legende_commande(const QString& commande, int index)
 {
@@ -150,6 +155,8 @@ void partie::installer_lu(const rapport_chargement& rapport, bool proposer_sauve
     passe_.reset();
     pointeur_.reset();
     reprise_.clear();
+    masque_ = masque_sombre(jeu_);
+    oublier_contacts();
     if (passe)
         emit passe_montre(false);
     // One question takes the game up where it stopped: the vehicles saved
@@ -272,8 +279,74 @@ QString partie::etat() const
 
 void partie::montrer_etat()
 {
-    if (jeu_.a_vehicule())
-        emit legende(etat());
+    if (!jeu_.a_vehicule())
+        return;
+    const QString c =
+        contacts_actifs_ && vehicule_contacts_ == jeu_.voiture_courante ? legende_contacts() : QString();
+    emit legende(c.isEmpty() ? etat() : etat() + QStringLiteral("  —  ") + c);
+}
+
+// ---------------------------------------------------------------- contacts
+
+void partie::signaler_contacts(bool oui)
+{
+    contacts_actifs_ = oui;
+    if (!oui)
+        oublier_contacts();
+}
+
+void partie::oublier_contacts()
+{
+    const bool avant = vehicule_contacts_ != 0 || !marques_.empty();
+    contacts_.clear();
+    vehicule_contacts_ = 0;
+    marques_.clear();
+    if (avant)
+        emit contacts_changes();
+}
+
+QString partie::legende_contacts() const
+{
+    return QString::fromStdString(vorlan::legende_contacts(jeu_, vehicule_contacts_, contacts_));
+}
+
+// Vehicle `vehicule` has just moved from `avant` to where it stands: what it
+// touched on the way, journaled right after the line of the move when that
+// was written (a CONTACT must follow it).
+void partie::chercher_contacts(int vehicule, const position& avant, bool noter_journal)
+{
+    // The orders' report needs the contacts even when they are not shown.
+    if (!contacts_actifs_ && !origine_ordre_)
+        return;
+    const bool avant_vide = marques_.empty();
+    const zepion& v = jeu_.voitures.Item(vehicule);
+    contacts_ = vorlan::contacts(jeu_, masque_, vehicule, avant, pose_de(v));
+    if (noter_journal && !contacts_.empty()) {
+        std::vector<touche_journal> touches;
+        for (const piece_touchee& t : contacts_)
+            touches.push_back({t.type == piece_touchee::genre::vehicule ? genre_touche::voiture
+                               : t.type == piece_touchee::genre::decor  ? genre_touche::decor
+                                                                        : genre_touche::bord,
+                               t.index, {}});
+        noter(journal_.contact(genre_piece::voiture, vehicule, v, touches));
+    }
+    vehicule_contacts_ = vehicule;
+    if (!contacts_actifs_)
+        return;
+    marques_.clear();
+    for (const piece_touchee& t : contacts_)
+        marques_.push_back({vehicule, t});
+    if (!contacts_.empty() || !avant_vide)
+        emit contacts_changes();
+}
+
+void partie::marquer_contacts(std::vector<std::pair<int, piece_touchee>> m)
+{
+    if (!contacts_actifs_)
+        return;
+    marques_ = std::move(m);
+    emit contacts_changes();
+    emit contacts_marques();
 }
 
 // A refusal returns a failure with no message: its caption says it already.
@@ -286,12 +359,17 @@ resultat partie::jouer(const QString& commande, int index)
     const int i = jeu_.voiture_courante;
     zepion& v = jeu_.voitures.Item(i);
     const temoin_piece avant(v);
+    const position depart = pose_de(v);
     const auto maj = executer(commande.toStdString(), index, v, jeu_.difficulte, generateur_.tirage());
     if (!maj)
         return resultat::succes();
     const QString nom = index > 0 ? QStringLiteral("%1(%2)").arg(commande).arg(index) : commande;
+    ordre_journal ordre;
+    if (origine_ordre_)
+        ordre = {origine_ordre_->first, origine_ordre_->second};
     noter(journal_.manoeuvre(i, v, nom.toStdString(), legende_commande(commande, index), jeu_.difficulte,
-                             avant.empilees(v)));
+                             avant.empilees(v), {}, ordre));
+    chercher_contacts(i, depart, true);
     emit poses_changees({*maj == maj_image::dessiner ? changement::genre::image : changement::genre::place,
                          genre_piece::voiture, i});
     montrer_etat();
@@ -331,6 +409,7 @@ resultat partie::pas_historique(void (zepion::*pas)(), geste g)
     const int i = jeu_.voiture_courante;
     zepion& v = jeu_.voitures.Item(i);
     const int avant = v.curseur_historique();
+    const position depart = pose_de(v);
     (v.*pas)();
     if (v.curseur_historique() == avant) {
         // Nothing to step to: said where the referee looks, nothing redrawn.
@@ -340,6 +419,7 @@ resultat partie::pas_historique(void (zepion::*pas)(), geste g)
         return resultat::succes();
     }
     noter(journal_.pose(g, genre_piece::voiture, i, v));
+    chercher_contacts(i, depart, true);
     emit poses_changees({changement::genre::historique, genre_piece::voiture, i});
     montrer_etat();
     return resultat::succes();
@@ -366,10 +446,19 @@ resultat partie::pas_geste(genre_piece genre, bool pivoter, double X, double Y, 
     const int i = voiture ? jeu_.voiture_courante : jeu_.objet_courant;
     zepion& p = voiture ? jeu_.voitures.Item(i) : jeu_.decors.Item(i);
     const temoin_piece t(p);
+    const position depart = pose_de(p);
     appliquer_pas(jeu_, genre, pivoter, X, Y, premier);
     const std::vector<position> empilees = t.empilees(p);
-    if (t.pose_changee(p) || !empilees.empty())
+    const bool note = t.pose_changee(p) || !empilees.empty();
+    if (note)
         noter(journal_.pose(pivoter ? geste::pivoter : geste::glisser, genre, i, p, empilees));
+    if (voiture) {
+        const QString avant = legende_contacts();
+        chercher_contacts(i, depart, note);
+        // The drag's caption says a contact as it comes and as it goes.
+        if (legende_contacts() != avant)
+            montrer_etat();
+    }
     emit poses_changees({changement::genre::geste, genre, i});
     return resultat::succes();
 }
@@ -485,6 +574,7 @@ resultat partie::charger()
         return resultat::echec(r.message + QStringLiteral(" Les véhicules restent tels quels."));
     jeu_.voitures = std::move(lues);
     jeu_.voiture_courante = 1;
+    oublier_contacts();
     emit poses_changees({changement::genre::rechargees, genre_piece::voiture, 0});
     retenir_positions(true, false);
     noter(journal_.chargement(QFileInfo(lecture.fichier).fileName(), jeu_.voitures, jeu_.decors));
@@ -529,6 +619,7 @@ resultat partie::montrer_evenement(const journal_lu& lu, curseur_replay& curseur
     const bool entre = !passe_;
     if (!passe_)
         passe_ = toutes_les_poses(jeu_);
+    oublier_contacts();
     if (entre)
         emit passe_montre(true);
     if (!poser(curseur.aller(k), jeu_.voitures, jeu_.decors)) {
@@ -634,6 +725,51 @@ resultat partie::reprendre_evenement(const journal_lu& lu, int k)
     texte += apres == 1 ? QStringLiteral(" : 1 événement mis de côté")
                         : QStringLiteral(" : %1 événements mis de côté").arg(apres);
     emit legende(jeu_.a_vehicule() ? texte + QStringLiteral("  —  ") + etat() : texte);
+    return resultat::succes();
+}
+
+// ---------------------------------------------------------------- orders
+
+resultat partie::jouer_ordre(int vehicule, const ordre& o, int difficulte, int phase, int ligne)
+{
+    if (refuse_dans_le_passe())
+        return resultat{false, {}};
+    if (vehicule < 1 || vehicule > jeu_.voitures.Count())
+        return resultat::echec(QStringLiteral("Le véhicule %1 n'est pas dans la partie.").arg(vehicule));
+    if (jeu_.voiture_courante != vehicule)
+        (void)choisir_voiture(vehicule);
+    if (jeu_.difficulte != difficulte)
+        (void)regler_difficulte(difficulte);
+    origine_ordre_ = std::make_pair(phase, ligne);
+    const resultat r = jouer(QString::fromStdString(o.commande), o.index);
+    origine_ordre_.reset();
+    return r;
+}
+
+resultat partie::remettre_phase(int phase, const std::vector<std::pair<int, position>>& poses)
+{
+    if (refuse_dans_le_passe())
+        return resultat{false, {}};
+    for (const auto& [i, p] : poses) {
+        if (i < 1 || i > jeu_.voitures.Count())
+            return resultat::echec(QStringLiteral("Le véhicule %1 n'est pas dans la partie.").arg(i));
+    }
+    std::vector<int> vehicules;
+    std::vector<position> empilees;
+    for (const auto& [i, p] : poses) {
+        zepion& v = jeu_.voitures.Item(i);
+        vehicules.push_back(i);
+        empilees.push_back(pose_de(v));
+        v.memo_position();
+        v.set_Posx(p.x);
+        v.set_Posy(p.y);
+        v.set_Angle(p.a);
+    }
+    if (!vehicules.empty())
+        noter(journal_.phase_annulee(phase, jeu_.voitures, vehicules, empilees));
+    oublier_contacts();
+    emit poses_changees({changement::genre::toutes, genre_piece::voiture, 0});
+    montrer_etat();
     return resultat::succes();
 }
 

@@ -6,6 +6,8 @@
 #include "journal/evenement.h"
 #include "journal/journal_ecrivain.h"
 #include "model/generateur.h"
+#include "partie/contacts.h"
+#include "partie/ordres_texte.h"
 
 #include <QObject>
 #include <QPointF>
@@ -140,6 +142,31 @@ public:
     // What the caption said the last opening took up; empty when nothing.
     const QString& reprise() const { return reprise_; }
 
+    // Contacts: while on, every move of a vehicle (manoeuvre, undo, redo,
+    // drag or pivot step) finds what it touched on the way.
+    bool signale_contacts() const { return contacts_actifs_; }
+    void signaler_contacts(bool oui);
+    // What the last vehicle moved touched, and which vehicle it was (0 for
+    // none since the last opening); the orders find them even while they are
+    // not shown.
+    const std::vector<piece_touchee>& contacts() const { return contacts_; }
+    int vehicule_contacts() const { return vehicule_contacts_; }
+    // The pieces to mark, each as (the vehicle that moved, what it touched):
+    // the last move's contacts, or every contact of a phase of orders.
+    const std::vector<std::pair<int, piece_touchee>>& marques_contacts() const { return marques_; }
+    // After a phase of orders: its contacts marked all at once.
+    void marquer_contacts(std::vector<std::pair<int, piece_touchee>> m);
+    // The caption of those contacts; empty without any.
+    QString legende_contacts() const;
+
+    // One command of the orders, played on vehicle `vehicule` as its key or
+    // menu item would be at difficulty `difficulte`, its journal line saying
+    // the phase and the line of the orders it came from.
+    resultat jouer_ordre(int vehicule, const ordre& o, int difficulte, int phase, int ligne);
+    // Brings vehicles back to poses (index, pose), each pose pushed onto its
+    // history first: the undo of a phase of orders, one journal event.
+    resultat remettre_phase(int phase, const std::vector<std::pair<int, position>>& poses);
+
 signals:
     void poses_changees(const vorlan::changement& c);
     void selection_changee();
@@ -156,6 +183,11 @@ signals:
     void attente(const QString& texte);
     // A new game was installed: the view starts again on it.
     void partie_ouverte();
+    // The contacts found changed (contacts(), vehicule_contacts(),
+    // marques_contacts()); the move that found them asks for the redraw.
+    void contacts_changes();
+    // The marks of a phase's contacts changed, with no move to redraw them.
+    void contacts_marques();
 
 private:
     void installer_lu(const rapport_chargement& rapport, bool proposer_sauvegarde);
@@ -167,6 +199,8 @@ private:
     resultat sauver(quoi_sauve quoi);
     resultat choisir(genre_piece genre, int i);
     void montrer_etat();
+    void chercher_contacts(int vehicule, const position& avant, bool noter_journal);
+    void oublier_contacts();
 
     generateur& generateur_;
     jeu jeu_;
@@ -179,6 +213,14 @@ private:
     std::vector<double> voitures_retenues_;
     std::vector<double> decors_retenus_;
     QString reprise_;
+    // The dark pixels of the board picture, found once at the opening.
+    masque_sombre masque_;
+    bool contacts_actifs_ = true;
+    std::vector<piece_touchee> contacts_;
+    int vehicule_contacts_ = 0;
+    std::vector<std::pair<int, piece_touchee>> marques_;
+    // While an order plays: its phase and line, for the journal.
+    std::optional<std::pair<int, int>> origine_ordre_;
 };
 
 // The step of a drag or a pivot on the game alone, with no journal: what

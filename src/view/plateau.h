@@ -74,6 +74,10 @@ public:
     bool afficher_tirs = false;
     // The mark around the selected vehicle, left out of exports and prints.
     bool marque_selection = true;
+    // The pieces in contact (1-based), outlined in red with the selection
+    // mark and left out of exports and prints with it.
+    std::vector<int> contacts_voitures;
+    std::vector<int> contacts_decors;
 
     picture_box Map;
     // Pieces use 1..n; index 0 is never a piece. Grown on demand.

@@ -336,8 +336,42 @@ void rafraichir_plateau(plateau& p)
     poser_tout(p);
     if (p.ecrire_noms)
         writename(p.partie.voitures, p.Map, p.partie.largeur_plateau, p.partie.hauteur_plateau, p.partie.voiture_courante);
-    if (p.marque_selection)
+    if (p.marque_selection) {
         marquer_selection(p);
+        marquer_contacts(p);
+    }
+}
+
+void marquer_contacts(plateau& p)
+{
+    const repere e = p.echelle();
+    if (e.vide())
+        return;
+    const QRgb rouge = qRgb(230, 0, 0);
+    // Three outlines one pixel apart, from one pixel outside the piece's
+    // rectangle: a line that stays clear of the piece at every zoom.
+    const double pixel = twips_par_pixel / std::min(e.sx(), e.sy()); // one pixel, inches
+    const auto contour = [&](const zepion& z) {
+        const double c = std::cos(z.Angle()), s = std::sin(z.Angle());
+        const double su[4] = {-1, 1, 1, -1}, sv[4] = {-1, -1, 1, 1};
+        for (int k = 1; k <= 3; ++k) {
+            const double hl = z.h() / 2 + k * pixel, hw = z.w() / 2 + k * pixel;
+            double x[4], y[4];
+            for (int i = 0; i < 4; ++i) {
+                const double u = su[i] * hl, v = sv[i] * hw;
+                x[i] = e.x_vue(z.Posx() + u * c - v * s);
+                y[i] = e.y_vue(z.Posy() + u * s + v * c);
+            }
+            for (int i = 0; i < 4; ++i)
+                p.Map.line(x[i], y[i], x[(i + 1) % 4], y[(i + 1) % 4], rouge);
+        }
+    };
+    for (int i : p.contacts_voitures)
+        if (existe(p.partie.voitures, i))
+            contour(p.partie.voitures.Item(i));
+    for (int i : p.contacts_decors)
+        if (existe(p.partie.decors, i))
+            contour(p.partie.decors.Item(i));
 }
 
 void marquer_selection(plateau& p)

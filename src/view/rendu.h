@@ -24,7 +24,8 @@ void placer_objet(plateau& p, int i);
 
 // The full redraw: wipes the transient marks, draws the outlines, renders
 // the selected pieces, lays every piece picture with AND, writes the names,
-// and marks the selected vehicle when marque_selection is set.
+// and marks the selected vehicle and the pieces in contact when
+// marque_selection is set.
 // (The window stops its redraw timer after it.)
 void rafraichir_plateau(plateau& p);
 
@@ -32,6 +33,10 @@ void rafraichir_plateau(plateau& p);
 // vehicle's picture, in the transient layer, so that it never covers the
 // picture and is found at a glance at every zoom.
 void marquer_selection(plateau& p);
+
+// The contact marks: a red outline just outside each piece in contact, in
+// the transient layer.
+void marquer_contacts(plateau& p);
 
 // Every vehicle's picture, then every object's (none when objet_courant is
 // 0), rendered as dessiner_voiture and dessiner_objet would, over `fils`

@@ -223,6 +223,12 @@ TEST_F(ligne, erreurs_en_francais)
         {{"--demo", "partie"}, "--demo ouvre la partie de démonstration"},
         {{"--demo", "cars.txt"}, "--demo ouvre la partie de démonstration"},
         {{"--depart"}, "--depart choisit les positions des exports"},
+        {{"--depart", "--demo"}, "--depart choisit les positions des exports"},
+        {{"--ordres"}, "l'option --ordres attend une valeur"},
+        {{"--ordres="}, "--ordres attend le nom d'un fichier d'ordres"},
+        {{"--ordres", "o.txt", "--vues"}, "--ordres se joue seul"},
+        {{"--ordres", "o.txt", "--image"}, "--ordres se joue seul"},
+        {{"--ordres", "o.txt", "--demo"}, "--ordres se joue seul"},
     };
     for (const cas& c : table) {
         const options o = analyser(c.arguments);
@@ -249,6 +255,11 @@ TEST_F(ligne, l_aide_decrit_les_options_acceptees)
     EXPECT_TRUE(aide.contains(QStringLiteral("--zoom K")));
     EXPECT_TRUE(aide.contains(QStringLiteral("--partiel ")));
     EXPECT_TRUE(aide.contains(QStringLiteral("--depart ")));
+    EXPECT_TRUE(aide.contains(QStringLiteral("--ordres FICHIER")));
+    EXPECT_EQ(analyser({QStringLiteral("--ordres"), QStringLiteral("o.txt"), QStringLiteral("partie")}).ordres,
+              QStringLiteral("o.txt"));
+    EXPECT_EQ(analyser({QStringLiteral("--ordres"), QStringLiteral("o.txt"), QStringLiteral("partie")}).dossier,
+              chemin(QStringLiteral("partie")));
     EXPECT_FALSE(analyser({QStringLiteral("--zoom"), QStringLiteral("2")}).terminer);
     EXPECT_TRUE(aide.contains(QStringLiteral("-h, --help")));
     EXPECT_TRUE(aide.contains(QStringLiteral("-v, --version")));
@@ -275,6 +286,7 @@ TEST(sans_fenetre, choisit_avant_l_application)
         {{"--", "--vues"}, false},
         {{"-style", "fusion"}, true},
         {{"mes véhicules.txt", "décors d'été.txt"}, false},
+        {{"--ordres", "o.txt"}, true},
     };
     for (const cas& c : table) {
         std::vector<QByteArray> octets{"vorlan"};

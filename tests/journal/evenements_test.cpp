@@ -66,8 +66,8 @@ TEST(JournalNouveauxEvenements, ContactsMailOrdersDrawsAndNamedShotsReadBackAndA
     EXPECT_TRUE(p[1].startsWith(QStringLiteral("Vipère (véhicule 2) : Début tonneau aléatoire : à droite, difficulté 2")))
         << p[1].toStdString();
     EXPECT_TRUE(p[1].endsWith(QStringLiteral(" (ordres, phase 3, ligne 17)."))) << p[1].toStdString();
-    EXPECT_EQ(p[2], QStringLiteral("Contact : Vipère (véhicule 2) touche 100% Brutus (véhicule 3), Décor 2 et le bord "
-                                   "du plateau."));
+    EXPECT_EQ(p[2], QStringLiteral("Contact : Vipère (véhicule 2) touche 100% Brutus (véhicule 3), Décor 2 et un "
+                                   "obstacle du plateau."));
     EXPECT_TRUE(p[3].startsWith(QStringLiteral("Tir de Vipère sur 100% Brutus de (1 ; 2) vers (3 ; 4)"))) << p[3].toStdString();
     EXPECT_TRUE(p[4].startsWith(QStringLiteral("Tir de Vipère de (1 ; 2)"))) << p[4].toStdString();
     EXPECT_EQ(p[5], QStringLiteral("Courrier de Zoé; l'aînée écrit dans « tour1_zoe.txt »."));

@@ -74,6 +74,13 @@ std::vector<appel> un_de_chaque()
         {type_evenement::tour, [](journal_ecrivain& j, voitures&, decors&) { return j.nouveau_tour(); }},
         {type_evenement::courrier,
          [](journal_ecrivain& j, voitures&, decors&) { return j.courrier(QStringLiteral("Zoé"), "tour2_zoe.txt", true); }},
+        {type_evenement::phase,
+         [](journal_ecrivain& j, voitures& v, decors&) {
+             const position avant{v.Item(2).Angle(), v.Item(2).Posy(), v.Item(2).Posx()};
+             v.Item(2).memo_position();
+             v.Item(2).set_Posx(v.Item(2).Posx() - 1);
+             return j.phase_annulee(2, v, {2}, {avant});
+         }},
         {type_evenement::fin, [](journal_ecrivain& j, voitures&, decors&) { return j.fermer(); }},
     };
 }
