@@ -350,3 +350,28 @@ TEST(Lot, TheExportsWorkOnTheTakenUpPositionsUnlessTheStartIsAsked)
     EXPECT_TRUE(ligne_de_noire({}).startsWith("10;18;")) << ligne_de_noire({}).toStdString();
     EXPECT_TRUE(ligne_de_noire({QStringLiteral("--depart")}).startsWith("10;16;"));
 }
+
+// --ordres plays from where "Reprendre" would start, a second run going on
+// from the first; with --depart, from the start positions again.
+TEST(Lot, TheOrdersPlayFromTheTakenUpPositionsUnlessTheStartIsAsked)
+{
+    partie_test game;
+    game.write(QStringLiteral("o.txt"), "phase 1\r\nNoire : s\r\n");
+    options o = ligne({QStringLiteral("--ordres"), game.path(QStringLiteral("o.txt"))});
+    o.dossier = game.path(QString());
+    QString premiere, seconde, depart, erreurs;
+    ASSERT_EQ(executer_ordres(o, premiere, erreurs), 0) << erreurs.toStdString();
+    {
+        // The start file older than the save the first run wrote.
+        QFile f(game.path(QStringLiteral("cars.txt")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(executer_ordres(o, seconde, erreurs), 0) << erreurs.toStdString();
+    EXPECT_NE(seconde, premiere);
+    EXPECT_TRUE(premiere.contains(QStringLiteral("pose;Noire;10;17;"))) << premiere.toStdString();
+    EXPECT_TRUE(seconde.contains(QStringLiteral("pose;Noire;10;18;"))) << seconde.toStdString();
+    o.depart = true;
+    ASSERT_EQ(executer_ordres(o, depart, erreurs), 0) << erreurs.toStdString();
+    EXPECT_EQ(depart, premiere);
+}
