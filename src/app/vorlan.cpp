@@ -517,8 +517,13 @@ QString Vorlan::nom_impression() const
 void Vorlan::actualiser_coin()
 {
     const QString t = texte_coin();
-    if (coin_->text() != t)
-        coin_->setText(t);
+    if (coin_->text() == t)
+        return;
+    coin_->setText(t);
+    // The menu bar sizes its corner only when it lays itself out: set again,
+    // the corner takes the new text's width.
+    coin_->adjustSize();
+    menuBar()->setCornerWidget(coin_, Qt::TopRightCorner);
 }
 
 // The zoom menu's mark on the factor in use: a menu item's own factor, or

@@ -57,6 +57,9 @@ TEST(bureau, the_corner_shows_the_folder_the_turn_and_the_zoom)
     EXPECT_EQ(coin->text(), dossier + QStringLiteral(" · tour 2 · x2"));
     trigger(*w, "mnu_zoom1x(2)");
     EXPECT_EQ(coin->text(), dossier + QStringLiteral(" · tour 2 · x1/2"));
+    // The corner widens with its text, not cut to the width of the first.
+    QApplication::processEvents();
+    EXPECT_GE(coin->width(), coin->sizeHint().width());
     EXPECT_EQ(w->nom_impression(), QStringLiteral("Vorlan — ") + dossier + QStringLiteral(" — tour 2"));
 }
 
