@@ -419,8 +419,12 @@ void Vorlan::arreter_minuterie()
     redessiner->stop();
 }
 
-void Vorlan::montrer_legende(const QString& texte)
+void Vorlan::montrer_legende(const QString& legende)
 {
+    // The game's own captions end with the journal's waiting lines already;
+    // the tools' and the exports' get them here.
+    const QString note = partie_.attente_journal();
+    const QString texte = note.isEmpty() || legende.endsWith(note) ? legende : legende + QStringLiteral("  —  ") + note;
     // While a tool waits for a click, its prompt stays in front of the
     // status line; the measure's own "D=" caption replaces it.
     const QString quoi = invite(souris_.outil);
@@ -602,9 +606,9 @@ void Vorlan::des_lances(int n, const QString& ligne)
     partie_.noter_des(n, ligne);
 }
 
-void Vorlan::tir_trace(const tir& t, bool garde, bool autre)
+void Vorlan::tir_trace(const tir& t, bool garde, bool autre, const QString& tireur, const QString& cible)
 {
-    partie_.noter_tir(t, garde, autre);
+    partie_.noter_tir(t, garde, autre, tireur, cible);
 }
 
 void Vorlan::pas_geste(jeu&, genre_piece genre, bool pivoter, double X, double Y, bool premier)

@@ -72,7 +72,7 @@ public:
     void erreur(const QString& message) override;
     QChar separateur() const override { return partie_.separateur(); }
     QString fichier_tirs() const override { return partie_.le_jeu().chemin(QStringLiteral("tirs.txt")); }
-    void tir_trace(const tir& t, bool garde, bool autre) override;
+    void tir_trace(const tir& t, bool garde, bool autre, const QString& tireur, const QString& cible) override;
     void pas_geste(jeu& j, genre_piece genre, bool pivoter, double X, double Y, bool premier) override;
 
     // The turn journal's window; the board shows the state right after the

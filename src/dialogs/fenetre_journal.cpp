@@ -27,44 +27,54 @@ namespace {
 const etat_pieces kAucun;
 } // namespace
 
-// The sentences of one turn, each told when the list first shows it: a turn
-// of a hundred thousand events opens as fast as a short one.
+// The rows of one turn: one per event, and one per mouse gesture (told from
+// where it started to where it ended), each told when the list first shows
+// it, so that a turn of a hundred thousand events opens as fast as a short
+// one.
 class fenetre_journal::modele_phrases : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void montrer(const journal_lu* j, int premier, int fin, QChar separateur)
+    void montrer(const journal_lu* j, int tour, QChar separateur)
     {
         beginResetModel();
         journal_ = j;
-        premier_ = premier;
-        fin_ = fin;
+        lignes_ = j ? j->evenements_montres(tour) : std::vector<int>();
         separateur_ = separateur;
         endResetModel();
     }
 
+    int taille() const { return static_cast<int>(lignes_.size()); }
+    // The event a row shows: the last step of a gesture.
+    int evenement(int ligne) const { return lignes_[static_cast<std::size_t>(ligne)]; }
+    // The row of an event shown, -1 when it is not among the rows.
+    int ligne(int k) const
+    {
+        const auto i = std::lower_bound(lignes_.begin(), lignes_.end(), k);
+        return i != lignes_.end() && *i == k ? static_cast<int>(i - lignes_.begin()) : -1;
+    }
+
     int rowCount(const QModelIndex& parent = {}) const override
     {
-        return parent.isValid() || !journal_ ? 0 : fin_ - premier_;
+        return parent.isValid() || !journal_ ? 0 : taille();
     }
 
     QVariant data(const QModelIndex& i, int role) const override
     {
-        if (!journal_ || !i.isValid() || i.row() >= fin_ - premier_)
+        if (!journal_ || !i.isValid() || i.row() >= taille())
             return {};
-        const vorlan::evenement& e = journal_->evenements[static_cast<std::size_t>(premier_ + i.row())];
+        const vorlan::evenement& e = journal_->evenements[static_cast<std::size_t>(evenement(i.row()))];
         // Events set aside by a take-up stay readable, greyed.
         if (role == Qt::ForegroundRole)
             return e.ecarte ? QVariant(QColor(Qt::gray)) : QVariant();
         if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
             return {};
-        return phrase(e, separateur_);
+        return phrase(*journal_, evenement(i.row()), separateur_);
     }
 
 private:
     const journal_lu* journal_ = nullptr;
-    int premier_ = 0;
-    int fin_ = 0;
+    std::vector<int> lignes_;
     QChar separateur_ = QLatin1Char(',');
 };
 
@@ -147,16 +157,15 @@ fenetre_journal::fenetre_journal(QWidget* parent) : QWidget(parent, Qt::Window)
             [this](const QItemSelection& choisis) {
                 if (en_remplissage_ || choisis.isEmpty() || tour() < 0)
                     return;
-                const QModelIndex i = choisis.indexes().front();
-                choisir(journal_->tours[static_cast<std::size_t>(tour())].premier + i.row());
+                choisir(phrases_->evenement(choisis.indexes().front().row()));
             });
     connect(cmdDebutTour, &QPushButton::clicked, this, [this] {
-        if (tour() >= 0)
-            choisir(journal_->tours[static_cast<std::size_t>(tour())].premier);
+        if (tour() >= 0 && phrases_->taille() > 0)
+            choisir(phrases_->evenement(0));
     });
     connect(cmdFinTour, &QPushButton::clicked, this, [this] {
-        if (tour() >= 0)
-            choisir(journal_->tours[static_cast<std::size_t>(tour())].fin - 1);
+        if (tour() >= 0 && phrases_->taille() > 0)
+            choisir(phrases_->evenement(phrases_->taille() - 1));
     });
     connect(cmdPrecedent, &QPushButton::clicked, this, [this] { pas(-1); });
     connect(cmdSuivant, &QPushButton::clicked, this, [this] { pas(+1); });
@@ -165,13 +174,13 @@ fenetre_journal::fenetre_journal(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(cmdReprendre, &QPushButton::clicked, this, &fenetre_journal::reprendre);
     connect(chkEcartes, &QCheckBox::toggled, this, [this] { cacher_ecartes(); });
     connect(minLecture, &QTimer::timeout, this, [this] {
-        // A steady pace through the turn, stopping at its last event.
-        const int t = tour();
-        if (t < 0 || choisi_ >= journal_->tours[static_cast<std::size_t>(t)].fin - 1) {
+        // A steady pace through the turn, a gesture being one step,
+        // stopping at its last row.
+        if (tour() < 0 || phrases_->taille() == 0 || choisi_ >= phrases_->evenement(phrases_->taille() - 1)) {
             cmdLecture->setChecked(false);
             return;
         }
-        choisir(choisi_ < 0 ? journal_->tours[static_cast<std::size_t>(t)].premier : choisi_ + 1);
+        choisir(choisi_ < 0 ? phrases_->evenement(0) : curseur().suivant(choisi_));
     });
     mettre_a_jour();
 }
@@ -286,7 +295,10 @@ void fenetre_journal::charger(std::shared_ptr<const journal_lu> journal, QChar s
         QStringList tours;
         tours.reserve(static_cast<qsizetype>(journal_->tours.size()));
         for (const tour_journal& t : journal_->tours) {
-            const int n = t.fin - t.premier;
+            // Counted as the list shows them: a gesture is one event.
+            int n = 0;
+            for (int k = t.premier; k < t.fin; ++k)
+                n += journal_->montre(k) ? 1 : 0;
             tours << QStringLiteral("Tour %1 (%2 événement%3)").arg(t.numero).arg(n).arg(n > 1 ? QStringLiteral("s") : QString());
         }
         cmbTour->addItems(tours);
@@ -323,10 +335,9 @@ void fenetre_journal::remplir_tour(int t)
     en_remplissage_ = true;
     tour_affiche_ = t;
     if (tour() < 0) {
-        phrases_->montrer(nullptr, 0, 0, separateur_);
+        phrases_->montrer(nullptr, 0, separateur_);
     } else {
-        const tour_journal& tj = journal_->tours[static_cast<std::size_t>(t)];
-        phrases_->montrer(journal_.get(), tj.premier, tj.fin, separateur_);
+        phrases_->montrer(journal_.get(), t, separateur_);
         cmbTour->setCurrentIndex(t);
     }
     cacher_ecartes();
@@ -337,11 +348,9 @@ void fenetre_journal::remplir_tour(int t)
 // The rows of the events set aside, shown or hidden as the box says.
 void fenetre_journal::cacher_ecartes()
 {
-    const int t = tour();
     const int n = phrases_->rowCount();
     for (int r = 0; r < n; ++r) {
-        const bool ecarte = t >= 0
-            && journal_->evenements[static_cast<std::size_t>(journal_->tours[static_cast<std::size_t>(t)].premier + r)].ecarte;
+        const bool ecarte = journal_->evenements[static_cast<std::size_t>(phrases_->evenement(r))].ecarte;
         lstEvenements->setRowHidden(r, ecarte && !chkEcartes->isChecked());
     }
 }
@@ -383,14 +392,15 @@ void fenetre_journal::choisir(int k)
         present();
         return;
     }
-    k = std::min(k, static_cast<int>(journal_->evenements.size()) - 1);
+    // A step of a gesture is shown as its whole gesture: the board after it.
+    k = journal_->fin_geste(std::min(k, static_cast<int>(journal_->evenements.size()) - 1));
     const int t = journal_->tour_de(k);
     if (t != tour_affiche_)
         remplir_tour(t);
     const bool nouveau = k != choisi_;
     choisi_ = k;
     en_remplissage_ = true;
-    const QModelIndex i = phrases_->index(k - journal_->tours[static_cast<std::size_t>(t)].premier);
+    const QModelIndex i = phrases_->index(phrases_->ligne(k));
     lstEvenements->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
     lstEvenements->scrollTo(i);
     en_remplissage_ = false;
@@ -419,15 +429,17 @@ void fenetre_journal::pas(int sens)
 {
     if (!journal_ || journal_->evenements.empty())
         return;
-    const int dernier = static_cast<int>(journal_->evenements.size()) - 1;
     int k = choisi_;
     if (k < 0) {
         // From the present: the turn on show, from its end going back, from
         // its start going forward.
-        const tour_journal& t = journal_->tours[static_cast<std::size_t>(std::max(0, tour()))];
-        k = sens < 0 ? t.fin - 1 : t.premier;
-    } else {
-        k = std::clamp(k + sens, 0, dernier);
+        if (tour() < 0 || phrases_->taille() == 0)
+            return;
+        k = phrases_->evenement(sens < 0 ? phrases_->taille() - 1 : 0);
+    } else if (sens > 0) {
+        k = curseur().suivant(k);
+    } else if (const int avant = curseur().precedent(k); avant >= 0) {
+        k = avant; // before the first event there is none: it stays chosen
     }
     choisir(k);
 }
@@ -445,9 +457,13 @@ void fenetre_journal::lecture(bool marche)
         return;
     }
     // From the turn's start when nothing of it is chosen or its end is.
-    const tour_journal& tj = journal_->tours[static_cast<std::size_t>(t)];
-    if (choisi_ < tj.premier || choisi_ >= tj.fin - 1)
-        choisir(tj.premier);
+    if (phrases_->taille() == 0) {
+        cmdLecture->setChecked(false);
+        return;
+    }
+    const int premier = phrases_->evenement(0);
+    if (choisi_ < premier || choisi_ >= phrases_->evenement(phrases_->taille() - 1))
+        choisir(premier);
     cmdLecture->setText(QStringLiteral("Pause"));
     minLecture->start();
 }
@@ -496,8 +512,8 @@ void fenetre_journal::mettre_a_jour()
     const tour_journal& t = journal_->tours[static_cast<std::size_t>(journal_->tour_de(choisi_))];
     lblEtat->setText(QStringLiteral("Le plateau montre le tour %1 juste après l'événement %2 sur %3.")
                          .arg(t.numero)
-                         .arg(choisi_ - t.premier + 1)
-                         .arg(t.fin - t.premier));
+                         .arg(phrases_->ligne(choisi_) + 1)
+                         .arg(phrases_->taille()));
 }
 
 void fenetre_journal::closeEvent(QCloseEvent* event)

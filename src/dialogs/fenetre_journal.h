@@ -21,9 +21,9 @@ namespace vorlan {
 class partie;
 
 // The "Journal" window: the events of the chosen turn told in plain French,
-// and buttons to step through them. Choosing an event asks for the board as
-// it stood right after it; closing or "Revenir au présent" asks for the live
-// positions again. Modeless.
+// a mouse gesture as one of them, and buttons to step through them. Choosing
+// an event asks for the board as it stood right after it; closing or
+// "Revenir au présent" asks for the live positions again. Modeless.
 class fenetre_journal : public QWidget {
     Q_OBJECT
 public:
@@ -46,7 +46,8 @@ public:
     // in progress keeps the journal as it was.
     void actualiser(std::shared_ptr<const journal_lu> journal);
 
-    // The chosen event (an index into journal()->evenements), -1 for none.
+    // The chosen event (an index into journal()->evenements, the last step
+    // of a gesture), -1 for none.
     int evenement() const { return choisi_; }
     // The pieces right after the chosen event.
     const etat_pieces& etat();
@@ -55,7 +56,8 @@ public:
     // The turn on show, an index into journal()->tours; -1 when none.
     int tour() const;
 
-    // Chooses event k (its turn comes on show) and tells it; -1 is the present.
+    // Chooses event k (its turn comes on show) and tells it, a step of a
+    // gesture choosing the whole gesture; -1 is the present.
     void choisir(int k);
     void choisir_tour(int tour);
     void regler_cadence(int millisecondes);

@@ -1,5 +1,6 @@
 #include "journal/table_evenements.h"
 
+#include "files/articles.h"
 #include "files/nombre.h"
 #include "journal/ligne_journal.h"
 #include "journal/lire_journal.h"
@@ -509,10 +510,11 @@ QString dire_tir(const evenement& e, QChar sep)
 {
     const tir_journal& t = std::get<tir_journal>(e.donnees);
     QString qui;
+    // "Tir du Requin sur la Mouche": the names' own articles.
     if (!t.tireur.empty())
-        qui = QStringLiteral(" de %1").arg(QString::fromStdString(t.tireur));
+        qui = QLatin1Char(' ') + de_nom(QString::fromStdString(t.tireur));
     if (!t.cible.empty())
-        qui += QStringLiteral(" sur %1").arg(QString::fromStdString(t.cible));
+        qui += QStringLiteral(" sur ") + nom_en_phrase(QString::fromStdString(t.cible));
     return QStringLiteral("Tir%1 de %2 vers %3, demi-ouverture %4° : %5, %6.")
         .arg(qui, texte_point(t.t.X1, t.t.Y1, sep), texte_point(t.t.X2, t.t.Y2, sep),
              texte_degres(std::fabs(t.t.S), sep), t.garde ? QStringLiteral("gardé") : QStringLiteral("non gardé"),

@@ -21,7 +21,15 @@ struct contexte {
     int& difficulte;
     const std::function<double()>& tirage;
     int phase;
+    std::optional<tirage_manoeuvre> tire; // what a random command drew
 };
+
+// A side drawn, kept for the caller to tell.
+bool cote_tire(contexte& c, bool droite)
+{
+    c.tire = tirage_manoeuvre{droite, tirage_manoeuvre::coin::aucun};
+    return droite;
+}
 
 void avancer_1(zepion& v)
 {
@@ -185,7 +193,7 @@ const commande kCommandes[] = {
     {"mnu_tonneau_rnd", maj_image::dessiner,
      [](contexte& c) {
          c.v.memo_position();
-         debut_tonneau(c.v, !bas(c.tirage()));
+         debut_tonneau(c.v, cote_tire(c, !bas(c.tirage())));
      }},
     {"mnu_tonneau_suite_droite", maj_image::dessiner,
      [](contexte& c) {
@@ -209,16 +217,20 @@ const commande kCommandes[] = {
          const int cote = bas(c.tirage()) ? 0 : 1;
          const int bout = bas(c.tirage()) ? 0 : 1;
          c.difficulte = cote + 3 * bout + 2;
-         toupie(c.v, c.difficulte, !bas(c.tirage()), 1);
+         const bool droite = cote_tire(c, !bas(c.tirage()));
+         using coin = tirage_manoeuvre::coin;
+         c.tire->coin_pivot = bout == 0 ? (cote == 0 ? coin::arriere_gauche : coin::arriere_droit)
+                                   : (cote == 0 ? coin::avant_gauche : coin::avant_droit);
+         toupie(c.v, c.difficulte, droite, 1);
      }},
     {"mnu_fish_min_droite", maj_image::dessiner, [](contexte& c) { fishtail(c.v, kQuinze, true); }},
     {"mnu_fish_min_gauche", maj_image::dessiner, [](contexte& c) { fishtail(c.v, kQuinze, false); }},
     {"mnu_fish_min_rnd", maj_image::dessiner,
-     [](contexte& c) { fishtail(c.v, kQuinze, bas(c.tirage())); }},
+     [](contexte& c) { fishtail(c.v, kQuinze, cote_tire(c, bas(c.tirage()))); }},
     {"mnu_fish_maj_droite", maj_image::dessiner, [](contexte& c) { fishtail(c.v, kTrente, true); }},
     {"mnu_fish_maj_gauche", maj_image::dessiner, [](contexte& c) { fishtail(c.v, kTrente, false); }},
     {"mnu_fish_maj_rnd", maj_image::dessiner,
-     [](contexte& c) { fishtail(c.v, kTrente, bas(c.tirage())); }},
+     [](contexte& c) { fishtail(c.v, kTrente, cote_tire(c, bas(c.tirage()))); }},
 };
 
 // Splits "name(3)" into "name" and 3; any other text is left whole.
@@ -250,8 +262,10 @@ const commande* trouver(std::string_view nom)
 } // namespace
 
 std::optional<maj_image> executer(std::string_view commande, int index, zepion& v, int& difficulte,
-                                  const std::function<double()>& tirage)
+                                  const std::function<double()>& tirage, std::optional<tirage_manoeuvre>* tire)
 {
+    if (tire)
+        tire->reset();
     const auto* c = trouver(commande);
     if (!c) {
         std::string_view nom;
@@ -268,8 +282,10 @@ std::optional<maj_image> executer(std::string_view commande, int index, zepion& 
     // A spin has four phases; any other phase is no command at all.
     if (c->tableau && (index < 1 || index > 4))
         return std::nullopt;
-    contexte ctx{v, difficulte, tirage, index};
+    contexte ctx{v, difficulte, tirage, index, std::nullopt};
     c->faire(ctx);
+    if (tire)
+        *tire = ctx.tire;
     return c->maj;
 }
 

@@ -25,6 +25,25 @@ int collection::nearest(double x, double y) const
     return result;
 }
 
+int collection::sous_le_point(double x, double y, int sauf) const
+{
+    for (int i = Count(); i >= 1; --i) {
+        if (i == sauf)
+            continue;
+        const zepion& p = Item(i);
+        // The point in the piece's own axes: along its heading, and across.
+        const double dx = x - p.Posx();
+        const double dy = y - p.Posy();
+        const double c = std::cos(p.Angle());
+        const double s = std::sin(p.Angle());
+        const double long_ = dx * c + dy * s;
+        const double travers = dy * c - dx * s;
+        if (std::fabs(long_) <= p.h() / 2 && std::fabs(travers) <= p.w() / 2)
+            return i;
+    }
+    return 0;
+}
+
 collection::iterator collection::begin() const { return iterator(pieces_.begin()); }
 collection::iterator collection::end() const { return iterator(pieces_.end()); }
 

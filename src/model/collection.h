@@ -40,6 +40,10 @@ public:
     // Index of the piece whose centre is nearest to (x, y) inches; the lowest
     // index wins a tie; 0 when empty.
     int nearest(double x, double y) const;
+    // Index of the piece whose rectangle holds (x, y) inches, edges
+    // included: the last such, drawn on top, when they overlap; 0 when none.
+    // Piece `sauf` is left out.
+    int sous_le_point(double x, double y, int sauf = 0) const;
 
     // Appends a piece made from `fiche` (its heading normalised); a non-empty
     // key must be new.

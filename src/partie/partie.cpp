@@ -16,6 +16,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace vorlan {
 
 namespace {
@@ -69,6 +71,22 @@ QString legende_commande(const QString& commande, int index)
             if (!c.separateur && c.nom == nom && c.index == index)
                 return QString::fromUtf8(c.caption.data(), static_cast<qsizetype>(c.caption.size()));
     return commande;
+}
+
+// What a random manoeuvre drew, in the words of the table: "à droite",
+// "à gauche, autour du coin avant droit".
+QString texte_tirage(const tirage_manoeuvre& t)
+{
+    QString texte = t.droite ? QStringLiteral("à droite") : QStringLiteral("à gauche");
+    using coin = tirage_manoeuvre::coin;
+    switch (t.coin_pivot) {
+    case coin::aucun: break;
+    case coin::arriere_gauche: texte += QStringLiteral(", autour du coin arrière gauche"); break;
+    case coin::arriere_droit: texte += QStringLiteral(", autour du coin arrière droit"); break;
+    case coin::avant_gauche: texte += QStringLiteral(", autour du coin avant gauche"); break;
+    case coin::avant_droit: texte += QStringLiteral(", autour du coin avant droit"); break;
+    }
+    return texte;
 }
 
 } // namespace
@@ -223,7 +241,7 @@ void partie::installer_lu(const rapport_chargement& rapport, bool proposer_sauve
     if (sauvee_lue)
         avertir_lecture(sauvee, true);
     if (!reprise_.isEmpty())
-        emit legende(jeu_.a_vehicule() ? reprise_ + QStringLiteral("  —  ") + etat() : reprise_);
+        dire(jeu_.a_vehicule() ? reprise_ + QStringLiteral("  —  ") + etat() : reprise_);
 }
 
 void partie::retenir_positions(bool vehicules, bool decors)
@@ -277,13 +295,31 @@ QString partie::etat() const
     return ligne_etat(jeu_, p.x(), p.y(), separateur_);
 }
 
-void partie::montrer_etat()
+QString partie::attente_journal() const
+{
+    const int n = journal_.lignes_en_attente();
+    if (n == 0)
+        return {};
+    return n == 1 ? QStringLiteral("1 ligne du journal attend le disque")
+                  : QStringLiteral("%1 lignes du journal attendent le disque").arg(n);
+}
+
+// Every caption of the game carries, while the disk refuses the journal,
+// how many of its lines wait: they are lost if the program is closed then.
+void partie::dire(const QString& texte)
+{
+    const QString note = attente_journal();
+    emit legende(note.isEmpty() ? texte : texte + QStringLiteral("  —  ") + note);
+}
+
+void partie::montrer_etat(const QString& tete)
 {
     if (!jeu_.a_vehicule())
         return;
     const QString c =
         contacts_actifs_ && vehicule_contacts_ == jeu_.voiture_courante ? legende_contacts() : QString();
-    emit legende(c.isEmpty() ? etat() : etat() + QStringLiteral("  —  ") + c);
+    const QString ligne = c.isEmpty() ? etat() : etat() + QStringLiteral("  —  ") + c;
+    dire(tete.isEmpty() ? ligne : tete + QStringLiteral("  —  ") + ligne);
 }
 
 // ---------------------------------------------------------------- contacts
@@ -360,19 +396,24 @@ resultat partie::jouer(const QString& commande, int index)
     zepion& v = jeu_.voitures.Item(i);
     const temoin_piece avant(v);
     const position depart = pose_de(v);
-    const auto maj = executer(commande.toStdString(), index, v, jeu_.difficulte, generateur_.tirage());
+    std::optional<tirage_manoeuvre> tire;
+    const auto maj = executer(commande.toStdString(), index, v, jeu_.difficulte, generateur_.tirage(), &tire);
     if (!maj)
         return resultat::succes();
     const QString nom = index > 0 ? QStringLiteral("%1(%2)").arg(commande).arg(index) : commande;
+    const QString legende_menu = legende_commande(commande, index);
+    const QString tirage = tire ? texte_tirage(*tire) : QString();
     ordre_journal ordre;
     if (origine_ordre_)
         ordre = {origine_ordre_->first, origine_ordre_->second};
-    noter(journal_.manoeuvre(i, v, nom.toStdString(), legende_commande(commande, index), jeu_.difficulte,
-                             avant.empilees(v), {}, ordre));
+    noter(journal_.manoeuvre(i, v, nom.toStdString(), legende_menu, jeu_.difficulte, avant.empilees(v), tirage,
+                             ordre));
     chercher_contacts(i, depart, true);
     emit poses_changees({*maj == maj_image::dessiner ? changement::genre::image : changement::genre::place,
                          genre_piece::voiture, i});
-    montrer_etat();
+    // A random manoeuvre says what it drew before the status line: the
+    // referee reads it to the player.
+    montrer_etat(tire ? legende_menu + QStringLiteral(" : ") + tirage : QString());
     return resultat::succes();
 }
 
@@ -393,7 +434,7 @@ reste_touche partie::touche(int code)
             return reste_touche::lignes_de_tir;
         break;
     case action_touche::genre::code:
-        emit legende(QString::number(code));
+        dire(QString::number(code));
         break;
     }
     return reste_touche::rien;
@@ -413,9 +454,8 @@ resultat partie::pas_historique(void (zepion::*pas)(), geste g)
     (v.*pas)();
     if (v.curseur_historique() == avant) {
         // Nothing to step to: said where the referee looks, nothing redrawn.
-        emit legende((g == geste::annuler ? QStringLiteral("Rien à annuler pour %1")
-                                          : QStringLiteral("Rien à refaire pour %1"))
-                         .arg(QString::fromStdString(v.Notes())));
+        dire((g == geste::annuler ? QStringLiteral("Rien à annuler pour %1") : QStringLiteral("Rien à refaire pour %1"))
+                 .arg(QString::fromStdString(v.Notes())));
         return resultat::succes();
     }
     noter(journal_.pose(g, genre_piece::voiture, i, v));
@@ -449,9 +489,13 @@ resultat partie::pas_geste(genre_piece genre, bool pivoter, double X, double Y, 
     const position depart = pose_de(p);
     appliquer_pas(jeu_, genre, pivoter, X, Y, premier);
     const std::vector<position> empilees = t.empilees(p);
+    // The journal bounds the gesture at its first line: a first step that
+    // moved nothing hands the mark on to the next one.
+    const bool debut = premier || debut_geste_a_noter_;
     const bool note = t.pose_changee(p) || !empilees.empty();
     if (note)
-        noter(journal_.pose(pivoter ? geste::pivoter : geste::glisser, genre, i, p, empilees));
+        noter(journal_.pose(pivoter ? geste::pivoter : geste::glisser, genre, i, p, empilees, debut));
+    debut_geste_a_noter_ = !note && debut;
     if (voiture) {
         const QString avant = legende_contacts();
         chercher_contacts(i, depart, note);
@@ -500,14 +544,14 @@ resultat partie::regler_difficulte(int d)
                                    .arg(d));
     jeu_.difficulte = d;
     emit difficulte_changee(d);
-    emit legende(QStringLiteral("difficulté = %1").arg(d));
+    dire(QStringLiteral("difficulté = %1").arg(d));
     return resultat::succes();
 }
 
 resultat partie::nouveau_tour()
 {
     noter(journal_.nouveau_tour());
-    emit legende(QStringLiteral("Tour %1").arg(journal_.tour()));
+    dire(QStringLiteral("Tour %1").arg(journal_.tour()));
     return resultat::succes();
 }
 
@@ -537,7 +581,7 @@ resultat partie::sauver(quoi_sauve quoi)
     if (!r)
         return r;
     retenir_positions(vehicules, !vehicules);
-    emit legende(compte(vehicules ? jeu_.voitures.Count() : jeu_.decors.Count(),
+    dire(compte(vehicules ? jeu_.voitures.Count() : jeu_.decors.Count(),
                         vehicules ? QStringLiteral("véhicule") : QStringLiteral("décor"), QStringLiteral("enregistré"))
                  + QStringLiteral(" dans ") + nom);
     return resultat::succes();
@@ -588,9 +632,9 @@ void partie::noter_des(int nombre, const QString& ligne)
     noter(journal_.des(nombre, ligne));
 }
 
-void partie::noter_tir(const tir& t, bool garde, bool autre)
+void partie::noter_tir(const tir& t, bool garde, bool autre, const QString& tireur, const QString& cible)
 {
-    noter(journal_.tir(t, garde, autre));
+    noter(journal_.tir(t, garde, autre, tireur, cible));
 }
 
 void partie::noter_vues(int fichiers, bool reussi)
@@ -632,11 +676,14 @@ resultat partie::montrer_evenement(const journal_lu& lu, curseur_replay& curseur
     emit poses_changees({changement::genre::toutes, genre_piece::voiture, 0});
     const int t = lu.tour_de(k);
     if (t >= 0) {
-        const tour_journal& tr = lu.tours[static_cast<size_t>(t)];
+        // Counted as the reading shows them: a gesture is one event, the
+        // one of its last step.
+        const std::vector<int> montres = lu.evenements_montres(t);
+        const auto rang = std::lower_bound(montres.begin(), montres.end(), lu.fin_geste(k)) - montres.begin();
         emit titre(QStringLiteral("Tour %1, événement %2 sur %3")
-                       .arg(tr.numero)
-                       .arg(k - tr.premier + 1)
-                       .arg(tr.fin - tr.premier));
+                       .arg(lu.tours[static_cast<size_t>(t)].numero)
+                       .arg(rang + 1)
+                       .arg(montres.size()));
     }
     return resultat::succes();
 }
@@ -724,7 +771,7 @@ resultat partie::reprendre_evenement(const journal_lu& lu, int k)
     }
     texte += apres == 1 ? QStringLiteral(" : 1 événement mis de côté")
                         : QStringLiteral(" : %1 événements mis de côté").arg(apres);
-    emit legende(jeu_.a_vehicule() ? texte + QStringLiteral("  —  ") + etat() : texte);
+    dire(jeu_.a_vehicule() ? texte + QStringLiteral("  —  ") + etat() : texte);
     return resultat::succes();
 }
 

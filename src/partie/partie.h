@@ -95,8 +95,9 @@ public:
     resultat annuler();
     resultat refaire();
     // One step of a drag (a pivot with `pivoter`) of the selected piece of
-    // `genre` towards the board point (X, Y) inches; `premier` keeps the
-    // vehicle's pose in its history first.
+    // `genre` towards the board point (X, Y) inches. `premier`: the step
+    // starts a gesture, which the journal bounds there; a vehicle's pose
+    // goes into its history first.
     resultat pas_geste(genre_piece genre, bool pivoter, double X, double Y, bool premier);
     // Selects vehicle i, or scenery piece i (0 for none); a number that names
     // no piece fails and changes nothing.
@@ -111,7 +112,9 @@ public:
 
     // Commands the window runs that leave a journal line.
     void noter_des(int nombre, const QString& ligne);
-    void noter_tir(const tir& t, bool garde, bool autre);
+    // A fire line; `tireur` and `cible` name the shooter and the piece under
+    // the aimed point (empty when unknown or none).
+    void noter_tir(const tir& t, bool garde, bool autre, const QString& tireur = {}, const QString& cible = {});
     void noter_vues(int fichiers, bool reussi);
     void noter_image(const QString& fichier, bool reussi);
     // The close of the program: the journal's end line.
@@ -141,6 +144,10 @@ public:
     QString etat() const;
     // What the caption said the last opening took up; empty when nothing.
     const QString& reprise() const { return reprise_; }
+    // While the disk refuses the journal, how many of its lines wait
+    // ("3 lignes du journal attendent le disque"); empty otherwise. Every
+    // caption of `legende` ends with it.
+    QString attente_journal() const;
 
     // Contacts: while on, every move of a vehicle (manoeuvre, undo, redo,
     // drag or pivot step) finds what it touched on the way.
@@ -198,7 +205,9 @@ private:
     resultat pas_historique(void (zepion::*pas)(), geste g);
     resultat sauver(quoi_sauve quoi);
     resultat choisir(genre_piece genre, int i);
-    void montrer_etat();
+    // The status line, after `tete` when it says something first.
+    void montrer_etat(const QString& tete = {});
+    void dire(const QString& texte);
     void chercher_contacts(int vehicule, const position& avant, bool noter_journal);
     void oublier_contacts();
 
@@ -207,6 +216,8 @@ private:
     journal_ecrivain journal_;
     QChar separateur_;
     std::optional<QPointF> pointeur_;
+    // A gesture began with a step that moved nothing: its first line to come.
+    bool debut_geste_a_noter_ = false;
     // While the board shows a past state: the live poses, to come back to.
     std::optional<std::vector<double>> passe_;
     // The poses as last read or saved, vehicles and scenery apart.

@@ -34,8 +34,10 @@ void pas_voiture(plateau& p, etat_souris& e, hote_outils& hote, bool pivoter, po
 
 void pas_objet(plateau& p, etat_souris& e, hote_outils& hote, bool tourner, point_plateau t)
 {
+    const bool premier = !e.geste_objet;
+    e.geste_objet = true;
     hote.activer_minuterie();
-    hote.pas_geste(p.partie, genre_piece::decor, tourner, t.X, t.Y, false);
+    hote.pas_geste(p.partie, genre_piece::decor, tourner, t.X, t.Y, premier);
     ++e.compteur_traces;
     draw(p.partie.decors.Item(p.partie.objet_courant), p.Map, p.partie.largeur_plateau,
          p.partie.hauteur_plateau, rouge);
@@ -47,6 +49,9 @@ void mouse_down(plateau& p, etat_souris& e, hote_outils& hote, int button, int s
                 float y)
 {
     const int avant = p.partie.voiture_courante;
+    // A press, a key held or not, starts a new gesture of a scenery piece.
+    if (button != 0)
+        e.geste_objet = false;
     if (button == 0 || shift != 0)
         return;
     if (p.W() <= 0 || p.H() <= 0)
@@ -62,6 +67,9 @@ void mouse_down(plateau& p, etat_souris& e, hote_outils& hote, int button, int s
 
     switch (e.outil) {
     case outil_souris::tir_attend_origine:
+        // The shooter is the vehicle this click selects; the later clicks
+        // select whatever lies nearest the aim and the arc.
+        e.tireur = p.partie.a_vehicule() ? p.partie.voiture_courante : 0;
         e.point1_x = x;
         e.point1_y = y;
         e.outil = outil_souris::tir_attend_visee;
@@ -107,6 +115,7 @@ void mouse_move(plateau& p, etat_souris& e, hote_outils& hote, int button, int s
     } else {
         // Any other move ends a drag.
         e.deplacement_memorise = false;
+        e.geste_objet = false;
         if (e.compteur_traces > 0) {
             hote.rafraichir_plateau();
             e.compteur_traces = 0;

@@ -29,8 +29,13 @@ public:
     // The shots file, normally "tirs.txt" in the working directory.
     virtual QString fichier_tirs() const { return QStringLiteral("tirs.txt"); }
     // A fire line was drawn to its arc: the shot in board inches, whether it
-    // was kept in the shots file, and whether another one follows.
-    virtual void tir_trace(const tir& /*t*/, bool /*garde*/, bool /*autre*/) {}
+    // was kept in the shots file, whether another one follows, the name of
+    // the vehicle that fired and that of the piece under the aimed point
+    // (empty when none).
+    virtual void tir_trace(const tir& /*t*/, bool /*garde*/, bool /*autre*/, const QString& /*tireur*/,
+                           const QString& /*cible*/)
+    {
+    }
     // One step of a drag or a pivot of the selected piece of the game `j`
     // (see partie::pas_geste). A host with a game in progress runs it there,
     // which journals it; this one moves the piece alone.
@@ -59,6 +64,10 @@ enum class outil_souris {
 struct etat_souris {
     outil_souris outil = outil_souris::selection;
     bool deplacement_memorise = false;
+    // A scenery piece's drag or pivot goes on: no press and no plain move
+    // since its last step (the journal bounds its gestures there).
+    bool geste_objet = false;
+    int tireur = 0; // the vehicle the origin's click selected, 1-based; 0 for none
     int compteur_traces = 0;
     float point1_x = 0, point1_y = 0; // view units (twips)
     float point2_x = 0, point2_y = 0;

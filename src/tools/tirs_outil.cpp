@@ -33,7 +33,32 @@ private:
     bool avant_;
 };
 
+// A piece as the journal names it; "véhicule 2" for a piece with no name.
+QString nom_piece(const collection& c, int i, const char* genre)
+{
+    const std::string& nom = c.Item(i).Notes();
+    if (nom.empty())
+        return QStringLiteral("%1 %2").arg(QString::fromUtf8(genre)).arg(i);
+    return QString::fromStdString(nom);
+}
+
 } // namespace
+
+QString nom_tireur(const jeu& j, int tireur)
+{
+    if (tireur < 1 || tireur > j.voitures.Count())
+        return {};
+    return nom_piece(j.voitures, tireur, "véhicule");
+}
+
+QString nom_cible(const jeu& j, int tireur, double X, double Y)
+{
+    if (const int v = j.voitures.sous_le_point(X, Y, tireur))
+        return nom_piece(j.voitures, v, "véhicule");
+    if (const int d = j.decors.sous_le_point(X, Y))
+        return nom_piece(j.decors, d, "décor");
+    return {};
+}
 
 void dessiner_eventail(picture_box& im, double ox, double oy, double r, double a, double b,
                        QRgb couleur)
@@ -173,7 +198,7 @@ bool clic_arc(plateau& p, etat_souris& e, hote_outils& hote, double x, double y)
     hote.rafraichir_plateau();
     const bool autre = hote.question(QStringLiteral("veux tu faire un autre tir ?"),
                                      QStringLiteral("On r'met ça ?"));
-    hote.tir_trace(t, garde, autre);
+    hote.tir_trace(t, garde, autre, nom_tireur(p.partie, e.tireur), nom_cible(p.partie, e.tireur, t.X2, t.Y2));
     return autre;
 }
 

@@ -46,6 +46,13 @@ void pas_mesure(plateau& p, const etat_souris& e, hote_outils& hote, double x, d
 // whole number to 255 times its draw.
 QRgb couleur_aleatoire(hote_outils& hote);
 
+// The names a fire line is journaled with: the shooter (vehicle `tireur`,
+// empty when it names none) and the piece under the aimed point (X, Y)
+// inches, a vehicle other than the shooter before a scenery piece (empty
+// when none); a piece with no name is "véhicule 2", "décor 1".
+QString nom_tireur(const jeu& j, int tireur);
+QString nom_cible(const jeu& j, int tireur, double X, double Y);
+
 // S brought into (-PI, PI], so the fan covers the narrow arc.
 double normaliser_ouverture(double S);
 

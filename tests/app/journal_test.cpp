@@ -22,6 +22,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
+#include <unistd.h>
+
 using namespace vorlan;
 using vorlan::test::map_of;
 using vorlan::test::partie_test;
@@ -141,6 +145,40 @@ TEST(journal_fenetre, every_command_leaves_its_line)
         if (x != "PION" || sans_pions.size() < 4)
             sans_pions << x;
     EXPECT_EQ(sans_pions, attendus) << m.join(' ').toStdString();
+}
+
+// While the disk refuses the journal, the window's captions say how many of
+// its lines wait: the game's own, and the status line the mouse tool shows
+// as the pointer moves; the warning is given once.
+TEST(journal_fenetre, every_caption_counts_the_journal_lines_waiting_for_the_disk)
+{
+    partie_test game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    QStringList messages;
+    w->signaler = [&messages](const QString& m) { messages << m; };
+    bool plein = true;
+    w->partie().journal().set_ecriture([&plein](int fd, const char* p, std::size_t n) -> ssize_t {
+        if (!plein)
+            return ::write(fd, p, n);
+        errno = ENOSPC;
+        return -1;
+    });
+    QTest::keyClick(map_of(*w), Qt::Key_S);
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("  —  1 ligne du journal attend le disque")))
+        << w->windowTitle().toStdString();
+    QTest::keyClick(map_of(*w), Qt::Key_S);
+    souris(map_of(*w), QEvent::MouseMove, au_point(*w, 20, 20), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Noire("))) << w->windowTitle().toStdString(); // the tool's status line
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("  —  2 lignes du journal attendent le disque")))
+        << w->windowTitle().toStdString();
+    EXPECT_EQ(messages.size(), 1);
+
+    plein = false;
+    QTest::keyClick(map_of(*w), Qt::Key_S);
+    souris(map_of(*w), QEvent::MouseMove, au_point(*w, 21, 20), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_FALSE(w->windowTitle().contains(QStringLiteral("journal attend"))) << w->windowTitle().toStdString();
+    EXPECT_EQ(mots(game.read("journal.txt")).filter(QStringLiteral("MANOEUVRE")).size(), 3);
 }
 
 TEST(journal_fenetre, a_killed_session_is_taken_up_exactly)
@@ -466,13 +504,12 @@ TEST(journal_fenetre, taking_up_at_an_event_sets_the_later_ones_aside_and_shows_
     auto* liste = f->findChild<QListView*>("lstEvenements");
     ASSERT_NE(liste, nullptr);
     const QAbstractItemModel* modele = liste->model();
-    const int premier = f->journal()->tours[static_cast<std::size_t>(f->tour())].premier;
     int grises = 0;
     for (int r = 0; r < modele->rowCount(); ++r) {
-        const bool ecarte = f->journal()->evenements[static_cast<std::size_t>(premier + r)].ecarte;
         const QString texte = modele->index(r, 0).data().toString();
-        EXPECT_EQ(texte.endsWith(QStringLiteral("(mis de côté)")), ecarte) << texte.toStdString();
-        grises += modele->index(r, 0).data(Qt::ForegroundRole).isValid();
+        const bool grise = modele->index(r, 0).data(Qt::ForegroundRole).isValid();
+        EXPECT_EQ(texte.endsWith(QStringLiteral("(mis de côté)")), grise) << texte.toStdString();
+        grises += grise;
         EXPECT_FALSE(liste->isRowHidden(r));
     }
     EXPECT_EQ(grises, 2);

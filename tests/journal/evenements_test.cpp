@@ -74,6 +74,37 @@ TEST(JournalNouveauxEvenements, ContactsMailOrdersDrawsAndNamedShotsReadBackAndA
     EXPECT_EQ(p[6], QStringLiteral("Échec du courrier de Paul dans « tour1_paul.txt »."));
 }
 
+// The shooter and the target take their names' articles, as every sentence
+// built on a name does.
+TEST(JournalNouveauxEvenements, NamedShotsTakeTheArticlesOfTheirNames)
+{
+    struct cas {
+        const char* tireur;
+        const char* cible;
+        const char* debut;
+    };
+    const cas table[] = {
+        {"Le Requin", "La Mouche", "Tir du Requin sur la Mouche de ("},
+        {"L'Épervier", "Les Loups", "Tir de l'Épervier sur les Loups de ("},
+        {"Écho", "Brutus", "Tir d'Écho sur Brutus de ("},
+        {"Brutus", "", "Tir de Brutus de ("},
+        {"", "Le Requin", "Tir sur le Requin de ("},
+    };
+    atelier a;
+    voitures v;
+    decors d;
+    commencer(a, v, d);
+    for (const cas& c : table)
+        ASSERT_TRUE(a.j.tir(tir{1, 2, 3, 4, 0.1}, true, false, QString::fromUtf8(c.tireur), QString::fromUtf8(c.cible)).ok);
+    a.j.fermer();
+    const journal_lu lu = a.lire();
+    const QStringList p = corps(lu);
+    ASSERT_GE(p.size(), static_cast<qsizetype>(std::size(table)) + 1);
+    for (size_t k = 0; k < std::size(table); ++k)
+        EXPECT_TRUE(p[static_cast<qsizetype>(k) + 1].startsWith(QString::fromUtf8(table[k].debut)))
+            << p[static_cast<qsizetype>(k) + 1].toStdString();
+}
+
 TEST(JournalNouveauxEvenements, CallsWithoutTheNewFieldsWriteTheLinesOfBefore)
 {
     // The example of the documentation, written before the optional fields:

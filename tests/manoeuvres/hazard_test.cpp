@@ -3,6 +3,7 @@
 #include "commun.h"
 
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -187,6 +188,57 @@ TEST(hazard, random_commands_follow_their_draws)
         int d = c.difficulte_apres;
         executer(c.equivalent, c.index, attendu, d, sans_tirage());
         expect_pose_exacte(v, de(attendu));
+    }
+}
+
+// What a random command tells it drew is what it did: the side of the
+// command it stood for, and for the spin the corner of the difficulty it
+// set (2 rear left, 3 rear right, 5 front left, 6 front right).
+TEST(hazard, random_commands_tell_what_they_drew)
+{
+    using coin_tire = tirage_manoeuvre::coin;
+    struct cas {
+        const char* commande;
+        std::vector<double> tirages;
+        bool droite;
+        coin_tire coin;
+    };
+    const cas table[] = {
+        {"mnu_tonneau_rnd", {0.2}, false, coin_tire::aucun},
+        {"mnu_tonneau_rnd", {0.5}, true, coin_tire::aucun},
+        {"mnu_toupie_rnd", {0.1, 0.1, 0.1}, false, coin_tire::arriere_gauche},
+        {"mnu_toupie_rnd", {0.9, 0.1, 0.9}, true, coin_tire::arriere_droit},
+        {"mnu_toupie_rnd", {0.1, 0.9, 0.2}, false, coin_tire::avant_gauche},
+        {"mnu_toupie_rnd", {0.5, 0.5, 0.5}, true, coin_tire::avant_droit},
+        {"mnu_fish_min_rnd", {0.3}, true, coin_tire::aucun},
+        {"mnu_fish_min_rnd", {0.7}, false, coin_tire::aucun},
+        {"mnu_fish_maj_rnd", {0.0}, true, coin_tire::aucun},
+        {"mnu_fish_maj_rnd", {0.5}, false, coin_tire::aucun},
+    };
+    const int difficulte_du_coin[] = {0, 2, 3, 5, 6};
+    for (const cas& c : table) {
+        SCOPED_TRACE(c.commande);
+        zepion v = depart();
+        int difficulte = 1;
+        faux_tirage t{c.tirages};
+        std::optional<tirage_manoeuvre> tire;
+        ASSERT_TRUE(executer(c.commande, 0, v, difficulte, t.f(), &tire).has_value());
+        ASSERT_TRUE(tire.has_value());
+        EXPECT_EQ(tire->droite, c.droite);
+        EXPECT_EQ(tire->coin_pivot, c.coin);
+        if (c.coin != coin_tire::aucun) {
+            EXPECT_EQ(difficulte, difficulte_du_coin[static_cast<int>(c.coin)]);
+        }
+    }
+    // A command that draws nothing tells nothing, even over an old draw;
+    // neither does a name that is no command.
+    for (const char* commande : {"mnu_tonneau_droit_start", "mnu_translate", "mnu_fish_min_gauche", "mnu_inconnu"}) {
+        SCOPED_TRACE(commande);
+        zepion v = depart();
+        int d = 1;
+        std::optional<tirage_manoeuvre> tire = tirage_manoeuvre{true, coin_tire::avant_droit};
+        (void)executer(commande, 0, v, d, sans_tirage(), &tire);
+        EXPECT_FALSE(tire.has_value());
     }
 }
 

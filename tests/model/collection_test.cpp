@@ -135,6 +135,50 @@ TEST(collection, nearest)
     }
 }
 
+// A rectangle 1 wide and 4 long, its length along its heading: the point
+// must fall inside the turned rectangle, not its unturned box.
+TEST(collection, the_piece_under_a_point_is_found_in_its_turned_rectangle)
+{
+    struct cas {
+        const char* nom;
+        double angle;
+        double x, y;
+        int sauf;
+        int attendu;
+    };
+    const cas table[] = {
+        {"on the centre", 0, 10, 10, 0, 1},
+        {"along the heading, inside", 0, 11.9, 10.4, 0, 1},
+        {"on the front edge", 0, 12, 10, 0, 1},
+        {"just past the front", 0, 12.01, 10, 0, 0},
+        {"across, past the side", 0, 10, 10.6, 0, 0},
+        {"turned a quarter: along y now", PI / 2, 10.2, 11.9, 0, 1},
+        {"turned a quarter: x is across", PI / 2, 11.9, 10.2, 0, 0},
+        {"turned 45 degrees, inside along the diagonal", PI / 4, 11.2, 11.2, 0, 1},
+        {"turned 45 degrees, the box's corner", PI / 4, 10.6, 9.4, 0, 0},
+        {"the piece left out", 0, 10, 10, 1, 0},
+    };
+    for (const cas& c : table) {
+        SCOPED_TRACE(c.nom);
+        voitures v;
+        v.Add({.Posx = 10, .Posy = 10, .Angle = c.angle, .w = 1, .h = 4});
+        EXPECT_EQ(v.sous_le_point(c.x, c.y, c.sauf), c.attendu);
+    }
+}
+
+TEST(collection, overlapping_pieces_give_the_one_drawn_last)
+{
+    decors d;
+    EXPECT_EQ(d.sous_le_point(0, 0), 0);
+    d.Add({.Posx = 5, .Posy = 5, .Angle = 0, .w = 4, .h = 4});
+    d.Add({.Posx = 6, .Posy = 5, .Angle = 0, .w = 2, .h = 2});
+    d.Add({.Posx = 30, .Posy = 5, .Angle = 0, .w = 2, .h = 2});
+    EXPECT_EQ(d.sous_le_point(6, 5), 2);
+    EXPECT_EQ(d.sous_le_point(6, 5, 2), 1);
+    EXPECT_EQ(d.sous_le_point(3.5, 5), 1);
+    EXPECT_EQ(d.sous_le_point(30, 5.9), 3);
+}
+
 TEST(collection, nearest_ignores_size_and_heading)
 {
     decors d;

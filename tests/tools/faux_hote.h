@@ -54,6 +54,15 @@ public:
         return r;
     }
     void erreur(const QString& message) override { erreurs << message; }
+    void tir_trace(const tir& t, bool garde, bool autre, const QString& tireur, const QString& cible) override
+    {
+        tirs.push_back({t, garde, autre, tireur, cible});
+    }
+    void pas_geste(jeu& j, genre_piece genre, bool pivoter, double X, double Y, bool premier) override
+    {
+        premiers.push_back(premier);
+        hote_outils::pas_geste(j, genre, pivoter, X, Y, premier);
+    }
     QChar separateur() const override { return sep; }
     QString fichier_tirs() const override { return fichier; }
 
@@ -66,6 +75,15 @@ public:
     std::vector<int> lignes_a_la_question;
     std::deque<double> tirages;
     QStringList erreurs;
+    // The fire lines drawn, as the host was told them.
+    struct tir_dit {
+        tir t;
+        bool garde, autre;
+        QString tireur, cible;
+    };
+    std::vector<tir_dit> tirs;
+    // For each drag or pivot step, whether it started a gesture.
+    std::vector<bool> premiers;
     QChar sep = QLatin1Char('.');
     QString fichier;
 

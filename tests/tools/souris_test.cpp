@@ -154,6 +154,27 @@ TEST_F(souris, shift_ctrl_move_ends_a_drag)
     EXPECT_DOUBLE_EQ(p.partie.voitures.Item(1).Posx(), 11);
 }
 
+// A scenery piece has no history to bound its gestures: a press, with a key
+// held or not, or a plain move starts the next one, so that two drags of
+// the same piece in a row are two gestures.
+TEST_F(souris, a_scenery_gesture_starts_at_a_press_or_after_a_plain_move)
+{
+    bouge(22, 26, bouton_gauche, touche_ctrl);
+    bouge(23, 26, bouton_gauche, touche_ctrl);
+    clic(23, 26, bouton_gauche, touche_ctrl); // pressed again, Ctrl held
+    bouge(24, 26, bouton_gauche, touche_ctrl);
+    bouge(25, 26, bouton_droit, touche_ctrl);
+    bouge(26, 26);                            // a plain move ends it
+    bouge(26, 27, bouton_droit, touche_ctrl);
+    bouge(26, 28, bouton_droit, touche_ctrl);
+    EXPECT_EQ(hote.premiers, (std::vector<bool>{true, false, true, false, true, false}));
+    // A vehicle's gesture keeps the rule of its history.
+    hote.premiers.clear();
+    bouge(11, 10, bouton_gauche, touche_shift);
+    bouge(12, 10, bouton_gauche, touche_shift);
+    EXPECT_EQ(hote.premiers, (std::vector<bool>{true, false}));
+}
+
 // The fixed point of the pivot, by difficulty, read from the piece's own
 // corner functions.
 struct cas_pivot {

@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <tuple>
 
 namespace vorlan::test {
 namespace {
@@ -192,6 +193,56 @@ TEST_F(tirs, fire_line_kept_then_another_then_dropped)
     EXPECT_EQ(champs[0], "40");
     EXPECT_EQ(champs[3], "30");
     EXPECT_TRUE(champs[4].startsWith("0,12435")) << champs[4].toStdString(); // atan(0.5/4)
+}
+
+// The shooter is the vehicle the origin's click selected, whatever the
+// later clicks select; the target is the piece under the aimed point, a
+// vehicle before a scenery piece, the shooter never.
+TEST_F(tirs, a_fire_line_names_its_shooter_and_the_piece_aimed_at)
+{
+    struct cas {
+        const char* nom;
+        double ox, oy; // origin click
+        double vx, vy; // aim click
+        const char* tireur;
+        const char* cible;
+    };
+    const cas table[] = {
+        {"at a vehicle", 10.5, 10, 30, 20, "Bob", "Gévaudan"},
+        {"at the edge of a turned vehicle", 10.5, 10, 30 + 0.9 * std::cos(1.0), 20 + 0.9 * std::sin(1.0), "Bob", "Gévaudan"},
+        {"beside a turned vehicle", 10.5, 10, 30 + 0.9 * std::cos(1.0 + PI / 2), 20 + 0.9 * std::sin(1.0 + PI / 2), "Bob", ""},
+        {"at a scenery piece", 10.5, 10, 20, 25, "Bob", "maison"},
+        {"at the bare board", 10.5, 10, 5, 28, "Bob", ""},
+        {"inside the shooter itself", 10.5, 10, 10.8, 10.2, "Bob", ""},
+        {"from another vehicle", 39, 6, 10, 10, "Zed", "Bob"},
+    };
+    for (const cas& c : table) {
+        SCOPED_TRACE(c.nom);
+        hote.tirs.clear();
+        armer_tir(e);
+        clic(c.ox, c.oy);
+        clic(c.vx, c.vy);
+        hote.reponses = {false, false};
+        clic(c.vx + 1, c.vy + 0.5); // the arc's click selects what lies nearest it
+        ASSERT_EQ(hote.tirs.size(), 1u);
+        EXPECT_EQ(hote.tirs[0].tireur, QString::fromUtf8(c.tireur));
+        EXPECT_EQ(hote.tirs[0].cible, QString::fromUtf8(c.cible));
+        EXPECT_NEAR(hote.tirs[0].t.X2, c.vx, 1e-4);
+    }
+    // Pieces without a name are named by their number.
+    p.partie.voitures.Item(1).set_Notes("");
+    p.partie.decors.Item(1).set_Notes("");
+    for (const auto& [X, Y, cible] : {std::tuple{20.0, 25.0, "décor 1"}, std::tuple{30.0, 20.0, "Gévaudan"}}) {
+        hote.tirs.clear();
+        armer_tir(e);
+        clic(10.5, 10);
+        clic(X, Y);
+        hote.reponses = {false, false};
+        clic(X + 1, Y + 0.5);
+        ASSERT_EQ(hote.tirs.size(), 1u);
+        EXPECT_EQ(hote.tirs[0].tireur, QStringLiteral("véhicule 1"));
+        EXPECT_EQ(hote.tirs[0].cible, QString::fromUtf8(cible));
+    }
 }
 
 TEST_F(tirs, half_opening_is_brought_into_the_narrow_arc)
