@@ -169,7 +169,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # are read at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
+# The players' mail goes through the system's sendmail command: any mail
+# transfer agent, or msmtp's own.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme, default-mta | mail-transport-agent | msmtp-mta")
 # The package: everything but the bin/ copy of the program.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};vorlan;Unspecified;/;${PROJECT_BINARY_DIR};vorlan;paquet;/")
 set(CPACK_GENERATOR DEB)

@@ -47,6 +47,8 @@ void verifier(const options& o)
     }
     if (o.echelle)
         VERIFIER(o.vues && *o.echelle > 0 && *o.echelle <= 20);
+    if (o.envoyer)
+        VERIFIER(o.courrier);
     if (o.partiel)
         VERIFIER(o.vues || o.image);
     VERIFIER(o.dossier.isEmpty() || (QDir::isAbsolutePath(o.dossier) && QDir::cleanPath(o.dossier) == o.dossier));
@@ -86,6 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         ligne << QStringLiteral("--image");
     if (o.demo)
         ligne << QStringLiteral("--demo");
+    if (o.courrier)
+        ligne << QStringLiteral("--courrier");
+    if (o.envoyer)
+        ligne << QStringLiteral("--envoyer");
     if (o.partiel)
         ligne << QStringLiteral("--partiel");
     if (o.zoom)
@@ -102,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const options p = analyser_ligne(ligne);
     VERIFIER(!p.terminer);
     VERIFIER(p.vues == o.vues && p.image == o.image && p.demo == o.demo && p.partiel == o.partiel &&
-             p.zoom == o.zoom && p.echelle == o.echelle);
+             p.zoom == o.zoom && p.echelle == o.echelle && p.courrier == o.courrier && p.envoyer == o.envoyer);
     VERIFIER(p.dossier == o.dossier && p.fichier_voitures == o.fichier_voitures &&
              p.fichier_decors == o.fichier_decors);
     return 0;

@@ -118,18 +118,27 @@ QString texte_aide()
         "                 pièces s'arrête avant la fin, écrit quand même les fichiers\n"
         "                 des pièces lues (sans --partiel, rien n'est écrit et le code\n"
         "                 de sortie est 1)\n"
-        "  --depart       avec --vues, --image ou --ordres : les positions de départ ;\n"
-        "                 sans elle, celles que la fenêtre propose de reprendre :\n"
-        "                 « cars_cur.txt » s'il a été enregistré après « cars.txt » (sauf\n"
-        "                 quand VÉHICULES est nommé), puis les mouvements notés par le\n"
-        "                 journal depuis la dernière sauvegarde\n"
+        "  --depart       avec --vues, --image, --ordres ou --courrier : les positions\n"
+        "                 de départ ; sans elle, celles que la fenêtre propose de\n"
+        "                 reprendre : « cars_cur.txt » s'il a été enregistré après\n"
+        "                 « cars.txt » (sauf quand VÉHICULES est nommé), puis les\n"
+        "                 mouvements notés par le journal depuis la dernière sauvegarde\n"
         "  --ordres FICHIER  joue les ordres du fichier (docs/ordres.md) sans ouvrir de\n"
         "                 fenêtre, enregistre « cars_cur.txt » et écrit chaque contact\n"
         "                 (contact;PHASE;COMMANDE;VÉHICULE;TOUCHÉ) puis chaque position\n"
         "                 (pose;VÉHICULE;X;Y;CAP) ; sort avec 2 si le texte a des fautes\n"
+        "  --courrier     écrit le courrier du tour de chaque joueur de « joueurs.txt »\n"
+        "                 dans « courrier/tour-N/ », sans ouvrir de fenêtre\n"
+        "  --envoyer      avec --courrier : envoie les messages du tour pas encore\n"
+        "                 envoyés (le courrier est d'abord écrit s'il ne l'est pas)\n"
         "  --demo         ouvre une copie de la partie de démonstration\n"
         "  -h, --help     affiche cette aide\n"
-        "  -v, --version  affiche la version\n")
+        "  -v, --version  affiche la version\n"
+        "\n"
+        "Environnement, avec --courrier :\n"
+        "  VORLAN_EXPEDITEUR  l'arbitre, « Nom <adresse> », à la place des préférences\n"
+        "  VORLAN_ENVOI       la commande d'envoi, à la place des préférences\n"
+        "                     (par défaut « /usr/sbin/sendmail -t -oi »)\n")
         .arg(pixels_maximum_vue / 1'000'000);
 }
 
@@ -144,10 +153,12 @@ options analyser_ligne(const QStringList& arguments)
     const QCommandLineOption demo(QStringLiteral("demo"), QString());
     const QCommandLineOption partiel(QStringLiteral("partiel"), QString());
     const QCommandLineOption depart(QStringLiteral("depart"), QString());
+    const QCommandLineOption courrier(QStringLiteral("courrier"), QString());
+    const QCommandLineOption envoyer(QStringLiteral("envoyer"), QString());
     const QCommandLineOption zoom(QStringLiteral("zoom"), QString(), QStringLiteral("K"));
     const QCommandLineOption echelle(QStringLiteral("echelle"), QString(), QStringLiteral("F"));
     const QCommandLineOption ordres(QStringLiteral("ordres"), QString(), QStringLiteral("FICHIER"));
-    p.addOptions({aide, version, vues, image, demo, partiel, depart, zoom, echelle, ordres});
+    p.addOptions({aide, version, vues, image, demo, partiel, depart, courrier, envoyer, zoom, echelle, ordres});
 
     if (!p.parse(arguments))
         return erreur(raison_refus(p, arguments, zoom.names() + echelle.names() + ordres.names()));
@@ -161,10 +172,14 @@ options analyser_ligne(const QStringList& arguments)
     o.image = p.isSet(image);
     o.demo = p.isSet(demo);
     o.partiel = p.isSet(partiel);
+    o.courrier = p.isSet(courrier);
+    o.envoyer = p.isSet(envoyer);
+    if (o.envoyer && !o.courrier)
+        return erreur(QStringLiteral("--envoyer envoie le courrier du tour : il ne sert qu'avec --courrier"));
     o.depart = p.isSet(depart);
-    if (o.depart && !o.vues && !o.image && !p.isSet(ordres))
+    if (o.depart && !o.vues && !o.image && !o.courrier && !p.isSet(ordres))
         return erreur(QStringLiteral("--depart choisit les positions des exports : elle ne sert qu'avec --vues, "
-                                     "--image ou --ordres"));
+                                     "--image, --ordres ou --courrier"));
     if (p.isSet(zoom)) {
         const QString valeur = p.value(zoom); // the last one given
         o.zoom = lire_zoom(valeur);
@@ -189,8 +204,8 @@ options analyser_ligne(const QStringList& arguments)
         o.ordres = p.value(ordres);
         if (o.ordres.isEmpty())
             return erreur(QStringLiteral("--ordres attend le nom d'un fichier d'ordres"));
-        if (o.vues || o.image || o.demo)
-            return erreur(QStringLiteral("--ordres se joue seul : ni --vues, ni --image, ni --demo avec lui"));
+        if (o.vues || o.image || o.demo || o.courrier)
+            return erreur(QStringLiteral("--ordres se joue seul : ni --vues, ni --image, ni --courrier, ni --demo avec lui"));
     }
 
     const QStringList noms = p.positionalArguments();
@@ -233,7 +248,7 @@ QStringList arguments_programme(int argc, char** argv)
 
 bool sans_fenetre(const options& o)
 {
-    return o.terminer || o.vues || o.image || !o.ordres.isEmpty();
+    return o.terminer || o.vues || o.image || o.courrier || !o.ordres.isEmpty();
 }
 
 } // namespace vorlan

@@ -25,6 +25,8 @@ struct options {
     // The vehicle file was named on the line: the referee chose it, and the
     // saved vehicles (cars_cur.txt) are not offered instead
     bool voitures_nommees = false;
+    bool courrier = false; // --courrier: the players' mail of the turn, no window
+    bool envoyer = false;  // --envoyer (with --courrier): the mail sent
     // --partiel: the batch modes write what a stopped reading read
     bool partiel = false;
     std::optional<double> zoom; // --zoom K
@@ -55,9 +57,9 @@ QStringList arguments_programme(int argc, char** argv);
 // The French usage text printed by --help.
 QString texte_aide();
 
-// True when the run opens no window (--vues, --image, --ordres, --help, --version, or a
-// line that cannot be understood), so that main() chooses the offscreen
-// platform before QApplication exists.
+// True when the run opens no window (--vues, --image, --courrier, --ordres,
+// --help, --version, or a line that cannot be understood), so that main()
+// chooses the offscreen platform before QApplication exists.
 bool sans_fenetre(const options& o);
 
 } // namespace vorlan

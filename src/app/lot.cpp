@@ -1,9 +1,14 @@
 #include "app/lot.h"
 
+#include "courrier/courrier_tour.h"
+#include "courrier/envoi.h"
+#include "courrier/lot_courrier.h"
+#include "courrier/preferences.h"
 #include "export/image_vue.h"
 #include "export/visibles.h"
 #include "files/nombre.h"
 #include "game/chargement.h"
+#include "journal/journal_ecrivain.h"
 #include "journal/lire_journal.h"
 #include "model/generateur.h"
 #include "partie/jeu_ordres.h"
@@ -14,6 +19,9 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QProcessEnvironment>
+
+#include <iostream>
 
 namespace vorlan {
 
@@ -32,6 +40,51 @@ QString echelle_refusee(double facteur, const repere& image)
         .arg(fr.toString(facteur, 'g', 6))
         .arg(pixels_maximum_vue / 1'000'000)
         .arg(fr.toString(plus_grande, 'g', 6));
+}
+
+// --courrier [--envoyer]: the referee and the sending command from the
+// preferences, the environment overriding them; a sending's caption on the
+// standard output. Each message given to the command is one line of the
+// journal, after a start line that leaves every piece where the journal
+// has it (the batch run is a session of its own).
+resultat courrier_lot(jeu& partie, bool envoyer, QStringList& ecrits, QStringList& avertissements)
+{
+    const journal_lu lu = lire_journal(fichier_journal(partie.dossier));
+    preferences_courrier prefs = lire_preferences();
+    const resultat env = appliquer_environnement(prefs, QProcessEnvironment::systemEnvironment());
+    if (!env)
+        return env;
+    QString message;
+    if (!envoyer)
+        return preparer_en_lot(partie, lu, prefs, ecrits, message) == 0 ? resultat::succes()
+                                                                       : resultat::echec(message);
+    const int tour = lu.tours.empty() ? 1 : lu.tours.back().numero;
+    journal_ecrivain journal;
+    bool ouvert = false, averti = false;
+    auto noter = [&](const envoi_joueur& e) {
+        resultat r = resultat::succes();
+        if (!ouvert) {
+            ouvert = true;
+            r = journal.ouvrir(partie.dossier, separateur_systeme(), &lu);
+            if (r)
+                r = poser_fin_du_journal(lu, partie);
+            if (r)
+                r = journal.debut(partie.fichier_voitures, partie.fichier_decors, partie.voitures, partie.decors);
+        }
+        if (r && journal.ouvert())
+            r = journal.courrier(e.joueur, dossier_courrier({}, tour) + QLatin1Char('/') + e.fichier, e.issue.ok);
+        if (!r && !averti && !r.message.isEmpty()) {
+            avertissements << r.message;
+            averti = true;
+        }
+    };
+    const int code = envoyer_en_lot(partie, lu, prefs, messages_envoyes(lu, tour), noter, message);
+    if (journal.ouvert())
+        (void)journal.fermer();
+    if (code != 0)
+        return resultat::echec(message);
+    std::cout << message.toStdString() << '\n';
+    return resultat::succes();
 }
 
 } // namespace
@@ -86,6 +139,8 @@ resultat executer_lot(const options& o, QStringList& ecrits, QStringList& averti
             return b;
         ecrits << nom;
     }
+    if (o.courrier)
+        return courrier_lot(partie, o.envoyer, ecrits, avertissements);
     return resultat::succes();
 }
 

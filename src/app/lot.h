@@ -7,7 +7,8 @@
 
 namespace vorlan {
 
-// The exports run from the command line without a window (--vues, --image):
+// The exports run from the command line without a window (--vues, --image,
+// --courrier):
 // the game of the folder loaded as at start-up, shown at the start zoom or
 // at `--zoom K` times it, and the files written as the window's commands
 // write them. `ecrits` receives the paths written and `avertissements` what

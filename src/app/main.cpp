@@ -40,7 +40,7 @@ int main(int argc, char** argv)
         const vorlan::resultat r = vorlan::preparer_demo(o.dossier);
         if (!r) {
             std::cerr << "vorlan : " << r.message.toStdString() << std::endl;
-            if (!o.vues && !o.image)
+            if (!vorlan::sans_fenetre(o))
                 QMessageBox::critical(nullptr, QStringLiteral("Vorlan"), r.message);
             return 1;
         }
@@ -55,7 +55,7 @@ int main(int argc, char** argv)
         return code;
     }
 
-    if (o.vues || o.image) {
+    if (o.vues || o.image || o.courrier) {
         QStringList ecrits, avertissements;
         const vorlan::resultat r = vorlan::executer_lot(o, ecrits, avertissements);
         for (const QString& m : avertissements)

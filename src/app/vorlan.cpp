@@ -54,7 +54,7 @@ namespace vorlan {
 namespace {
 
 // The settings file of the window's place: the user's own when `fichier` is empty.
-std::unique_ptr<QSettings> reglages(const QString& fichier)
+std::unique_ptr<QSettings> reglages_place(const QString& fichier)
 {
     return fichier.isEmpty() ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                                            QStringLiteral("vorlan"), QStringLiteral("vorlan"))
@@ -556,7 +556,7 @@ void Vorlan::retenir_la_place(const QString& fichier)
 {
     fichier_place_ = fichier;
     retenir_place_ = true;
-    const QByteArray place = reglages(fichier)->value(QStringLiteral("fenetre/place")).toByteArray();
+    const QByteArray place = reglages_place(fichier)->value(QStringLiteral("fenetre/place")).toByteArray();
     if (!place.isEmpty())
         restoreGeometry(place);
 }
@@ -827,7 +827,7 @@ void Vorlan::KeyPress(int code)
 void Vorlan::closeEvent(QCloseEvent* event)
 {
     if (retenir_place_) {
-        reglages(fichier_place_)->setValue(QStringLiteral("fenetre/place"), saveGeometry());
+        reglages_place(fichier_place_)->setValue(QStringLiteral("fenetre/place"), saveGeometry());
     }
     partie_.fermer();
     frmhelp::fermer();

@@ -97,6 +97,10 @@ public:
     void regler_separateur(QChar c) { partie_.regler_separateur(c); }
     // True when a piece stands elsewhere than in the files last read or saved.
     bool positions_modifiees() const { return partie_.positions_modifiees(); }
+    // The settings file of the players window and the mail (tests set one;
+    // empty: the user's own).
+    QString reglages;
+
     // "Ouvrir une partie…": another game folder, after offering to save.
     void ouvrir_partie();
     // The folder chooser of "Ouvrir une partie…" (tests replace it).
@@ -150,6 +154,11 @@ private:
     void curseur_outil();
     void cocher_selection();
     void des_lances(int n, const QString& ligne);
+    // The players' mail: the players window, the turn's mail prepared, sent.
+    void ouvrir_joueurs();
+    void preparer_courrier();
+    void envoyer_courrier();
+
     void redessiner_pieces();
     void actualiser_coin();
     void cocher_zoom();

@@ -72,6 +72,13 @@ void Vorlan::construire_menus()
     connect(ajouter_action(file, QStringLiteral("mnu_ouvrir_partie"), QStringLiteral("Ouvrir une partie…"),
                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)),
             &QAction::triggered, this, [this] { ouvrir_partie(); });
+    separator(file, "mnu_sep_courrier");
+    connect(ajouter_action(file, QStringLiteral("mnu_joueurs"), QStringLiteral("Joueurs…")), &QAction::triggered,
+            this, [this] { ouvrir_joueurs(); });
+    connect(ajouter_action(file, QStringLiteral("mnu_preparer_courrier"), QStringLiteral("Préparer le courrier du tour")),
+            &QAction::triggered, this, [this] { preparer_courrier(); });
+    connect(ajouter_action(file, QStringLiteral("mnu_envoyer_courrier"), QStringLiteral("Envoyer le courrier du tour")),
+            &QAction::triggered, this, [this] { envoyer_courrier(); });
     connect(ajouter_action(file, QStringLiteral("Quit"), QStringLiteral("&Quit")), &QAction::triggered,
             this, [this] { close(); });
 

@@ -33,15 +33,6 @@ constexpr double octets_en_vol = 1.5e9;
 // the rendered board, the final picture, the sight mask and its colour cache.
 constexpr double octets_par_pixel = 18;
 
-const QRgb fond_bande = qRgb(32, 36, 44);
-const QRgb anneau = qRgb(255, 220, 0);
-
-// Darkened, with a touch of blue so that shade reads as shade on any colour
-// and never as black paint on the board.
-QRgb ombrer(QRgb c)
-{
-    return qRgb(qRed(c) * 2 / 5, qGreen(c) * 2 / 5, qBlue(c) * 2 / 5 + 32);
-}
 
 // What every view picture of one export shares: the board's mapper at the
 // picture's size, the bare board and the board with its scenery as drawn at
@@ -131,21 +122,6 @@ bool preparer(const jeu& j, QRgb fond, const options_vue& o, scene& s)
     return !s.nu.isNull() && !s.base.isNull();
 }
 
-void bande_titre(QImage& out, int hauteur, const QString& texte, int points)
-{
-    QPainter pt(&out);
-    pt.fillRect(0, 0, out.width(), hauteur, QColor::fromRgb(fond_bande));
-    QFont police;
-    police.setPixelSize(points);
-    police.setBold(true);
-    pt.setFont(police);
-    pt.setPen(Qt::white);
-    const QFontMetrics fm(police);
-    const int marge = std::max(4, points / 2);
-    const QString vu = fm.elidedText(texte, Qt::ElideRight, std::max(0, out.width() - 2 * marge));
-    pt.drawText(QRect(marge, 0, std::max(0, out.width() - 2 * marge), hauteur),
-                Qt::AlignLeft | Qt::AlignVCenter, vu);
-}
 
 QImage composer(const scene& s, int obs, const std::vector<int>& vus, const options_vue& o)
 {
@@ -176,44 +152,19 @@ QImage composer(const scene& s, int obs, const std::vector<int>& vus, const opti
     // board under its picture keeps its light, as the AND blit will lay it.
     for (int g : dessines) {
         const image_piece& b = s.voitures[size_t(g)];
-        if (b.image.isNull())
-            continue;
-        const long x0 = vers_pixels(b.left), y0 = vers_pixels(b.top);
-        for (int y = 0; y < b.image.height(); ++y) {
-            const long ty = y0 + y;
-            if (ty < 0 || ty >= s.h)
-                continue;
-            const QRgb* src = reinterpret_cast<const QRgb*>(b.image.constScanLine(y));
-            for (int x = 0; x < b.image.width(); ++x) {
-                const long tx = x0 + x;
-                if (tx >= 0 && tx < s.w && (src[x] & 0xffffffu) != 0xffffffu)
-                    m.vu[size_t(ty) * size_t(s.w) + size_t(tx)] = 1;
-            }
-        }
+        m.eclairer(b.image, vers_pixels(b.left), vers_pixels(b.top));
     }
     QImage ombre = s.base.copy();
     if (ombre.isNull())
         return QImage();
-    for (int y = 0; y < s.h; ++y) {
-        QRgb* d = reinterpret_cast<QRgb*>(ombre.scanLine(y));
-        for (int x = 0; x < s.w; ++x)
-            if (!m.visible(x, y))
-                d[x] = ombrer(d[x]);
-    }
+    m.ombrer(ombre);
 
     // The observer's mark: a ring around its piece, dark-edged so that it
     // shows on light and dark ground alike; laid on the board, under the
     // pieces and the names.
     {
         QPainter pt(&ombre);
-        pt.setRenderHint(QPainter::Antialiasing);
-        const double k = s.w / lp;
-        const double r = std::max(moi.w(), moi.h()) * k * 0.6 + 4;
-        pt.setBrush(Qt::NoBrush);
-        pt.setPen(QPen(Qt::black, 5));
-        pt.drawEllipse(QPointF(ox, oy), r, r);
-        pt.setPen(QPen(QColor::fromRgb(anneau), 3));
-        pt.drawEllipse(QPointF(ox, oy), r, r);
+        marquer_observateur(pt, moi, QPointF(ox, oy), s.w / lp);
     }
 
     picture_box v;
@@ -240,7 +191,7 @@ QImage composer(const scene& s, int obs, const std::vector<int>& vus, const opti
     QImage out(s.w, s.h + bande, QImage::Format_RGB32);
     if (out.isNull())
         return QImage();
-    out.fill(fond_bande);
+    out.fill(couleur_bande_vue);
     {
         QPainter pt(&out);
         pt.drawImage(0, bande, plan);
@@ -275,6 +226,33 @@ QString enregistrer_png(const QImage& image, const QString& nom)
 }
 
 } // namespace
+
+void marquer_observateur(QPainter& pt, const zepion& moi, QPointF centre, double pixels_par_pouce)
+{
+    pt.setRenderHint(QPainter::Antialiasing);
+    const double r = std::max(moi.w(), moi.h()) * pixels_par_pouce * 0.6 + 4;
+    pt.setBrush(Qt::NoBrush);
+    pt.setPen(QPen(Qt::black, 5));
+    pt.drawEllipse(centre, r, r);
+    pt.setPen(QPen(QColor::fromRgb(couleur_anneau_vue), 3));
+    pt.drawEllipse(centre, r, r);
+}
+
+void bande_titre(QImage& out, int hauteur, const QString& texte, int points)
+{
+    QPainter pt(&out);
+    pt.fillRect(0, 0, out.width(), hauteur, QColor::fromRgb(couleur_bande_vue));
+    QFont police;
+    police.setPixelSize(points);
+    police.setBold(true);
+    pt.setFont(police);
+    pt.setPen(Qt::white);
+    const QFontMetrics fm(police);
+    const int marge = std::max(4, points / 2);
+    const QString vu = fm.elidedText(texte, Qt::ElideRight, std::max(0, out.width() - 2 * marge));
+    pt.drawText(QRect(marge, 0, std::max(0, out.width() - 2 * marge), hauteur),
+                Qt::AlignLeft | Qt::AlignVCenter, vu);
+}
 
 double echelle_maximum(const repere& image)
 {

@@ -3,11 +3,14 @@
 #include "export/visibles.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QString>
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class QPainter;
 
 namespace vorlan {
 
@@ -28,6 +31,19 @@ double echelle_maximum(const repere& image);
 // The picture file of a vehicle's view, beside its view file: "vl_" + stem
 // + "png" (see nom_fichier_vue).
 QString nom_image_vue(const std::string& fichier);
+
+// The view pictures' colours: the title band, the observer's ring.
+inline constexpr QRgb couleur_bande_vue = qRgb(32, 36, 44);
+inline constexpr QRgb couleur_anneau_vue = qRgb(255, 220, 0);
+
+// The observer's mark: a yellow ring around its piece, centred on `centre`
+// (pixels), dark-edged so that it shows on light and dark ground alike.
+void marquer_observateur(QPainter& pt, const zepion& moi, QPointF centre, double pixels_par_pouce);
+
+// Paints the title band of a view picture: the top `hauteur` pixels of
+// `out` dark, `texte` in bold white of `points` pixels, cut with "…" when
+// too long.
+void bande_titre(QImage& out, int hauteur, const QString& texte, int points);
 
 // The title of a view picture: whose view it is, the turn when given, the
 // date.

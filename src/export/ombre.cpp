@@ -14,6 +14,36 @@ int masque_vue::ombres() const
     return static_cast<int>(std::count(vu.begin(), vu.end(), 0));
 }
 
+QRgb ombrer(QRgb c)
+{
+    return qRgb(qRed(c) * 2 / 5, qGreen(c) * 2 / 5, qBlue(c) * 2 / 5 + 32);
+}
+
+void masque_vue::ombrer(QImage& image) const
+{
+    for (int y = 0; y < hauteur && y < image.height(); ++y) {
+        QRgb* d = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < largeur && x < image.width(); ++x)
+            if (!visible(x, y))
+                d[x] = vorlan::ombrer(d[x]);
+    }
+}
+
+void masque_vue::eclairer(const QImage& image, long x0, long y0)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const long ty = y0 + y;
+        if (ty < 0 || ty >= hauteur)
+            continue;
+        const QRgb* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const long tx = x0 + x;
+            if (tx >= 0 && tx < largeur && (src[x] & 0xffffffu) != 0xffffffu)
+                vu[size_t(ty) * size_t(largeur) + size_t(tx)] = 1;
+        }
+    }
+}
+
 namespace {
 
 // One ray cast from the observer's pixel to each pixel of the view's edge,

@@ -2,6 +2,8 @@
 
 #include "export/visibles.h"
 
+#include <QImage>
+
 #include <vector>
 
 namespace vorlan {
@@ -17,7 +19,17 @@ struct masque_vue {
         return vu[static_cast<size_t>(y) * static_cast<size_t>(largeur) + static_cast<size_t>(x)] != 0;
     }
     int ombres() const; // pixels shaded
+    // Puts in sight every pixel under the non-white pixels of `image` laid
+    // with its top-left corner at pixel (x0, y0): a vehicle drawn is seen,
+    // and the board under its picture keeps its light.
+    void eclairer(const QImage& image, long x0, long y0);
+    // Shades every pixel of `image` (RGB32, the mask's size) out of sight.
+    void ombrer(QImage& image) const;
 };
+
+// A colour in shade, as the view pictures lay it: darkened, with a touch of
+// blue so that shade reads as shade on any colour and never as black paint.
+QRgb ombrer(QRgb c);
 
 // The sight of an observer standing at (ox, oy) pixels over a view of
 // largeur x hauteur pixels whose board colour at a point in twips (15 to a

@@ -349,7 +349,8 @@ QString partie::legende_contacts() const
 // Vehicle `vehicule` has just moved from `avant` to where it stands: what it
 // touched on the way, journaled right after the line of the move when that
 // was written (a CONTACT must follow it).
-void partie::chercher_contacts(int vehicule, const position& avant, bool noter_journal)
+void partie::chercher_contacts(int vehicule, const position& avant, bool noter_journal,
+                               std::vector<piece_touchee>* deja_notes)
 {
     // The orders' report needs the contacts even when they are not shown.
     if (!contacts_actifs_ && !origine_ordre_)
@@ -357,7 +358,12 @@ void partie::chercher_contacts(int vehicule, const position& avant, bool noter_j
     const bool avant_vide = marques_.empty();
     const zepion& v = jeu_.voitures.Item(vehicule);
     contacts_ = vorlan::contacts(jeu_, masque_, vehicule, avant, pose_de(v));
-    if (noter_journal && !contacts_.empty()) {
+    // Within one gesture a contact is journaled as it comes: a drag held
+    // against a piece does not write it again at every step.
+    const bool deja = deja_notes && *deja_notes == contacts_;
+    if (deja_notes && (noter_journal || contacts_.empty()))
+        *deja_notes = contacts_;
+    if (noter_journal && !contacts_.empty() && !deja) {
         std::vector<touche_journal> touches;
         for (const piece_touchee& t : contacts_)
             touches.push_back({t.type == piece_touchee::genre::vehicule ? genre_touche::voiture
@@ -497,8 +503,10 @@ resultat partie::pas_geste(genre_piece genre, bool pivoter, double X, double Y, 
         noter(journal_.pose(pivoter ? geste::pivoter : geste::glisser, genre, i, p, empilees, debut));
     debut_geste_a_noter_ = !note && debut;
     if (voiture) {
+        if (debut)
+            contacts_du_geste_.clear();
         const QString avant = legende_contacts();
-        chercher_contacts(i, depart, note);
+        chercher_contacts(i, depart, note, &contacts_du_geste_);
         // The drag's caption says a contact as it comes and as it goes.
         if (legende_contacts() != avant)
             montrer_etat();
@@ -645,6 +653,11 @@ void partie::noter_vues(int fichiers, bool reussi)
 void partie::noter_image(const QString& fichier, bool reussi)
 {
     noter(journal_.image(fichier, reussi));
+}
+
+void partie::noter_courrier(const QString& joueur, const QString& fichier, bool reussi)
+{
+    noter(journal_.courrier(joueur, fichier, reussi));
 }
 
 void partie::fermer()

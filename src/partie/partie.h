@@ -117,6 +117,9 @@ public:
     void noter_tir(const tir& t, bool garde, bool autre, const QString& tireur = {}, const QString& cible = {});
     void noter_vues(int fichiers, bool reussi);
     void noter_image(const QString& fichier, bool reussi);
+    // One message of the players' mail given to the sending command: the
+    // player, the file (from the game folder), whether it went.
+    void noter_courrier(const QString& joueur, const QString& fichier, bool reussi);
     // The close of the program: the journal's end line.
     void fermer();
 
@@ -208,7 +211,10 @@ private:
     // The status line, after `tete` when it says something first.
     void montrer_etat(const QString& tete = {});
     void dire(const QString& texte);
-    void chercher_contacts(int vehicule, const position& avant, bool noter_journal);
+    // `deja_notes`: the contacts this gesture journaled last, written again
+    // only when they change.
+    void chercher_contacts(int vehicule, const position& avant, bool noter_journal,
+                           std::vector<piece_touchee>* deja_notes = nullptr);
     void oublier_contacts();
 
     generateur& generateur_;
@@ -228,6 +234,7 @@ private:
     masque_sombre masque_;
     bool contacts_actifs_ = true;
     std::vector<piece_touchee> contacts_;
+    std::vector<piece_touchee> contacts_du_geste_;
     int vehicule_contacts_ = 0;
     std::vector<std::pair<int, piece_touchee>> marques_;
     // While an order plays: its phase and line, for the journal.

@@ -192,13 +192,15 @@ const char* const commandes_lourdes[] = {
     "mnu_ouvrir_partie",
 };
 
-// Modal windows the hooks do not answer, the printer, quitting; and the two
+// Modal windows the hooks do not answer (the players window among them),
+// the printer, quitting; and the two
 // windows the storm opens and closes itself.
 bool exclue(const QString& nom)
 {
     return nom == QLatin1String("Quit") || nom == QLatin1String("mnu_print")
         || nom == QLatin1String("mnu_version") || nom == QLatin1String("mnu_help")
-        || nom == QLatin1String("mnu_des") || nom == QLatin1String("mnu_help_rapide");
+        || nom == QLatin1String("mnu_des") || nom == QLatin1String("mnu_help_rapide")
+        || nom == QLatin1String("mnu_joueurs");
 }
 
 class orage {

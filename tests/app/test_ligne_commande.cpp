@@ -142,6 +142,38 @@ TEST_F(ligne, chaque_zoom_du_menu_et_rien_d_autre)
     }
 }
 
+TEST_F(ligne, le_courrier_du_tour)
+{
+    const struct {
+        QStringList arguments;
+        bool courrier, envoyer;
+        const char* refus; // nullptr when the line is read
+    } cas[] = {
+        {{"--courrier"}, true, false, nullptr},
+        {{"--courrier", "--envoyer"}, true, true, nullptr},
+        {{"--envoyer", "--courrier"}, true, true, nullptr},
+        {{"--courrier", "--vues"}, true, false, nullptr},
+        {{"--envoyer"}, false, false, "--envoyer envoie le courrier du tour : il ne sert qu'avec --courrier"},
+        {{"--courrier=oui"}, false, false, "l'option --courrier ne prend pas de valeur"},
+    };
+    for (const auto& c : cas) {
+        const options o = analyser(c.arguments);
+        const std::string quoi = c.arguments.join(' ').toStdString();
+        if (c.refus) {
+            EXPECT_TRUE(o.terminer) << quoi;
+            EXPECT_EQ(o.code, vorlan::code_erreur_ligne) << quoi;
+            EXPECT_TRUE(o.sortie.contains(QString::fromUtf8(c.refus))) << o.sortie.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(o.terminer) << quoi << ": " << o.sortie.toStdString();
+        EXPECT_EQ(o.courrier, c.courrier) << quoi;
+        EXPECT_EQ(o.envoyer, c.envoyer) << quoi;
+    }
+    // The help names both, and the variables that override the preferences.
+    for (const char* mot : {"--courrier", "--envoyer", "VORLAN_EXPEDITEUR", "VORLAN_ENVOI", "/usr/sbin/sendmail -t -oi"})
+        EXPECT_TRUE(vorlan::texte_aide().contains(QString::fromUtf8(mot))) << mot;
+}
+
 TEST_F(ligne, l_echelle_des_images_de_vue)
 {
     struct cas {
@@ -229,6 +261,7 @@ TEST_F(ligne, erreurs_en_francais)
         {{"--ordres", "o.txt", "--vues"}, "--ordres se joue seul"},
         {{"--ordres", "o.txt", "--image"}, "--ordres se joue seul"},
         {{"--ordres", "o.txt", "--demo"}, "--ordres se joue seul"},
+        {{"--ordres", "o.txt", "--courrier"}, "--ordres se joue seul"},
     };
     for (const cas& c : table) {
         const options o = analyser(c.arguments);
@@ -286,6 +319,9 @@ TEST(sans_fenetre, choisit_avant_l_application)
         {{"--", "--vues"}, false},
         {{"-style", "fusion"}, true},
         {{"mes véhicules.txt", "décors d'été.txt"}, false},
+        {{"--courrier"}, true},
+        {{"--courrier", "--envoyer"}, true},
+        {{"--envoyer"}, true},
         {{"--ordres", "o.txt"}, true},
     };
     for (const cas& c : table) {

@@ -92,6 +92,37 @@ TEST(contacts_partie, plateau_et_decor_par_le_geste)
     EXPECT_EQ(o.p.legende_contacts(), QStringLiteral("Contact : Grise touche un obstacle du plateau"));
 }
 
+TEST(contacts_partie, un_geste_note_un_contact_quand_il_vient)
+{
+    dossier_contacts d;
+    partie_ouverte o(d);
+    auto contacts_notes = [&] { return mots(d.lire("journal.txt")).count(QStringLiteral("CONTACT")); };
+    // One drag of Noire into Blanche, then along her, in small steps: every
+    // step touches, one CONTACT line.
+    for (int k = 0; k <= 12; ++k)
+        ASSERT_TRUE(o.p.pas_geste(genre_piece::voiture, false, 10 + 0.25 * k, 16, k == 0));
+    ASSERT_EQ(o.p.contacts(), (std::vector<piece_touchee>{{piece_touchee::genre::vehicule, 2}}));
+    EXPECT_EQ(contacts_notes(), 1);
+    // Back clear of her (the step that leaves her still sweeps her) and into
+    // her again, the same gesture: it comes again.
+    ASSERT_TRUE(o.p.pas_geste(genre_piece::voiture, false, 9, 16, false));
+    EXPECT_EQ(contacts_notes(), 1);
+    ASSERT_TRUE(o.p.pas_geste(genre_piece::voiture, false, 8, 16, false));
+    EXPECT_TRUE(o.p.contacts().empty());
+    ASSERT_TRUE(o.p.pas_geste(genre_piece::voiture, false, 13, 16, false));
+    EXPECT_EQ(contacts_notes(), 2);
+    // Into the crate as well: another set of pieces, written.
+    ASSERT_TRUE(o.p.pas_geste(genre_piece::voiture, false, 10, 11.5, false));
+    EXPECT_EQ(o.p.contacts().size(), 2u);
+    EXPECT_EQ(contacts_notes(), 3);
+    // A new gesture that starts in contact tells it at its first step.
+    ASSERT_TRUE(o.p.pas_geste(genre_piece::voiture, false, 10.1, 11.5, true));
+    EXPECT_EQ(o.p.contacts(), (std::vector<piece_touchee>{{piece_touchee::genre::decor, 1}}));
+    EXPECT_EQ(contacts_notes(), 4);
+    // The caption says the contact at every step all the same.
+    EXPECT_FALSE(o.p.legende_contacts().isEmpty());
+}
+
 TEST(contacts_partie, la_coche_les_eteint)
 {
     dossier_contacts d;

@@ -1,0 +1,141 @@
+#include "courrier/envoi.h"
+
+#include "courrier/courrier_tour.h"
+#include "courrier/message.h"
+#include "courrier/preferences.h"
+#include "files/fichier_texte.h"
+#include "journal/lire_journal.h"
+
+#include <QDir>
+#include <QProcess>
+
+namespace vorlan {
+
+namespace {
+
+QString premiere_ligne(const QByteArray& sortie)
+{
+    for (const QByteArray& l : sortie.split('\n')) {
+        const QString t = QString::fromLocal8Bit(l).trimmed();
+        if (!t.isEmpty())
+            return t;
+    }
+    return {};
+}
+
+QString avec_ligne(const QString& debut, const QByteArray& erreurs)
+{
+    const QString l = premiere_ligne(erreurs);
+    return l.isEmpty() ? debut : debut + QStringLiteral(" : ") + l;
+}
+
+} // namespace
+
+issue_envoi envoyer_message(const QByteArray& message, const QString& programme, const QStringList& arguments,
+                            int delai_ms)
+{
+    QByteArray local = message;
+    local.replace("\r\n", "\n");
+    QProcess p;
+    p.setProgram(programme);
+    p.setArguments(arguments);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(QIODevice::ReadWrite);
+    if (!p.waitForStarted(10000))
+        return {false, QStringLiteral("impossible de lancer « %1 » (%2)").arg(programme, p.errorString())};
+    p.write(local);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(delai_ms)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return {false, avec_ligne(QStringLiteral("« %1 » ne répond plus après %2 s")
+                                      .arg(programme)
+                                      .arg(delai_ms / 1000),
+                                  p.readAllStandardError())};
+    }
+    const QByteArray erreurs = p.readAllStandardError();
+    if (p.exitStatus() != QProcess::NormalExit)
+        return {false, avec_ligne(QStringLiteral("« %1 » s'est arrêté brutalement").arg(programme), erreurs)};
+    if (p.exitCode() != 0)
+        return {false, avec_ligne(QStringLiteral("code de sortie %1").arg(p.exitCode()), erreurs)};
+    return {true, {}};
+}
+
+QStringList messages_du_dossier(const QString& dossier, const QStringList& fichiers)
+{
+    QStringList tous = QDir(dossier).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
+    if (fichiers.isEmpty())
+        return tous;
+    QStringList gardes;
+    for (const QString& f : tous)
+        if (fichiers.contains(f))
+            gardes << f;
+    return gardes;
+}
+
+std::vector<envoi_joueur> envoyer_dossier(const QString& dossier, const QStringList& fichiers,
+                                          const QString& commande,
+                                          const std::function<void(const envoi_joueur&)>& apres)
+{
+    std::vector<envoi_joueur> r;
+    QString programme;
+    QStringList arguments;
+    const resultat c = decouper_commande(commande, programme, arguments);
+    for (const QString& f : fichiers) {
+        envoi_joueur e{f, f, {}};
+        QByteArray octets;
+        const resultat lu = lire_octets(QDir(dossier).filePath(f), octets);
+        const std::optional<entete_lu> entete = lu ? lire_entete(octets) : std::nullopt;
+        if (entete)
+            e.joueur = entete->a.nom.isEmpty() ? entete->a.adresse : entete->a.nom;
+        if (!lu)
+            e.issue = {false, lu.message};
+        else if (!entete)
+            e.issue = {false, QStringLiteral("« %1 » n'est pas un message lisible").arg(f)};
+        else if (!c)
+            e.issue = {false, c.message};
+        else
+            e.issue = envoyer_message(octets, programme, arguments);
+        if (apres)
+            apres(e);
+        r.push_back(std::move(e));
+    }
+    return r;
+}
+
+QStringList messages_envoyes(const journal_lu& journal, int tour)
+{
+    const QString dossier = dossier_courrier({}, tour) + QLatin1Char('/');
+    QStringList r;
+    for (const evenement& e : journal.evenements) {
+        const auto* c = std::get_if<courrier_journal>(&e.donnees);
+        if (!c || !c->reussi || e.ecarte)
+            continue;
+        const QString f = QString::fromStdString(c->fichier);
+        if (f.startsWith(dossier) && !r.contains(f.mid(dossier.size())))
+            r << f.mid(dossier.size());
+    }
+    return r;
+}
+
+QString legende_envoi(const std::vector<envoi_joueur>& envois)
+{
+    int reussis = 0;
+    QStringList echecs;
+    for (const envoi_joueur& e : envois) {
+        if (e.issue.ok)
+            ++reussis;
+        else
+            echecs << QStringLiteral("échec pour %1 : %2").arg(e.joueur, e.issue.raison);
+    }
+    const int n = static_cast<int>(envois.size());
+    QString t = QStringLiteral("Courrier envoyé à %1 %2 sur %3")
+                    .arg(reussis)
+                    .arg(reussis > 1 ? QStringLiteral("joueurs") : QStringLiteral("joueur"))
+                    .arg(n);
+    for (const QString& e : echecs)
+        t += QStringLiteral(" ; ") + e;
+    return t;
+}
+
+} // namespace vorlan

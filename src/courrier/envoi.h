@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace vorlan {
+
+// What became of one message given to the sending command: sent, or why
+// not ("code de sortie 75 : <first line of its error output>").
+struct issue_envoi {
+    bool ok = false;
+    QString raison;
+};
+
+// Gives `message` on its standard input to the sending command (its
+// program and arguments, no shell between), its line ends as the local
+// system's mail programs take them (LF), and waits for it up to `delai_ms`.
+// Sent when the command ends normally with status 0.
+issue_envoi envoyer_message(const QByteArray& message, const QString& programme, const QStringList& arguments,
+                            int delai_ms = 120000);
+
+// One message of a turn's mail folder: its file name, whom it is to (the
+// name of its To, else the address), and the outcome of its sending.
+struct envoi_joueur {
+    QString fichier;
+    QString joueur;
+    issue_envoi issue;
+};
+
+// The messages (*.eml) of a turn's mail folder, in name order; `fichiers`,
+// when not empty, keeps only those named.
+QStringList messages_du_dossier(const QString& dossier, const QStringList& fichiers = {});
+
+// Sends the messages of `dossier` named in `fichiers` (file names, in that
+// order) one after the other through `commande` (split as
+// decouper_commande does), calling `apres` after each; a message that
+// cannot be read or sent is told and the others go on. Nothing in the
+// folder changes.
+std::vector<envoi_joueur> envoyer_dossier(const QString& dossier, const QStringList& fichiers,
+                                          const QString& commande,
+                                          const std::function<void(const envoi_joueur&)>& apres = {});
+
+struct journal_lu;
+
+// The messages of turn `tour`'s mail folder that went: the file names of
+// the COURRIER lines of the journal naming that folder and saying ok.
+QStringList messages_envoyes(const journal_lu& journal, int tour);
+
+// The caption of a sending: "Courrier envoyé à 5 joueurs sur 6 ; échec pour
+// Brutus : <raison>", each failure named.
+QString legende_envoi(const std::vector<envoi_joueur>& envois);
+
+} // namespace vorlan

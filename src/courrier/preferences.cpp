@@ -1,0 +1,113 @@
+#include "courrier/preferences.h"
+
+#include "courrier/joueurs.h"
+
+#include <QProcess>
+#include <QSettings>
+
+#include <memory>
+
+namespace vorlan {
+
+namespace {
+
+std::unique_ptr<QSettings> reglages(const QString& fichier)
+{
+    if (fichier.isEmpty())
+        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vorlan"),
+                                           QStringLiteral("vorlan"));
+    return std::make_unique<QSettings>(fichier, QSettings::IniFormat);
+}
+
+const QString cle_nom = QStringLiteral("courrier/arbitre_nom");
+const QString cle_adresse = QStringLiteral("courrier/arbitre_adresse");
+const QString cle_commande = QStringLiteral("courrier/commande");
+
+} // namespace
+
+std::optional<identite> lire_identite(const QString& texte)
+{
+    const QString t = texte.trimmed();
+    identite i;
+    if (t.endsWith(QLatin1Char('>'))) {
+        const qsizetype ouvre = t.lastIndexOf(QLatin1Char('<'));
+        if (ouvre < 0)
+            return std::nullopt;
+        i.adresse = t.mid(ouvre + 1, t.size() - ouvre - 2).trimmed();
+        i.nom = t.left(ouvre).trimmed();
+        // A name written in quotes, as mail programs often copy it.
+        if (i.nom.size() >= 2 && i.nom.startsWith(QLatin1Char('"')) && i.nom.endsWith(QLatin1Char('"')))
+            i.nom = i.nom.mid(1, i.nom.size() - 2).trimmed();
+        if (i.nom.contains(QLatin1Char('<')) || i.nom.contains(QLatin1Char('>')))
+            return std::nullopt;
+    } else {
+        i.adresse = t;
+    }
+    for (const QChar c : i.nom)
+        if (c.category() == QChar::Other_Control)
+            return std::nullopt;
+    if (!adresse_valide(i.adresse.toStdString()))
+        return std::nullopt;
+    return i;
+}
+
+QString texte_identite(const identite& i)
+{
+    return i.nom.isEmpty() ? i.adresse : QStringLiteral("%1 <%2>").arg(i.nom, i.adresse);
+}
+
+QString commande_envoi_defaut()
+{
+    return QStringLiteral("/usr/sbin/sendmail -t -oi");
+}
+
+preferences_courrier lire_preferences(const QString& fichier)
+{
+    const auto s = reglages(fichier);
+    preferences_courrier p;
+    p.arbitre.nom = s->value(cle_nom).toString();
+    p.arbitre.adresse = s->value(cle_adresse).toString();
+    const QString commande = s->value(cle_commande).toString().trimmed();
+    if (!commande.isEmpty())
+        p.commande = commande;
+    return p;
+}
+
+void ecrire_preferences(const preferences_courrier& p, const QString& fichier)
+{
+    const auto s = reglages(fichier);
+    s->setValue(cle_nom, p.arbitre.nom);
+    s->setValue(cle_adresse, p.arbitre.adresse);
+    s->setValue(cle_commande, p.commande);
+    s->sync();
+}
+
+resultat appliquer_environnement(preferences_courrier& p, const QProcessEnvironment& env)
+{
+    const QString expediteur = env.value(QStringLiteral("VORLAN_EXPEDITEUR"));
+    if (env.contains(QStringLiteral("VORLAN_EXPEDITEUR"))) {
+        const std::optional<identite> i = lire_identite(expediteur);
+        if (!i)
+            return resultat::echec(QStringLiteral("VORLAN_EXPEDITEUR doit donner un nom et une adresse, "
+                                                  "« Nom <adresse> » : « %1 » n'en est pas.")
+                                       .arg(expediteur));
+        p.arbitre = *i;
+    }
+    const QString envoi = env.value(QStringLiteral("VORLAN_ENVOI")).trimmed();
+    if (!envoi.isEmpty())
+        p.commande = envoi;
+    return resultat::succes();
+}
+
+resultat decouper_commande(const QString& commande, QString& programme, QStringList& arguments)
+{
+    // Qt's own splitting: words at spaces, double quotes around a word with
+    // spaces, three double quotes for one; nothing is expanded or run.
+    arguments = QProcess::splitCommand(commande);
+    programme = arguments.isEmpty() ? QString() : arguments.takeFirst();
+    if (programme.isEmpty())
+        return resultat::echec(QStringLiteral("La commande d'envoi est vide."));
+    return resultat::succes();
+}
+
+} // namespace vorlan

@@ -1,0 +1,226 @@
+#include "dialogs/fenetre_joueurs.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vorlan {
+
+namespace {
+
+enum colonne { col_vehicule, col_joueur, col_adresse };
+
+QString texte(const QTableWidget* t, int ligne, int col)
+{
+    const QTableWidgetItem* i = t->item(ligne, col);
+    return i ? i->text().trimmed() : QString();
+}
+
+} // namespace
+
+fenetre_joueurs::fenetre_joueurs(const QString& dossier, const QStringList& vehicules, const QString& reglages,
+                                 QWidget* parent)
+    : QDialog(parent), fichier_(fichier_joueurs(dossier)), reglages_(reglages), vehicules_(vehicules)
+{
+    setObjectName(QStringLiteral("fenetre_joueurs"));
+    setWindowTitle(QStringLiteral("Joueurs"));
+
+    table_ = new QTableWidget(0, 3, this);
+    table_->setObjectName(QStringLiteral("joueurs"));
+    table_->setHorizontalHeaderLabels({QStringLiteral("Véhicule"), QStringLiteral("Joueur"), QStringLiteral("Adresse")});
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table_->verticalHeader()->hide();
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) {
+        if (i->column() == col_adresse)
+            verifier_adresse(i->row());
+    });
+
+    auto* ajout = new QPushButton(QStringLiteral("&Ajouter un joueur"), this);
+    ajout->setObjectName(QStringLiteral("ajouter"));
+    connect(ajout, &QPushButton::clicked, this, [this] { table_->setCurrentCell(ajouter(), col_joueur); });
+    auto* retrait = new QPushButton(QStringLiteral("&Retirer"), this);
+    retrait->setObjectName(QStringLiteral("retirer"));
+    connect(retrait, &QPushButton::clicked, this, [this] {
+        if (table_->currentRow() >= 0)
+            table_->removeRow(table_->currentRow());
+    });
+    auto* boutons_table = new QHBoxLayout;
+    boutons_table->addWidget(ajout);
+    boutons_table->addWidget(retrait);
+    boutons_table->addStretch();
+
+    const preferences_courrier p = lire_preferences(reglages_);
+    auto* arbitre = new QGroupBox(QStringLiteral("L'arbitre"), this);
+    nom_arbitre_ = new QLineEdit(p.arbitre.nom, arbitre);
+    nom_arbitre_->setObjectName(QStringLiteral("nom_arbitre"));
+    adresse_arbitre_ = new QLineEdit(p.arbitre.adresse, arbitre);
+    adresse_arbitre_->setObjectName(QStringLiteral("adresse_arbitre"));
+    commande_ = new QLineEdit(p.commande, arbitre);
+    commande_->setObjectName(QStringLiteral("commande_envoi"));
+    commande_->setToolTip(QStringLiteral("Chaque message est donné à cette commande sur son entrée standard ; "
+                                         "les destinataires sont lus dans le message. Par défaut : %1")
+                              .arg(commande_envoi_defaut()));
+    auto* formulaire = new QFormLayout(arbitre);
+    formulaire->addRow(QStringLiteral("&Nom :"), nom_arbitre_);
+    formulaire->addRow(QStringLiteral("A&dresse :"), adresse_arbitre_);
+    formulaire->addRow(QStringLiteral("&Commande d'envoi :"), commande_);
+
+    auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(boutons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(boutons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* note = new QLabel(QStringLiteral("Les joueurs sont enregistrés dans « joueurs.txt », dans le dossier de la partie."),
+                            this);
+    note->setWordWrap(true);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(table_);
+    l->addLayout(boutons_table);
+    l->addWidget(note);
+    l->addWidget(arbitre);
+    l->addWidget(boutons);
+    resize(640, 460);
+
+    std::vector<joueur> lus;
+    // A faulty file is shown as far as it reads, for the referee to mend.
+    const resultat r = lire_joueurs(fichier_, lus, true);
+    if (!r)
+        QMessageBox::warning(this, QStringLiteral("Joueurs"), r.message);
+    remplir(lus);
+}
+
+void fenetre_joueurs::remplir(const std::vector<joueur>& joueurs)
+{
+    for (const joueur& j : joueurs) {
+        const int ligne = ajouter(QString::fromStdString(j.vehicule));
+        table_->item(ligne, col_joueur)->setText(QString::fromStdString(j.nom));
+        table_->item(ligne, col_adresse)->setText(QString::fromStdString(j.adresse));
+    }
+    // A game without players yet: one row for each vehicle, to fill in.
+    if (joueurs.empty())
+        for (const QString& v : vehicules_)
+            ajouter(v);
+}
+
+int fenetre_joueurs::ajouter(const QString& vehicule)
+{
+    QString choix = vehicule;
+    if (choix.isEmpty()) {
+        QStringList pris;
+        for (int k = 0; k < table_->rowCount(); ++k)
+            if (auto* c = qobject_cast<QComboBox*>(table_->cellWidget(k, col_vehicule)))
+                pris << c->currentText();
+        for (const QString& v : vehicules_)
+            if (!pris.contains(v)) {
+                choix = v;
+                break;
+            }
+    }
+    const int ligne = table_->rowCount();
+    table_->insertRow(ligne);
+    auto* c = new QComboBox(table_);
+    c->setObjectName(QStringLiteral("vehicule(%1)").arg(ligne));
+    c->addItems(vehicules_);
+    // A vehicle the file names that the game has not: kept, so that nothing
+    // is lost by opening and closing the window.
+    if (!choix.isEmpty() && !vehicules_.contains(choix))
+        c->addItem(choix);
+    c->setCurrentText(choix);
+    table_->setCellWidget(ligne, col_vehicule, c);
+    table_->setItem(ligne, col_joueur, new QTableWidgetItem);
+    table_->setItem(ligne, col_adresse, new QTableWidgetItem);
+    return ligne;
+}
+
+void fenetre_joueurs::verifier_adresse(int ligne)
+{
+    QTableWidgetItem* i = table_->item(ligne, col_adresse);
+    const QString a = i->text().trimmed();
+    const bool bonne = a.isEmpty() || adresse_valide(a.toStdString());
+    i->setForeground(bonne ? palette().text() : QBrush(Qt::red));
+    i->setToolTip(bonne ? QString() : QStringLiteral("Cette adresse n'a pas la forme d'une adresse électronique."));
+}
+
+std::vector<std::pair<int, joueur>> fenetre_joueurs::lignes() const
+{
+    std::vector<std::pair<int, joueur>> r;
+    for (int k = 0; k < table_->rowCount(); ++k) {
+        const QString nom = texte(table_, k, col_joueur), adresse = texte(table_, k, col_adresse);
+        if (nom.isEmpty() && adresse.isEmpty())
+            continue;
+        const auto* c = qobject_cast<const QComboBox*>(table_->cellWidget(k, col_vehicule));
+        r.push_back({k, {c ? c->currentText().toStdString() : std::string(), nom.toStdString(), adresse.toStdString()}});
+    }
+    return r;
+}
+
+std::vector<joueur> fenetre_joueurs::joueurs() const
+{
+    std::vector<joueur> r;
+    for (auto& [k, j] : lignes())
+        r.push_back(std::move(j));
+    return r;
+}
+
+preferences_courrier fenetre_joueurs::preferences() const
+{
+    preferences_courrier p;
+    p.arbitre = {nom_arbitre_->text().trimmed(), adresse_arbitre_->text().trimmed()};
+    const QString c = commande_->text().trimmed();
+    p.commande = c.isEmpty() ? commande_envoi_defaut() : c;
+    return p;
+}
+
+QString fenetre_joueurs::defaut(int* ligne) const
+{
+    if (ligne)
+        *ligne = -1;
+    for (const auto& [k, j] : lignes()) {
+        const QString d = defaut_joueur(j);
+        if (!d.isEmpty()) {
+            if (ligne)
+                *ligne = k;
+            return QStringLiteral("Ligne %1 : %2.").arg(k + 1).arg(d);
+        }
+    }
+    const preferences_courrier p = preferences();
+    if (!p.arbitre.adresse.isEmpty() && !adresse_valide(p.arbitre.adresse.toStdString()))
+        return QStringLiteral("L'adresse de l'arbitre « %1 » n'a pas la forme d'une adresse électronique.")
+            .arg(p.arbitre.adresse);
+    QString programme;
+    QStringList arguments;
+    const resultat c = decouper_commande(p.commande, programme, arguments);
+    if (!c)
+        return c.message;
+    return {};
+}
+
+void fenetre_joueurs::accept()
+{
+    int ligne = -1;
+    const QString d = defaut(&ligne);
+    if (!d.isEmpty()) {
+        QMessageBox::warning(this, QStringLiteral("Joueurs"), d);
+        if (ligne >= 0)
+            table_->setCurrentCell(ligne, col_joueur);
+        return;
+    }
+    const resultat r = ecrire_joueurs(fichier_, joueurs());
+    if (!r) {
+        QMessageBox::warning(this, QStringLiteral("Joueurs"), r.message);
+        return;
+    }
+    ecrire_preferences(preferences(), reglages_);
+    QDialog::accept();
+}
+
+} // namespace vorlan

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "courrier/joueurs.h"
+#include "courrier/preferences.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+class QLineEdit;
+class QTableWidget;
+
+namespace vorlan {
+
+// The "Joueurs" window: the game's players as a table (vehicle, player,
+// address), the referee's name and address and the sending command; OK
+// checks every field and writes joueurs.txt and the preferences.
+class fenetre_joueurs : public QDialog {
+    Q_OBJECT
+public:
+    // `vehicules`: the game's vehicle names, offered in the first column;
+    // `reglages`: the settings file (empty: the user's own).
+    fenetre_joueurs(const QString& dossier, const QStringList& vehicules, const QString& reglages = {},
+                    QWidget* parent = nullptr);
+
+    // The rows as they stand, rows left blank (no player, no address) out.
+    std::vector<joueur> joueurs() const;
+    preferences_courrier preferences() const;
+    // Adds a row for `vehicule` (the first vehicle without a player when
+    // empty); returns its row.
+    int ajouter(const QString& vehicule = {});
+
+    // The French reason the window cannot be saved as it stands, and the row
+    // at fault (-1 for the referee's part); empty when it can.
+    QString defaut(int* ligne = nullptr) const;
+
+    void accept() override;
+
+private:
+    void remplir(const std::vector<joueur>& joueurs);
+    // The rows not left blank, each with its row.
+    std::vector<std::pair<int, joueur>> lignes() const;
+    void verifier_adresse(int ligne);
+
+    QString fichier_;
+    QString reglages_;
+    QStringList vehicules_;
+    QTableWidget* table_ = nullptr;
+    QLineEdit* nom_arbitre_ = nullptr;
+    QLineEdit* adresse_arbitre_ = nullptr;
+    QLineEdit* commande_ = nullptr;
+};
+
+} // namespace vorlan

@@ -1,0 +1,112 @@
+#include "dialogs/fenetre_joueurs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace vorlan;
+
+namespace {
+
+const QStringList vehicules{"Le Requin", "Brutus", "Vipère"};
+
+// Answers the message box that the next modal loop shows.
+void fermer_message(QString& texte)
+{
+    QTimer::singleShot(0, [&texte] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMessageBox*>(w); m && m->isVisible()) {
+                texte = m->text();
+                m->accept();
+            }
+    });
+}
+
+} // namespace
+
+TEST(fenetre_joueurs, a_game_without_players_offers_a_row_per_vehicle_and_keeps_only_those_filled)
+{
+    QTemporaryDir d;
+    fenetre_joueurs f(d.path(), vehicules, d.filePath("r.ini"));
+    auto* t = f.findChild<QTableWidget*>("joueurs");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->rowCount(), 3);
+    auto* c = qobject_cast<QComboBox*>(t->cellWidget(2, 0));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->count(), 3);
+    EXPECT_EQ(c->currentText(), QStringLiteral("Vipère"));
+    t->item(0, 1)->setText(QStringLiteral("Éloïse"));
+    t->item(0, 2)->setText(QStringLiteral("eloise@exemple.fr"));
+    t->item(2, 1)->setText(QStringLiteral("Zoé"));
+    t->item(2, 2)->setText(QStringLiteral("zoe@exemple.fr"));
+    f.findChild<QLineEdit*>("nom_arbitre")->setText(QStringLiteral("L'Arbitre"));
+    f.findChild<QLineEdit*>("adresse_arbitre")->setText(QStringLiteral("arbitre@exemple.fr"));
+    f.accept();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    std::vector<joueur> lus;
+    ASSERT_TRUE(lire_joueurs(fichier_joueurs(d.path()), lus).ok);
+    EXPECT_EQ(lus, (std::vector<joueur>{{"Le Requin", "Éloïse", "eloise@exemple.fr"}, {"Vipère", "Zoé", "zoe@exemple.fr"}}));
+    EXPECT_EQ(lire_preferences(d.filePath("r.ini")).arbitre.adresse, QStringLiteral("arbitre@exemple.fr"));
+
+    // Opened again: the file's players, a vehicle unknown to the game kept.
+    ASSERT_TRUE(ecrire_joueurs(fichier_joueurs(d.path()), {{"Fantôme", "Paul", "paul@exemple.fr"}}).ok);
+    fenetre_joueurs g(d.path(), vehicules, d.filePath("r.ini"));
+    auto* t2 = g.findChild<QTableWidget*>("joueurs");
+    ASSERT_EQ(t2->rowCount(), 1);
+    EXPECT_EQ(qobject_cast<QComboBox*>(t2->cellWidget(0, 0))->currentText(), QStringLiteral("Fantôme"));
+    EXPECT_EQ(g.findChild<QLineEdit*>("nom_arbitre")->text(), QStringLiteral("L'Arbitre"));
+    EXPECT_EQ(g.joueurs(), (std::vector<joueur>{{"Fantôme", "Paul", "paul@exemple.fr"}}));
+}
+
+TEST(fenetre_joueurs, a_bad_address_is_marked_and_refused_and_nothing_is_written)
+{
+    QTemporaryDir d;
+    fenetre_joueurs f(d.path(), vehicules, d.filePath("r.ini"));
+    auto* t = f.findChild<QTableWidget*>("joueurs");
+    t->item(1, 1)->setText(QStringLiteral("Brutus"));
+    t->item(1, 2)->setText(QStringLiteral("brutus@"));
+    EXPECT_EQ(t->item(1, 2)->foreground().color(), QColor(Qt::red));
+    int ligne = 0;
+    EXPECT_TRUE(f.defaut(&ligne).startsWith(QStringLiteral("Ligne 2 : l'adresse « brutus@ »"))) << f.defaut().toStdString();
+    EXPECT_EQ(ligne, 1);
+    QString dit;
+    fermer_message(dit);
+    f.accept();
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_TRUE(dit.contains(QStringLiteral("brutus@"))) << dit.toStdString();
+    EXPECT_FALSE(QFile::exists(fichier_joueurs(d.path())));
+
+    t->item(1, 2)->setText(QStringLiteral("brutus@exemple.fr"));
+    EXPECT_NE(t->item(1, 2)->foreground().color(), QColor(Qt::red));
+    f.findChild<QLineEdit*>("adresse_arbitre")->setText(QStringLiteral("arbitre"));
+    EXPECT_TRUE(f.defaut().contains(QStringLiteral("L'adresse de l'arbitre")));
+    f.findChild<QLineEdit*>("adresse_arbitre")->clear();
+    f.findChild<QLineEdit*>("commande_envoi")->setText(QStringLiteral("  "));
+    EXPECT_EQ(f.preferences().commande, commande_envoi_defaut());
+    EXPECT_TRUE(f.defaut().isEmpty());
+}
+
+TEST(fenetre_joueurs, a_faulty_file_is_told_and_shown_as_far_as_it_reads_for_the_referee_to_mend)
+{
+    QTemporaryDir d;
+    QFile f(fichier_joueurs(d.path()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Le Requin;Anne;anne@exemple.fr\r\nBrutus;Bruno;bruno@\r\n");
+    f.close();
+    QString dit;
+    fermer_message(dit);
+    fenetre_joueurs w(d.path(), vehicules, d.filePath("r.ini"));
+    EXPECT_TRUE(dit.contains(QStringLiteral("ligne 2"))) << dit.toStdString();
+    auto* t = w.findChild<QTableWidget*>("joueurs");
+    ASSERT_EQ(t->rowCount(), 2);
+    EXPECT_EQ(t->item(1, 2)->text(), QStringLiteral("bruno@"));
+    EXPECT_EQ(t->item(1, 2)->foreground().color(), QColor(Qt::red));
+    EXPECT_NE(t->item(0, 2)->foreground().color(), QColor(Qt::red));
+}
