@@ -118,6 +118,11 @@ QString texte_aide()
         "                 pièces s'arrête avant la fin, écrit quand même les fichiers\n"
         "                 des pièces lues (sans --partiel, rien n'est écrit et le code\n"
         "                 de sortie est 1)\n"
+        "  --depart       avec --vues, --image, --ordres ou --courrier : les positions\n"
+        "                 de départ ; sans elle, celles que la fenêtre propose de\n"
+        "                 reprendre : « cars_cur.txt » s'il a été enregistré après\n"
+        "                 « cars.txt » (sauf quand VÉHICULES est nommé), puis les\n"
+        "                 mouvements notés par le journal depuis la dernière sauvegarde\n"
         "  --ordres FICHIER  joue les ordres du fichier (docs/ordres.md) sans ouvrir de\n"
         "                 fenêtre, enregistre « cars_cur.txt » et écrit chaque contact\n"
         "                 (contact;PHASE;COMMANDE;VÉHICULE;TOUCHÉ) puis chaque position\n"
@@ -147,12 +152,13 @@ options analyser_ligne(const QStringList& arguments)
     const QCommandLineOption image(QStringLiteral("image"), QString());
     const QCommandLineOption demo(QStringLiteral("demo"), QString());
     const QCommandLineOption partiel(QStringLiteral("partiel"), QString());
+    const QCommandLineOption depart(QStringLiteral("depart"), QString());
     const QCommandLineOption courrier(QStringLiteral("courrier"), QString());
     const QCommandLineOption envoyer(QStringLiteral("envoyer"), QString());
     const QCommandLineOption zoom(QStringLiteral("zoom"), QString(), QStringLiteral("K"));
     const QCommandLineOption echelle(QStringLiteral("echelle"), QString(), QStringLiteral("F"));
     const QCommandLineOption ordres(QStringLiteral("ordres"), QString(), QStringLiteral("FICHIER"));
-    p.addOptions({aide, version, vues, image, demo, partiel, courrier, envoyer, zoom, echelle, ordres});
+    p.addOptions({aide, version, vues, image, demo, partiel, depart, courrier, envoyer, zoom, echelle, ordres});
 
     if (!p.parse(arguments))
         return erreur(raison_refus(p, arguments, zoom.names() + echelle.names() + ordres.names()));
@@ -170,6 +176,10 @@ options analyser_ligne(const QStringList& arguments)
     o.envoyer = p.isSet(envoyer);
     if (o.envoyer && !o.courrier)
         return erreur(QStringLiteral("--envoyer envoie le courrier du tour : il ne sert qu'avec --courrier"));
+    o.depart = p.isSet(depart);
+    if (o.depart && !o.vues && !o.image && !o.courrier && !p.isSet(ordres))
+        return erreur(QStringLiteral("--depart choisit les positions des exports : elle ne sert qu'avec --vues, "
+                                     "--image, --ordres ou --courrier"));
     if (p.isSet(zoom)) {
         const QString valeur = p.value(zoom); // the last one given
         o.zoom = lire_zoom(valeur);
@@ -211,6 +221,7 @@ options analyser_ligne(const QStringList& arguments)
         } else if (!nom.isEmpty()) {
             // An empty name is no name, as when the line was empty.
             o.fichier_voitures = nom;
+            o.voitures_nommees = true;
         }
     } else if (noms.size() >= 2) {
         for (const QString& nom : noms)
@@ -222,6 +233,7 @@ options analyser_ligne(const QStringList& arguments)
         // split at its first blank.
         o.fichier_voitures = noms.front();
         o.fichier_decors = noms.mid(1).join(QLatin1Char(' '));
+        o.voitures_nommees = !noms.front().isEmpty();
     }
     return o;
 }

@@ -19,6 +19,12 @@ struct options {
     bool vues = false;  // --vues: the view files and pictures, no window
     bool image = false; // --image: img.bmp, no window
     bool demo = false;  // --demo: a scratch copy of the demo game
+    // --depart: the exports work on the start positions, not on the game
+    // taken up where it stopped
+    bool depart = false;
+    // The vehicle file was named on the line: the referee chose it, and the
+    // saved vehicles (cars_cur.txt) are not offered instead
+    bool voitures_nommees = false;
     bool courrier = false; // --courrier: the players' mail of the turn, no window
     bool envoyer = false;  // --envoyer (with --courrier): the mail sent
     // --partiel: the batch modes write what a stopped reading read

@@ -13,6 +13,7 @@
 #include "model/generateur.h"
 #include "partie/jeu_ordres.h"
 #include "partie/partie.h"
+#include "partie/reprise.h"
 #include "view/plateau.h"
 #include "view/rendu.h"
 
@@ -101,6 +102,13 @@ resultat executer_lot(const options& o, QStringList& ecrits, QStringList& averti
                                + QStringLiteral("\nRien n'a été écrit ; avec --partiel, les fichiers des pièces "
                                                 "lues sont écrits."));
     avertissements << messages;
+    // The positions the window's "Reprendre" gives, unless the start ones are
+    // asked for.
+    if (!o.depart) {
+        const resultat t = reprendre_sans_journal(partie, !o.voitures_nommees);
+        if (!t)
+            return t;
+    }
     plateau p(partie);
     if (!o.image)
         p.budget_pieces = 0; // the view files and pictures use none of the board's piece pictures
@@ -140,12 +148,14 @@ int executer_ordres(const options& o, QString& sortie, QString& erreurs)
 {
     generateur g;
     partie p(g);
-    // The positions the window would start with: the moves the journal
-    // holds past the last save are taken up, as the referee would accept.
-    p.demander = [](const QString&, const QString&) { return true; };
+    // The positions the window's "Reprendre" gives (the save newer than the
+    // start file, then the moves the journal holds past the last save), or
+    // the start ones with --depart.
+    const bool reprendre = !o.depart;
+    p.demander = [reprendre](const QString&, const QString&) { return reprendre; };
     QStringList avertissements;
     QObject::connect(&p, &partie::avertissement, [&](const QString& m) { avertissements << m; });
-    if (const resultat r = p.ouvrir(o.dossier, o.fichier_voitures, o.fichier_decors); !r) {
+    if (const resultat r = p.ouvrir(o.dossier, o.fichier_voitures, o.fichier_decors, !o.voitures_nommees); !r) {
         erreurs = r.message;
         return 1;
     }

@@ -17,8 +17,9 @@ namespace vorlan {
 // nothing, unless --partiel was given.
 resultat executer_lot(const options& o, QStringList& ecrits, QStringList& avertissements);
 
-// --ordres: the orders file played on the game of the folder from its start
-// positions, "cars_cur.txt" saved and the journal written. `sortie` gets the
+// --ordres: the orders file played on the game of the folder from the
+// positions the window's "Reprendre" gives (the start ones with --depart),
+// "cars_cur.txt" saved and the journal written. `sortie` gets the
 // contact and pose lines, `erreurs` the faults or the failure. Returns 0
 // when played, 2 when the text has faults, 1 when the game or the file
 // cannot be read.

@@ -33,6 +33,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Vorlan"));
     QApplication::setApplicationVersion(QStringLiteral(VORLAN_VERSION));
     vorlan::installer_traductions(app);
+    // Every window of the program, the welcome window first, carries its icon.
+    QApplication::setWindowIcon(vorlan::icone_vorlan());
 
     if (o.demo) {
         const vorlan::resultat r = vorlan::preparer_demo(o.dossier);
@@ -72,6 +74,9 @@ int main(int argc, char** argv)
     vorlan::dossiers_recents recents;
     const QString ici = o.dossier.isEmpty() ? QDir::currentPath() : o.dossier;
     vorlan::Vorlan window;
+    // The size and place of the last run, before the game takes its x1 from
+    // the window's width.
+    window.retenir_la_place();
     if (!vorlan::est_un_jeu(ici)) {
         vorlan::jeu lu;
         vorlan::rapport_chargement rapport;
@@ -88,7 +93,7 @@ int main(int argc, char** argv)
             return 1;
         window.ouvrir(std::move(lu), rapport);
     } else {
-        const vorlan::resultat r = window.ouvrir(o.dossier, o.fichier_voitures, o.fichier_decors);
+        const vorlan::resultat r = window.ouvrir(o.dossier, o.fichier_voitures, o.fichier_decors, !o.voitures_nommees);
         if (!r) {
             std::cerr << "vorlan : " << r.message.toStdString() << std::endl;
             QMessageBox::critical(nullptr, QStringLiteral("Vorlan"), r.message);
@@ -96,6 +101,7 @@ int main(int argc, char** argv)
         }
         recents.ajouter(ici);
     }
+    window.agrandir_pour_le_plateau();
     window.show();
     window.Resize();
     if (o.zoom)

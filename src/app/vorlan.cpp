@@ -38,8 +38,47 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QScreen>
+#include <QSettings>
+#include <QLabel>
+#include <QIcon>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vorlan {
+
+namespace {
+
+// The settings file of the window's place: the user's own when `fichier` is empty.
+std::unique_ptr<QSettings> reglages_place(const QString& fichier)
+{
+    return fichier.isEmpty() ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                           QStringLiteral("vorlan"), QStringLiteral("vorlan"))
+                             : std::make_unique<QSettings>(fichier, QSettings::IniFormat);
+}
+
+} // namespace
+
+QIcon icone_vorlan()
+{
+    QIcon icone;
+    QSvgRenderer svg(QStringLiteral(":/vorlan/vorlan.svg"));
+    if (!svg.isValid())
+        return icone;
+    for (int taille : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap p(taille, taille);
+        p.fill(Qt::transparent);
+        QPainter peintre(&p);
+        svg.render(&peintre);
+        peintre.end();
+        icone.addPixmap(p);
+    }
+    return icone;
+}
 
 Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent)
 {
@@ -63,14 +102,27 @@ Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent)
     connect(vue_, &vue_plateau::defilee, this, [this] { rafraichir_plateau(); });
     connect(vue_, &vue_plateau::zoom_demande, this, [this](double z, QPointF ancre) { regler_zoom(z, ancre); });
     connect(vue_, &vue_plateau::redimensionnee, this, [this] {
-        if (partie_.le_jeu().largeur_plateau > 0 && isVisible())
-            Resize();
+        if (!(partie_.le_jeu().largeur_plateau > 0 && isVisible()))
+            return;
+        // "Ajuster à la fenêtre" goes on fitting the board as the window
+        // changes size, as its mark says.
+        if (zoom_ajuste_)
+            vue_->changer_zoom(zoom_ajuste());
+        Resize();
     });
     connect(Map, &map_widget::souris_bas, this, [this](int b, int s, float x, float y) {
         const outil_souris avant = souris_.outil;
+        const int choisie = partie_.le_jeu().voiture_courante;
         mouse_down(plateau_, souris_, *this, b, s, x, y);
-        if (souris_.outil != avant)
+        if (souris_.outil != avant) {
             invite_outil();
+        } else if (partie_.le_jeu().voiture_courante != choisie && !plateau_.echelle().vide()) {
+            // A click that selects shows the new vehicle's line at once,
+            // not at the next move of the pointer.
+            const repere e = plateau_.echelle();
+            partie_.pointeur(e.x_plateau(x), e.y_plateau(y));
+            montrer_legende(partie_.etat());
+        }
     });
     connect(Map, &map_widget::souris_deplacee, this, [this](int b, int s, float x, float y) {
         if (!plateau_.echelle().vide()) {
@@ -84,6 +136,12 @@ Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent)
     });
     construire_menus();
     ecouter_partie();
+    // The game's folder, its turn and the zoom, at the right of the menus.
+    coin_ = new QLabel(this);
+    coin_->setObjectName(QStringLiteral("coin"));
+    coin_->setContentsMargins(8, 0, 8, 0);
+    menuBar()->setCornerWidget(coin_, Qt::TopRightCorner);
+    setWindowIcon(icone_vorlan());
     // Initial outer size 12015 x 8400 twips.
     resize(801, 560);
 }
@@ -114,10 +172,11 @@ resultat Vorlan::demarrer(const QString& ligne_commande, const QString& dossier)
     return ouvrir(dossier, texte.left(blank), texte.mid(blank + 1));
 }
 
-resultat Vorlan::ouvrir(const QString& dossier, const QString& voitures, const QString& decors)
+resultat Vorlan::ouvrir(const QString& dossier, const QString& voitures, const QString& decors,
+                        bool proposer_sauvegarde)
 {
     // The generator was seeded from the clock when it was made.
-    return partie_.ouvrir(dossier, voitures, decors);
+    return partie_.ouvrir(dossier, voitures, decors, proposer_sauvegarde);
 }
 
 void Vorlan::ouvrir(jeu lu, const rapport_chargement& rapport)
@@ -129,6 +188,7 @@ void Vorlan::ouvrir(jeu lu, const rapport_chargement& rapport)
 void Vorlan::ecouter_partie()
 {
     partie_.demander = [this](const QString& q, const QString& t) { return question(q, t); };
+    partie_.demander_choix = [this](const vorlan::question& q) { return choisir(q); };
     connect(&partie_, &partie::poses_changees, this, &Vorlan::poses_changees);
     connect(&partie_, &partie::selection_changee, this, [this] { rafraichir_plateau(); });
     connect(&partie_, &partie::legende, this, &Vorlan::montrer_legende);
@@ -141,6 +201,7 @@ void Vorlan::ecouter_partie()
             attente(t);
     });
     connect(&partie_, &partie::partie_ouverte, this, &Vorlan::installer_vue);
+    connect(&partie_, &partie::journal_ecrit, this, &Vorlan::actualiser_coin); // a new turn
     connect(&partie_, &partie::contacts_changes, this, &Vorlan::montrer_contacts);
     connect(&partie_, &partie::contacts_marques, this, [this] { rafraichir_plateau(); });
 }
@@ -174,6 +235,13 @@ void Vorlan::installer_vue()
     plateau_.afficher_tirs = false;
     action(QStringLiteral("mnu_writename"))->setChecked(false);
     action(QStringLiteral("mnu_show_fire"))->setChecked(false);
+
+    // Another game opened: the old game's line must not stay in the caption.
+    if (partie_montree_)
+        setWindowTitle(partie_.etat().isEmpty() ? QStringLiteral("Vorlan") : partie_.etat());
+    partie_montree_ = true;
+    zoom_ajuste_ = false;
+    actualiser_coin();
 }
 
 void Vorlan::poses_changees(const changement& c)
@@ -378,6 +446,19 @@ bool Vorlan::question(const QString& prompt, const QString& titre)
     return box.clickedButton() == oui;
 }
 
+bool Vorlan::choisir(const vorlan::question& q)
+{
+    if (repondre)
+        return repondre(q.texte, q.titre);
+    QMessageBox box(QMessageBox::Question, q.titre, q.texte, QMessageBox::NoButton, this);
+    QPushButton* oui = box.addButton(q.oui, QMessageBox::YesRole);
+    QPushButton* non = box.addButton(q.non, QMessageBox::NoRole);
+    box.setDefaultButton(q.oui_par_defaut ? oui : non);
+    box.setEscapeButton(non);
+    box.exec();
+    return box.clickedButton() == oui;
+}
+
 void Vorlan::erreur(const QString& message)
 {
     if (signaler) {
@@ -409,6 +490,93 @@ void Vorlan::Resize()
     // A new zoom needs the persistent layer drawn again at the new size.
     reconstruire_si_zoom(plateau_, [this] { relire_tirs(plateau_, *this); });
     rafraichir_plateau();
+    cocher_zoom();
+    actualiser_coin();
+}
+
+QString Vorlan::nom_partie() const
+{
+    const QString d = partie_.le_jeu().dossier;
+    return QFileInfo(d.isEmpty() ? QDir::currentPath() : d).fileName();
+}
+
+QString Vorlan::texte_coin() const
+{
+    const double f = plateau_.zoom_initial > 0 ? plateau_.zoom / plateau_.zoom_initial : 1;
+    QString zoom;
+    if (std::abs(f - 0.5) < 1e-9)
+        zoom = QStringLiteral("x1/2");
+    else if (std::abs(f - std::round(f)) < 1e-9)
+        zoom = QStringLiteral("x%1").arg(std::lround(f));
+    else
+        zoom = QStringLiteral("x") + QString::number(f, 'f', 2).replace(QLatin1Char('.'), partie_.separateur());
+    return QStringLiteral("%1 · tour %2 · %3").arg(nom_partie()).arg(partie_.journal().tour()).arg(zoom);
+}
+
+QString Vorlan::nom_impression() const
+{
+    return QStringLiteral("Vorlan — %1 — tour %2").arg(nom_partie()).arg(partie_.journal().tour());
+}
+
+void Vorlan::actualiser_coin()
+{
+    const QString t = texte_coin();
+    if (coin_->text() == t)
+        return;
+    coin_->setText(t);
+    // The menu bar sizes its corner only when it lays itself out: set again,
+    // the corner takes the new text's width.
+    coin_->adjustSize();
+    menuBar()->setCornerWidget(coin_, Qt::TopRightCorner);
+}
+
+// The zoom menu's mark on the factor in use: a menu item's own factor, or
+// "Ajuster à la fenêtre" when that chose it.
+void Vorlan::cocher_zoom()
+{
+    QAction* choisie = zoom_ajuste_ ? action(QStringLiteral("mnu_zoom_ajuste")) : nullptr;
+    const double f = plateau_.zoom_initial > 0 ? plateau_.zoom / plateau_.zoom_initial : 0;
+    if (!choisie) {
+        if (std::abs(f - 0.5) < 1e-9)
+            choisie = action(QStringLiteral("mnu_zoom1x(2)"));
+        for (int k : {1, 2, 3, 4, 5, 10, 20})
+            if (std::abs(f - k) < 1e-9)
+                choisie = action(QStringLiteral("mnu_zoomx(%1)").arg(k));
+    }
+    for (QAction* a : groupe_zoom_->actions())
+        a->setChecked(a == choisie);
+}
+
+double Vorlan::zoom_ajuste() const
+{
+    return vue_->zoom_ajuste();
+}
+
+void Vorlan::retenir_la_place(const QString& fichier)
+{
+    fichier_place_ = fichier;
+    retenir_place_ = true;
+    const QByteArray place = reglages_place(fichier)->value(QStringLiteral("fenetre/place")).toByteArray();
+    if (!place.isEmpty())
+        restoreGeometry(place);
+}
+
+void Vorlan::agrandir_pour_le_plateau()
+{
+    const jeu& j = partie_.le_jeu();
+    if (!(j.largeur_plateau > 0 && j.hauteur_plateau > 0))
+        return;
+    // x1 makes the board as wide as the client area, so the horizontal bar
+    // shows: the height is the menu bar's, the board's at that width, the
+    // bar's and a pixel. Before the first show the layout is not done: the
+    // window's width and the menu bar's own height are what it will use.
+    const int client = static_cast<int>(std::ceil(width() * j.hauteur_plateau / j.largeur_plateau))
+        + static_cast<int>(std::ceil(vue_plateau::epaisseur_barres() / twips_par_pixel)) + 1;
+    const int voulu = menuBar()->sizeHint().height() + client;
+    const QScreen* ecran = screen();
+    const int maximum = ecran ? ecran->availableGeometry().height() - (frameGeometry().height() - height()) : voulu;
+    if (height() < voulu)
+        resize(width(), std::min(voulu, maximum));
 }
 
 void Vorlan::centrer()
@@ -426,6 +594,7 @@ void Vorlan::centrer()
 
 void Vorlan::regler_zoom(double z, std::optional<QPointF> ancre)
 {
+    zoom_ajuste_ = false;
     vue_->changer_zoom(z, ancre);
     Resize();
 }
@@ -530,6 +699,7 @@ void Vorlan::imprimer()
     // own resolution rather than enlarged from the screen.
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(nom_impression());
     const QString pdf = qEnvironmentVariable("VORLAN_PRINT_TO");
     if (!pdf.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -579,8 +749,13 @@ void Vorlan::sauver_visibles()
         return;
     }
     const int n = static_cast<int>(r.fichiers.size());
-    montrer_legende((n > 1 ? QStringLiteral("%1 fichiers de vue écrits (vl_*.txt)")
-                       : QStringLiteral("%1 fichier de vue écrit (vl_*.txt)")).arg(n));
+    const int m = static_cast<int>(r.images.size());
+    QString texte = (n > 1 ? QStringLiteral("%1 fichiers de vue écrits (vl_*.txt)")
+                           : QStringLiteral("%1 fichier de vue écrit (vl_*.txt)")).arg(n);
+    if (m > 0)
+        texte += (m > 1 ? QStringLiteral(" et %1 images de vue (vl_*.png)")
+                        : QStringLiteral(" et %1 image de vue (vl_*.png)")).arg(m);
+    montrer_legende(texte);
 }
 
 // ---------------------------------------------------------------- keys
@@ -651,6 +826,9 @@ void Vorlan::KeyPress(int code)
 
 void Vorlan::closeEvent(QCloseEvent* event)
 {
+    if (retenir_place_) {
+        reglages_place(fichier_place_)->setValue(QStringLiteral("fenetre/place"), saveGeometry());
+    }
     partie_.fermer();
     frmhelp::fermer();
     QMainWindow::closeEvent(event);

@@ -17,7 +17,9 @@
 #include <optional>
 
 class QAction;
+class QIcon;
 class QActionGroup;
+class QLabel;
 class QMenu;
 
 namespace vorlan {
@@ -42,8 +44,10 @@ public:
     // the French message naming the file and the problem.
     resultat demarrer(const QString& ligne_commande, const QString& dossier = {});
     // The same with the two file names apart (a name may hold blanks).
+    // Without `proposer_sauvegarde` (a vehicle file named on the command
+    // line) the saved vehicles are not offered for taking up.
     resultat ouvrir(const QString& dossier, const QString& fichier_voitures,
-                    const QString& fichier_decors);
+                    const QString& fichier_decors, bool proposer_sauvegarde = true);
     // A game already read (with what its reading met), taken as it is.
     void ouvrir(jeu lu, const rapport_chargement& rapport);
 
@@ -61,6 +65,9 @@ public:
     void arreter_minuterie() override;
     void montrer_legende(const QString& texte) override;
     bool question(const QString& prompt, const QString& titre) override;
+    // A question with its answers named and its default (the hook
+    // `repondre`, when set, answers it as a Yes/No one).
+    bool choisir(const vorlan::question& q);
     double aleatoire() override { return generateur_(); }
     void erreur(const QString& message) override;
     QChar separateur() const override { return partie_.separateur(); }
@@ -106,6 +113,18 @@ public:
     // A typed character's code, as the board receives it from the keyboard.
     void KeyPress(int code);
 
+    // The window's size and place as the settings `fichier` (the user's own
+    // when empty) keep them, restored now and kept at the close.
+    void retenir_la_place(const QString& fichier = {});
+    // Tall enough to show the whole board at x1, as far as the screen allows.
+    void agrandir_pour_le_plateau();
+    // The largest zoom at which the whole board fits the viewport.
+    double zoom_ajuste() const;
+    // The text at the right of the menu bar: "demo · tour 3 · x2".
+    QString texte_coin() const;
+    // The print job's name: "Vorlan — demo — tour 3".
+    QString nom_impression() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -141,6 +160,9 @@ private:
     void envoyer_courrier();
 
     void redessiner_pieces();
+    void actualiser_coin();
+    void cocher_zoom();
+    QString nom_partie() const;
 
     generateur generateur_;
     vorlan::partie partie_{generateur_};
@@ -161,6 +183,15 @@ private:
     // The contact marks of the board follow what the game found.
     void montrer_contacts();
     std::map<QString, QAction*> actions_;
+    QLabel* coin_ = nullptr;
+    QActionGroup* groupe_zoom_ = nullptr;
+    bool zoom_ajuste_ = false;   // the zoom came from "Ajuster à la fenêtre"
+    bool partie_montree_ = false; // a game was on show before this one
+    QString fichier_place_;
+    bool retenir_place_ = false;
 };
+
+// The program's icon, drawn from its own SVG at the sizes desktops ask for.
+QIcon icone_vorlan();
 
 } // namespace vorlan

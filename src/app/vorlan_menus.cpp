@@ -12,7 +12,10 @@
 #include "app/vue_plateau.h"
 #include "view/rendu.h"
 
+#include <QActionGroup>
 #include <QMenuBar>
+
+#include <functional>
 
 namespace vorlan {
 
@@ -86,12 +89,24 @@ void Vorlan::construire_menus()
             &QAction::triggered, this, [this] { regler_zoom(vue_plateau::zoom_moins(plateau_.zoom)); });
     connect(ajouter_action(zoom, QStringLiteral("mnu_zoom_plus"), QStringLiteral("plus"), QKeySequence(Qt::Key_F11)),
             &QAction::triggered, this, [this] { regler_zoom(vue_plateau::zoom_plus(plateau_.zoom)); });
-    connect(ajouter_action(zoom, QStringLiteral("mnu_zoom1x(2)"), QStringLiteral("x1/2")), &QAction::triggered,
-            this, [this] { regler_zoom(plateau_.zoom_initial / 2); });
-    for (int k : {1, 2, 3, 4, 5, 10, 20}) {
-        connect(ajouter_action(zoom, QStringLiteral("mnu_zoomx(%1)").arg(k), QStringLiteral("x%1").arg(k)),
-                &QAction::triggered, this, [this, k] { regler_zoom(k * plateau_.zoom_initial); });
-    }
+    // The factors carry a mark on the one in use (set by the layout).
+    groupe_zoom_ = new QActionGroup(this);
+    groupe_zoom_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    auto facteur = [this, zoom](const QString& nom, const QString& texte, std::function<double()> z, bool ajuste) {
+        QAction* a = ajouter_action(zoom, nom, texte);
+        a->setCheckable(true);
+        groupe_zoom_->addAction(a);
+        connect(a, &QAction::triggered, this, [this, z, ajuste] {
+            regler_zoom(z());
+            zoom_ajuste_ = ajuste;
+            cocher_zoom();
+        });
+    };
+    facteur(QStringLiteral("mnu_zoom1x(2)"), QStringLiteral("x1/2"), [this] { return plateau_.zoom_initial / 2; }, false);
+    for (int k : {1, 2, 3, 4, 5, 10, 20})
+        facteur(QStringLiteral("mnu_zoomx(%1)").arg(k), QStringLiteral("x%1").arg(k),
+                [this, k] { return k * plateau_.zoom_initial; }, false);
+
     separator(zoom, "mnu_sep011");
     connect(ajouter_action(zoom, QStringLiteral("mnu_car_center"),
                        QStringLiteral("&Centrer sur véhicule séléctionné")),
@@ -119,6 +134,9 @@ void Vorlan::construire_menus()
             basculer_grille(plateau_); // turns the mark over and draws or wipes the grid
         arreter_minuterie();
     });
+    // After the system's own items: the zoom that shows the whole board.
+    facteur(QStringLiteral("mnu_zoom_ajuste"), QStringLiteral("Ajuster à la fenêtre"), [this] { return zoom_ajuste(); },
+            true);
 
     // &Select car
     mnu_select_cars = bar->addMenu(QStringLiteral("&Select car"));

@@ -185,6 +185,24 @@ void vue_plateau::centrer_sur(QPointF point)
     placer_map();
 }
 
+int vue_plateau::epaisseur_barres()
+{
+    return kBarThickness;
+}
+
+double vue_plateau::zoom_ajuste() const
+{
+    // A bar shows once the board reaches the client area less the other
+    // bar's thickness (calculer_disposition), and the pixel size is rounded:
+    // a pixel of margin keeps both away.
+    const double l = plateau_.largeur_carte, h = plateau_.hauteur_carte;
+    const double Wc = (width() - 1) * twips_par_pixel - kBarThickness;
+    const double Hc = (height() - 1) * twips_par_pixel - kBarThickness;
+    if (!(l > 0 && h > 0) || !(Wc > 0 && Hc > 0))
+        return plateau_.zoom;
+    return std::min(Wc / l, Hc / h);
+}
+
 double vue_plateau::zoom_moins(double z)
 {
     // Whole steps down to 2, halving below, so the board never vanishes.

@@ -34,6 +34,10 @@ public:
     // (viewport pixels; its centre when not given) stays where it is, as far
     // as the board's edges allow.
     void changer_zoom(double z, std::optional<QPointF> ancre = std::nullopt);
+    // The largest zoom at which the whole board shows with no bar.
+    double zoom_ajuste() const;
+    // The bars' thickness, twips.
+    static int epaisseur_barres();
     // The zoom menu's "moins" and "plus" steps from zoom z.
     static double zoom_moins(double z);
     static double zoom_plus(double z);

@@ -10,6 +10,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
+#include <QCheckBox>
+#include <QColor>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QThreadPool>
@@ -61,6 +63,10 @@ public:
     {
         if (!journal_ || !i.isValid() || i.row() >= taille())
             return {};
+        const vorlan::evenement& e = journal_->evenements[static_cast<std::size_t>(evenement(i.row()))];
+        // Events set aside by a take-up stay readable, greyed.
+        if (role == Qt::ForegroundRole)
+            return e.ecarte ? QVariant(QColor(Qt::gray)) : QVariant();
         if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
             return {};
         return phrase(*journal_, evenement(i.row()), separateur_);
@@ -111,6 +117,10 @@ fenetre_journal::fenetre_journal(QWidget* parent) : QWidget(parent, Qt::Window)
     cmdSuivant = bouton(this, "cmdSuivant", QStringLiteral("Suivant >"));
     cmdFinTour = bouton(this, "cmdFinTour", QStringLiteral("Fin du tour >|"));
     cmdPresent = bouton(this, "cmdPresent", QStringLiteral("Revenir au présent"));
+    cmdReprendre = bouton(this, "cmdReprendre", QStringLiteral("Reprendre à cet événement"));
+    chkEcartes = new QCheckBox(QStringLiteral("Montrer les événements mis de côté"), this);
+    chkEcartes->setObjectName(QStringLiteral("chkEcartes"));
+    chkEcartes->setChecked(true);
 
     minLecture = new QTimer(this);
     minLecture->setObjectName(QStringLiteral("minLecture"));
@@ -123,12 +133,16 @@ fenetre_journal::fenetre_journal(QWidget* parent) : QWidget(parent, Qt::Window)
     for (QPushButton* b : {cmdDebutTour, cmdPrecedent, cmdLecture, cmdSuivant, cmdFinTour})
         boutons->addWidget(b);
     boutons->addStretch(1);
+    boutons->addWidget(cmdReprendre);
     boutons->addWidget(cmdPresent);
     auto* tout = new QVBoxLayout(this);
     tout->addLayout(haut);
     tout->addWidget(lblDommage);
     tout->addWidget(lstEvenements, 1);
-    tout->addWidget(lblEtat);
+    auto* etat = new QHBoxLayout;
+    etat->addWidget(lblEtat, 1);
+    etat->addWidget(chkEcartes);
+    tout->addLayout(etat);
     tout->addLayout(boutons);
 
     connect(cmbTour, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int t) {
@@ -157,6 +171,8 @@ fenetre_journal::fenetre_journal(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(cmdSuivant, &QPushButton::clicked, this, [this] { pas(+1); });
     connect(cmdLecture, &QPushButton::toggled, this, [this](bool marche) { lecture(marche); });
     connect(cmdPresent, &QPushButton::clicked, this, [this] { present(); });
+    connect(cmdReprendre, &QPushButton::clicked, this, &fenetre_journal::reprendre);
+    connect(chkEcartes, &QCheckBox::toggled, this, [this] { cacher_ecartes(); });
     connect(minLecture, &QTimer::timeout, this, [this] {
         // A steady pace through the turn, a gesture being one step,
         // stopping at its last row.
@@ -324,8 +340,39 @@ void fenetre_journal::remplir_tour(int t)
         phrases_->montrer(journal_.get(), t, separateur_);
         cmbTour->setCurrentIndex(t);
     }
+    cacher_ecartes();
     en_remplissage_ = false;
     mettre_a_jour();
+}
+
+// The rows of the events set aside, shown or hidden as the box says.
+void fenetre_journal::cacher_ecartes()
+{
+    const int n = phrases_->rowCount();
+    for (int r = 0; r < n; ++r) {
+        const bool ecarte = journal_->evenements[static_cast<std::size_t>(phrases_->evenement(r))].ecarte;
+        lstEvenements->setRowHidden(r, ecarte && !chkEcartes->isChecked());
+    }
+}
+
+void fenetre_journal::reprendre()
+{
+    if (!partie_ || !journal_ || choisi_ < 0)
+        return;
+    const int k = choisi_;
+    const std::shared_ptr<const journal_lu> lu = journal_;
+    const resultat r = partie_->reprendre_evenement(*lu, k);
+    if (!r.ok) {
+        if (!r.message.isEmpty())
+            lblEtat->setText(r.message);
+        return;
+    }
+    if (partie_->montre_le_passe())
+        return; // not taken up (the referee said no): the past stays on show
+    // The present again, at the event taken up: the journal read anew shows
+    // the take-up and, greyed, the events it set aside.
+    oublier_choix();
+    lire_la_partie();
 }
 
 void fenetre_journal::choisir_tour(int t)
@@ -421,7 +468,8 @@ void fenetre_journal::lecture(bool marche)
     minLecture->start();
 }
 
-void fenetre_journal::present()
+// No event chosen any more, no replay running.
+void fenetre_journal::oublier_choix()
 {
     cmdLecture->setChecked(false);
     minLecture->stop();
@@ -429,6 +477,11 @@ void fenetre_journal::present()
     en_remplissage_ = true;
     lstEvenements->selectionModel()->clear();
     en_remplissage_ = false;
+}
+
+void fenetre_journal::present()
+{
+    oublier_choix();
     mettre_a_jour();
     emit retour_au_present();
 }
@@ -445,10 +498,13 @@ void fenetre_journal::mettre_a_jour()
         b->setEnabled(evenements);
     cmbTour->setEnabled(evenements);
     if (!evenements) {
+        cmdReprendre->setEnabled(false);
         lblEtat->setText(journal_ && journal_->existe ? QStringLiteral("Le journal ne contient aucun événement.")
                                                       : QStringLiteral("Aucun journal dans ce dossier."));
         return;
     }
+    cmdReprendre->setEnabled(evenements && choisi_ >= 0
+                             && !journal_->evenements[static_cast<std::size_t>(choisi_)].ecarte);
     if (choisi_ < 0) {
         lblEtat->setText(QStringLiteral("Le plateau montre les positions actuelles."));
         return;

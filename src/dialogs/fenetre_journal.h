@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListView;
@@ -60,6 +61,9 @@ public:
     void choisir(int k);
     void choisir_tour(int tour);
     void regler_cadence(int millisecondes);
+    // "Reprendre à cet événement": the chosen event becomes the present of
+    // the followed game, the later events set aside.
+    void reprendre();
 
 signals:
     void evenement_choisi(int k);
@@ -74,7 +78,9 @@ private:
     void pas(int sens);
     void lecture(bool marche);
     void present();
+    void oublier_choix();
     void mettre_a_jour();
+    void cacher_ecartes();
     void journal_ecrit();
     void relire();
     void relu(const QString& dossier, std::shared_ptr<const journal_lu> lu);
@@ -96,6 +102,8 @@ private:
     QPushButton* cmdFinTour = nullptr;
     QPushButton* cmdLecture = nullptr;
     QPushButton* cmdPresent = nullptr;
+    QPushButton* cmdReprendre = nullptr;
+    QCheckBox* chkEcartes = nullptr;
     QLabel* lblDommage = nullptr;
     QLabel* lblEtat = nullptr;
     QTimer* minLecture = nullptr;

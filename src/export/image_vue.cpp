@@ -178,8 +178,10 @@ QImage composer(const scene& s, int obs, const std::vector<int>& vus, const opti
         v.paint_and(b.image, b.left, b.top); // nothing for a null image
     }
     draw(moi, v, lp, hp, qRgb(255, 0, 0));
+    // The names grow with the picture, as the board and the pieces do.
+    const int noms = static_cast<int>(std::lround(12 * facteur_valide(o.facteur)));
     for (int g : dessines)
-        writename(j.voitures.Item(g), v, lp, hp, qRgb(255, 0, 0));
+        writename(j.voitures.Item(g), v, lp, hp, qRgb(255, 0, 0), noms);
     QImage plan = v.grab(QRect(0, 0, s.w, s.h));
     if (plan.isNull())
         return QImage();

@@ -4,7 +4,8 @@ namespace vorlan {
 
 demarrage_journal demarrer_journal(journal_ecrivain& ecrivain, const QString& dossier, QChar separateur,
                                    const QString& fichier_voitures, const QString& fichier_decors, voitures& v,
-                                   decors& d, const std::function<bool(const QString&)>& demander)
+                                   decors& d, const std::function<bool(const QString&)>& demander,
+                                   const std::function<QString(const recuperation&)>& formuler)
 {
     demarrage_journal r;
     r.lu = lire_journal(fichier_journal(dossier));
@@ -24,7 +25,7 @@ demarrage_journal demarrer_journal(journal_ecrivain& ecrivain, const QString& do
         r.messages << r.analyse.raison;
     if (r.analyse.a_proposer() && demander) {
         // The damage comes first, in the same box as the question it counts in.
-        QString question = r.analyse.question();
+        QString question = formuler ? formuler(r.analyse) : r.analyse.question();
         if (!dommages.isEmpty())
             question = dommages.join(QLatin1Char('\n')) + QLatin1String("\n\n") + question;
         dommages.clear();

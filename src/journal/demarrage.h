@@ -27,8 +27,11 @@ struct demarrage_journal {
 // the writer and writes the start of the run (and the take-up). `demander`
 // is not called when there is nothing to take up; damage not yet told is
 // then the first of `messages`. Damage told once is not told again.
+// `formuler`, when given, words the question from what the journal holds
+// (the opening of a game folds it into a wider one).
 demarrage_journal demarrer_journal(journal_ecrivain& ecrivain, const QString& dossier, QChar separateur,
                                    const QString& fichier_voitures, const QString& fichier_decors, voitures& v,
-                                   decors& d, const std::function<bool(const QString&)>& demander);
+                                   decors& d, const std::function<bool(const QString&)>& demander,
+                                   const std::function<QString(const recuperation&)>& formuler = {});
 
 } // namespace vorlan

@@ -5,12 +5,14 @@
 #include "journal/curseur_replay.h"
 #include "journal/demarrage.h"
 #include "journal/lire_journal.h"
+#include "journal/recuperation.h"
 #include "journal/temoin_piece.h"
 #include "manoeuvres/manoeuvres.h"
 #include "manoeuvres/touches.h"
 #include "model/point_de_rotation.h"
 #include "partie/cap.h"
 #include "partie/ligne_etat.h"
+#include "partie/reprise.h"
 
 #include <QFileInfo>
 
@@ -138,45 +140,108 @@ partie::~partie() = default;
 
 // ---------------------------------------------------------------- opening
 
-resultat partie::ouvrir(const QString& dossier, const QString& voitures, const QString& decors)
+resultat partie::ouvrir(const QString& dossier, const QString& voitures, const QString& decors,
+                        bool proposer_sauvegarde)
 {
     rapport_chargement rapport;
     const resultat r = charger_jeu(dossier, voitures, decors, jeu_, &rapport,
                                    [this](const QString& t) { emit attente(t); });
     if (!r)
         return r;
-    installer_lu(rapport);
+    installer_lu(rapport, proposer_sauvegarde);
     return resultat::succes();
 }
 
-void partie::installer(jeu lu, const rapport_chargement& rapport)
+void partie::installer(jeu lu, const rapport_chargement& rapport, bool proposer_sauvegarde)
 {
     jeu_ = std::move(lu);
-    installer_lu(rapport);
+    installer_lu(rapport, proposer_sauvegarde);
+}
+
+bool partie::poser_question(const question& q)
+{
+    if (demander_choix)
+        return demander_choix(q);
+    return demander && demander(q.texte, q.titre);
 }
 
 // A game just read into jeu_. The past on show was the old game's: its
 // live poses must never be laid on the new pieces.
-void partie::installer_lu(const rapport_chargement& rapport)
+void partie::installer_lu(const rapport_chargement& rapport, bool proposer_sauvegarde)
 {
     const bool passe = passe_.has_value();
     passe_.reset();
     pointeur_.reset();
+    reprise_.clear();
     masque_ = masque_sombre(jeu_);
     oublier_contacts();
     if (passe)
         emit passe_montre(false);
-    // The journal of the folder: an offer to take up what it recorded past
-    // the last save, then the start of this run.
+    // One question takes the game up where it stopped: the vehicles saved
+    // after the start file last changed, then what the journal recorded
+    // past the last save. The journal asks it when it has moves to offer
+    // (with its damage first, in the same box); a save alone is asked after.
+    offre_reprise offre;
+    if (proposer_sauvegarde)
+        offre.sauvegarde = sauvegarde_recente(jeu_);
+    QStringList messages;
+    lecture_pieces sauvee;
+    bool sauvee_lue = false;
+    auto reprendre = [&](const QString& texte) {
+        question q;
+        q.texte = texte;
+        q.titre = QStringLiteral("Reprendre la partie");
+        q.oui = QStringLiteral("&Reprendre");
+        q.non = QStringLiteral("&Positions de départ");
+        if (!poser_question(q))
+            return false;
+        if (offre.sauvegarde.isValid()) {
+            const resultat r = lire_sauvegarde(jeu_, &sauvee);
+            sauvee_lue = r.ok;
+            if (!r)
+                messages << r.message;
+        }
+        return true;
+    };
+    bool demande = false;
+    const std::function<bool(const QString&)> demander_journal = [&](const QString& texte) {
+        demande = true;
+        return reprendre(texte);
+    };
     const demarrage_journal dj = demarrer_journal(
         journal_, jeu_.dossier, separateur_, jeu_.fichier_voitures, jeu_.fichier_decors, jeu_.voitures,
-        jeu_.decors, [this](const QString& q) { return demander && demander(q, QStringLiteral("Journal")); });
-    for (const QString& m : dj.messages)
+        jeu_.decors, demander_journal, [&offre](const recuperation& a) {
+            offre.mouvements = a.deplacements;
+            offre.dernier = a.dernier;
+            offre.perdues = a.lignes_perdues;
+            return offre.question();
+        });
+    if (!demande && offre.sauvegarde.isValid() && reprendre(offre.question()) && sauvee_lue)
+        // The start was journaled with the start positions: the take-up of
+        // the save is a load of it, as "&Load" writes one.
+        noter(journal_.chargement(QFileInfo(sauvee.fichier).fileName(), jeu_.voitures, jeu_.decors));
+    if (!dj.repris)
+        offre.mouvements = 0;
+    if (!sauvee_lue)
+        offre.sauvegarde = QDateTime();
+    if (!offre.vide())
+        reprise_ = offre.legende(jeu_.voitures.Count());
+    for (const QString& m : dj.messages + messages)
         emit avertissement(m);
     emit partie_ouverte();
     retenir_positions(true, true);
+    // Moves taken up from the journal are in no file yet: the positions
+    // differ from the files for "&Load" and for closing.
+    if (dj.repris) {
+        voitures_retenues_.clear();
+        decors_retenus_.clear();
+    }
     for (const QString& m : messages_chargement(rapport))
         emit avertissement(m);
+    if (sauvee_lue)
+        avertir_lecture(sauvee, true);
+    if (!reprise_.isEmpty())
+        dire(jeu_.a_vehicule() ? reprise_ + QStringLiteral("  —  ") + etat() : reprise_);
 }
 
 void partie::retenir_positions(bool vehicules, bool decors)
@@ -393,10 +458,14 @@ resultat partie::pas_historique(void (zepion::*pas)(), geste g)
     const int avant = v.curseur_historique();
     const position depart = pose_de(v);
     (v.*pas)();
-    if (v.curseur_historique() != avant) {
-        noter(journal_.pose(g, genre_piece::voiture, i, v));
-        chercher_contacts(i, depart, true);
+    if (v.curseur_historique() == avant) {
+        // Nothing to step to: said where the referee looks, nothing redrawn.
+        dire((g == geste::annuler ? QStringLiteral("Rien à annuler pour %1") : QStringLiteral("Rien à refaire pour %1"))
+                 .arg(QString::fromStdString(v.Notes())));
+        return resultat::succes();
     }
+    noter(journal_.pose(g, genre_piece::voiture, i, v));
+    chercher_contacts(i, depart, true);
     emit poses_changees({changement::genre::historique, genre_piece::voiture, i});
     montrer_etat();
     return resultat::succes();
@@ -531,13 +600,22 @@ resultat partie::charger()
     if (refuse_dans_le_passe())
         return resultat{false, {}};
     // Without a saved game the reader falls back to the start positions,
-    // which would throw away every move: ask first.
+    // which would throw away every move; with one, moves since the last save
+    // or load would be lost too. Either way the referee is asked first, and
+    // Return keeps the board.
     const QString courant = jeu_.chemin(QStringLiteral("cars_cur.txt"));
-    if (!QFileInfo(courant).isFile()
-        && !(demander
-             && demander(QStringLiteral("Il n'y a pas de partie enregistrée (cars_cur.txt). Recharger les positions "
-                                        "de départ de cars.txt ? Tous les déplacements seront perdus."),
-                         QStringLiteral("Recharger le départ ?"))))
+    question q;
+    q.oui_par_defaut = false;
+    if (!QFileInfo(courant).isFile()) {
+        q.texte = QStringLiteral("Il n'y a pas de partie enregistrée (cars_cur.txt). Recharger les positions "
+                                 "de départ de cars.txt ? Tous les déplacements seront perdus.");
+        q.titre = QStringLiteral("Recharger le départ ?");
+    } else if (poses(jeu_.voitures) != voitures_retenues_) {
+        q.texte = QStringLiteral("Les positions ont changé depuis la dernière sauvegarde. "
+                                 "Les remplacer par « cars_cur.txt » ?");
+        q.titre = QStringLiteral("Recharger ?");
+    }
+    if (!q.texte.isEmpty() && !poser_question(q))
         return resultat::succes();
     // Read into a new list and replace the vehicles only on success, so that
     // a failed reload keeps the board as it was.
@@ -553,6 +631,7 @@ resultat partie::charger()
     retenir_positions(true, false);
     noter(journal_.chargement(QFileInfo(lecture.fichier).fileName(), jeu_.voitures, jeu_.decors));
     avertir_lecture(lecture, true);
+    montrer_etat();
     return resultat::succes();
 }
 
@@ -631,6 +710,82 @@ void partie::montrer_present()
     emit poses_changees({changement::genre::toutes, genre_piece::voiture, 0});
     emit titre(QStringLiteral("Retour au présent"));
     emit passe_montre(false);
+}
+
+resultat partie::reprendre_evenement(const journal_lu& lu, int k)
+{
+    if (k < 0 || k >= static_cast<int>(lu.evenements.size()))
+        return resultat::echec(QStringLiteral("Aucun événement du journal n'est choisi."));
+    const evenement& choisi = lu.evenements[static_cast<std::size_t>(k)];
+    if (choisi.ecarte)
+        return resultat::echec(QStringLiteral("Cet événement a été mis de côté par une reprise : il ne peut pas "
+                                              "être repris."));
+    // Lines may have come since the window read the journal (a roll of the
+    // dice, a shot): the take-up counts what it sets aside on the journal
+    // as it now stands, where the same event keeps its sequence number.
+    const journal_lu frais = lire_journal(fichier_journal(jeu_.dossier));
+    int ici = -1;
+    for (int i = 0; i < static_cast<int>(frais.evenements.size()) && ici < 0; ++i)
+        if (frais.evenements[static_cast<std::size_t>(i)].numero == choisi.numero)
+            ici = i;
+    if (ici < 0)
+        return resultat::echec(QStringLiteral("Cet événement n'est plus dans le journal : il ne peut pas être repris."));
+    int apres = 0;
+    for (std::size_t i = static_cast<std::size_t>(ici) + 1; i < frais.evenements.size(); ++i)
+        apres += !frais.evenements[i].ecarte;
+    question q;
+    q.titre = QStringLiteral("Reprendre à cet événement");
+    q.texte = apres == 0 ? QStringLiteral("Reprendre la partie à cet événement ?")
+                         : QStringLiteral("Reprendre la partie à cet événement ? %1 qui le suivent resteront dans "
+                                          "le journal, mis de côté.")
+                               .arg(apres == 1 ? QStringLiteral("L'événement") : QStringLiteral("Les %1 événements").arg(apres));
+    q.oui = QStringLiteral("&Reprendre");
+    q.non = QStringLiteral("&Annuler");
+    if (!poser_question(q))
+        return resultat::succes();
+
+    // The take-up works on copies, the pieces as they stood right after the
+    // event and their histories rebuilt from the journal up to it; the game
+    // changes only once the journal has the take-up, or keeps it waiting for
+    // the disk, or has no file to keep it in.
+    voitures v;
+    decors d;
+    for (const zepion& z : jeu_.voitures)
+        v.Add({}) = z;
+    for (const zepion& z : jeu_.decors)
+        d.Add({}) = z;
+    journal_lu jusque = frais;
+    jusque.evenements.resize(static_cast<std::size_t>(ici) + 1);
+    if (const resultat a = appliquer(jusque, v, d); !a.ok)
+        return a;
+    const int attente = journal_.lignes_en_attente();
+    const resultat r = journal_.reprise_evenement(frais, ici, v, d);
+    if (!r.ok && journal_.ouvert() && journal_.lignes_en_attente() <= attente)
+        return r; // refused: nothing written, nothing changed
+    const bool passe = passe_.has_value();
+    passe_.reset();
+    // Piece by piece, so that the pieces stay the same objects.
+    for (int i = 1; i <= v.Count(); ++i)
+        jeu_.voitures.Item(i) = v.Item(i);
+    for (int i = 1; i <= d.Count(); ++i)
+        jeu_.decors.Item(i) = d.Item(i);
+    // The present taken up is in no file yet.
+    voitures_retenues_.clear();
+    decors_retenus_.clear();
+    emit poses_changees({changement::genre::toutes, genre_piece::voiture, 0});
+    if (passe)
+        emit passe_montre(false);
+    noter(r);
+    const int t = frais.tour_de(ici);
+    QString texte = QStringLiteral("Partie reprise à l'événement");
+    if (t >= 0) {
+        const tour_journal& tr = frais.tours[static_cast<std::size_t>(t)];
+        texte += QStringLiteral(" %1 du tour %2").arg(ici - tr.premier + 1).arg(tr.numero);
+    }
+    texte += apres == 1 ? QStringLiteral(" : 1 événement mis de côté")
+                        : QStringLiteral(" : %1 événements mis de côté").arg(apres);
+    dire(jeu_.a_vehicule() ? texte + QStringLiteral("  —  ") + etat() : texte);
+    return resultat::succes();
 }
 
 // ---------------------------------------------------------------- orders

@@ -37,6 +37,16 @@ struct changement {
     int index = 0; // 1-based, for the kinds about one piece
 };
 
+// A question to the referee with its two answers named, and the one that
+// Return gives.
+struct question {
+    QString texte;
+    QString titre;
+    QString oui = QStringLiteral("&Oui");
+    QString non = QStringLiteral("&Non");
+    bool oui_par_defaut = true;
+};
+
 // What a key leaves to the window once the game has run its part.
 enum class reste_touche { rien, minimiser, lignes_de_tir };
 
@@ -62,12 +72,19 @@ public:
     // Yes/No questions to the referee (the take-up at start, a reload of the
     // start positions); without it every question is answered No.
     std::function<bool(const QString& prompt, const QString& titre)> demander;
+    // Questions whose answers are named or whose default is No; without it
+    // they go to `demander`.
+    std::function<bool(const question& q)> demander_choix;
 
-    // Opens the game of a folder: its files, then its journal (offering to
-    // take up moves past the last save).
-    resultat ouvrir(const QString& dossier, const QString& fichier_voitures, const QString& fichier_decors);
-    // A game already read, with what its reading met, taken as it is.
-    void installer(jeu lu, const rapport_chargement& rapport);
+    // Opens the game of a folder: its files, then its journal, offering once
+    // to take the game up where it stopped: the vehicles saved after the
+    // start file last changed (unless not `proposer_sauvegarde`: the referee
+    // named the vehicle file), then the journal's moves past the last save.
+    resultat ouvrir(const QString& dossier, const QString& fichier_voitures, const QString& fichier_decors,
+                    bool proposer_sauvegarde = true);
+    // A game already read, with what its reading met, taken as it is (and
+    // offered for taking up as ouvrir does).
+    void installer(jeu lu, const rapport_chargement& rapport, bool proposer_sauvegarde = true);
 
     // A manoeuvre of the selected vehicle: its menu name, with the index of
     // a spin array (0 otherwise).
@@ -111,6 +128,11 @@ public:
     resultat montrer_evenement(const journal_lu& lu, curseur_replay& curseur, int k);
     // The live positions again, exactly.
     void montrer_present();
+    // "Reprendre à cet événement": after asking, event k of `lu` (as the
+    // Journal window read it) becomes the present, every piece as it stood
+    // right after it and the histories rebuilt as the take-up does; the
+    // events after it stay in the journal, set aside.
+    resultat reprendre_evenement(const journal_lu& lu, int k);
     bool montre_le_passe() const { return passe_.has_value(); }
     // While the past is on show: refuses (and says why), returning true.
     bool refuse_dans_le_passe();
@@ -123,6 +145,8 @@ public:
     void pointeur(double X, double Y) { pointeur_ = QPointF(X, Y); }
     // The status line of the selected vehicle; empty without one.
     QString etat() const;
+    // What the caption said the last opening took up; empty when nothing.
+    const QString& reprise() const { return reprise_; }
     // While the disk refuses the journal, how many of its lines wait
     // ("3 lignes du journal attendent le disque"); empty otherwise. Every
     // caption of `legende` ends with it.
@@ -176,7 +200,8 @@ signals:
     void contacts_marques();
 
 private:
-    void installer_lu(const rapport_chargement& rapport);
+    void installer_lu(const rapport_chargement& rapport, bool proposer_sauvegarde);
+    bool poser_question(const question& q);
     void noter(const resultat& r);
     void retenir_positions(bool vehicules, bool decors);
     void avertir_lecture(const lecture_pieces& l, bool vehicules);
@@ -204,6 +229,7 @@ private:
     // The poses as last read or saved, vehicles and scenery apart.
     std::vector<double> voitures_retenues_;
     std::vector<double> decors_retenus_;
+    QString reprise_;
     // The dark pixels of the board picture, found once at the opening.
     masque_sombre masque_;
     bool contacts_actifs_ = true;

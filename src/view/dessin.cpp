@@ -361,7 +361,8 @@ void draw(const zepion& piece, picture_box& im, double largeur_plateau, double h
     step(kx * Wd * sA, ky * Wd * cA, colo, pen_mode::invert);  // rear edge
 }
 
-void writename(const zepion& piece, picture_box& im, double largeur_plateau, double hauteur_plateau, QRgb /*colo*/)
+void writename(const zepion& piece, picture_box& im, double largeur_plateau, double hauteur_plateau, QRgb /*colo*/,
+               int points)
 {
     const double Wi = im.width(), Hi = im.height();
     const double kx = Wi / largeur_plateau, ky = Hi / hauteur_plateau;
@@ -370,7 +371,7 @@ void writename(const zepion& piece, picture_box& im, double largeur_plateau, dou
     const double xmin = *std::min_element(xs, xs + 4);
     const double ymin = *std::min_element(ys, ys + 4);
     im.print_text(QString::fromStdString(piece.Notes()), xmin * kx, Hi - ymin * ky,
-                  qRgb(255, 0, 0), 12);
+                  qRgb(255, 0, 0), points);
 }
 
 void draw(const voitures& pieces, picture_box& im, double largeur_plateau, double hauteur_plateau, int current)

@@ -72,9 +72,10 @@ private:
 // `colo`, the other three edges inverting.
 void draw(const zepion& piece, picture_box& im, double largeur_plateau, double hauteur_plateau,
           QRgb colo);
-// The piece's name in red, 12 points, just below its lowest corner.
+// The piece's name in red, `points` points (12 on the screen), just below
+// its lowest corner.
 void writename(const zepion& piece, picture_box& im, double largeur_plateau,
-               double hauteur_plateau, QRgb colo);
+               double hauteur_plateau, QRgb colo, int points = 12);
 
 // The collections' dispatch: every piece in index order, the one at `current`
 // in the selected colour (red for vehicles, white for scenery), the others

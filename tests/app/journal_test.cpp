@@ -17,6 +17,8 @@
 #include <QFocusEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -451,4 +453,79 @@ TEST(journal_fenetre, another_game_opened_while_the_past_is_on_show_keeps_its_ow
     EXPECT_EQ(j.decors.Item(1).Posx(), 3);
     EXPECT_EQ(j.decors.Item(1).Angle(), 0.25);
     EXPECT_FALSE(w->positions_modifiees());
+}
+
+// "Reprendre à cet événement": offered on a chosen event only; taken, the
+// board's present is that event, and the window shows the later events
+// greyed and set aside, or hides them when asked.
+TEST(journal_fenetre, taking_up_at_an_event_sets_the_later_ones_aside_and_shows_them)
+{
+    partie_test game;
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    QWidget* m = map_of(*w);
+    QTest::keyClick(m, Qt::Key_S);
+    QTest::keyClick(m, Qt::Key_D);
+    const zepion& v = w->le_jeu().voitures.Item(1);
+    const std::vector<double> voulu = {v.Posx(), v.Posy(), v.Angle()};
+    QTest::keyClick(m, Qt::Key_Q); // the mis-key
+    QTest::keyClick(m, Qt::Key_S);
+
+    trigger(*w, "mnu_journal");
+    fenetre_journal* f = w->fenetre_du_journal();
+    ASSERT_NE(f, nullptr);
+    auto* reprendre = f->findChild<QPushButton*>("cmdReprendre");
+    ASSERT_NE(reprendre, nullptr);
+    EXPECT_FALSE(reprendre->isEnabled()); // the present on show: nothing to take up
+    int k = -1, n = 0;
+    for (int i = 0; i < static_cast<int>(f->journal()->evenements.size()) && k < 0; ++i)
+        if (f->journal()->evenements[static_cast<std::size_t>(i)].type == type_evenement::manoeuvre && ++n == 2)
+            k = i;
+    ASSERT_GE(k, 0);
+    f->choisir(k);
+    ASSERT_TRUE(reprendre->isEnabled());
+    QStringList questions;
+    w->repondre = [&](const QString& q, const QString&) {
+        questions << q;
+        return true;
+    };
+    reprendre->click();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_FALSE(w->montre_le_passe());
+    // As the journal keeps them: 15 significant digits.
+    EXPECT_NEAR(v.Posx(), voulu[0], 1e-12);
+    EXPECT_NEAR(v.Posy(), voulu[1], 1e-12);
+    EXPECT_NEAR(v.Angle(), voulu[2], 1e-12);
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Partie reprise à l'événement"))) << w->windowTitle().toStdString();
+
+    // The window reads the journal again: the two later moves greyed and
+    // said set aside, then the take-up.
+    f->lire_la_partie();
+    auto* liste = f->findChild<QListView*>("lstEvenements");
+    ASSERT_NE(liste, nullptr);
+    const QAbstractItemModel* modele = liste->model();
+    int grises = 0;
+    for (int r = 0; r < modele->rowCount(); ++r) {
+        const QString texte = modele->index(r, 0).data().toString();
+        const bool grise = modele->index(r, 0).data(Qt::ForegroundRole).isValid();
+        EXPECT_EQ(texte.endsWith(QStringLiteral("(mis de côté)")), grise) << texte.toStdString();
+        grises += grise;
+        EXPECT_FALSE(liste->isRowHidden(r));
+    }
+    EXPECT_EQ(grises, 2);
+    auto* montrer = f->findChild<QCheckBox*>("chkEcartes");
+    ASSERT_NE(montrer, nullptr);
+    montrer->setChecked(false);
+    int caches = 0;
+    for (int r = 0; r < modele->rowCount(); ++r)
+        caches += liste->isRowHidden(r);
+    EXPECT_EQ(caches, 2);
+    montrer->setChecked(true);
+    for (int r = 0; r < modele->rowCount(); ++r)
+        EXPECT_FALSE(liste->isRowHidden(r));
+    // A set-aside event can still be shown on the board, not taken up.
+    f->choisir(k + 1);
+    EXPECT_TRUE(w->montre_le_passe());
+    EXPECT_FALSE(reprendre->isEnabled());
+    f->close();
 }

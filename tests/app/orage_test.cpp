@@ -9,6 +9,9 @@
 #include "dialogs/alea.h"
 #include "dialogs/fenetre_journal.h"
 #include "dialogs/frmhelp.h"
+#include "game/chargement.h"
+#include "journal/lire_journal.h"
+#include "journal/recuperation.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +29,15 @@
 #include <QWheelEvent>
 
 #include <chrono>
+#include <functional>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace vorlan;
 using vorlan::test::partie_test;
@@ -610,11 +617,11 @@ std::uint64_t graine()
         std::chrono::high_resolution_clock::now().time_since_epoch().count());
 }
 
-int nombre_evenements()
+int nombre_evenements(int sinon = 100000)
 {
     bool ok = false;
     const int n = qEnvironmentVariable("VORLAN_STORM_EVENTS").toInt(&ok);
-    return ok && n > 0 ? n : 100000;
+    return ok && n > 0 ? n : sinon;
 }
 
 struct pose {
@@ -635,36 +642,30 @@ bool proche(double a, double b)
     return std::fabs(a - b) <= 1e-14 * std::max(std::fabs(a), std::fabs(b)) + 1e-300;
 }
 
-} // namespace
+// The offscreen platform's lines filtered while it lives.
+struct messages_filtres {
+    messages_filtres() { message_precedent = qInstallMessageHandler(filtrer_messages); }
+    ~messages_filtres() { qInstallMessageHandler(message_precedent); }
+};
 
-TEST(orage, window_stays_sound_under_a_random_storm)
+// The storm's board, four times the usual one in inches.
+void plateau_d_orage(const partie_test& game)
 {
-    const std::uint64_t g = graine();
-    const int n = nombre_evenements();
-    std::printf("storm: %d events, seed %llu (VORLAN_STORM_SEED=%llu replays it)\n", n,
-                static_cast<unsigned long long>(g), static_cast<unsigned long long>(g));
-    std::fflush(stdout);
-    SCOPED_TRACE("VORLAN_STORM_SEED=" + std::to_string(g));
-
-    message_precedent = qInstallMessageHandler(filtrer_messages);
-    struct retablir {
-        ~retablir() { qInstallMessageHandler(message_precedent); }
-    } retablir_messages;
-
-    partie_test game(petites_voitures(), petits_decors());
     game.write(QStringLiteral("config.txt"), "192;128;0;0;board.png\r\n");
-    auto w = game.start();
-    ASSERT_TRUE(w);
-    ASSERT_EQ(defaut(*w), "");
-    orage o(*w, g);
+}
 
+// Plays `n` events of the storm on `w`, running `entre_deux` before each,
+// and checks the window after each; the fault with the last events, or empty.
+std::string jouer(Vorlan& w, orage& o, int n, const std::function<void()>& entre_deux, int& dans_le_passe)
+{
     // The last events, for the report of a failure.
     std::vector<std::string> derniers(12);
-    widgets_vus widgets = widgets_de(*w);
-    int dans_le_passe = 0; // events played while the board showed the past
+    widgets_vus widgets = widgets_de(w);
     for (int k = 0; k < n; ++k) {
         std::string d;
         try {
+            if (entre_deux)
+                entre_deux();
             derniers[k % derniers.size()] = o.un_evenement();
             // Queued work (layout, repaint, deferred deletes) runs in
             // batches: painting after every event would cost more than the
@@ -672,10 +673,10 @@ TEST(orage, window_stays_sound_under_a_random_storm)
             if (k % 256 == 255 || o.widgets_nouveaux()) {
                 if (k % 256 == 255)
                     QCoreApplication::processEvents();
-                widgets = widgets_de(*w);
+                widgets = widgets_de(w);
             }
-            d = defaut(*w, widgets);
-            dans_le_passe += w->montre_le_passe();
+            d = defaut(w, widgets);
+            dans_le_passe += w.montre_le_passe();
             if (d.empty() && !o.modale_restee().empty())
                 d = "a modal window no hook answers was left open: " + o.modale_restee();
         } catch (const std::exception& e) {
@@ -687,9 +688,34 @@ TEST(orage, window_stays_sound_under_a_random_storm)
             for (std::size_t j = derniers.size(); j > 0; --j)
                 if (k + 1 >= static_cast<int>(j))
                     recents += "\n  " + derniers[(k + 1 - j) % derniers.size()];
-            FAIL() << "after event " << k << ": " << d << "\nlast events:" << recents;
+            return "after event " + std::to_string(k) + ": " + d + "\nlast events:" + recents;
         }
     }
+    return {};
+}
+
+} // namespace
+
+TEST(orage, window_stays_sound_under_a_random_storm)
+{
+    const std::uint64_t g = graine();
+    const int n = nombre_evenements();
+    std::printf("storm: %d events, seed %llu (VORLAN_STORM_SEED=%llu replays it)\n", n,
+                static_cast<unsigned long long>(g), static_cast<unsigned long long>(g));
+    std::fflush(stdout);
+    SCOPED_TRACE("VORLAN_STORM_SEED=" + std::to_string(g));
+
+    const messages_filtres filtre;
+    partie_test game(petites_voitures(), petits_decors());
+    plateau_d_orage(game);
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(defaut(*w), "");
+    orage o(*w, g);
+
+    int dans_le_passe = 0; // events played while the board showed the past
+    const std::string d = jouer(*w, o, n, {}, dans_le_passe);
+    ASSERT_EQ(d, "");
     std::printf("storm: %d events played while the board showed a past state\n", dans_le_passe);
     if (fenetre_journal* f = w->fenetre_du_journal())
         f->close(); // back to the present
@@ -716,4 +742,83 @@ TEST(orage, window_stays_sound_under_a_random_storm)
         EXPECT_TRUE(proche(apres[i].h, avant[i].h));
     }
     EXPECT_EQ(defaut(*w), "");
+}
+
+namespace {
+
+std::vector<double> toutes_poses(const jeu& j)
+{
+    std::vector<double> v;
+    for (const collection* c : {static_cast<const collection*>(&j.voitures), static_cast<const collection*>(&j.decors)})
+        for (const zepion& z : *c)
+            v.insert(v.end(), {z.Posx(), z.Posy(), z.Angle()});
+    return v;
+}
+
+} // namespace
+
+// The storm with a journal whose writes fail at random moments (a disk that
+// fills and frees): play goes on, and once writing works again the journal
+// takes up exactly the poses the board shows.
+TEST(orage, the_journal_takes_up_the_live_poses_when_writes_fail_at_random)
+{
+    const std::uint64_t g = graine();
+    const int n = nombre_evenements(20000);
+    std::printf("storm with write failures: %d events, seed %llu\n", n, static_cast<unsigned long long>(g));
+    std::fflush(stdout);
+    SCOPED_TRACE("VORLAN_STORM_SEED=" + std::to_string(g));
+
+    const messages_filtres filtre;
+    partie_test game(petites_voitures(), petits_decors());
+    plateau_d_orage(game);
+    auto w = game.start();
+    ASSERT_TRUE(w);
+    bool plein = false;
+    int refusees = 0;
+    // The writer's own hook for the system's write: a full disk refuses.
+    w->partie().journal().set_ecriture([&](int fd, const char* p, std::size_t t) -> ssize_t {
+        if (plein) {
+            ++refusees;
+            errno = ENOSPC;
+            return -1;
+        }
+        return ::write(fd, p, t);
+    });
+    orage o(*w, g);
+    // The disk fills and frees now and then, for runs of a few events.
+    std::mt19937_64 disque(g ^ 0xd15c);
+    int pannes = 0;
+    auto basculer = [&] {
+        if (std::uniform_int_distribution<int>(0, 99)(disque) == 0) {
+            plein = !plein;
+            pannes += plein;
+        }
+    };
+    int dans_le_passe = 0;
+    const std::string d = jouer(*w, o, n, basculer, dans_le_passe);
+    ASSERT_EQ(d, "");
+    std::printf("storm with write failures: %d outages, %d writes refused\n", pannes, refusees);
+    EXPECT_GT(refusees, 0);
+
+    if (fenetre_journal* f = w->fenetre_du_journal())
+        f->close(); // back to the present
+    if (alea* a = alea::instance())
+        a->close();
+    frmhelp::fermer();
+    ASSERT_FALSE(w->montre_le_passe());
+    // Space again: the next line takes the waiting ones out with it.
+    plein = false;
+    w->action(QStringLiteral("mnu_nouveau_tour"))->trigger();
+    QCoreApplication::processEvents();
+
+    // What a start after a kill would take up, on the pieces read afresh.
+    jeu relu;
+    ASSERT_TRUE(charger_jeu(game.path(QString()), QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), relu));
+    const journal_lu lu = lire_journal(fichier_journal(game.path(QString())));
+    ASSERT_TRUE(lu.dommages.empty()) << lu.dommages.front().message().toStdString();
+    ASSERT_TRUE(appliquer(lu, relu.voitures, relu.decors));
+    const std::vector<double> vivantes = toutes_poses(w->le_jeu()), reprises = toutes_poses(relu);
+    ASSERT_EQ(reprises.size(), vivantes.size());
+    for (std::size_t k = 0; k < vivantes.size(); ++k)
+        EXPECT_TRUE(proche(reprises[k], vivantes[k])) << k << ": " << reprises[k] << " vs " << vivantes[k];
 }

@@ -152,7 +152,7 @@ TEST(retours, captions_say_what_was_written)
     trigger(*w, "mnu_save_objects");
     EXPECT_EQ(w->windowTitle(), QStringLiteral("1 décor enregistré dans decors.txt"));
     trigger(*w, "mnu_save_visible");
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("2 fichiers de vue écrits (vl_*.txt)"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("2 fichiers de vue écrits (vl_*.txt) et 2 images de vue (vl_*.png)"));
     trigger(*w, "mnu_saveimage");
     const plateau& p = w->le_plateau();
     EXPECT_EQ(w->windowTitle(),

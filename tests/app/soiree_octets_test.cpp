@@ -71,6 +71,10 @@ TEST(soiree, the_journal_of_a_scripted_evening_is_the_recorded_one)
         QTest::keyClick(m, Qt::Key_5);
         trigger(*w, "mnu_fish_min_rnd");
         QTest::keyClick(m, Qt::Key_E);
+        // The vehicles moved since the save: the load asks, and is told Yes.
+        w->repondre = [](const QString& q, const QString&) {
+            return q.startsWith(QStringLiteral("Les positions ont changé"));
+        };
         trigger(*w, "mnu_scenario_Load");
         QTest::keyClick(m, Qt::Key_Z);
         w->close();

@@ -91,11 +91,15 @@ TEST_F(ligne, les_modes)
         std::optional<double> zoom;
         QString voitures;
         bool partiel = false;
+        bool depart = false;
+        bool nommees = false; // the vehicle file named on the line
     };
     const std::vector<cas> table = {
         {"views", {"--vues"}, true, false, false, {}, "cars.txt"},
-        {"image with files", {"--image", "v.txt", "d.txt"}, false, true, false, {}, "v.txt"},
-        {"options after the names", {"v.txt", "--vues", "--image"}, true, true, false, {}, "v.txt"},
+        {"image with files", {"--image", "v.txt", "d.txt"}, false, true, false, {}, "v.txt", false, false, true},
+        {"options after the names", {"v.txt", "--vues", "--image"}, true, true, false, {}, "v.txt", false, false, true},
+        {"views from the start positions", {"--vues", "--depart"}, true, false, false, {}, "cars.txt", false, true},
+        {"image from the start, one dash", {"-depart", "--image"}, false, true, false, {}, "cars.txt", false, true},
         {"demo", {"--demo"}, false, false, true, {}, "cars.txt"},
         {"zoom one half", {"--image", "--zoom", "0.5"}, false, true, false, 0.5, "cars.txt"},
         {"zoom with a decimal comma", {"--zoom", "0,5"}, false, false, false, 0.5, "cars.txt"},
@@ -115,6 +119,8 @@ TEST_F(ligne, les_modes)
         EXPECT_EQ(o.zoom, c.zoom) << c.quoi;
         EXPECT_EQ(o.fichier_voitures, c.voitures) << c.quoi;
         EXPECT_EQ(o.partiel, c.partiel) << c.quoi;
+        EXPECT_EQ(o.depart, c.depart) << c.quoi;
+        EXPECT_EQ(o.voitures_nommees, c.nommees) << c.quoi;
     }
 }
 
@@ -248,6 +254,8 @@ TEST_F(ligne, erreurs_en_francais)
         {{"cars.txt", "partie"}, "« partie » est un dossier"},
         {{"--demo", "partie"}, "--demo ouvre la partie de démonstration"},
         {{"--demo", "cars.txt"}, "--demo ouvre la partie de démonstration"},
+        {{"--depart"}, "--depart choisit les positions des exports"},
+        {{"--depart", "--demo"}, "--depart choisit les positions des exports"},
         {{"--ordres"}, "l'option --ordres attend une valeur"},
         {{"--ordres="}, "--ordres attend le nom d'un fichier d'ordres"},
         {{"--ordres", "o.txt", "--vues"}, "--ordres se joue seul"},
@@ -279,6 +287,7 @@ TEST_F(ligne, l_aide_decrit_les_options_acceptees)
     }
     EXPECT_TRUE(aide.contains(QStringLiteral("--zoom K")));
     EXPECT_TRUE(aide.contains(QStringLiteral("--partiel ")));
+    EXPECT_TRUE(aide.contains(QStringLiteral("--depart ")));
     EXPECT_TRUE(aide.contains(QStringLiteral("--ordres FICHIER")));
     EXPECT_EQ(analyser({QStringLiteral("--ordres"), QStringLiteral("o.txt"), QStringLiteral("partie")}).ordres,
               QStringLiteral("o.txt"));

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -291,6 +292,12 @@ TEST(Lot, TheWindowsSavesOnAFullDiskSayTheFileIsUnchanged)
         SCOPED_TRACE(c.action);
         partie_test game;
         game.write(QString::fromLatin1(c.fichier), "1;2;0;1;2;Ancienne;noire.png\r\n");
+        {
+            // Older than the start file: the opening offers no take-up of it.
+            QFile f(game.path(QString::fromLatin1(c.fichier)));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        }
         auto w = game.start();
         ASSERT_TRUE(w);
         QStringList messages;
@@ -310,4 +317,61 @@ TEST(Lot, TheWindowsSavesOnAFullDiskSayTheFileIsUnchanged)
         EXPECT_EQ(sauvegarde, 1) << messages.join('\n').toStdString();
         EXPECT_EQ(game.read(QString::fromLatin1(c.fichier)), QByteArray("1;2;0;1;2;Ancienne;noire.png\r\n"));
     }
+}
+
+// The exports start where the window's "Reprendre" would: the save newer
+// than the start file, then the journal's moves; --depart keeps the start.
+TEST(Lot, TheExportsWorkOnTheTakenUpPositionsUnlessTheStartIsAsked)
+{
+    partie_test game;
+    {
+        Vorlan w;
+        w.signaler = [](const QString&) {};
+        w.repondre = [](const QString&, const QString&) { return false; };
+        ASSERT_TRUE(w.demarrer(QString()));
+        w.action(QStringLiteral("mnu_translate"))->trigger();
+        w.action(QStringLiteral("mnu_scenario_Save"))->trigger();
+        w.action(QStringLiteral("mnu_translate"))->trigger(); // past the save: in the journal only
+        w.close();
+    }
+    QFile depart(game.path(QStringLiteral("cars.txt")));
+    ASSERT_TRUE(depart.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(depart.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    depart.close();
+    auto ligne_de_noire = [&](const QStringList& plus) {
+        QStringList ecrits, avertissements;
+        const resultat r = executer_lot(ligne(QStringList{QStringLiteral("--vues")} + plus), ecrits, avertissements);
+        EXPECT_TRUE(r) << r.message.toStdString();
+        QFile f(game.path(QStringLiteral("vl_noire.txt")));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readLine();
+    };
+    // Noire starts at (10, 16) heading up: two moves of one inch.
+    EXPECT_TRUE(ligne_de_noire({}).startsWith("10;18;")) << ligne_de_noire({}).toStdString();
+    EXPECT_TRUE(ligne_de_noire({QStringLiteral("--depart")}).startsWith("10;16;"));
+}
+
+// --ordres plays from where "Reprendre" would start, a second run going on
+// from the first; with --depart, from the start positions again.
+TEST(Lot, TheOrdersPlayFromTheTakenUpPositionsUnlessTheStartIsAsked)
+{
+    partie_test game;
+    game.write(QStringLiteral("o.txt"), "phase 1\r\nNoire : s\r\n");
+    options o = ligne({QStringLiteral("--ordres"), game.path(QStringLiteral("o.txt"))});
+    o.dossier = game.path(QString());
+    QString premiere, seconde, depart, erreurs;
+    ASSERT_EQ(executer_ordres(o, premiere, erreurs), 0) << erreurs.toStdString();
+    {
+        // The start file older than the save the first run wrote.
+        QFile f(game.path(QStringLiteral("cars.txt")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(executer_ordres(o, seconde, erreurs), 0) << erreurs.toStdString();
+    EXPECT_NE(seconde, premiere);
+    EXPECT_TRUE(premiere.contains(QStringLiteral("pose;Noire;10;17;"))) << premiere.toStdString();
+    EXPECT_TRUE(seconde.contains(QStringLiteral("pose;Noire;10;18;"))) << seconde.toStdString();
+    o.depart = true;
+    ASSERT_EQ(executer_ordres(o, depart, erreurs), 0) << erreurs.toStdString();
+    EXPECT_EQ(depart, premiere);
 }

@@ -106,7 +106,7 @@ TEST(fenetre, menu_bar_order_and_captions)
     EXPECT_EQ(captions(menu_named(*w, "mnu_zoom")->actions()),
               (QStringList{"moins", "plus", "x1/2", "x1", "x2", "x3", "x4", "x5", "x10", "x20", "-",
                            "&Centrer sur véhicule séléctionné", "&Ecrire les noms des véhicules",
-                           "&Garder le fantôme des véhicules", "Visualiser la grille"}));
+                           "&Garder le fantôme des véhicules", "Visualiser la grille", "Ajuster à la fenêtre"}));
     EXPECT_EQ(captions(menu_named(*w, "move_car")->actions()),
               (QStringList{"&undo", "&redo", "&Predefinis", "Hazards de check", "&Basiques", "Nouveau tour", "Journal",
                            "Ordres du tour…", "Signaler les contacts"}));
@@ -273,6 +273,18 @@ TEST(fenetre, save_then_load_restores_the_poses)
                          "30;16;-0.5;2;4;Blanche;blanche.png;0;0;0;0\r\n"));
     p.partie.voitures.Item(1).set_Posx(1);
     p.partie.voiture_courante = 2;
+    // Moved since the save: the load asks first; No keeps the board.
+    QStringList questions;
+    bool reponse = false;
+    w->repondre = [&](const QString& q, const QString&) {
+        questions << q;
+        return reponse;
+    };
+    trigger(*w, "mnu_scenario_Load");
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("Les positions ont changé"))) << questions[0].toStdString();
+    EXPECT_EQ(p.partie.voitures.Item(1).Posx(), 1);
+    reponse = true;
     trigger(*w, "mnu_scenario_Load");
     EXPECT_EQ(p.partie.voitures.Item(1).Posx(), 12.25);
     EXPECT_EQ(p.partie.voitures.Item(2).Angle(), -0.5);

@@ -183,6 +183,11 @@ wait_for title_is "Outil abandonné" || fail "Escape: '$(xdotool getwindowname "
 xdotool mousemove --sync 400 300
 wait_for arrow_cursor || fail "the cross stayed after Escape: $(./curseur)"
 
+# The window opens tall enough for the whole board at x1: made lower first,
+# so that there is something to scroll.
+read -r size_w size_h < <(xdotool getwindowgeometry "$win" | awk '/Geometry/ { split($2, g, "x"); print g[1], g[2] }')
+xdotool windowsize --sync "$win" "$size_w" 400
+sleep 0.5
 import -window root -crop 700x400+0+30 +repage before_wheel.png
 xdotool click 5 click 5
 scrolled() {
@@ -190,6 +195,7 @@ scrolled() {
     [ "$(compare -metric AE before_wheel.png after_wheel.png null: 2>&1 || true)" != "0" ]
 }
 wait_for scrolled || fail "the wheel did not scroll the board"
+xdotool windowsize --sync "$win" "$size_w" "$size_h"
 
 # --- 7. Killed in the middle of the evening: two more manoeuvres, SIGKILL,
 # a new start takes the positions up from the journal, and undo goes on.
@@ -209,16 +215,16 @@ before_last=$(head -n 1 <<< "$last_poses")
 app_pid=$!
 box=""
 for _ in $(seq 1 200); do
-    box=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Journal$' 2>/dev/null | head -n 1 || true)
+    box=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Reprendre la partie$' 2>/dev/null | head -n 1 || true)
     [ -n "$box" ] && break
     sleep 0.1
 done
 [ -n "$box" ] || { cat vorlan.log; fail "no question to take the positions up"; }
 xdotool windowfocus --sync "$box"
-xdotool key Return # "Oui", the default button
+xdotool key Return # "Reprendre", the default button
 win=""
 for _ in $(seq 1 200); do
-    win=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Vorlan$' 2>/dev/null | head -n 1 || true)
+    win=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Partie reprise : ' 2>/dev/null | head -n 1 || true)
     [ -n "$win" ] && break
     sleep 0.1
 done

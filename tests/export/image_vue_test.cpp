@@ -347,3 +347,18 @@ TEST(nom_image_vue, beside_the_view_file)
 }
 
 } // namespace
+
+// The names grow with the picture: twice the size, about four times the red
+// of the names (the observer's red front edge only doubles).
+TEST_F(vue, the_names_grow_with_the_factor)
+{
+    auto rouges = [&](double f) {
+        o.facteur = f;
+        const QImage img = image_vue(p, fond, 1, {2}, o);
+        EXPECT_FALSE(img.isNull());
+        return compter(img, rouge);
+    };
+    const int x1 = rouges(1), x2 = rouges(2);
+    ASSERT_GT(x1, 0);
+    EXPECT_GT(x2, 3 * x1) << x1 << " red pixels at x1, " << x2 << " at x2";
+}

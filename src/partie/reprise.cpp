@@ -1,0 +1,102 @@
+#include "partie/reprise.h"
+
+#include "files/pieces.h"
+#include "journal/lire_journal.h"
+#include "journal/recuperation.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+namespace vorlan {
+
+namespace {
+
+const QString nom_sauvegarde = QStringLiteral("cars_cur.txt");
+const QString nom_depart = QStringLiteral("cars.txt");
+
+QDateTime en_date(horodatage h)
+{
+    return QDateTime::fromString(texte_horodatage(h), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// "22 décembre à 21 h 14", as the referee says it.
+QString dit(const QDateTime& t)
+{
+    return QLocale(QLocale::French, QLocale::France).toString(t.date(), QStringLiteral("d MMMM"))
+        + QStringLiteral(" à %1 h %2").arg(t.time().hour()).arg(t.time().minute(), 2, 10, QLatin1Char('0'));
+}
+
+QString mouvements(int n)
+{
+    return n == 1 ? QStringLiteral("1 mouvement") : QStringLiteral("%1 mouvements").arg(n);
+}
+
+} // namespace
+
+QString offre_reprise::question() const
+{
+    QString entre;
+    if (sauvegarde.isValid() && mouvements > 0)
+        entre = QStringLiteral("sauvegarde du %1, puis %2 du journal").arg(dit(sauvegarde), vorlan::mouvements(mouvements));
+    else if (sauvegarde.isValid())
+        entre = QStringLiteral("sauvegarde du %1").arg(dit(sauvegarde));
+    else
+        entre = QStringLiteral("%1 du journal, le dernier le %2")
+                    .arg(vorlan::mouvements(mouvements), dit(en_date(dernier)));
+    QString q = QStringLiteral("Reprendre la partie où elle s'est arrêtée ? (%1)").arg(entre);
+    if (perdues == 1)
+        q += QStringLiteral("\n1 ligne endommagée du journal ne peut pas être reprise : ce qu'elle notait est perdu.");
+    else if (perdues > 1)
+        q += QStringLiteral("\n%1 lignes du journal, endommagées ou qui suivent un dommage, ne peuvent pas être "
+                            "reprises : ce qu'elles notaient est perdu.")
+                 .arg(perdues);
+    return q;
+}
+
+QString offre_reprise::legende(int vehicules) const
+{
+    QStringList quoi;
+    if (sauvegarde.isValid())
+        quoi << QStringLiteral("sauvegarde du %1").arg(sauvegarde.toString(QStringLiteral("dd/MM HH:mm")));
+    if (mouvements > 0)
+        quoi << (sauvegarde.isValid() ? vorlan::mouvements(mouvements)
+                                      : vorlan::mouvements(mouvements) + QStringLiteral(" du journal"));
+    const QString combien = vehicules == 1 ? QStringLiteral("1 véhicule") : QStringLiteral("%1 véhicules").arg(vehicules);
+    return QStringLiteral("Partie reprise : %1, %2").arg(combien, quoi.join(QStringLiteral(" et ")));
+}
+
+QDateTime sauvegarde_recente(const jeu& j)
+{
+    const QFileInfo sauvee(j.chemin(nom_sauvegarde));
+    const QFileInfo depart(j.chemin(nom_depart));
+    if (!sauvee.isFile() || !depart.isFile() || sauvee.lastModified() <= depart.lastModified())
+        return {};
+    return sauvee.lastModified();
+}
+
+resultat lire_sauvegarde(jeu& j, lecture_pieces* lecture)
+{
+    // Read into a new list, so that a failed reading keeps the vehicles.
+    voitures lues;
+    const resultat r = lire_fichier_voitures(j.chemin(nom_sauvegarde), lues, lecture);
+    if (!r)
+        return resultat::echec(r.message + QStringLiteral(" Les positions de départ sont gardées."));
+    j.voitures = std::move(lues);
+    j.voiture_courante = 1;
+    return resultat::succes();
+}
+
+resultat reprendre_sans_journal(jeu& j, bool sauvegarde)
+{
+    if (sauvegarde && sauvegarde_recente(j).isValid()) {
+        const resultat r = lire_sauvegarde(j);
+        if (!r)
+            return r;
+    }
+    const journal_lu lu = lire_journal(fichier_journal(j.dossier));
+    if (analyser(lu, j.voitures, j.decors).a_proposer())
+        return appliquer(lu, j.voitures, j.decors);
+    return resultat::succes();
+}
+
+} // namespace vorlan
