@@ -104,6 +104,10 @@ public:
     resultat fermer();
 
     bool ouvert() const;
+    // A start was written since the opening: events may follow.
+    bool en_seance() const { return seance_; }
+    // The sequence number of the last line written (or waiting).
+    std::int64_t dernier_numero() const { return numero_; }
     // Lines written by the program that the disk has not taken yet.
     int lignes_en_attente() const { return lignes_en_attente_; }
     int tour() const { return tour_; }

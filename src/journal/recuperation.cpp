@@ -1,6 +1,7 @@
 #include "journal/recuperation.h"
 
 #include "journal/curseur_replay.h"
+#include "journal/journal_ecrivain.h"
 #include "journal/lire_journal.h"
 
 #include <algorithm>
@@ -223,6 +224,41 @@ resultat appliquer(const journal_lu& journal, voitures& v, decors& d)
         for (std::size_t i = 0; i < neufs[c].size(); ++i)
             lus[c]->Item(static_cast<int>(i) + 1) = std::move(neufs[c][i]);
     return {};
+}
+
+resultat reprendre_a(journal_ecrivain& j, const journal_lu& journal, int k, voitures& v, decors& d)
+{
+    const int n = static_cast<int>(journal.evenements.size());
+    if (k < 0 || k >= n || journal.evenements[static_cast<std::size_t>(k)].ecarte)
+        return {false, QStringLiteral("Cet événement du journal ne peut pas être repris.")};
+    if (j.ouvert() && !j.en_seance())
+        return {false, QStringLiteral("Le journal n'a pas noté la reprise : elle ne peut venir qu'après le début de "
+                                      "la séance.")};
+    if (j.ouvert() && (journal.dernier_numero != j.dernier_numero() || j.lignes_en_attente() > 0))
+        return {false, QStringLiteral("Le journal a changé depuis sa lecture : il faut le relire avant de reprendre à "
+                                      "un de ses événements.")};
+    // The journal as it will read once the REPRISE is written: what follows
+    // event k set aside, then every piece as it stood right after k.
+    journal_lu repris = journal;
+    for (std::size_t i = static_cast<std::size_t>(k) + 1; i < repris.evenements.size(); ++i)
+        repris.evenements[i].ecarte = true;
+    curseur_replay c(journal);
+    const etat_pieces& apres = c.aller(k);
+    evenement e;
+    e.type = type_evenement::reprise;
+    e.debut_geste = n;
+    etat_journal g;
+    g.voitures = apres.voitures;
+    g.decors = apres.decors;
+    g.depuis = journal.evenements[static_cast<std::size_t>(k)].numero;
+    g.ecartes = n - k - 1;
+    e.donnees = std::move(g);
+    repris.evenements.push_back(std::move(e));
+    // Every refusal of the writer's but the disk's is ruled out above, so the
+    // pieces change only once the take-up is known to be noted (or waiting).
+    if (const resultat a = appliquer(repris, v, d); !a.ok)
+        return a;
+    return j.reprise_evenement(journal, k, v, d);
 }
 
 } // namespace vorlan

@@ -36,4 +36,15 @@ recuperation analyser(const journal_lu& journal, const voitures& v, const decors
 // nothing, when the pieces do not match (the French reason of analyser).
 resultat appliquer(const journal_lu& journal, voitures& v, decors& d);
 
+class journal_ecrivain;
+
+// "Reprendre à cet événement": event k of `journal` (read back with every
+// line `j` wrote) becomes the present. The pieces take their poses right
+// after it, each vehicle's history rebuilt as a take-up would rebuild it
+// with the later events set aside, and `j` writes the REPRISE that sets
+// them aside. Refused, changing nothing, when the event cannot be taken up
+// or the reading is not of every line written; a disk that refuses the
+// lines leaves them waiting in `j`, and the pieces are taken up all the same.
+resultat reprendre_a(journal_ecrivain& j, const journal_lu& journal, int k, voitures& v, decors& d);
+
 } // namespace vorlan

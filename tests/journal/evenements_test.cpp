@@ -287,6 +287,57 @@ TEST(JournalMisDeCote, TakingUpFromAnEventSetsTheLaterOnesAsideAndLosesNothing)
         EXPECT_FALSE(e.ecarte);
 }
 
+TEST(JournalMisDeCote, ReprendreAGivesThePosesAndHistoriesOfATakeUpAndNotesIt)
+{
+    atelier a;
+    voitures v;
+    decors d;
+    commencer(a, v, d);
+    avance(a.j, v, 2); // 1
+    avance(a.j, v, 2); // 2: taken up
+    avance(a.j, v, 2); // 3, 4: mis-keyed
+    avance(a.j, v, 1);
+    const double y_apres_2 = 20;
+    journal_lu lu = a.lire();
+    // A stale reading changes nothing.
+    a.j.des(1, QStringLiteral("2"));
+    const double y_vif = v.Item(2).Posy();
+    EXPECT_FALSE(reprendre_a(a.j, lu, 2, v, d).ok);
+    EXPECT_DOUBLE_EQ(v.Item(2).Posy(), y_vif);
+    lu = a.lire();
+    EXPECT_FALSE(reprendre_a(a.j, lu, 99, v, d).ok);
+    // The disk refuses the lines: they wait, and the pieces are taken up.
+    a.j.set_ecriture([](int, const char*, std::size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    });
+    const resultat r = reprendre_a(a.j, lu, 2, v, d);
+    EXPECT_FALSE(r.ok);
+    EXPECT_GT(a.j.lignes_en_attente(), 0);
+    a.j.set_ecriture({});
+    EXPECT_NEAR(v.Item(2).Posy(), y_apres_2, 1e-9);
+    EXPECT_NEAR(v.Item(1).Posx(), 6, 1e-9);
+    // The history holds the two moves kept: undo goes 20, 19, 18.
+    v.Item(2).undo();
+    EXPECT_NEAR(v.Item(2).Posy(), 19, 1e-9);
+    v.Item(2).redo();
+    ASSERT_TRUE(a.j.synchroniser().ok);
+    const journal_lu apres = a.lire();
+    ASSERT_TRUE(apres.dommages.empty()) << apres.dommages[0].message().toStdString();
+    EXPECT_EQ(apres.evenements.back().type, type_evenement::reprise);
+    EXPECT_EQ(apres.evenements.back().etat()->ecartes, 3);
+    // A take-up of that journal gives the same pieces and histories.
+    voitures v2;
+    decors d2;
+    petit_jeu(v2, d2);
+    ASSERT_TRUE(appliquer(apres, v2, d2).ok);
+    for (int u = 0; u < 3; ++u) {
+        EXPECT_NEAR(v2.Item(2).Posy(), v.Item(2).Posy(), 1e-9) << u;
+        v.Item(2).undo();
+        v2.Item(2).undo();
+    }
+}
+
 TEST(JournalGestes, AGestureIsOneEventInTheReadingAndOneStepOfTheCursor)
 {
     atelier a;
