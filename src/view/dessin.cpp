@@ -398,23 +398,24 @@ VORLAN_AVX512 inline int32_t noter(int32_t* doutes, int32_t nd, int32_t x, __mma
 }
 
 // Pixels well inside the picture: two rows, nothing to cut. Works in j and
-// i (the constants carry SW and SH). Pixels in doubt are listed in
-// `doutes`, their count returned.
+// i (the constants carry SW and SH). Sixteen pixels at a time, two halves
+// sharing one gather. Pixels in doubt are listed in `doutes`, their count
+// returned.
 VORLAN_AVX512 int32_t inverse_dedans(const noyau_inverse& p, QRgb* out, int32_t x0, int32_t x1, int32_t* doutes)
 {
     int32_t nd = 0;
     constexpr int bas = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
     const __m512d eps = _mm512_set1_pd(marge), un_eps = _mm512_set1_pd(1 - marge);
-    const __m512d lanes = _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0);
     const __m512d btX = _mm512_set1_pd(p.btX), btRow = _mm512_set1_pd(p.btRow);
     const __m512d huX = _mm512_set1_pd(p.huX), hu0 = _mm512_set1_pd(p.hu0), huR = _mm512_set1_pd(p.huR);
     const __m512d wu = _mm512_set1_pd(p.wu), hvRow = _mm512_set1_pd(p.hvRow), hvR = _mm512_set1_pd(p.hvR);
     const __m512d wv = _mm512_set1_pd(p.wv), jmax = _mm512_set1_pd(2 * p.SW), imax = _mm512_set1_pd(2 * p.SH);
-    const __m512d un = _mm512_set1_pd(1);
-    for (int32_t x = x0; x < x1; x += 8) {
-        const int n = std::min(8, x1 - x);
-        const __mmask8 m = __mmask8((1u << n) - 1);
-        const __m512d X = _mm512_add_pd(_mm512_set1_pd(x), lanes);
+    const __m512d un = _mm512_set1_pd(1), moitie = _mm512_set1_pd(0.5), stride = _mm512_set1_pd(p.stride);
+    const __m512i blanc_v = _mm512_set1_epi32(static_cast<int>(blanc));
+    const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xff000000u));
+    // The sample of each of eight pixels from X: its picture pixel's index,
+    // whether it reads the picture, whether it is in doubt.
+    auto huit = [&](__m512d X, __mmask8 m, __m256i& idx, __mmask8& lit) VORLAN_AVX512 {
         const __m512d i = _mm512_roundscale_pd(_mm512_fmadd_pd(X, btX, btRow), bas);
         const __m512d hu = _mm512_fmadd_pd(i, huR, _mm512_fmadd_pd(X, huX, hu0));
         const __m512d hv = _mm512_fmadd_pd(i, hvR, hvRow);
@@ -433,9 +434,28 @@ VORLAN_AVX512 int32_t inverse_dedans(const noyau_inverse& p, QRgb* out, int32_t 
         const __mmask8 d2 = _mm512_cmp_pd_mask(t2, eps, _CMP_LT_OQ) | _mm512_cmp_pd_mask(t2, un_eps, _CMP_GT_OQ);
         const __m512d J = _mm512_mask_blend_pd(ok, j2, j1);
         const __m512d I = _mm512_mask_sub_pd(i, __mmask8(~ok), i, un);
-        const __mmask8 lit = m & _mm512_cmp_pd_mask(I, imax, _CMP_LT_OQ) & _mm512_cmp_pd_mask(J, jmax, _CMP_LT_OQ);
-        poser(p, out, x, n, m, lit, J, I);
-        nd = noter(doutes, nd, x, __mmask8(m & (d1 | (~ok & d2))));
+        lit = m & _mm512_cmp_pd_mask(I, imax, _CMP_LT_OQ) & _mm512_cmp_pd_mask(J, jmax, _CMP_LT_OQ);
+        // (i >> 1) * stride + (j >> 1); j >= 0, so truncating j / 2 floors it.
+        const __m512d sy = _mm512_roundscale_pd(_mm512_mul_pd(I, moitie), bas);
+        idx = _mm512_cvttpd_epi32(_mm512_fmadd_pd(sy, stride, _mm512_mul_pd(J, moitie)));
+        return __mmask8(m & (d1 | (~ok & d2)));
+    };
+    const __m512d lanes = _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m512d huit_v = _mm512_set1_pd(8);
+    for (int32_t x = x0; x < x1; x += 16) {
+        const int n = std::min(16, x1 - x);
+        const __mmask16 m = __mmask16((1u << n) - 1);
+        const __m512d X = _mm512_add_pd(_mm512_set1_pd(x), lanes);
+        __m256i ia, ib;
+        __mmask8 la, lb;
+        const __mmask8 da = huit(X, __mmask8(m), ia, la);
+        const __mmask8 db = huit(_mm512_add_pd(X, huit_v), __mmask8(m >> 8), ib, lb);
+        const __mmask16 lit = __mmask16(la | (lb << 8));
+        const __m512i idx = _mm512_maskz_mov_epi32(lit, _mm512_inserti64x4(_mm512_castsi256_si512(ia), ib, 1));
+        __m512i c = _mm512_mask_i32gather_epi32(blanc_v, lit, idx, p.src, 4);
+        _mm512_mask_storeu_epi32(out + x, m, _mm512_or_si512(c, opaque));
+        nd = noter(doutes, nd, x, da);
+        nd = noter(doutes, nd, x + 8, db);
     }
     return nd;
 }
