@@ -370,38 +370,14 @@ struct noyau_inverse {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized" // the intrinsics' own undefined vectors
 
-// Pixels from `a`'s chosen samples (j, i), eight at a time: plain loads, the
-// processor's gather being slower here; `lit` says which read the picture,
-// the others are white.
-VORLAN_AVX512 inline void poser(const noyau_inverse& p, QRgb* out, int32_t x, int n, __mmask8 m, __mmask8 lit,
-                                __m512d j, __m512d i)
-{
-    constexpr int bas = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
-    const __m512d moitie = _mm512_set1_pd(0.5);
-    const __m512d sy = _mm512_roundscale_pd(_mm512_mul_pd(i, moitie), bas);
-    const __m512d sx = _mm512_roundscale_pd(_mm512_mul_pd(j, moitie), bas);
-    const __m256i idx = _mm256_maskz_mov_epi32(lit, _mm512_cvtpd_epi32(_mm512_fmadd_pd(sy, _mm512_set1_pd(p.stride), sx)));
-    __m256i c = _mm256_i32gather_epi32(reinterpret_cast<const int*>(p.src), idx, 4);
-    c = _mm256_mask_blend_epi32(lit, _mm256_set1_epi32(static_cast<int>(blanc)), c);
-    c = _mm256_or_si256(c, _mm256_set1_epi32(static_cast<int>(0xff000000u)));
-    (void)n;
-    _mm256_mask_storeu_epi32(out + x, m, c);
-}
-
-VORLAN_AVX512 inline int32_t noter(int32_t* doutes, int32_t nd, int32_t x, __mmask8 doute)
-{
-    while (doute) {
-        doutes[nd++] = x + __builtin_ctz(doute);
-        doute &= __mmask8(doute - 1);
-    }
-    return nd;
-}
-
-// Pixels well inside the picture: two rows, nothing to cut. Works in j and
-// i (the constants carry SW and SH). Sixteen pixels at a time, two halves
-// sharing one gather. Pixels in doubt are listed in `doutes`, their count
+// The pixels [c0, c1) of one row of the work image, [i0, i1) being well
+// inside the picture, by eight-pixel groups worked out side by side and
+// read from the picture in pairs (one gather for sixteen: the processor's
+// gather costs about the same for eight). Works in j and i (the constants
+// carry SW and SH). Pixels in doubt are listed in `doutes`, their count
 // returned.
-VORLAN_AVX512 int32_t inverse_dedans(const noyau_inverse& p, QRgb* out, int32_t x0, int32_t x1, int32_t* doutes)
+VORLAN_AVX512 int32_t inverse_ligne(const noyau_inverse& p, QRgb* out, int32_t c0, int32_t i0, int32_t i1,
+                                    int32_t c1, int32_t* doutes)
 {
     int32_t nd = 0;
     constexpr int bas = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
@@ -410,12 +386,23 @@ VORLAN_AVX512 int32_t inverse_dedans(const noyau_inverse& p, QRgb* out, int32_t 
     const __m512d huX = _mm512_set1_pd(p.huX), hu0 = _mm512_set1_pd(p.hu0), huR = _mm512_set1_pd(p.huR);
     const __m512d wu = _mm512_set1_pd(p.wu), hvRow = _mm512_set1_pd(p.hvRow), hvR = _mm512_set1_pd(p.hvR);
     const __m512d wv = _mm512_set1_pd(p.wv), jmax = _mm512_set1_pd(2 * p.SW), imax = _mm512_set1_pd(2 * p.SH);
-    const __m512d un = _mm512_set1_pd(1), moitie = _mm512_set1_pd(0.5), stride = _mm512_set1_pd(p.stride);
+    const __m512d zero = _mm512_setzero_pd(), un = _mm512_set1_pd(1), moitie = _mm512_set1_pd(0.5);
+    const __m512d stride = _mm512_set1_pd(p.stride), lanes = _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0);
     const __m512i blanc_v = _mm512_set1_epi32(static_cast<int>(blanc));
     const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xff000000u));
-    // The sample of each of eight pixels from X: its picture pixel's index,
-    // whether it reads the picture, whether it is in doubt.
-    auto huit = [&](__m512d X, __mmask8 m, __m256i& idx, __mmask8& lit) VORLAN_AVX512 {
+
+    // One group's chosen samples (J, I) -> the index of their picture pixel
+    // and whether they read the picture (the last column and row, half a
+    // pixel beyond the picture, are white, as is a pixel nothing reaches).
+    auto indices = [&](__m512d J, __m512d I, __mmask8 lit, __m256i& idx) VORLAN_AVX512 {
+        // (i >> 1) * stride + (j >> 1); j >= 0, so truncating j / 2 floors it.
+        const __m512d sy = _mm512_roundscale_pd(_mm512_mul_pd(I, moitie), bas);
+        idx = _mm512_cvttpd_epi32(_mm512_fmadd_pd(sy, stride, _mm512_mul_pd(J, moitie)));
+        return __mmask8(lit & _mm512_cmp_pd_mask(I, imax, _CMP_LT_OQ) & _mm512_cmp_pd_mask(J, jmax, _CMP_LT_OQ));
+    };
+    // Well inside: two rows, nothing to cut.
+    auto dedans = [&](int32_t x, __mmask8 m, __m256i& idx, __mmask8& lit) VORLAN_AVX512 {
+        const __m512d X = _mm512_add_pd(_mm512_set1_pd(x), lanes);
         const __m512d i = _mm512_roundscale_pd(_mm512_fmadd_pd(X, btX, btRow), bas);
         const __m512d hu = _mm512_fmadd_pd(i, huR, _mm512_fmadd_pd(X, huX, hu0));
         const __m512d hv = _mm512_fmadd_pd(i, hvR, hvRow);
@@ -434,48 +421,12 @@ VORLAN_AVX512 int32_t inverse_dedans(const noyau_inverse& p, QRgb* out, int32_t 
         const __mmask8 d2 = _mm512_cmp_pd_mask(t2, eps, _CMP_LT_OQ) | _mm512_cmp_pd_mask(t2, un_eps, _CMP_GT_OQ);
         const __m512d J = _mm512_mask_blend_pd(ok, j2, j1);
         const __m512d I = _mm512_mask_sub_pd(i, __mmask8(~ok), i, un);
-        lit = m & _mm512_cmp_pd_mask(I, imax, _CMP_LT_OQ) & _mm512_cmp_pd_mask(J, jmax, _CMP_LT_OQ);
-        // (i >> 1) * stride + (j >> 1); j >= 0, so truncating j / 2 floors it.
-        const __m512d sy = _mm512_roundscale_pd(_mm512_mul_pd(I, moitie), bas);
-        idx = _mm512_cvttpd_epi32(_mm512_fmadd_pd(sy, stride, _mm512_mul_pd(J, moitie)));
+        lit = indices(J, I, m, idx);
         return __mmask8(m & (d1 | (~ok & d2)));
     };
-    const __m512d lanes = _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0);
-    const __m512d huit_v = _mm512_set1_pd(8);
-    for (int32_t x = x0; x < x1; x += 16) {
-        const int n = std::min(16, x1 - x);
-        const __mmask16 m = __mmask16((1u << n) - 1);
-        const __m512d X = _mm512_add_pd(_mm512_set1_pd(x), lanes);
-        __m256i ia, ib;
-        __mmask8 la, lb;
-        const __mmask8 da = huit(X, __mmask8(m), ia, la);
-        const __mmask8 db = huit(_mm512_add_pd(X, huit_v), __mmask8(m >> 8), ib, lb);
-        const __mmask16 lit = __mmask16(la | (lb << 8));
-        const __m512i idx = _mm512_maskz_mov_epi32(lit, _mm512_inserti64x4(_mm512_castsi256_si512(ia), ib, 1));
-        __m512i c = _mm512_mask_i32gather_epi32(blanc_v, lit, idx, p.src, 4);
-        _mm512_mask_storeu_epi32(out + x, m, _mm512_or_si512(c, opaque));
-        nd = noter(doutes, nd, x, da);
-        nd = noter(doutes, nd, x + 8, db);
-    }
-    return nd;
-}
-
-// Pixels near the picture's edges: rows and chords cut to the samples that
-// exist, three rows.
-VORLAN_AVX512 int32_t inverse_bord(const noyau_inverse& p, QRgb* out, int32_t x0, int32_t x1, int32_t* doutes)
-{
-    int32_t nd = 0;
-    constexpr int bas = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
-    const __m512d eps = _mm512_set1_pd(marge), un_eps = _mm512_set1_pd(1 - marge);
-    const __m512d lanes = _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0);
-    const __m512d btX = _mm512_set1_pd(p.btX), btRow = _mm512_set1_pd(p.btRow);
-    const __m512d huX = _mm512_set1_pd(p.huX), hu0 = _mm512_set1_pd(p.hu0), huR = _mm512_set1_pd(p.huR);
-    const __m512d wu = _mm512_set1_pd(p.wu), hvRow = _mm512_set1_pd(p.hvRow), hvR = _mm512_set1_pd(p.hvR);
-    const __m512d wv = _mm512_set1_pd(p.wv), jmax = _mm512_set1_pd(2 * p.SW), imax = _mm512_set1_pd(2 * p.SH);
-    const __m512d zero = _mm512_setzero_pd(), un = _mm512_set1_pd(1);
-    for (int32_t x = x0; x < x1; x += 8) {
-        const int n = std::min(8, x1 - x);
-        const __mmask8 m = __mmask8((1u << n) - 1);
+    // Near the edges: rows and chords cut to the samples that exist, three
+    // rows.
+    auto bord = [&](int32_t x, __mmask8 m, __m256i& idx, __mmask8& lit) VORLAN_AVX512 {
         const __m512d X = _mm512_add_pd(_mm512_set1_pd(x), lanes);
         __m512d i = _mm512_roundscale_pd(_mm512_fmadd_pd(X, btX, btRow), bas);
         __m512d hu = _mm512_fmadd_pd(i, huR, _mm512_fmadd_pd(X, huX, hu0));
@@ -504,9 +455,43 @@ VORLAN_AVX512 int32_t inverse_bord(const noyau_inverse& p, QRgb* out, int32_t x0
         }
         // The checks of the samples that exist also keep every read inside
         // the picture.
-        const __mmask8 lit = fait & m & _mm512_cmp_pd_mask(I, imax, _CMP_LT_OQ) & _mm512_cmp_pd_mask(J, jmax, _CMP_LT_OQ);
-        poser(p, out, x, n, m, lit, J, I);
-        nd = noter(doutes, nd, x, __mmask8(m & doute));
+        lit = indices(J, I, __mmask8(fait & m), idx);
+        return __mmask8(m & doute);
+    };
+    auto masque = [](int32_t n) { return __mmask8(n >= 8 ? 0xff : (1u << std::max(n, 0)) - 1); };
+    // Two groups read and laid at xa and xb.
+    auto poser = [&](int32_t xa, __mmask8 ma, __m256i ia, __mmask8 la, int32_t xb, __mmask8 mb, __m256i ib,
+                     __mmask8 lb) VORLAN_AVX512 {
+        const __mmask16 lit = __mmask16(la | (unsigned(lb) << 8));
+        const __m512i idx = _mm512_maskz_mov_epi32(lit, _mm512_inserti64x4(_mm512_castsi256_si512(ia), ib, 1));
+        const __m512i c = _mm512_or_si512(_mm512_mask_i32gather_epi32(blanc_v, lit, idx, p.src, 4), opaque);
+        _mm256_mask_storeu_epi32(out + xa, ma, _mm512_castsi512_si256(c));
+        _mm256_mask_storeu_epi32(out + xb, mb, _mm512_extracti64x4_epi64(c, 1));
+    };
+    auto noter = [&](int32_t x, __mmask8 doute) {
+        while (doute) {
+            doutes[nd++] = x + __builtin_ctz(doute);
+            doute &= __mmask8(doute - 1);
+        }
+    };
+    // The two ends side by side, then the inside.
+    for (int32_t xa = c0, xb = i1; xa < i0 || xb < c1; xa += 8, xb += 8) {
+        const __mmask8 ma = masque(i0 - xa), mb = masque(c1 - xb);
+        __m256i ia, ib;
+        __mmask8 la, lb;
+        const __mmask8 da = bord(xa, ma, ia, la), db = bord(xb, mb, ib, lb);
+        poser(xa, ma, ia, la, xb, mb, ib, lb);
+        noter(xa, da);
+        noter(xb, db);
+    }
+    for (int32_t x = i0; x < i1; x += 16) {
+        const __mmask8 ma = masque(i1 - x), mb = masque(i1 - x - 8);
+        __m256i ia, ib;
+        __mmask8 la, lb;
+        const __mmask8 da = dedans(x, ma, ia, la), db = dedans(x + 8, mb, ib, lb);
+        poser(x, ma, ia, la, x + 8, mb, ib, lb);
+        noter(x, da);
+        noter(x + 8, db);
     }
     return nd;
 }
@@ -637,14 +622,14 @@ void rotation::lignes_inverses(long y0, long y1)
         double clo = -inf, chi = inf;
         entre(ka, g.acX, -SW - g.h - 0.5, SW + g.h + 0.5, clo, chi);
         entre(kb, g.bcX, -SH - g.h - 0.5, SH + g.h + 0.5, clo, chi);
-        const long c0 = std::max(0L, static_cast<long>(std::floor(borne(clo))) - 1);
-        const long c1 = std::clamp(static_cast<long>(std::ceil(borne(chi))) + 2, c0, W);
+        const long c0 = std::max(0L, static_cast<long>(std::ceil(borne(clo))));
+        const long c1 = std::clamp(static_cast<long>(std::floor(borne(chi))) + 1, c0, W);
         double ilo = -inf, ihi = inf;
         const double m = 1 - 0.01 - g.h;
         entre(ka, g.acX, -SW - m, SW + m, ilo, ihi);
         entre(kb, g.bcX, -SH - m, SH + m, ilo, ihi);
-        long i0 = std::clamp(static_cast<long>(std::ceil(borne(ilo))) + 1, c0, c1);
-        long i1 = std::clamp(static_cast<long>(std::floor(borne(ihi))), c0, c1);
+        long i0 = std::clamp(static_cast<long>(std::ceil(borne(ilo))), c0, c1);
+        long i1 = std::clamp(static_cast<long>(std::floor(borne(ihi))) + 1, c0, c1);
         if (i0 >= i1)
             i0 = i1 = c1;
         std::fill(ligne_px, ligne_px + c0, blanc);
@@ -652,9 +637,7 @@ void rotation::lignes_inverses(long y0, long y1)
         p.btRow = g.bt0 + Y * g.btY + marge + SH;
         p.hvRow = g.hv0 + Y * g.hvY - g.hvR * SH + SW;
         int32_t* d = doutes.data();
-        int32_t nd = inverse_bord(p, ligne_px, int32_t(c0), int32_t(i0), d);
-        nd += inverse_dedans(p, ligne_px, int32_t(i0), int32_t(i1), d + nd);
-        nd += inverse_bord(p, ligne_px, int32_t(i1), int32_t(c1), d + nd);
+        const int32_t nd = inverse_ligne(p, ligne_px, int32_t(c0), int32_t(i0), int32_t(i1), int32_t(c1), d);
         for (int32_t k = 0; k < nd; ++k)
             ligne_px[d[k]] = pixel_exact(d[k], static_cast<int32_t>(Y));
     }
