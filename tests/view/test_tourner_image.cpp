@@ -292,17 +292,18 @@ TEST(tourner_image, bit_identical_to_the_forward_sending)
     std::uniform_int_distribution<int> taille(1, 90);
     std::uniform_int_distribution<int> petite(1, 4);
     std::uniform_real_distribution<double> angle(-PI, PI);
-    std::uniform_int_distribution<int> octet(0, 255);
     std::uniform_real_distribution<double> jeu(-30, 30);
     std::uniform_int_distribution<int> quinze(-24, 24);
     const double pres[] = {0, 1e-15, -1e-15, 1e-9, -1e-9, 1e-3, 0.02, -0.02};
     for (int n = 0; n < 3000; ++n) {
         const bool minuscule = n % 10 == 0;
         const int w = minuscule ? petite(gen) : taille(gen), h = minuscule ? petite(gen) : taille(gen);
+        // Random colours, the alpha byte too: the result is opaque all the same.
         QImage src(w, h, QImage::Format_RGB32);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                src.setPixel(x, y, qRgb(octet(gen), octet(gen), octet(gen)));
+        for (int y = 0; y < h; ++y) {
+            auto* ligne = reinterpret_cast<QRgb*>(src.scanLine(y));
+            std::generate(ligne, ligne + w, [&] { return static_cast<QRgb>(gen()); });
+        }
         const float ws = static_cast<float>(w * 15 + (n % 4 == 0 ? jeu(gen) : 0));
         const float hs = static_cast<float>(h * 15 + (n % 4 == 0 ? jeu(gen) : 0));
         double theta;
