@@ -401,8 +401,7 @@ VORLAN_AVX512 int32_t inverse_ligne(const noyau_inverse& p, QRgb* out, int32_t c
         return __mmask8(lit & _mm512_cmp_pd_mask(I, imax, _CMP_LT_OQ) & _mm512_cmp_pd_mask(J, jmax, _CMP_LT_OQ));
     };
     // Well inside: two rows, nothing to cut.
-    auto dedans = [&](int32_t x, __mmask8 m, __m256i& idx, __mmask8& lit) VORLAN_AVX512 {
-        const __m512d X = _mm512_add_pd(_mm512_set1_pd(x), lanes);
+    auto dedans = [&](__m512d X, __mmask8 m, __m256i& idx, __mmask8& lit) VORLAN_AVX512 {
         const __m512d i = _mm512_roundscale_pd(_mm512_fmadd_pd(X, btX, btRow), bas);
         const __m512d hu = _mm512_fmadd_pd(i, huR, _mm512_fmadd_pd(X, huX, hu0));
         const __m512d hv = _mm512_fmadd_pd(i, hvR, hvRow);
@@ -484,11 +483,13 @@ VORLAN_AVX512 int32_t inverse_ligne(const noyau_inverse& p, QRgb* out, int32_t c
         noter(xa, da);
         noter(xb, db);
     }
-    for (int32_t x = i0; x < i1; x += 16) {
+    const __m512d seize = _mm512_set1_pd(16), huit = _mm512_set1_pd(8);
+    __m512d X = _mm512_add_pd(_mm512_set1_pd(i0), lanes);
+    for (int32_t x = i0; x < i1; x += 16, X = _mm512_add_pd(X, seize)) {
         const __mmask8 ma = masque(i1 - x), mb = masque(i1 - x - 8);
         __m256i ia, ib;
         __mmask8 la, lb;
-        const __mmask8 da = dedans(x, ma, ia, la), db = dedans(x + 8, mb, ib, lb);
+        const __mmask8 da = dedans(X, ma, ia, la), db = dedans(_mm512_add_pd(X, huit), mb, ib, lb);
         poser(x, ma, ia, la, x + 8, mb, ib, lb);
         noter(x, da);
         noter(x + 8, db);
