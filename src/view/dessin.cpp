@@ -464,8 +464,10 @@ VORLAN_AVX512 int32_t inverse_ligne(const noyau_inverse& p, QRgb* out, int32_t c
         const __mmask16 lit = __mmask16(la | (unsigned(lb) << 8));
         const __m512i idx = _mm512_maskz_mov_epi32(lit, _mm512_inserti64x4(_mm512_castsi256_si512(ia), ib, 1));
         const __m512i c = _mm512_or_si512(_mm512_mask_i32gather_epi32(blanc_v, lit, idx, p.src, 4), opaque);
-        _mm256_mask_storeu_epi32(out + xa, ma, _mm512_castsi512_si256(c));
-        _mm256_mask_storeu_epi32(out + xb, mb, _mm512_extracti64x4_epi64(c, 1));
+        if (ma)
+            _mm256_mask_storeu_epi32(out + xa, ma, _mm512_castsi512_si256(c));
+        if (mb) // an end may run out before the other
+            _mm256_mask_storeu_epi32(out + xb, mb, _mm512_extracti64x4_epi64(c, 1));
     };
     auto noter = [&](int32_t x, __mmask8 doute) {
         while (doute) {
