@@ -625,7 +625,7 @@ void rotation::lignes_inverses(long y0, long y1)
         double clo = -inf, chi = inf;
         entre(ka, g.acX, -SW - g.h - 0.5, SW + g.h + 0.5, clo, chi);
         entre(kb, g.bcX, -SH - g.h - 0.5, SH + g.h + 0.5, clo, chi);
-        const long c0 = std::max(0L, static_cast<long>(std::ceil(borne(clo))));
+        const long c0 = std::clamp(static_cast<long>(std::ceil(borne(clo))), 0L, W);
         const long c1 = std::clamp(static_cast<long>(std::floor(borne(chi))) + 1, c0, W);
         double ilo = -inf, ihi = inf;
         const double m = 1 - 0.01 - g.h;

@@ -304,8 +304,11 @@ TEST(tourner_image, bit_identical_to_the_forward_sending)
             auto* ligne = reinterpret_cast<QRgb*>(src.scanLine(y));
             std::generate(ligne, ligne + w, [&] { return static_cast<QRgb>(gen()); });
         }
-        const float ws = static_cast<float>(w * 15 + (n % 4 == 0 ? jeu(gen) : 0));
-        const float hs = static_cast<float>(h * 15 + (n % 4 == 0 ? jeu(gen) : 0));
+        // Some boxes far from their pictures' size: the samples then cover
+        // only part of the work image, or overflow it.
+        const double kw = n % 4 == 1 ? 0.3 + (n % 9) * 0.4 : 1, kh = n % 4 == 1 ? 0.3 + (n % 7) * 0.45 : 1;
+        const float ws = static_cast<float>(w * 15 * kw + (n % 4 == 0 ? jeu(gen) : 0));
+        const float hs = static_cast<float>(h * 15 * kh + (n % 4 == 0 ? jeu(gen) : 0));
         double theta;
         switch (n % 5) {
         case 0: theta = quinze(gen) * PI / 12; break;
