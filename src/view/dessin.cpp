@@ -499,7 +499,6 @@ VORLAN_AVX512 int32_t inverse_ligne(const noyau_inverse& p, QRgb* out, int32_t c
     return nd;
 }
 #pragma GCC diagnostic pop
-#endif
 
 // The X in [lo, hi] where k + d X lies in [L, U] (d is not 0).
 void entre(double k, double d, double L, double U, double& lo, double& hi)
@@ -510,6 +509,8 @@ void entre(double k, double d, double L, double U, double& lo, double& hi)
     lo = std::max(lo, a);
     hi = std::min(hi, b);
 }
+
+#endif
 
 } // namespace
 

@@ -78,7 +78,7 @@ private:
         double hvY, hvR, hv0, wv;  // the same set by v
         double acX, acY, ac0, bcX, bcY, bc0, h; // centre and half extent
     };
-    inverse g_;
+    inverse g_{};
     std::vector<double> ti_, ui_;
 
     image_tournee out_;
