@@ -329,7 +329,8 @@ TEST(tourner_image, bit_identical_to_the_forward_sending)
         const int bandes = std::min(3, parts.bandes_max());
         for (int b = 0; b < bandes; ++b)
             parts.bande(b, bandes);
-        if (bandes > 0)
+        if (bandes > 0) {
             ASSERT_TRUE(parts.resultat().image == want.image);
+        }
     }
 }
