@@ -12,6 +12,11 @@
 #include <limits>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define VORLAN_INVERSE 1
+#endif
+
 namespace vorlan {
 
 void dessiner_grille(picture_box& cible, int a, int b)
@@ -168,6 +173,15 @@ rotation::rotation(const QImage& src, float Ws, float Hs, double theta)
         jc_[j] = d * C;
         js_[j] = d * S;
     }
+    const int ni = 2 * SH + 1;
+    ti_.resize(static_cast<size_t>(ni)); // (i - SH) * S, as ligne() has it
+    ui_.resize(static_cast<size_t>(ni)); // (i - SH) * C
+    for (int i = 0; i < ni; ++i) {
+        const double d = i - SH;
+        ti_[i] = d * S;
+        ui_[i] = d * C;
+    }
+    preparer_inverse();
 }
 
 double rotation::echantillons() const
@@ -250,7 +264,7 @@ void rotation::ligne(int i, int ja, int jb, std::vector<int32_t>& dest)
     }
 }
 
-void rotation::tout()
+void rotation::en_avant()
 {
     if (!pixels_)
         return;
@@ -268,7 +282,7 @@ void rotation::tout()
 // loop, and ends with the same colour. Bands are rows of the work image when
 // the sample rows run closer to horizontal than to vertical, columns
 // otherwise, so that a sample row crosses few bands.
-void rotation::bande(int b, int bandes)
+void rotation::bande_en_avant(int b, int bandes)
 {
     if (!pixels_ || bandes <= 0 || b < 0 || b >= bandes)
         return;
@@ -321,6 +335,342 @@ void rotation::bande(int b, int bandes)
                              : premier([&](int32_t c) { return c < lo; });
         ligne(i, ja, jb, dest);
     }
+}
+
+// The inverse way. Write a = j - SW, b = i - SH; sample (a, b) lands at
+// u = a C - b S + SW', v = a S + b C + SH' (half pixels), and pixel (X, Y)
+// takes u in [2X - 0.5, 2X + 1.5) and v in [2Y - 0.5, 2Y + 1.5): a 2 x 2
+// square, turned, in the lattice of samples. Its colour is that of the last
+// sample in it in the forward order, the one of highest b, then highest a.
+// Along a row b the square holds the a of a chord [lo, hi); the highest row
+// B that crosses it may hold none, but the next one down always holds one
+// (the chord one sample or more below the top corner is at least 1.65
+// long), so away from the picture's edges the winner is floor(hi) of row B
+// when that is >= lo, else floor(hi) of row B - 1. Near the edges the rows
+// and chords are cut to the samples that exist, and a third row may be
+// needed (the square is at most 2.83 high). The continuous geometry is
+// right unless a sample lies within `marge` of a chord's end, where the
+// roundings of the forward formula decide: those pixels are worked out
+// with that formula itself (pixel_exact), so the result is the forward
+// sending's bit for bit.
+namespace {
+
+constexpr double marge = 1e-6; // a units; the roundings stay below 1e-9
+
+struct noyau_inverse {
+    double btX, btRow;
+    double huX, hu0, huR, wu;
+    double hvRow, hvR, wv;
+    double SW, SH, stride;
+    const QRgb* src;
+};
+
+#if VORLAN_INVERSE
+#define VORLAN_AVX512 __attribute__((target("avx512f,avx512vl,avx512dq")))
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized" // the intrinsics' own undefined vectors
+
+// The pixels [c0, c1) of one row of the work image, [i0, i1) being well
+// inside the picture, by eight-pixel groups worked out side by side and
+// read from the picture in pairs (one gather for sixteen: the processor's
+// gather costs about the same for eight). Works in j and i (the constants
+// carry SW and SH). Pixels in doubt are listed in `doutes`, their count
+// returned.
+VORLAN_AVX512 int32_t inverse_ligne(const noyau_inverse& p, QRgb* out, int32_t c0, int32_t i0, int32_t i1,
+                                    int32_t c1, int32_t* doutes)
+{
+    int32_t nd = 0;
+    constexpr int bas = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
+    const __m512d eps = _mm512_set1_pd(marge), un_eps = _mm512_set1_pd(1 - marge);
+    const __m512d btX = _mm512_set1_pd(p.btX), btRow = _mm512_set1_pd(p.btRow);
+    const __m512d huX = _mm512_set1_pd(p.huX), hu0 = _mm512_set1_pd(p.hu0), huR = _mm512_set1_pd(p.huR);
+    const __m512d wu = _mm512_set1_pd(p.wu), hvRow = _mm512_set1_pd(p.hvRow), hvR = _mm512_set1_pd(p.hvR);
+    const __m512d wv = _mm512_set1_pd(p.wv), jmax = _mm512_set1_pd(2 * p.SW), imax = _mm512_set1_pd(2 * p.SH);
+    const __m512d zero = _mm512_setzero_pd(), un = _mm512_set1_pd(1), moitie = _mm512_set1_pd(0.5);
+    const __m512d stride = _mm512_set1_pd(p.stride), lanes = _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0);
+    const __m512i blanc_v = _mm512_set1_epi32(static_cast<int>(blanc));
+    const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xff000000u));
+
+    // One group's chosen samples (J, I) -> the index of their picture pixel
+    // and whether they read the picture (the last column and row, half a
+    // pixel beyond the picture, are white, as is a pixel nothing reaches).
+    auto indices = [&](__m512d J, __m512d I, __mmask8 lit, __m256i& idx) VORLAN_AVX512 {
+        // (i >> 1) * stride + (j >> 1); j >= 0, so truncating j / 2 floors it.
+        const __m512d sy = _mm512_roundscale_pd(_mm512_mul_pd(I, moitie), bas);
+        idx = _mm512_cvttpd_epi32(_mm512_fmadd_pd(sy, stride, _mm512_mul_pd(J, moitie)));
+        return __mmask8(lit & _mm512_cmp_pd_mask(I, imax, _CMP_LT_OQ) & _mm512_cmp_pd_mask(J, jmax, _CMP_LT_OQ));
+    };
+    // Well inside: two rows, nothing to cut.
+    auto dedans = [&](__m512d X, __mmask8 m, __m256i& idx, __mmask8& lit) VORLAN_AVX512 {
+        const __m512d i = _mm512_roundscale_pd(_mm512_fmadd_pd(X, btX, btRow), bas);
+        const __m512d hu = _mm512_fmadd_pd(i, huR, _mm512_fmadd_pd(X, huX, hu0));
+        const __m512d hv = _mm512_fmadd_pd(i, hvR, hvRow);
+        // Row i: its chord's top sample, if the chord holds one.
+        const __m512d hi = _mm512_min_pd(hu, hv);
+        const __m512d lo = _mm512_max_pd(_mm512_sub_pd(hu, wu), _mm512_sub_pd(hv, wv));
+        const __m512d j1 = _mm512_roundscale_pd(hi, bas);
+        const __m512d t1 = _mm512_sub_pd(hi, j1);
+        const __mmask8 ok = _mm512_cmp_pd_mask(j1, lo, _CMP_GE_OQ);
+        const __mmask8 d1 = _mm512_cmp_pd_mask(t1, eps, _CMP_LT_OQ) | _mm512_cmp_pd_mask(t1, un_eps, _CMP_GT_OQ)
+                            | _mm512_cmp_pd_mask(_mm512_abs_pd(_mm512_sub_pd(j1, lo)), eps, _CMP_LT_OQ);
+        // Row i - 1 always holds one, well above its chord's lower end.
+        const __m512d hi2 = _mm512_min_pd(_mm512_sub_pd(hu, huR), _mm512_sub_pd(hv, hvR));
+        const __m512d j2 = _mm512_roundscale_pd(hi2, bas);
+        const __m512d t2 = _mm512_sub_pd(hi2, j2);
+        const __mmask8 d2 = _mm512_cmp_pd_mask(t2, eps, _CMP_LT_OQ) | _mm512_cmp_pd_mask(t2, un_eps, _CMP_GT_OQ);
+        const __m512d J = _mm512_mask_blend_pd(ok, j2, j1);
+        const __m512d I = _mm512_mask_sub_pd(i, __mmask8(~ok), i, un);
+        lit = indices(J, I, m, idx);
+        return __mmask8(m & (d1 | (~ok & d2)));
+    };
+    // Near the edges: rows and chords cut to the samples that exist, three
+    // rows.
+    auto bord = [&](int32_t x, __mmask8 m, __m256i& idx, __mmask8& lit) VORLAN_AVX512 {
+        const __m512d X = _mm512_add_pd(_mm512_set1_pd(x), lanes);
+        __m512d i = _mm512_roundscale_pd(_mm512_fmadd_pd(X, btX, btRow), bas);
+        __m512d hu = _mm512_fmadd_pd(i, huR, _mm512_fmadd_pd(X, huX, hu0));
+        __m512d hv = _mm512_fmadd_pd(i, hvR, hvRow);
+        __m512d J = zero, I = zero;
+        __mmask8 fait = 0, doute = 0;
+        for (int k = 0; k < 3; ++k) {
+            const __m512d hi = _mm512_min_pd(hu, hv);
+            const __m512d lo = _mm512_max_pd(_mm512_sub_pd(hu, wu), _mm512_sub_pd(hv, wv));
+            const __m512d jf = _mm512_roundscale_pd(hi, bas);
+            const __m512d t = _mm512_sub_pd(hi, jf);
+            const __m512d jc = _mm512_min_pd(jf, jmax);
+            const __mmask8 existe = _mm512_cmp_pd_mask(i, imax, _CMP_LE_OQ) & _mm512_cmp_pd_mask(i, zero, _CMP_GE_OQ);
+            const __mmask8 ok = existe & _mm512_cmp_pd_mask(jc, lo, _CMP_GE_OQ) & _mm512_cmp_pd_mask(jc, zero, _CMP_GE_OQ);
+            const __mmask8 d = existe
+                               & (_mm512_cmp_pd_mask(t, eps, _CMP_LT_OQ) | _mm512_cmp_pd_mask(t, un_eps, _CMP_GT_OQ)
+                                  | _mm512_cmp_pd_mask(_mm512_abs_pd(_mm512_sub_pd(jc, lo)), eps, _CMP_LT_OQ));
+            doute |= d & ~fait;
+            const __mmask8 neuf = ok & ~fait;
+            J = _mm512_mask_blend_pd(neuf, J, jc);
+            I = _mm512_mask_blend_pd(neuf, I, i);
+            fait |= ok;
+            hu = _mm512_sub_pd(hu, huR);
+            hv = _mm512_sub_pd(hv, hvR);
+            i = _mm512_sub_pd(i, un);
+        }
+        // The checks of the samples that exist also keep every read inside
+        // the picture.
+        lit = indices(J, I, __mmask8(fait & m), idx);
+        return __mmask8(m & doute);
+    };
+    auto masque = [](int32_t n) { return __mmask8(n >= 8 ? 0xff : (1u << std::max(n, 0)) - 1); };
+    // Two groups read and laid at xa and xb.
+    auto poser = [&](int32_t xa, __mmask8 ma, __m256i ia, __mmask8 la, int32_t xb, __mmask8 mb, __m256i ib,
+                     __mmask8 lb) VORLAN_AVX512 {
+        const __mmask16 lit = __mmask16(la | (unsigned(lb) << 8));
+        const __m512i idx = _mm512_maskz_mov_epi32(lit, _mm512_inserti64x4(_mm512_castsi256_si512(ia), ib, 1));
+        const __m512i c = _mm512_or_si512(_mm512_mask_i32gather_epi32(blanc_v, lit, idx, p.src, 4), opaque);
+        if (ma)
+            _mm256_mask_storeu_epi32(out + xa, ma, _mm512_castsi512_si256(c));
+        if (mb) // an end may run out before the other
+            _mm256_mask_storeu_epi32(out + xb, mb, _mm512_extracti64x4_epi64(c, 1));
+    };
+    auto noter = [&](int32_t x, __mmask8 doute) {
+        while (doute) {
+            doutes[nd++] = x + __builtin_ctz(doute);
+            doute &= __mmask8(doute - 1);
+        }
+    };
+    // The two ends side by side, then the inside.
+    for (int32_t xa = c0, xb = i1; xa < i0 || xb < c1; xa += 8, xb += 8) {
+        const __mmask8 ma = masque(i0 - xa), mb = masque(c1 - xb);
+        __m256i ia, ib;
+        __mmask8 la, lb;
+        const __mmask8 da = bord(xa, ma, ia, la), db = bord(xb, mb, ib, lb);
+        poser(xa, ma, ia, la, xb, mb, ib, lb);
+        noter(xa, da);
+        noter(xb, db);
+    }
+    const __m512d seize = _mm512_set1_pd(16), huit = _mm512_set1_pd(8);
+    __m512d X = _mm512_add_pd(_mm512_set1_pd(i0), lanes);
+    for (int32_t x = i0; x < i1; x += 16, X = _mm512_add_pd(X, seize)) {
+        const __mmask8 ma = masque(i1 - x), mb = masque(i1 - x - 8);
+        __m256i ia, ib;
+        __mmask8 la, lb;
+        const __mmask8 da = dedans(X, ma, ia, la), db = dedans(_mm512_add_pd(X, huit), mb, ib, lb);
+        poser(x, ma, ia, la, x + 8, mb, ib, lb);
+        noter(x, da);
+        noter(x + 8, db);
+    }
+    return nd;
+}
+#pragma GCC diagnostic pop
+
+// The X in [lo, hi] where k + d X lies in [L, U] (d is not 0).
+void entre(double k, double d, double L, double U, double& lo, double& hi)
+{
+    double a = (L - k) / d, b = (U - k) / d;
+    if (d < 0)
+        std::swap(a, b);
+    lo = std::max(lo, a);
+    hi = std::min(hi, b);
+}
+
+#endif
+
+} // namespace
+
+void rotation::preparer_inverse()
+{
+#if VORLAN_INVERSE
+    const double S = S_, C = C_;
+    // Close to the axes a chord's ends move fast with the roundings: the
+    // forward sending turns those pictures (a quarter turn's work is small).
+    constexpr double tau = 1.0 / 64;
+    if (!(std::fabs(S) >= tau && std::fabs(C) >= tau) || SW_ <= 0 || SH_ <= 0 || SW_ > (1 << 15)
+        || SH_ > (1 << 15))
+        return;
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512vl")
+        || !__builtin_cpu_supports("avx512dq"))
+        return;
+    const double swp = static_cast<double>(SWp_), shp = static_cast<double>(SHp_);
+    const double ku = 1 / C, kv = 1 / S;
+    const double pu = C > 0 ? 2 : 0, pv = S > 0 ? 2 : 0;
+    inverse& g = g_;
+    g.huX = 2 * ku;
+    g.hu0 = (pu - 0.5 - swp) * ku;
+    g.huR = S * ku;
+    g.wu = 2 * std::fabs(ku);
+    g.hvY = 2 * kv;
+    g.hv0 = (pv - 0.5 - shp) * kv;
+    g.hvR = -C * kv;
+    g.wv = 2 * std::fabs(kv);
+    g.h = std::fabs(S) + std::fabs(C);
+    g.acX = 2 * C;
+    g.acY = 2 * S;
+    g.ac0 = (0.5 - swp) * C + (0.5 - shp) * S;
+    g.bcX = -2 * S;
+    g.bcY = 2 * C;
+    g.bc0 = -(0.5 - swp) * S + (0.5 - shp) * C;
+    g.btX = g.bcX;
+    g.btY = g.bcY;
+    g.bt0 = g.bc0 + g.h;
+    g.ok = true;
+#endif
+}
+
+// Whether sample (a, b) exists and lands in pixel (X, Y), by the forward
+// sending's own operations.
+bool rotation::tombe(long a, long b, int32_t X, int32_t Y) const
+{
+    if (a < -SW_ || a > SW_ || b < -SH_ || b > SH_)
+        return false;
+    const size_t j = static_cast<size_t>(a + SW_), i = static_cast<size_t>(b + SH_);
+    const double sw2 = static_cast<double>(SWp_), sh2 = static_cast<double>(SHp_);
+    return demi((jc_[j] - ti_[i]) + sw2) == X && demi((js_[j] + ui_[i]) + sh2) == Y;
+}
+
+QRgb rotation::couleur(long a, long b) const
+{
+    const long i = b + SH_, j = a + SW_;
+    if ((i >> 1) >= SH_ || j >= 2 * SW_)
+        return blanc;
+    return reinterpret_cast<const QRgb*>(source_.constScanLine(static_cast<int>(i >> 1)))[j >> 1] | 0xff000000u;
+}
+
+// One pixel by the forward formula: the samples near its square, from the
+// last in the forward order, the first that lands wins.
+QRgb rotation::pixel_exact(int32_t X, int32_t Y) const
+{
+    const inverse& g = g_;
+    const double bt = g.btX * X + (g.btY * Y + g.bt0);
+    const long B = static_cast<long>(std::floor(std::clamp(bt + marge, -SH_ - 8.0, SH_ + 8.0)));
+    const double bord = SW_ + 4.0;
+    for (long r = std::min<long>(B + 1, SH_); r >= std::max<long>(B - 3, -SH_); --r) {
+        const double hu = g.huX * X + g.hu0 + g.huR * r;
+        const double hv = g.hvY * Y + g.hv0 + g.hvR * r;
+        const double hi = std::clamp(std::min(hu, hv), -bord, bord);
+        const double lo = std::clamp(std::max(hu - g.wu, hv - g.wv), -bord, bord);
+        const long a1 = std::min<long>(static_cast<long>(std::floor(hi)) + 1, SW_);
+        const long a0 = std::max<long>(static_cast<long>(std::ceil(lo)) - 1, -SW_);
+        for (long a = a1; a >= a0; --a)
+            if (tombe(a, r, X, Y))
+                return couleur(a, r);
+    }
+    return blanc;
+}
+
+// Rows [y0, y1) of the work image by the inverse way. Per row only the
+// pixels whose square may meet the samples are worked out, those well
+// inside by the fast kernel, those at the ends by the one that cuts.
+void rotation::lignes_inverses(long y0, long y1)
+{
+#if VORLAN_INVERSE
+    const inverse& g = g_;
+    const long W = SWp_;
+    const double SW = SW_, SH = SH_;
+    std::vector<int32_t> doutes(static_cast<size_t>(W) + 8);
+    noyau_inverse p{};
+    p.btX = g.btX;
+    p.huX = g.huX;
+    // In j = a + SW and i = b + SH.
+    p.hu0 = g.hu0 - g.huR * SH + SW;
+    p.huR = g.huR;
+    p.wu = g.wu;
+    p.hvR = g.hvR;
+    p.wv = g.wv;
+    p.SW = SW;
+    p.SH = SH;
+    p.stride = static_cast<double>(source_.bytesPerLine() / 4);
+    p.src = reinterpret_cast<const QRgb*>(source_.constBits());
+    const double inf = std::numeric_limits<double>::infinity();
+    auto borne = [&](double v) { return std::clamp(v, -2.0, W + 2.0); };
+    for (long Y = y0; Y < y1; ++Y) {
+        QRgb* ligne_px = pixels_ + size_t(Y) * size_t(W);
+        const double ka = g.acY * Y + g.ac0, kb = g.bcY * Y + g.bc0;
+        double clo = -inf, chi = inf;
+        entre(ka, g.acX, -SW - g.h - 0.5, SW + g.h + 0.5, clo, chi);
+        entre(kb, g.bcX, -SH - g.h - 0.5, SH + g.h + 0.5, clo, chi);
+        const long c0 = std::clamp(static_cast<long>(std::ceil(borne(clo))), 0L, W);
+        const long c1 = std::clamp(static_cast<long>(std::floor(borne(chi))) + 1, c0, W);
+        double ilo = -inf, ihi = inf;
+        const double m = 1 - 0.01 - g.h;
+        entre(ka, g.acX, -SW - m, SW + m, ilo, ihi);
+        entre(kb, g.bcX, -SH - m, SH + m, ilo, ihi);
+        long i0 = std::clamp(static_cast<long>(std::ceil(borne(ilo))), c0, c1);
+        long i1 = std::clamp(static_cast<long>(std::floor(borne(ihi))) + 1, c0, c1);
+        if (i0 >= i1)
+            i0 = i1 = c1;
+        std::fill(ligne_px, ligne_px + c0, blanc);
+        std::fill(ligne_px + c1, ligne_px + W, blanc);
+        p.btRow = g.bt0 + Y * g.btY + marge + SH;
+        p.hvRow = g.hv0 + Y * g.hvY - g.hvR * SH + SW;
+        int32_t* d = doutes.data();
+        const int32_t nd = inverse_ligne(p, ligne_px, int32_t(c0), int32_t(i0), int32_t(i1), int32_t(c1), d);
+        for (int32_t k = 0; k < nd; ++k)
+            ligne_px[d[k]] = pixel_exact(d[k], static_cast<int32_t>(Y));
+    }
+#else
+    (void)y0;
+    (void)y1;
+#endif
+}
+
+void rotation::tout()
+{
+    if (!pixels_)
+        return;
+    if (g_.ok)
+        lignes_inverses(0, SHp_);
+    else
+        en_avant();
+}
+
+// Bands of rows of the work image when the inverse way is taken: each
+// pixel is worked out on its own.
+void rotation::bande(int b, int bandes)
+{
+    if (!pixels_ || bandes <= 0 || b < 0 || b >= bandes)
+        return;
+    if (g_.ok)
+        lignes_inverses(SHp_ * b / bandes, SHp_ * (b + 1) / bandes);
+    else
+        bande_en_avant(b, bandes);
 }
 
 image_tournee tourner_image(const QImage& src, float Ws, float Hs, double theta, int fils)

@@ -54,10 +54,32 @@ public:
     int bandes_max() const;      // bands it can be cut into; 0: nothing to turn
     void tout();
     void bande(int b, int n);
+    // The samples sent forward one by one and overwriting each other, the
+    // way the result is defined: the yardstick of the faster way tout() and
+    // bande() take when they can.
+    void en_avant();
     image_tournee resultat() const { return out_; }
 
 private:
     void ligne(int i, int ja, int jb, std::vector<int32_t>& dest);
+    void bande_en_avant(int b, int n);
+    bool tombe(long a, long b, int32_t X, int32_t Y) const;
+    QRgb couleur(long a, long b) const;
+    QRgb pixel_exact(int32_t X, int32_t Y) const;
+    void preparer_inverse();
+    void lignes_inverses(long y0, long y1);
+
+    // The inverse mapping's constants: the pixel square's highest row of
+    // samples and the ends of its chord along a row, as linear functions.
+    struct inverse {
+        bool ok = false;
+        double btX, btY, bt0;      // top of the square, b units
+        double huX, huR, hu0, wu;  // upper end (a units) set by u, chord width
+        double hvY, hvR, hv0, wv;  // the same set by v
+        double acX, acY, ac0, bcX, bcY, bc0, h; // centre and half extent
+    };
+    inverse g_{};
+    std::vector<double> ti_, ui_;
 
     image_tournee out_;
     QImage source_;

@@ -280,3 +280,57 @@ TEST(tourner_image, other_formats_read_as_rgb)
     EXPECT_EQ(r.image, reference(src.convertToFormat(QImage::Format_RGB32), 75, 60, 0.3).image);
     EXPECT_EQ(r.image.format(), QImage::Format_RGB32);
 }
+
+// The way tourner_image takes against the forward sending that defines it,
+// over many sizes and angles: the game's multiples of 15 degrees exactly
+// (where samples fall on pixel edges), angles just beside them and the
+// quarter turns, random ones, huge ones; pictures from 1 x 1 up, boxes not
+// always their pictures' size.
+TEST(tourner_image, bit_identical_to_the_forward_sending)
+{
+    std::mt19937 gen(2026);
+    std::uniform_int_distribution<int> taille(1, 90);
+    std::uniform_int_distribution<int> petite(1, 4);
+    std::uniform_real_distribution<double> angle(-PI, PI);
+    std::uniform_real_distribution<double> jeu(-30, 30);
+    std::uniform_int_distribution<int> quinze(-24, 24);
+    const double pres[] = {0, 1e-15, -1e-15, 1e-9, -1e-9, 1e-3, 0.02, -0.02};
+    for (int n = 0; n < 3000; ++n) {
+        const bool minuscule = n % 10 == 0;
+        const int w = minuscule ? petite(gen) : taille(gen), h = minuscule ? petite(gen) : taille(gen);
+        // Random colours, the alpha byte too: the result is opaque all the same.
+        QImage src(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y) {
+            auto* ligne = reinterpret_cast<QRgb*>(src.scanLine(y));
+            std::generate(ligne, ligne + w, [&] { return static_cast<QRgb>(gen()); });
+        }
+        // Some boxes far from their pictures' size: the samples then cover
+        // only part of the work image, or overflow it.
+        const double kw = n % 4 == 1 ? 0.3 + (n % 9) * 0.4 : 1, kh = n % 4 == 1 ? 0.3 + (n % 7) * 0.45 : 1;
+        const float ws = static_cast<float>(w * 15 * kw + (n % 4 == 0 ? jeu(gen) : 0));
+        const float hs = static_cast<float>(h * 15 * kh + (n % 4 == 0 ? jeu(gen) : 0));
+        double theta;
+        switch (n % 5) {
+        case 0: theta = quinze(gen) * PI / 12; break;
+        case 1: theta = quinze(gen) * PI / 12 + pres[n / 5 % 8]; break;
+        case 2: theta = quinze(gen) * PI / 12 - PI / 2; break;
+        case 3: theta = angle(gen); break;
+        default: theta = angle(gen) * (n % 7 == 0 ? 1e4 : 1); break;
+        }
+        SCOPED_TRACE(testing::Message() << w << "x" << h << " " << ws << "x" << hs << " theta " << theta);
+        rotation avant(src, ws, hs, theta);
+        avant.en_avant();
+        const image_tournee want = avant.resultat();
+        const image_tournee got = tourner_image(src, ws, hs, theta);
+        ASSERT_EQ(got.image.size(), want.image.size());
+        ASSERT_TRUE(got.image == want.image);
+        // In bands, as the threads do it.
+        rotation parts(src, ws, hs, theta);
+        const int bandes = std::min(3, parts.bandes_max());
+        for (int b = 0; b < bandes; ++b)
+            parts.bande(b, bandes);
+        if (bandes > 0) {
+            ASSERT_TRUE(parts.resultat().image == want.image);
+        }
+    }
+}
