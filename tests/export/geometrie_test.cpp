@@ -88,7 +88,7 @@ TEST(point_sur_droite, a_point_off_the_line_is_brought_onto_it)
     EXPECT_DOUBLE_EQ(p.y, 2);
 }
 
-TEST(point_sur_droite, successive_steps_from_A_walk_the_segment)
+TEST(point_sur_droite, successive_steps_from_a_walk_the_segment)
 {
     const double ax = -3, ay = 1.5, bx = 5, by = -2.5, t = 0.125;
     point p{ax, ay};
@@ -105,7 +105,7 @@ TEST(point_sur_droite, successive_steps_from_A_walk_the_segment)
     EXPECT_NEAR(p.y, 10 - 5 * 0.02, 1e-12);
 }
 
-TEST(point_sur_droite, pushing_beyond_Q_gives_P_plus_one_plus_t_times_PQ)
+TEST(point_sur_droite, pushing_beyond_q_gives_p_plus_one_plus_t_times_pq)
 {
     const double px = 10, py = 8, qx = 13, qy = 4, h = 2.5;
     const point e = point_sur_droite(px, py, qx, qy, qx, qy, h);

@@ -41,7 +41,7 @@ struct question_posee {
     }
 };
 
-TEST(JournalDemarrage, AFreshFolderStartsAJournalWithoutAQuestion)
+TEST(journal_demarrage, a_fresh_folder_starts_a_journal_without_a_question)
 {
     QTemporaryDir dir;
     voitures v;
@@ -61,7 +61,7 @@ TEST(JournalDemarrage, AFreshFolderStartsAJournalWithoutAQuestion)
     EXPECT_EQ(lu.evenements[0].type, type_evenement::debut);
 }
 
-TEST(JournalDemarrage, YesTakesThePositionsUpAndSaysSoInTheJournal)
+TEST(journal_demarrage, yes_takes_the_positions_up_and_says_so_in_the_journal)
 {
     atelier a;
     premiere_seance(a);
@@ -88,7 +88,7 @@ TEST(JournalDemarrage, YesTakesThePositionsUpAndSaysSoInTheJournal)
     EXPECT_EQ(std::get<reprise_journal>(lu.evenements[5].donnees).deplacements, 3);
 }
 
-TEST(JournalDemarrage, NoLeavesThePiecesAndTheNextStartAsksNothing)
+TEST(journal_demarrage, no_leaves_the_pieces_and_the_next_start_asks_nothing)
 {
     atelier a;
     premiere_seance(a);
@@ -110,7 +110,7 @@ TEST(JournalDemarrage, NoLeavesThePiecesAndTheNextStartAsksNothing)
     }
 }
 
-TEST(JournalDemarrage, ProblemsAreToldInFrench)
+TEST(journal_demarrage, problems_are_told_in_french)
 {
     // Pieces that do not match: no question, the reason.
     {

@@ -75,7 +75,7 @@ struct cas_dommage {
     int evenements;          // trusted events
 };
 
-TEST(JournalDommages, EachDamageIsFoundAndNothingAfterItIsTrusted)
+TEST(journal_dommages, each_damage_is_found_and_nothing_after_it_is_trusted)
 {
     const QByteArray reference = journal_de_reference();
     const QList<QByteArray> lignes = lignes_de(reference);
@@ -153,7 +153,7 @@ TEST(JournalDommages, EachDamageIsFoundAndNothingAfterItIsTrusted)
     }
 }
 
-TEST(JournalDommages, ANewStartAfterTheDamageIsTrustedAgain)
+TEST(journal_dommages, a_new_start_after_the_damage_is_trusted_again)
 {
     const QByteArray reference = journal_de_reference();
     QList<QByteArray> l = lignes_de(reference);
@@ -189,7 +189,7 @@ TEST(JournalDommages, ANewStartAfterTheDamageIsTrustedAgain)
     EXPECT_EQ(lu.tours[1].numero, 2);
 }
 
-TEST(JournalDommages, TheReaderNeverChangesTheFile)
+TEST(journal_dommages, the_reader_never_changes_the_file)
 {
     QTemporaryDir dir;
     const QString nom = fichier_journal(dir.path());
@@ -204,7 +204,7 @@ TEST(JournalDommages, TheReaderNeverChangesTheFile)
     EXPECT_EQ(QFileInfo(nom).lastModified(), avant);
 }
 
-TEST(JournalDommages, AMissingOrEmptyJournalHasNoEventAndNoDamage)
+TEST(journal_dommages, a_missing_or_empty_journal_has_no_event_and_no_damage)
 {
     QTemporaryDir dir;
     const journal_lu absent = lire_journal(fichier_journal(dir.path()));

@@ -23,7 +23,7 @@
 namespace vorlan::test {
 namespace {
 
-TEST(JournalEcrivain, EverySortOfEventComesBackAsWritten)
+TEST(journal_ecrivain, every_sort_of_event_comes_back_as_written)
 {
     atelier a;
     voitures v;
@@ -128,7 +128,7 @@ TEST(JournalEcrivain, EverySortOfEventComesBackAsWritten)
     EXPECT_TRUE(lignes.back().startsWith("FIN;24;"));
 }
 
-TEST(JournalEcrivain, NumbersFollowTheSeparatorGivenAndBothReadBack)
+TEST(journal_ecrivain, numbers_follow_the_separator_given_and_both_read_back)
 {
     atelier a;
     voitures v;
@@ -150,7 +150,7 @@ TEST(JournalEcrivain, NumbersFollowTheSeparatorGivenAndBothReadBack)
     EXPECT_DOUBLE_EQ(lu.evenements[2].etat()->voitures[2].pose.y, 14.5);
 }
 
-TEST(JournalEcrivain, ANewRunCarriesOnTheNumberingAndTheTurn)
+TEST(journal_ecrivain, a_new_run_carries_on_the_numbering_and_the_turn)
 {
     atelier a;
     voitures v;
@@ -186,7 +186,7 @@ TEST(JournalEcrivain, ANewRunCarriesOnTheNumberingAndTheTurn)
     EXPECT_EQ(lu.tours[3].fin, 7);
 }
 
-TEST(JournalEcrivain, AfterACutLastLineTheNextLineStartsOnItsOwn)
+TEST(journal_ecrivain, after_a_cut_last_line_the_next_line_starts_on_its_own)
 {
     atelier a;
     voitures v;
@@ -225,7 +225,7 @@ TEST(JournalEcrivain, AfterACutLastLineTheNextLineStartsOnItsOwn)
     EXPECT_EQ(lu.evenements[3].type, type_evenement::des);
 }
 
-TEST(JournalEcrivain, AFolderThatCannotTakeTheJournalWarnsOnceAndPlayGoesOn)
+TEST(journal_ecrivain, a_folder_that_cannot_take_the_journal_warns_once_and_play_goes_on)
 {
     voitures v;
     decors d;
@@ -249,7 +249,7 @@ TEST(JournalEcrivain, AFolderThatCannotTakeTheJournalWarnsOnceAndPlayGoesOn)
     }
 }
 
-TEST(JournalEcrivain, AWriteThatFailsWarnsOnceKeepsItsLinesAndWritesThemWhenRoomComesBack)
+TEST(journal_ecrivain, a_write_that_fails_warns_once_keeps_its_lines_and_writes_them_when_room_comes_back)
 {
     atelier a;
     voitures v;
@@ -288,7 +288,7 @@ TEST(JournalEcrivain, AWriteThatFailsWarnsOnceKeepsItsLinesAndWritesThemWhenRoom
     EXPECT_EQ(lu.evenements[5].type, type_evenement::tour);
 }
 
-TEST(JournalEcrivain, ACloseWhileTheDiskStillRefusesSaysHowManyLinesAreLost)
+TEST(journal_ecrivain, a_close_while_the_disk_still_refuses_says_how_many_lines_are_lost)
 {
     atelier a;
     voitures v;
@@ -307,7 +307,7 @@ TEST(JournalEcrivain, ACloseWhileTheDiskStillRefusesSaysHowManyLinesAreLost)
     EXPECT_EQ(a.lire().evenements.size(), 1u);
 }
 
-TEST(JournalEcrivain, AJournalThatCannotBeReadIsNotWrittenTo)
+TEST(journal_ecrivain, a_journal_that_cannot_be_read_is_not_written_to)
 {
     QTemporaryDir dir;
     // A journal.txt that is no plain file cannot be read back.
@@ -324,7 +324,7 @@ TEST(JournalEcrivain, AJournalThatCannotBeReadIsNotWrittenTo)
     EXPECT_TRUE(j.debut("cars.txt", "decors.txt", v, d).message.isEmpty());
 }
 
-TEST(JournalEcrivain, TheSyncRunsOnAThreadOfItsOwnAndTheCloseWaitsForIt)
+TEST(journal_ecrivain, the_sync_runs_on_a_thread_of_its_own_and_the_close_waits_for_it)
 {
     atelier a;
     voitures v;
@@ -373,7 +373,7 @@ TEST(JournalEcrivain, TheSyncRunsOnAThreadOfItsOwnAndTheCloseWaitsForIt)
     EXPECT_EQ(a.lire().evenements.back().type, type_evenement::fin);
 }
 
-TEST(JournalEcrivain, AFailedSyncIsToldOnceByTheNextCall)
+TEST(journal_ecrivain, a_failed_sync_is_told_once_by_the_next_call)
 {
     atelier a;
     voitures v;
@@ -396,7 +396,7 @@ TEST(JournalEcrivain, AFailedSyncIsToldOnceByTheNextCall)
     EXPECT_TRUE(a.j.fermer().message.isEmpty());
 }
 
-TEST(JournalEcrivain, EventsOutOfPlaceAreRefusedAndNotWritten)
+TEST(journal_ecrivain, events_out_of_place_are_refused_and_not_written)
 {
     atelier a;
     voitures v;
@@ -431,7 +431,7 @@ TEST(JournalEcrivain, EventsOutOfPlaceAreRefusedAndNotWritten)
 // Numbers its own reader would take for damage are refused, and nothing is
 // written, so that the lines after them stay trusted; the bounds themselves
 // are written and read back.
-TEST(JournalEcrivain, NumbersOutOfTheJournalsBoundsAreRefusedAndNotWritten)
+TEST(journal_ecrivain, numbers_out_of_the_journals_bounds_are_refused_and_not_written)
 {
     atelier a;
     voitures v;

@@ -24,7 +24,7 @@ QStringList corps(const journal_lu& lu)
     return r;
 }
 
-TEST(JournalNouveauxEvenements, ContactsMailOrdersDrawsAndNamedShotsReadBackAndAreTold)
+TEST(journal_nouveaux_evenements, contacts_mail_orders_draws_and_named_shots_read_back_and_are_told)
 {
     atelier a;
     voitures v;
@@ -77,7 +77,7 @@ TEST(JournalNouveauxEvenements, ContactsMailOrdersDrawsAndNamedShotsReadBackAndA
 
 // The shooter and the target take their names' articles, as every sentence
 // built on a name does.
-TEST(JournalNouveauxEvenements, NamedShotsTakeTheArticlesOfTheirNames)
+TEST(journal_nouveaux_evenements, named_shots_take_the_articles_of_their_names)
 {
     struct cas {
         const char* tireur;
@@ -106,7 +106,7 @@ TEST(JournalNouveauxEvenements, NamedShotsTakeTheArticlesOfTheirNames)
             << p[static_cast<qsizetype>(k) + 1].toStdString();
 }
 
-TEST(JournalNouveauxEvenements, CallsWithoutTheNewFieldsWriteTheLinesOfBefore)
+TEST(journal_nouveaux_evenements, calls_without_the_new_fields_write_the_lines_of_before)
 {
     // The example of the documentation, written before the optional fields:
     // it reads whole, and the writer gives the same line again.
@@ -141,7 +141,7 @@ TEST(JournalNouveauxEvenements, CallsWithoutTheNewFieldsWriteTheLinesOfBefore)
     EXPECT_EQ(ecrites.back(), resigner(attendue));
 }
 
-TEST(JournalNouveauxEvenements, OptionalFieldsAreReadOrPassedOverAndBadOnesAreDamage)
+TEST(journal_nouveaux_evenements, optional_fields_are_read_or_passed_over_and_bad_ones_are_damage)
 {
     atelier a;
     voitures v;
@@ -183,7 +183,7 @@ TEST(JournalNouveauxEvenements, OptionalFieldsAreReadOrPassedOverAndBadOnesAreDa
     }
 }
 
-TEST(JournalNouveauxEvenements, AContactComesOnlyRightAfterAMoveOfItsPiece)
+TEST(journal_nouveaux_evenements, a_contact_comes_only_right_after_a_move_of_its_piece)
 {
     atelier a;
     voitures v;
@@ -218,7 +218,7 @@ TEST(JournalNouveauxEvenements, AContactComesOnlyRightAfterAMoveOfItsPiece)
     EXPECT_TRUE(faux.dommages[0].raison.contains(QStringLiteral("pas de véhicule 4"))) << faux.dommages[0].raison.toStdString();
 }
 
-TEST(JournalMisDeCote, TakingUpFromAnEventSetsTheLaterOnesAsideAndLosesNothing)
+TEST(journal_mis_de_cote, taking_up_from_an_event_sets_the_later_ones_aside_and_loses_nothing)
 {
     atelier a;
     voitures v;
@@ -287,7 +287,7 @@ TEST(JournalMisDeCote, TakingUpFromAnEventSetsTheLaterOnesAsideAndLosesNothing)
         EXPECT_FALSE(e.ecarte);
 }
 
-TEST(JournalMisDeCote, ReprendreAGivesThePosesAndHistoriesOfATakeUpAndNotesIt)
+TEST(journal_mis_de_cote, reprendre_a_gives_the_poses_and_histories_of_a_take_up_and_notes_it)
 {
     atelier a;
     voitures v;
@@ -338,7 +338,7 @@ TEST(JournalMisDeCote, ReprendreAGivesThePosesAndHistoriesOfATakeUpAndNotesIt)
     }
 }
 
-TEST(JournalGestes, AGestureIsOneEventInTheReadingAndOneStepOfTheCursor)
+TEST(journal_gestes, a_gesture_is_one_event_in_the_reading_and_one_step_of_the_cursor)
 {
     atelier a;
     voitures v;

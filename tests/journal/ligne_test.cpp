@@ -17,13 +17,13 @@ champs_journal couper(const QByteArray& ligne)
     return couper_ligne(std::string_view(ligne.constData(), static_cast<std::size_t>(ligne.size()) - 2));
 }
 
-TEST(LigneJournal, Crc32IsTheStandardOne)
+TEST(ligne_journal, crc32_is_the_standard_one)
 {
     EXPECT_EQ(crc32("123456789", 9), 0xCBF43926u);
     EXPECT_EQ(crc32("", 0), 0u);
 }
 
-TEST(LigneJournal, TextsComeBackExactlyWhateverTheyHold)
+TEST(ligne_journal, texts_come_back_exactly_whatever_they_hold)
 {
     const std::string textes[] = {
         "",
@@ -49,7 +49,7 @@ TEST(LigneJournal, TextsComeBackExactlyWhateverTheyHold)
     }
 }
 
-TEST(LigneJournal, LineIsWindows1252WithItsWordNumberAndDateFirst)
+TEST(ligne_journal, line_is_windows1252_with_its_word_number_and_date_first)
 {
     QByteArray b;
     ligne_journal("PION", 12, 20240501140322LL, QLatin1Char(','))
@@ -64,7 +64,7 @@ TEST(LigneJournal, LineIsWindows1252WithItsWordNumberAndDateFirst)
     EXPECT_EQ(b.size() - b.lastIndexOf(';') - 1, 8 + 2);
 }
 
-TEST(LigneJournal, NumbersReadBackWithEitherSeparator)
+TEST(ligne_journal, numbers_read_back_with_either_separator)
 {
     const double valeurs[] = {0, -0.5, 12.345678901234567, 3.14159265358979, -3.14159265358979,
                               1.5e-05, 1e15, -123456.789, 48.000000000001};
@@ -82,7 +82,7 @@ TEST(LigneJournal, NumbersReadBackWithEitherSeparator)
     }
 }
 
-TEST(LigneJournal, FieldsOfTheWrongKindAreRefused)
+TEST(ligne_journal, fields_of_the_wrong_kind_are_refused)
 {
     struct cas {
         const char* champ;
@@ -122,7 +122,7 @@ TEST(LigneJournal, FieldsOfTheWrongKindAreRefused)
     EXPECT_EQ(heure(h), QStringLiteral("14:03:22"));
 }
 
-TEST(LigneJournal, ChangedOrBrokenLinesAreTold)
+TEST(ligne_journal, changed_or_broken_lines_are_told)
 {
     QByteArray bon;
     ligne_journal("TOUR", 3, 20240501140000LL, QLatin1Char(',')).entier(2).terminer(bon);

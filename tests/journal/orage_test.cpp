@@ -135,7 +135,7 @@ void orage(unsigned graine, int evenements)
     }
 }
 
-TEST(JournalOrage, WritesFailingAtRandomLoseNothingAndTheTakeUpGivesTheLivePoses)
+TEST(journal_orage, writes_failing_at_random_lose_nothing_and_the_take_up_gives_the_live_poses)
 {
     if (const char* s = std::getenv("VORLAN_STORM_SEED")) {
         orage(static_cast<unsigned>(std::strtoul(s, nullptr, 10)), 3000);

@@ -82,9 +82,9 @@ void remplir(const QString& dossier)
     ::close(fd);
 }
 
-class JournalPanne : public ::testing::TestWithParam<panne> {};
+class journal_panne : public ::testing::TestWithParam<panne> {};
 
-TEST_P(JournalPanne, AFullDiskLosesNoMoveAndTheTakeUpAfterAKillGivesAllFive)
+TEST_P(journal_panne, a_full_disk_loses_no_move_and_the_take_up_after_a_kill_gives_all_five)
 {
     std::unique_ptr<bac_tmpfs> bac;
     QTemporaryDir ordinaire;
@@ -197,7 +197,7 @@ TEST_P(JournalPanne, AFullDiskLosesNoMoveAndTheTakeUpAfterAKillGivesAllFive)
     j.fermer();
 }
 
-INSTANTIATE_TEST_SUITE_P(Pannes, JournalPanne, ::testing::Values(panne::injectee, panne::partielle, panne::tmpfs),
+INSTANTIATE_TEST_SUITE_P(Pannes, journal_panne, ::testing::Values(panne::injectee, panne::partielle, panne::tmpfs),
                          [](const ::testing::TestParamInfo<panne>& i) {
                              return i.param == panne::injectee    ? std::string("InjectedFailure")
                                     : i.param == panne::partielle ? std::string("PartialWriteThenFailure")
@@ -221,7 +221,7 @@ QByteArray journal_endommage(atelier& a)
     return joindre(l);
 }
 
-TEST(JournalDommagesVus, NumberingAfterDamageGoesOnFromTheLastLineInTheFile)
+TEST(journal_dommages_vus, numbering_after_damage_goes_on_from_the_last_line_in_the_file)
 {
     atelier a;
     const QByteArray b = journal_endommage(a);
@@ -249,7 +249,7 @@ TEST(JournalDommagesVus, NumberingAfterDamageGoesOnFromTheLastLineInTheFile)
     EXPECT_EQ(apres.evenements[2].numero, 12); // the new DEBUT
 }
 
-TEST(JournalDommagesVus, DamageIsToldOnceFirstAndCountedInTheQuestion)
+TEST(journal_dommages_vus, damage_is_told_once_first_and_counted_in_the_question)
 {
     atelier a;
     ecrire_octets_fichier(a.fichier(), journal_endommage(a));
@@ -303,7 +303,7 @@ TEST(JournalDommagesVus, DamageIsToldOnceFirstAndCountedInTheQuestion)
     EXPECT_TRUE(r.messages[0].startsWith(QStringLiteral("Journal endommagé à la ligne 2"))) << r.messages[0].toStdString();
 }
 
-TEST(JournalDommagesVus, ALineOfBlanksIsABlankLine)
+TEST(journal_dommages_vus, a_line_of_blanks_is_a_blank_line)
 {
     atelier a;
     voitures v;
@@ -326,7 +326,7 @@ TEST(JournalDommagesVus, ALineOfBlanksIsABlankLine)
     EXPECT_EQ(lire_journal_octets(joindre(m)).dommages.size(), 1u);
 }
 
-TEST(JournalGestes, EachGestureCountsOnceAndNoGestureJoinsAnother)
+TEST(journal_gestes, each_gesture_counts_once_and_no_gesture_joins_another)
 {
     struct cas {
         const char* nom;
@@ -392,7 +392,7 @@ TEST(JournalGestes, EachGestureCountsOnceAndNoGestureJoinsAnother)
     EXPECT_EQ(analyser(lire_journal_octets(joindre(l)), v, d).deplacements, 1);
 }
 
-TEST(JournalGestes, TheQuestionNamesTheTimeOfTheLastMoveInTheFile)
+TEST(journal_gestes, the_question_names_the_time_of_the_last_move_in_the_file)
 {
     atelier a;
     voitures v;

@@ -169,7 +169,7 @@ void memes_historiques(voitures& a, voitures& b)
     }
 }
 
-TEST(JournalRecuperation, APlayedSessionIsTakenUpWithItsHistories)
+TEST(journal_recuperation, a_played_session_is_taken_up_with_its_histories)
 {
     atelier a;
     voitures v;
@@ -210,7 +210,7 @@ TEST(JournalRecuperation, APlayedSessionIsTakenUpWithItsHistories)
     memes_historiques(v, v2);
 }
 
-TEST(JournalRecuperation, ASecondCrashAfterATakeUpKeepsTheHistoriesOfBothRuns)
+TEST(journal_recuperation, a_second_crash_after_a_take_up_keeps_the_histories_of_both_runs)
 {
     atelier a;
     voitures v;
@@ -251,7 +251,7 @@ TEST(JournalRecuperation, ASecondCrashAfterATakeUpKeepsTheHistoriesOfBothRuns)
     memes_historiques(v2, v3);
 }
 
-TEST(JournalRecuperation, MovesAreCountedFromTheLastSave)
+TEST(journal_recuperation, moves_are_counted_from_the_last_save)
 {
     struct cas {
         const char* nom;
@@ -357,7 +357,7 @@ TEST(JournalRecuperation, MovesAreCountedFromTheLastSave)
     }
 }
 
-TEST(JournalRecuperation, PiecesThatDoNotMatchAreNotTouched)
+TEST(journal_recuperation, pieces_that_do_not_match_are_not_touched)
 {
     atelier a;
     voitures v;
@@ -402,7 +402,7 @@ TEST(JournalRecuperation, PiecesThatDoNotMatchAreNotTouched)
 
 // The replay gives, after each event, the poses the game had right after
 // that command, whatever the order the events are visited in.
-TEST(JournalReplay, TheStateAfterEachEventIsTheOneThePlayHad)
+TEST(journal_replay, the_state_after_each_event_is_the_one_the_play_had)
 {
     atelier a;
     voitures v;

@@ -85,7 +85,7 @@ std::vector<appel> un_de_chaque()
     };
 }
 
-TEST(JournalTable, EveryKindIsWrittenReadBackAndToldInItsOwnWords)
+TEST(journal_table, every_kind_is_written_read_back_and_told_in_its_own_words)
 {
     atelier a;
     voitures v;
@@ -125,7 +125,7 @@ TEST(JournalTable, EveryKindIsWrittenReadBackAndToldInItsOwnWords)
 
 // The kinds' words and the words of docs/journal.md's table of events are
 // the same list.
-TEST(JournalTable, TheDocumentationListsEveryWordOfTheTable)
+TEST(journal_table, the_documentation_lists_every_word_of_the_table)
 {
     const QByteArray doc = lire_octets_fichier(QStringLiteral(VORLAN_DOCS "/journal.md"));
     ASSERT_FALSE(doc.isEmpty());

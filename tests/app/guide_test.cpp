@@ -73,7 +73,7 @@ TEST(chercher_guide, depuis_l_arbre_de_construction_le_guide_des_sources)
     EXPECT_TRUE(QFileInfo(g).isFile()) << g.toStdString();
 }
 
-TEST(Guide, DernierArticleDuMenuHelpOuvreLeGuide)
+TEST(guide, dernier_article_du_menu_help_ouvre_le_guide)
 {
     vorlan::test::partie_test game;
     auto w = game.start();
@@ -114,4 +114,4 @@ TEST(Guide, DernierArticleDuMenuHelpOuvreLeGuide)
     EXPECT_GE(images, 1);
 }
 
-#include "test_guide.moc"
+#include "guide_test.moc"

@@ -65,7 +65,7 @@ const QString six_voitures = QStringLiteral("10;16;0;2;4;Noire;noire.png;0;0;0;0
 
 } // namespace
 
-TEST(Lot, AStoppedReadingWritesNothingUnlessPartialIsAsked)
+TEST(lot, a_stopped_reading_writes_nothing_unless_partial_is_asked)
 {
     struct cas {
         const char* nom;
@@ -117,7 +117,7 @@ TEST(Lot, AStoppedReadingWritesNothingUnlessPartialIsAsked)
     }
 }
 
-TEST(Lot, AScaleBeyondThePictureBoundNamesTheBoundAndTheLargestFactor)
+TEST(lot, a_scale_beyond_the_picture_bound_names_the_bound_and_the_largest_factor)
 {
     partie_test game;
     QStringList ecrits, avertissements;
@@ -162,7 +162,7 @@ void garder_message(QtMsgType, const QMessageLogContext&, const QString& m)
 
 // A disk that refuses the view pictures: the French reason for each, and
 // no English line from the picture encoder on the error output.
-TEST(Lot, AViewPictureThatCannotBeWrittenSaysWhyInFrenchOnly)
+TEST(lot, a_view_picture_that_cannot_be_written_says_why_in_french_only)
 {
     partie_test game;
     QStringList qt;
@@ -187,7 +187,7 @@ TEST(Lot, AViewPictureThatCannotBeWrittenSaysWhyInFrenchOnly)
     EXPECT_FALSE(QFile::exists(game.path(QStringLiteral("vl_noire.png"))));
 }
 
-TEST(Lot, TheWindowTellsAnUnreadablePiecePictureOnce)
+TEST(lot, the_window_tells_an_unreadable_piece_picture_once)
 {
     partie_test game(QStringLiteral("10;16;0;2;4;Noire;trou.png;0;0;0;0\r\n30;16;0;2;4;Blanche;trou.png;0;0;0;0\r\n"),
                      QStringLiteral("24;8;0;2;1;Caisse;noire.png\r\n"));
@@ -226,7 +226,7 @@ sortie_programme lancer(const QStringList& arguments)
 // What the referee reads on the terminal: the window's French message on
 // the error output, the exit status, no English line from Qt or the picture
 // libraries.
-TEST(Lot, TheProgramTellsAStoppedReadingOnItsErrorOutput)
+TEST(lot, the_program_tells_a_stopped_reading_on_its_error_output)
 {
     partie_test game(six_voitures, partie_test::default_decors());
     game.write(QStringLiteral("geante.png"), test::png_geant(60000));
@@ -262,7 +262,7 @@ TEST(Lot, TheProgramTellsAStoppedReadingOnItsErrorOutput)
     }
 }
 
-TEST(Lot, TheProgramTellsAFullDiskWithoutTheEncodersWords)
+TEST(lot, the_program_tells_a_full_disk_without_the_encoders_words)
 {
     partie_test game;
     sortie_programme s;
@@ -282,7 +282,7 @@ TEST(Lot, TheProgramTellsAFullDiskWithoutTheEncodersWords)
 
 // "&Save" and "Save Objects" in the window on a full disk: the box says
 // first that the game's file was not saved and stays as it was.
-TEST(Lot, TheWindowsSavesOnAFullDiskSayTheFileIsUnchanged)
+TEST(lot, the_windows_saves_on_a_full_disk_say_the_file_is_unchanged)
 {
     const struct {
         const char* action;
@@ -321,7 +321,7 @@ TEST(Lot, TheWindowsSavesOnAFullDiskSayTheFileIsUnchanged)
 
 // The exports start where the window's "Reprendre" would: the save newer
 // than the start file, then the journal's moves; --depart keeps the start.
-TEST(Lot, TheExportsWorkOnTheTakenUpPositionsUnlessTheStartIsAsked)
+TEST(lot, the_exports_work_on_the_taken_up_positions_unless_the_start_is_asked)
 {
     partie_test game;
     {
@@ -353,7 +353,7 @@ TEST(Lot, TheExportsWorkOnTheTakenUpPositionsUnlessTheStartIsAsked)
 
 // --ordres plays from where "Reprendre" would start, a second run going on
 // from the first; with --depart, from the start positions again.
-TEST(Lot, TheOrdersPlayFromTheTakenUpPositionsUnlessTheStartIsAsked)
+TEST(lot, the_orders_play_from_the_taken_up_positions_unless_the_start_is_asked)
 {
     partie_test game;
     game.write(QStringLiteral("o.txt"), "phase 1\r\nNoire : s\r\n");
