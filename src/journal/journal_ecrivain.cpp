@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <thread>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -229,6 +230,17 @@ resultat journal_ecrivain::ouvrir(const QString& dossier, QChar separateur, cons
         f = ::open(chemin.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (f < 0)
         return echec(raison(errno));
+    // Two runs appending to one journal (the window and a batch run on the
+    // same folder) would each go on with their own numbering and spoil it
+    // for both: the first run holds the journal, a second one leaves it be.
+    // The lock goes with the descriptor, so a run that dies frees it.
+    if (::flock(f, LOCK_EX | LOCK_NB) != 0) {
+        ::close(f);
+        averti_ = true;
+        return {false, QStringLiteral("Le journal « %1 » est tenu par un autre Vorlan ouvert sur cette partie : "
+                                      "il n'est pas tenu pendant cette séance.")
+                           .arg(QDir::toNativeSeparators(fichier_))};
+    }
     fd_ = f;
     int d = -1;
     if (cree) {
@@ -665,6 +677,18 @@ resultat journal_ecrivain::fermer()
         r = echec(raison(errno));
     fd_ = -1;
     return r;
+}
+
+void journal_ecrivain::abandonner()
+{
+    if (!ouvert())
+        return;
+    synchro_->arreter();
+    synchro_.reset();
+    ::close(fd_);
+    fd_ = -1;
+    en_attente_.clear();
+    lignes_en_attente_ = 0;
 }
 
 } // namespace vorlan

@@ -102,6 +102,9 @@ public:
     resultat synchroniser();
     // FIN, a last sync waited for, and the file closed.
     resultat fermer();
+    // Tests: a run that stops dead, as a crash ends it: no FIN, and the
+    // file closed (so freed for the next run) as the system closes it.
+    void abandonner();
 
     bool ouvert() const;
     // A start was written since the opening: events may follow.

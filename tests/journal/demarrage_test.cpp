@@ -25,6 +25,7 @@ void premiere_seance(atelier& a)
         (void)a.j.manoeuvre(2, p, "mnu_translate", QStringLiteral("Avancer 1"), 1, t.empilees(p));
     }
     // The program stops here: no FIN, nothing saved.
+    a.j.abandonner();
 }
 
 struct question_posee {

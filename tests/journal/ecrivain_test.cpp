@@ -324,6 +324,36 @@ TEST(journal_ecrivain, a_journal_that_cannot_be_read_is_not_written_to)
     EXPECT_TRUE(j.debut("cars.txt", "decors.txt", v, d).message.isEmpty());
 }
 
+TEST(journal_ecrivain, a_second_run_on_the_same_journal_leaves_it_to_the_first)
+{
+    // The window holds the game's journal while a batch run opens the same
+    // folder: the second writer must not append with numbers of its own.
+    atelier a;
+    voitures v;
+    decors d;
+    commencer(a, v, d);
+    avance(a.j, v, 1);
+
+    journal_ecrivain autre;
+    autre.set_horloge(a.horloge.f());
+    const resultat r = autre.ouvrir(a.dossier.path(), QLatin1Char(','));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("tenu par un autre Vorlan"))) << r.message.toStdString();
+    EXPECT_FALSE(autre.ouvert());
+    EXPECT_TRUE(autre.debut("cars.txt", "decors.txt", v, d).message.isEmpty());
+
+    avance(a.j, v, 1);
+    EXPECT_TRUE(a.j.fermer().ok);
+    const journal_lu lu = a.lire();
+    EXPECT_TRUE(lu.dommages.empty()) << lu.dommages[0].message().toStdString();
+    // DEBUT, two manoeuvres, FIN: nothing from the second writer.
+    EXPECT_EQ(lu.evenements.size(), 4u);
+
+    // Once the first run has closed, the journal is free again.
+    EXPECT_TRUE(autre.ouvrir(a.dossier.path(), QLatin1Char(',')).ok);
+    EXPECT_TRUE(autre.fermer().ok);
+}
+
 TEST(journal_ecrivain, the_sync_runs_on_a_thread_of_its_own_and_the_close_waits_for_it)
 {
     atelier a;

@@ -221,6 +221,7 @@ TEST(journal_recuperation, a_second_crash_after_a_take_up_keeps_the_histories_of
     partie p1(a.j, v, d, 99);
     p1.au_hasard(20);
     const journal_lu lu1 = a.lire();
+    a.j.abandonner(); // the first run crashes here
 
     // Second run: the files give the old poses; the journal is taken up.
     voitures v2;
