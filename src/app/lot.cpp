@@ -42,6 +42,18 @@ QString echelle_refusee(double facteur, const repere& image)
         .arg(fr.toString(plus_grande, 'g', 6));
 }
 
+namespace {
+// A batch run that would change a game a window holds (its journal and
+// its saved positions) is refused: the window would save over it.
+QString partie_tenue(const QString& dossier, const QString& quoi)
+{
+    if (!journal_tenu_ailleurs(dossier))
+        return {};
+    return QStringLiteral("Une fenêtre de Vorlan est ouverte sur la partie « %1 » : %2 Faites-le dans cette fenêtre, ou fermez-la d'abord.")
+        .arg(QDir::toNativeSeparators(dossier.isEmpty() ? QDir::currentPath() : dossier), quoi);
+}
+} // namespace
+
 // --courrier [--envoyer]: the referee and the sending command from the
 // preferences, the environment overriding them; a sending's caption on the
 // standard output. Each message given to the command is one line of the
@@ -58,6 +70,8 @@ resultat courrier_lot(jeu& partie, bool envoyer, QStringList& ecrits, QStringLis
     if (!envoyer)
         return preparer_en_lot(partie, lu, prefs, ecrits, message) == 0 ? resultat::succes()
                                                                        : resultat::echec(message);
+    if (const QString t = partie_tenue(partie.dossier, QStringLiteral("le courrier n'a pas été envoyé.")); !t.isEmpty())
+        return resultat::echec(t);
     const int tour = lu.tours.empty() ? 1 : lu.tours.back().numero;
     journal_ecrivain journal;
     bool ouvert = false, averti = false;
@@ -144,8 +158,13 @@ resultat executer_lot(const options& o, QStringList& ecrits, QStringList& averti
     return resultat::succes();
 }
 
+
 int executer_ordres(const options& o, QString& sortie, QString& erreurs)
 {
+    if (const QString t = partie_tenue(o.dossier, QStringLiteral("les ordres n'ont pas été joués.")); !t.isEmpty()) {
+        erreurs = t;
+        return 1;
+    }
     generateur g;
     partie p(g);
     // The positions the window's "Reprendre" gives (the save newer than the

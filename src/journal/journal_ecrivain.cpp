@@ -21,6 +21,19 @@
 
 namespace vorlan {
 
+bool journal_tenu_ailleurs(const QString& dossier)
+{
+    const QByteArray nom = QFile::encodeName(fichier_journal(dossier));
+    const int f = ::open(nom.constData(), O_RDONLY | O_CLOEXEC);
+    if (f < 0)
+        return false;
+    // The lock the writer takes; tried and given back at once.
+    const bool tenu = ::flock(f, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(f);
+    return tenu;
+}
+
+
 // The thread that syncs the file: the interface thread only posts requests;
 // the thread runs them one after the other and keeps the first failure.
 class journal_ecrivain::synchro {

@@ -31,6 +31,10 @@ enum class geste { glisser, pivoter, annuler, refaire };
 // Lines the disk refuses wait in order and go out with the next write that
 // works. The first failure of an outage returns a French message saying how
 // many lines wait; later ones return ok=false without one, and play goes on.
+// True when another run holds the journal of `dossier` (a window open on
+// the same game): a batch run that changes the game must then leave it.
+bool journal_tenu_ailleurs(const QString& dossier);
+
 class journal_ecrivain {
 public:
     journal_ecrivain();

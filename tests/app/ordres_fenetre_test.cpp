@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QAction>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -221,4 +222,30 @@ TEST(ordres_lot, batch_plays_saves_and_tells_contacts_and_poses)
     EXPECT_EQ(executer_ordres(o, sortie, erreurs), 1);
     o.dossier = game.path(QStringLiteral("nulle part"));
     EXPECT_EQ(executer_ordres(o, sortie, erreurs), 1);
+}
+
+// A window open on the game holds its journal: --ordres leaves the game
+// alone (no save under the window, no journal line of its own) and says why.
+TEST(ordres_lot, a_game_held_by_an_open_window_is_left_alone)
+{
+    partie_test game(voitures_en_file());
+    game.write(QStringLiteral("o.txt"), "phase 1\r\nNoire : s\r\n");
+    generateur g(1);
+    partie fenetre(g);
+    ASSERT_TRUE(fenetre.ouvrir(game.path(QString()), QStringLiteral("cars.txt"), QStringLiteral("decors.txt")));
+    const QByteArray journal = game.read(QStringLiteral("journal.txt"));
+    options o;
+    o.dossier = game.path(QString());
+    o.ordres = game.path(QStringLiteral("o.txt"));
+    QString sortie, erreurs;
+    EXPECT_EQ(executer_ordres(o, sortie, erreurs), 1);
+    EXPECT_TRUE(sortie.isEmpty());
+    EXPECT_TRUE(erreurs.contains(QStringLiteral("Une fenêtre de Vorlan est ouverte"))) << erreurs.toStdString();
+    EXPECT_TRUE(erreurs.contains(QStringLiteral("les ordres n'ont pas été joués"))) << erreurs.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(game.path(QStringLiteral("cars_cur.txt"))));
+    EXPECT_EQ(game.read(QStringLiteral("journal.txt")), journal);
+    // The window closed, the orders play.
+    fenetre.fermer();
+    EXPECT_EQ(executer_ordres(o, sortie, erreurs), 0) << erreurs.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(game.path(QStringLiteral("cars_cur.txt"))));
 }
