@@ -433,9 +433,15 @@ resultat_courrier preparer_courrier(const jeu& j, const journal_lu& journal, con
 {
     resultat_courrier res;
     if (!adresse_valide(o.arbitre.adresse.toStdString())) {
-        res.erreurs << QStringLiteral("L'adresse de l'arbitre n'est pas réglée ou n'a pas la forme d'une adresse "
-                                      "électronique : « %1 ».")
-                           .arg(o.arbitre.adresse);
+        // Where to set it: the window, or the environment of a batch run.
+        res.erreurs << (o.arbitre.adresse.isEmpty()
+                            ? QStringLiteral("L'adresse de l'arbitre n'est pas réglée : le courrier n'a pas été écrit. "
+                                             "Réglez-la dans la fenêtre « Joueurs… » (ou, sans fenêtre, par "
+                                             "VORLAN_EXPEDITEUR).")
+                            : QStringLiteral("L'adresse de l'arbitre, « %1 », n'a pas la forme d'une adresse "
+                                             "électronique : le courrier n'a pas été écrit. Corrigez-la dans la "
+                                             "fenêtre « Joueurs… » (ou, sans fenêtre, par VORLAN_EXPEDITEUR).")
+                                  .arg(o.arbitre.adresse));
         return res;
     }
     if (joueurs.empty()) {

@@ -299,6 +299,15 @@ TEST_F(courrier, no_referee_address_no_mail)
     r = preparer_courrier(j, essai::journal(dossier_.path()), joueurs, o);
     EXPECT_FALSE(r.ok());
     EXPECT_FALSE(QFileInfo::exists(dossier_.filePath("courrier")));
+    // The message says where the address is set, not an empty « ».
+    ASSERT_EQ(r.erreurs.size(), 1);
+    EXPECT_TRUE(r.erreurs[0].contains(QStringLiteral("« Joueurs… »"))) << r.erreurs[0].toStdString();
+    EXPECT_FALSE(r.erreurs[0].contains(QStringLiteral("« »")));
+    // A malformed one is named.
+    o.arbitre.adresse = QStringLiteral("arbitre.exemple.fr");
+    r = preparer_courrier(j, essai::journal(dossier_.path()), joueurs, o);
+    ASSERT_EQ(r.erreurs.size(), 1);
+    EXPECT_TRUE(r.erreurs[0].contains(QStringLiteral("« arbitre.exemple.fr »"))) << r.erreurs[0].toStdString();
 }
 
 TEST(envoi, each_message_is_piped_to_the_command_with_local_line_ends_and_its_failure_told)
