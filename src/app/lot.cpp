@@ -72,7 +72,7 @@ resultat courrier_lot(jeu& partie, bool envoyer, QStringList& ecrits, QStringLis
                                                                        : resultat::echec(message);
     if (const QString t = partie_tenue(partie.dossier, QStringLiteral("le courrier n'a pas été envoyé.")); !t.isEmpty())
         return resultat::echec(t);
-    const int tour = lu.tours.empty() ? 1 : lu.tours.back().numero;
+    const int tour = lu.tour_en_cours();
     journal_ecrivain journal;
     bool ouvert = false, averti = false;
     auto noter = [&](const envoi_joueur& e) {

@@ -53,7 +53,7 @@ void Vorlan::preparer_courrier()
 void Vorlan::envoyer_courrier()
 {
     const journal_lu lu = lire_journal(fichier_journal(le_jeu().dossier));
-    const int tour = lu.tours.empty() ? 1 : lu.tours.back().numero;
+    const int tour = lu.tour_en_cours();
     const QString dossier = dossier_courrier(le_jeu().dossier, tour);
     if (!QFileInfo(dossier).isDir()) {
         if (!question(QStringLiteral("Le courrier du tour %1 n'est pas encore préparé. Le préparer et l'envoyer ?")
@@ -65,11 +65,7 @@ void Vorlan::envoyer_courrier()
             return;
     }
     const QStringList tous = messages_du_dossier(dossier);
-    const QStringList deja = messages_envoyes(lu, tour);
-    QStringList a_envoyer;
-    for (const QString& f : tous)
-        if (!deja.contains(f))
-            a_envoyer << f;
+    QStringList a_envoyer = messages_a_envoyer(dossier, messages_envoyes(lu, tour));
     // A message sent already goes again only when the referee says so.
     if (a_envoyer.isEmpty()) {
         if (tous.isEmpty()

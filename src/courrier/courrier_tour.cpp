@@ -172,7 +172,7 @@ resultat construire_images(const jeu& j, const journal_lu& journal, scene& s, je
     std::vector<etat_pieces> etats;
     std::vector<const evenement*> causes;
     etat_pieces etat;
-    tour = journal.tours.empty() ? 1 : journal.tours.back().numero;
+    tour = journal.tour_en_cours();
     const int premier = journal.tours.empty() ? 0 : journal.tours.back().premier;
     for (int k = 0; k < static_cast<int>(journal.evenements.size()); ++k) {
         const evenement& e = journal.evenements[size_t(k)];

@@ -138,4 +138,13 @@ QString legende_envoi(const std::vector<envoi_joueur>& envois)
     return t;
 }
 
+QStringList messages_a_envoyer(const QString& dossier, const QStringList& deja)
+{
+    QStringList r;
+    for (const QString& f : messages_du_dossier(dossier))
+        if (!deja.contains(f))
+            r << f;
+    return r;
+}
+
 } // namespace vorlan

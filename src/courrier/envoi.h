@@ -50,6 +50,9 @@ struct journal_lu;
 // the COURRIER lines of the journal naming that folder and saying ok.
 QStringList messages_envoyes(const journal_lu& journal, int tour);
 
+// The messages of `dossier` not among those that went already (`deja`).
+QStringList messages_a_envoyer(const QString& dossier, const QStringList& deja);
+
 // The caption of a sending: "Courrier envoyé à 5 joueurs sur 6 ; échec pour
 // Brutus : <raison>", each failure named.
 QString legende_envoi(const std::vector<envoi_joueur>& envois);

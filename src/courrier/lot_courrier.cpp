@@ -10,15 +10,6 @@
 
 namespace vorlan {
 
-namespace {
-
-int tour_en_cours(const journal_lu& journal)
-{
-    return journal.tours.empty() ? 1 : journal.tours.back().numero;
-}
-
-} // namespace
-
 int preparer_en_lot(const jeu& j, const journal_lu& journal, const preferences_courrier& p, QStringList& ecrits,
                     QString& message)
 {
@@ -41,7 +32,7 @@ int preparer_en_lot(const jeu& j, const journal_lu& journal, const preferences_c
 int envoyer_en_lot(const jeu& j, const journal_lu& journal, const preferences_courrier& p, const QStringList& deja,
                    const std::function<void(const envoi_joueur&)>& noter, QString& message)
 {
-    const QString dossier = dossier_courrier(j.dossier, tour_en_cours(journal));
+    const QString dossier = dossier_courrier(j.dossier, journal.tour_en_cours());
     // What the preparation had to tell comes before the sending's caption.
     QString preparation;
     if (!QFileInfo(dossier).isDir()) {
@@ -51,12 +42,9 @@ int envoyer_en_lot(const jeu& j, const journal_lu& journal, const preferences_co
             return 1;
         }
     }
-    QStringList a_envoyer;
-    for (const QString& f : messages_du_dossier(dossier))
-        if (!deja.contains(f))
-            a_envoyer << f;
+    const QStringList a_envoyer = messages_a_envoyer(dossier, deja);
     if (a_envoyer.isEmpty()) {
-        message = QStringLiteral("Le courrier du tour %1 a déjà été envoyé à tous les joueurs.").arg(tour_en_cours(journal));
+        message = QStringLiteral("Le courrier du tour %1 a déjà été envoyé à tous les joueurs.").arg(journal.tour_en_cours());
         return 0;
     }
     const std::vector<envoi_joueur> envois = envoyer_dossier(dossier, a_envoyer, p.commande, noter);

@@ -46,6 +46,9 @@ struct journal_lu {
 
     // The turn holding event k, as an index into `tours`; -1 when none.
     int tour_de(int k) const;
+    // The number of the last turn the events reach (1 without events): the
+    // turn whose mail is written and sent.
+    int tour_en_cours() const { return tours.empty() ? 1 : tours.back().numero; }
     // The last event of the mouse gesture that event k is a step of (k
     // itself for any other event); the first is evenements[k].debut_geste.
     int fin_geste(int k) const;
