@@ -59,9 +59,9 @@ QString partie_tenue(const QString& dossier, const QString& quoi)
 // standard output. Each message given to the command is one line of the
 // journal, after a start line that leaves every piece where the journal
 // has it (the batch run is a session of its own).
-resultat courrier_lot(jeu& partie, bool envoyer, QStringList& ecrits, QStringList& avertissements)
+resultat courrier_lot(jeu& partie, const journal_lu& lu, bool envoyer, QStringList& ecrits,
+                      QStringList& avertissements)
 {
-    const journal_lu lu = lire_journal(fichier_journal(partie.dossier));
     preferences_courrier prefs = lire_preferences();
     const resultat env = appliquer_environnement(prefs, QProcessEnvironment::systemEnvironment());
     if (!env)
@@ -118,8 +118,10 @@ resultat executer_lot(const options& o, QStringList& ecrits, QStringList& averti
     avertissements << messages;
     // The positions the window's "Reprendre" gives, unless the start ones are
     // asked for.
+    // The journal, read once for the take-up, the turn and the mail.
+    const journal_lu lu = lire_journal(fichier_journal(partie.dossier));
     if (!o.depart) {
-        const resultat t = reprendre_sans_journal(partie, !o.voitures_nommees);
+        const resultat t = reprendre_sans_journal(partie, lu, !o.voitures_nommees);
         if (!t)
             return t;
     }
@@ -136,7 +138,6 @@ resultat executer_lot(const options& o, QStringList& ecrits, QStringList& averti
         if (!trop.isEmpty())
             return resultat::echec(trop);
         // The turn in progress, when the game keeps a journal.
-        const journal_lu lu = lire_journal(fichier_journal(partie.dossier));
         if (lu.existe && !lu.evenements.empty())
             images.tour = lu.tour;
         const resultat_visibles v =
@@ -154,7 +155,7 @@ resultat executer_lot(const options& o, QStringList& ecrits, QStringList& averti
         ecrits << nom;
     }
     if (o.courrier)
-        return courrier_lot(partie, o.envoyer, ecrits, avertissements);
+        return courrier_lot(partie, lu, o.envoyer, ecrits, avertissements);
     return resultat::succes();
 }
 

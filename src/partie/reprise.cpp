@@ -86,14 +86,13 @@ resultat lire_sauvegarde(jeu& j, lecture_pieces* lecture)
     return resultat::succes();
 }
 
-resultat reprendre_sans_journal(jeu& j, bool sauvegarde)
+resultat reprendre_sans_journal(jeu& j, const journal_lu& lu, bool sauvegarde)
 {
     if (sauvegarde && sauvegarde_recente(j).isValid()) {
         const resultat r = lire_sauvegarde(j);
         if (!r)
             return r;
     }
-    const journal_lu lu = lire_journal(fichier_journal(j.dossier));
     if (analyser(lu, j.voitures, j.decors).a_proposer())
         return appliquer(lu, j.voitures, j.decors);
     return resultat::succes();

@@ -10,6 +10,8 @@
 
 namespace vorlan {
 
+struct journal_lu;
+
 // What reopening a game offers to take up: the vehicles saved after the
 // start file last changed, then the journal's moves after the last save.
 struct offre_reprise {
@@ -36,7 +38,7 @@ resultat lire_sauvegarde(jeu& j, lecture_pieces* lecture = nullptr);
 
 // The positions "Reprendre" gives, laid on `j` with no journal written and
 // nothing asked: for the exports run from the command line. Without
-// `sauvegarde`, the journal's moves only.
-resultat reprendre_sans_journal(jeu& j, bool sauvegarde = true);
+// `sauvegarde`, the journal's moves only. `lu` is the game's journal as read.
+resultat reprendre_sans_journal(jeu& j, const journal_lu& lu, bool sauvegarde = true);
 
 } // namespace vorlan

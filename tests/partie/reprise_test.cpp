@@ -154,7 +154,7 @@ TEST(reprise, reopening_asks_once_and_lays_the_save_then_the_journal)
         const QByteArray journal = d.lire("journal.txt");
         jeu lot;
         ASSERT_TRUE(charger_jeu(d.dossier(), QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), lot));
-        ASSERT_TRUE(reprendre_sans_journal(lot, c.proposer));
+        ASSERT_TRUE(reprendre_sans_journal(lot, lire_journal(fichier_journal(lot.dossier)), c.proposer));
         proches(toutes_poses(lot), toutes_poses(r.p.le_jeu()));
         EXPECT_EQ(d.lire("journal.txt"), journal);
     }
