@@ -1,12 +1,17 @@
 #include "export/visibles.h"
 
+#include "files/champs.h"
+#include "files/fichier_texte.h"
 #include "files/pieces.h"
 #include "view/parallele.h"
 
 #include <QDir>
 #include <QHash>
 
+#include <algorithm>
 #include <limits>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace vorlan {
@@ -27,25 +32,43 @@ resultat_visibles ecrire_vues_avec(voitures& v, const repere& e, const Lecteur& 
     const size_t nn = static_cast<size_t>(n) * static_cast<size_t>(n);
     std::vector<char> vu(nn, 0);
     const voitures& lecture = v;
-    auto paire = [&](size_t k) {
-        const int i = static_cast<int>(k / size_t(n)) + 1, g = static_cast<int>(k % size_t(n)) + 1;
-        if (i != g)
-            vu[k] = voit(lecture.Item(i), lecture.Item(g), e, couleur);
-    };
-    // One task a pair balances best; one task an observer past what an int counts.
-    if (nn <= size_t(std::numeric_limits<int>::max()))
-        en_parallele(static_cast<int>(nn), fils, [&](int k) { paire(size_t(k)); });
-    else
-        en_parallele(n, fils, [&](int i) {
-            for (size_t g = 0; g < size_t(n); ++g)
-                paire(size_t(i) * size_t(n) + g);
-        });
+    // Tasks of one observer and a run of targets, enough of them to keep
+    // every thread busy; through the board's tables each task first makes
+    // its observer's free distances.
+    const int parts = std::clamp((4 * nombre_fils(fils) + n - 1) / std::max(n, 1), 1, std::max(n, 1));
+    en_parallele(n * parts, fils, [&](int k) {
+        const int i = k / parts + 1, p = k % parts;
+        const int g0 = n * p / parts + 1, g1 = n * (p + 1) / parts;
+        const zepion& obs = lecture.Item(i);
+        std::optional<rayons_libres> libres;
+        if constexpr (std::is_same_v<Lecteur, couleurs_plateau>) {
+            double u, w;
+            centre_vue(obs, e, u, w);
+            libres.emplace(couleur, u, w);
+        }
+        for (int g = g0; g <= g1; ++g) {
+            if (g == i)
+                continue;
+            const size_t kk = size_t(i - 1) * size_t(n) + size_t(g - 1);
+            if constexpr (std::is_same_v<Lecteur, couleurs_plateau>)
+                vu[kk] = voit(obs, lecture.Item(g), e, couleur, &*libres);
+            else
+                vu[kk] = voit(obs, lecture.Item(g), e, couleur);
+        }
+    });
     auto voit_deja = [&](int i, int g) {
         return vu[size_t(i - 1) * size_t(n) + size_t(g - 1)] != 0;
     };
 
+    // Each vehicle's line, as the view files hold it (Windows-1252, CR LF),
+    // made once rather than once for every observer that sees it.
+    std::vector<QByteArray> lignes(static_cast<size_t>(n));
+    en_parallele(n, fils, [&](int o) {
+        lignes[size_t(o)] = vers_cp1252(ligne_voiture(lecture.Item(o + 1), separateur));
+        lignes[size_t(o)] += "\r\n";
+    });
+
     std::vector<QString> noms(static_cast<size_t>(n));
-    std::vector<std::vector<std::string>> contenus(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i) {
         const std::string& fichier = v.Item(i).fichier();
         noms[size_t(i - 1)] = nom_fichier_vue(fichier);
@@ -56,43 +79,41 @@ resultat_visibles ecrire_vues_avec(voitures& v, const repere& e, const Lecteur& 
         for (int g = 1; g <= n; ++g)
             if (g != i)
                 v.Item(g).set_is_touchable(voit_deja(i, g));
-
-        std::vector<std::string>& lignes = contenus[size_t(i - 1)];
         std::vector<int> liste;
-        for (int o = 1; o <= n; ++o) {
-            const zepion& z = v.Item(o);
-            if (o == i || z.is_touchable()) {
-                lignes.push_back(ligne_voiture(z, separateur));
+        for (int o = 1; o <= n; ++o)
+            if (o == i || voit_deja(i, o))
                 liste.push_back(o);
-            }
-        }
         res.vus.push_back(std::move(liste));
     }
 
-    // The files, written over the threads too: each file name's writes in
-    // observer order, so that a shared file ends with the last observer's
-    // view, as when one thread writes them all.
-    QHash<QString, int> groupe_de;
-    std::vector<std::vector<int>> groupes;
-    for (int i = 0; i < n; ++i) {
-        auto it = groupe_de.find(noms[size_t(i)]);
-        if (it == groupe_de.end()) {
-            it = groupe_de.insert(noms[size_t(i)], static_cast<int>(groupes.size()));
-            groupes.emplace_back();
-        }
-        groupes[size_t(it.value())].push_back(i);
-    }
+    // Vehicles whose pictures share a name share a view file, which ends
+    // with the last one's view: each file is written once, with that view,
+    // over the threads, and every vehicle of the name gets that outcome.
+    QHash<QString, int> dernier;
+    for (int i = 0; i < n; ++i)
+        dernier[noms[size_t(i)]] = i;
+    std::vector<int> a_ecrire;
+    for (int i = 0; i < n; ++i)
+        if (dernier.value(noms[size_t(i)]) == i)
+            a_ecrire.push_back(i);
     std::vector<resultat> ecrits(static_cast<size_t>(n));
-    en_parallele(static_cast<int>(groupes.size()), fils, [&](int k) {
-        for (int i : groupes[size_t(k)]) {
-            const QString& nom = noms[size_t(i)];
-            // One safe write of the final content: the file is replaced
-            // whole, so a vehicle that sees nothing gets its own line only,
-            // and a failure leaves the previous file intact.
-            ecrits[size_t(i)] = ecrire_lignes(dossier.isEmpty() ? nom : QDir(dossier).filePath(nom),
-                                              contenus[size_t(i)]);
-        }
+    en_parallele(static_cast<int>(a_ecrire.size()), fils, [&](int k) {
+        const int i = a_ecrire[size_t(k)];
+        const QString& nom = noms[size_t(i)];
+        QByteArray octets;
+        qsizetype taille = 0;
+        for (const int o : res.vus[size_t(i)])
+            taille += lignes[size_t(o - 1)].size();
+        octets.reserve(taille);
+        for (const int o : res.vus[size_t(i)])
+            octets += lignes[size_t(o - 1)];
+        // One safe write of the final content: the file is replaced whole,
+        // so a vehicle that sees nothing gets its own line only, and a
+        // failure leaves the previous file intact.
+        ecrits[size_t(i)] = ecrire_octets(dossier.isEmpty() ? nom : QDir(dossier).filePath(nom), octets);
     });
+    for (int i = 0; i < n; ++i)
+        ecrits[size_t(i)] = ecrits[size_t(dernier.value(noms[size_t(i)]))];
     for (int i = 0; i < n; ++i) {
         const QString& nom = noms[size_t(i)];
         const resultat& r = ecrits[size_t(i)];

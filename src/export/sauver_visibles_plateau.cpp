@@ -5,6 +5,8 @@
 
 #include "view/fond.h"
 
+#include <algorithm>
+
 namespace vorlan {
 
 couleurs_plateau::couleurs_plateau(const jeu& j, const repere& e, QRgb fond)
@@ -28,6 +30,7 @@ couleurs_plateau::couleurs_plateau(const jeu& j, const repere& e, QRgb fond)
         bits_ = std::move(s.bits);
     }
     marquer_blocs();
+    marquer_bords();
 }
 
 // Which blocks of view pixels show a dark pixel, then each block's distance
@@ -102,6 +105,76 @@ void couleurs_plateau::marquer_blocs()
         passe(base + size_t(y) * size_t(bw), y > 0 ? base + size_t(y - 1) * size_t(bw) : nullptr, 1);
     for (int y = bh - 1; y >= 0; --y)
         passe(base + size_t(y) * size_t(bw), y + 1 < bh ? base + size_t(y + 1) * size_t(bw) : nullptr, -1);
+}
+
+// The dark pixels of the view with a neighbour (of eight) that is not dark
+// or lies beyond the view's edge, row by row from three rows of bits: a
+// pixel is inside a dark area when the 3 x 3 pixels about it are all dark.
+// Past a few thousand, they are grouped in squares of 2, 4, ... pixels, so
+// that what each observer's rayons_libres costs stays bounded.
+void couleurs_plateau::marquer_bords()
+{
+    bords_.clear();
+    const int w = static_cast<int>(largeur_), h = static_cast<int>(hauteur_);
+    if (w <= 0 || h <= 0)
+        return;
+    const size_t mots = (static_cast<size_t>(w) + 63) / 64;
+    const int cote_bloc = 1 << decalage_;
+    // One view row's dark pixels, read only in the blocks that hold one.
+    auto lire_rang = [&](int y, std::vector<uint64_t>& rang) {
+        std::fill(rang.begin(), rang.end(), 0);
+        if (y < 0 || y >= h)
+            return;
+        const int sy = lignes_[size_t(y)];
+        const uint8_t* blocs = blocs_.data() + size_t(y >> decalage_) * size_t(blocs_largeur_);
+        for (int bx = 0; bx < blocs_largeur_; ++bx) {
+            if (blocs[bx] != 0)
+                continue;
+            for (int x = bx * cote_bloc; x < std::min(w, (bx + 1) * cote_bloc); ++x) {
+                const int sx = sy >= 0 ? colonnes_[size_t(x)] : -1;
+                const bool noir = sx < 0 ? fond_sombre_
+                                         : ((bits_[size_t(sy) * mots_ + size_t(sx >> 6)] >> (sx & 63)) & 1u) != 0;
+                if (noir)
+                    rang[size_t(x) >> 6] |= uint64_t(1) << (x & 63);
+            }
+        }
+    };
+    std::vector<uint64_t> avant(mots), ici(mots), apres(mots), v(mots);
+    std::vector<std::pair<int32_t, int32_t>> pixels;
+    lire_rang(0, ici);
+    for (int y = 0; y < h; ++y) {
+        lire_rang(y + 1, apres);
+        for (size_t k = 0; k < mots; ++k)
+            v[k] = avant[k] & ici[k] & apres[k];
+        for (size_t k = 0; k < mots; ++k) {
+            const uint64_t gauche = (v[k] << 1) | (k > 0 ? v[k - 1] >> 63 : 0);
+            const uint64_t droite = (v[k] >> 1) | (k + 1 < mots ? v[k + 1] << 63 : 0);
+            uint64_t bord = ici[k] & ~(v[k] & gauche & droite);
+            while (bord) {
+                pixels.emplace_back(static_cast<int32_t>(k * 64 + size_t(__builtin_ctzll(bord))), y);
+                bord &= bord - 1;
+            }
+        }
+        std::swap(avant, ici);
+        std::swap(ici, apres);
+    }
+    constexpr size_t au_plus = 6000;
+    std::vector<uint64_t> cles;
+    for (int d = 0;; ++d) {
+        cles.clear();
+        for (const auto& [x, y] : pixels)
+            cles.push_back((uint64_t(uint32_t(y >> d)) << 32) | uint32_t(x >> d));
+        if (d > 0) { // pixels come row by row, so they are distinct
+            std::sort(cles.begin(), cles.end());
+            cles.erase(std::unique(cles.begin(), cles.end()), cles.end());
+        }
+        if (cles.size() <= au_plus || d >= 6) {
+            bords_.reserve(cles.size());
+            for (const uint64_t c : cles)
+                bords_.push_back({int32_t(uint32_t(c)) << d, int32_t(c >> 32) << d, int32_t(1) << d});
+            break;
+        }
+    }
 }
 
 // Kept in a file of its own so that the rest of the export links without

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 namespace vorlan {
 
@@ -191,20 +193,71 @@ struct sombre_par_couleur {
         clair = 0;
         return (*this)(x, y);
     }
+    bool pixel(int, int) const { return false; } // not used: no rayons_libres here
 };
 struct sombre_du_plateau {
     const couleurs_plateau& couleur;
     bool operator()(double x, double y) const { return couleur.sombre(x, y); }
     bool operator()(double x, double y, double& clair) const { return couleur.sombre(x, y, clair); }
+    bool pixel(int x, int y) const { return couleur.pixel_sombre(x, y); }
 };
 
 // Relative and absolute margins that keep the skipping below on the safe
 // side of every rounding (the positions drift by far less).
 constexpr double marge = 1e-6;
 
+// An angle's stand-in in [0, 4), increasing with the angle from (1, 0)
+// towards (0, 1), opposite directions 2 apart: no trigonometry.
+double pseudo_angle(double dx, double dy)
+{
+    const double p = dy / (std::fabs(dx) + std::fabs(dy));
+    return dx >= 0 ? (dy >= 0 ? p : 4 + p) : 2 - p;
+}
+
+int secteur(double a)
+{
+    return static_cast<int>(a * (rayons_libres::secteurs / 4.0)) & (rayons_libres::secteurs - 1);
+}
+
+// Steps from P, along the line's unit direction (dx, dy), that stay outside
+// one of the target's two strips widened by `marge`, so that no sample up to
+// there can be inside the target; each step is at most `pas_pouces` long.
+double pas_hors_cible(const silhouette& c, const point& P, double dx, double dy, double pas_pouces)
+{
+    if (!c.bandes)
+        return 0;
+    // Strips of under a thousandth of an inch: the roundings of est_entre
+    // could reach past the margin, so no jump.
+    if (c.lu < 1e-3 || c.lv < 1e-3)
+        return 0;
+    double debut = 0, fin = std::numeric_limits<double>::infinity();
+    auto bande = [&](double ex, double ey, double longueur) {
+        const double p0 = (P.x - c.ard.x) * ex + (P.y - c.ard.y) * ey;
+        const double dp = dx * ex + dy * ey;
+        const double bas = -marge, haut = longueur + marge;
+        if (std::fabs(dp) < 1e-12) {
+            if (!(p0 > bas && p0 < haut))
+                fin = -1;
+            return;
+        }
+        double a = (bas - p0) / dp, b = (haut - p0) / dp;
+        if (a > b)
+            std::swap(a, b);
+        debut = std::max(debut, a);
+        fin = std::min(fin, b);
+    };
+    bande(c.ux, c.uy, c.lu);
+    bande(c.vx, c.vy, c.lv);
+    if (std::isnan(debut) || std::isnan(fin)) // no number: the walk decides
+        return 0;
+    if (!(debut <= fin)) // never inside both strips at once
+        return std::numeric_limits<double>::infinity();
+    return (debut - marge) / pas_pouces;
+}
+
 template <class Sombre>
 bool ligne_de_vue(const point& P, const point& S, const silhouette& c, double sx, double sy,
-                  double H, const Sombre& est_sombre)
+                  double H, const Sombre& est_sombre, const rayons_libres* libres)
 {
     const double pas = 1.0 / std::max(sx, sy);
     const double limite = pas_maximum(P, S, pas);
@@ -220,7 +273,55 @@ bool ligne_de_vue(const point& P, const point& S, const silhouette& c, double sx
     const double rayon = std::sqrt(c.h2);
     point R = P;
     bool echantillonne = false;
-    for (double n = 0; dans_boite(R, P, S) && n < limite; ++n) {
+    double n = 0;
+    // From the observer's centre, straight to the first sample that could be
+    // dark (the free distance of its direction) or inside the target (where
+    // the line may enter both strips), whichever comes first.
+    if (libres) {
+        const double dx = d.verticale ? 0 : S.x - P.x, dy = d.verticale ? d.sgn : S.y - P.y;
+        const double l = std::sqrt(dx * dx + dy * dy);
+        const double pas_vue = std::sqrt(ex * sx * ex * sx + ey * sy * ey * sy) / twips_par_pixel;
+        const double par_sombre = (libres->libre(dx * sx, -dy * sy) - marge) / (pas_vue * (1 + marge) + marge);
+        const double par_cible = l > 0 ? pas_hors_cible(c, P, dx / l, dy / l, pas_pouces) : 0;
+        // A line that never meets the target sees nothing.
+        if (par_cible == std::numeric_limits<double>::infinity())
+            return false;
+        // The line may be stopped before the target: one of the first
+        // samples that can be dark, if it is dark whatever the roundings of
+        // the walk, stops it (the samples before it are not inside the
+        // target; a walk that ends sooner sees nothing either).
+        if (par_sombre < par_cible && std::isfinite(par_sombre)) {
+            const double k0 = std::max(1.0, std::ceil(par_sombre));
+            // How far a walk of k steps may drift from k exact steps: one
+            // rounding a step, of x and then of y through the slope.
+            const double mx = std::max(std::fabs(P.x), std::fabs(S.x)) + 1;
+            const double pente = d.verticale ? 0 : std::fabs(d.m);
+            const double my = pente * mx + std::fabs(d.k) + std::max(std::fabs(P.y), std::fabs(S.y)) + 1;
+            const double inc = d.verticale ? pas * d.sgn : pas * (d.x2 - d.x1);
+            for (double k = k0; k < par_cible && k < k0 + 3 && k < limite - 1; ++k) {
+                const double ecart = (k + 4) * 2.3e-16;
+                const double ex_k = d.verticale ? 2.3e-16 * mx : ecart * mx;
+                const double ey_k = d.verticale ? ecart * my : pente * ex_k + 4 * 2.3e-16 * my;
+                const double x = d.verticale ? P.x : P.x + k * inc;
+                const double y = d.verticale ? P.y + k * inc : d.m * x + d.k;
+                const double u = x * sx / twips_par_pixel, v = (H - y * sy) / twips_par_pixel;
+                const double eu = ex_k * sx / twips_par_pixel + 1e-9 * (std::fabs(u) + 1);
+                const double ev = ey_k * sy / twips_par_pixel + 1e-9 * (std::fabs(v) + 1);
+                const double fu = std::floor(u), fv = std::floor(v);
+                if (u - fu > eu && fu + 1 - u > eu && v - fv > ev && fv + 1 - v > ev
+                    && std::fabs(fu) < 1e9 && std::fabs(fv) < 1e9
+                    && est_sombre.pixel(static_cast<int>(fu), static_cast<int>(fv)))
+                    return false;
+            }
+        }
+        const double m = std::min({par_sombre, par_cible, limite - 1, 1e9});
+        if (m >= 2) {
+            const long j = d.sauter(R, pas, static_cast<long>(std::ceil(m)) - 1, P, S);
+            n = static_cast<double>(j);
+            echantillonne = j > 0;
+        }
+    }
+    for (; dans_boite(R, P, S) && n < limite; ++n) {
         const point suivant = d.pas(R, pas);
         // A step that no longer moves (P == S, or lost to rounding) would
         // read the same sample forever.
@@ -250,7 +351,8 @@ bool ligne_de_vue(const point& P, const point& S, const silhouette& c, double sx
 }
 
 template <class Sombre>
-bool voit_avec(const zepion& obs, const zepion& g, const repere& e, const Sombre& couleur)
+bool voit_avec(const zepion& obs, const zepion& g, const repere& e, const Sombre& couleur,
+               const rayons_libres* libres)
 {
     const double sy = e.H / e.hauteur_plateau;
     const double sx = e.W / e.largeur_plateau;
@@ -297,10 +399,17 @@ bool voit_avec(const zepion& obs, const zepion& g, const repere& e, const Sombre
     }
 
     // Sweep from E2 towards E1: 50 equal steps, or 0.02 inch steps when both
-    // lie on one vertical.
+    // lie on one vertical. With the free distances, the sight lines are
+    // worked out from the middle of the sweep outwards, halving: the answer
+    // (one of them sees) does not depend on the order, and the middle ones,
+    // through the target's middle, see it soonest. Without, in the sweep's
+    // order.
     const double t = 1.0 / 50;
     const double limite = pas_maximum(E2, E1, t);
     const droite balayage(E2, E1);
+    thread_local std::vector<point> visees;
+    thread_local std::vector<std::pair<int, int>> parts;
+    visees.clear();
     point S = E2;
     bool lance = false;
     for (double n = 0; dans_boite(S, E1, E2) && n < limite; ++n) {
@@ -311,8 +420,24 @@ bool voit_avec(const zepion& obs, const zepion& g, const repere& e, const Sombre
             break;
         S = suivant;
         lance = true;
-        if (ligne_de_vue(P, S, c, sx, sy, e.H, couleur))
+        visees.push_back(S);
+    }
+    if (!libres) {
+        for (const point& v : visees)
+            if (ligne_de_vue(P, v, c, sx, sy, e.H, couleur, libres))
+                return true;
+        return false;
+    }
+    parts.assign(1, {0, static_cast<int>(visees.size())});
+    for (size_t k = 0; k < parts.size(); ++k) {
+        const auto [a, b] = parts[k];
+        if (a >= b)
+            continue;
+        const int m = a + (b - a) / 2;
+        if (ligne_de_vue(P, visees[size_t(m)], c, sx, sy, e.H, couleur, libres))
             return true;
+        parts.emplace_back(a, m);
+        parts.emplace_back(m + 1, b);
     }
     return false;
 }
@@ -321,7 +446,7 @@ bool voit_avec(const zepion& obs, const zepion& g, const repere& e, const Sombre
 
 bool voit(const zepion& obs, const zepion& g, const repere& e, const echantillonneur& couleur)
 {
-    return voit_avec(obs, g, e, sombre_par_couleur{couleur});
+    return voit_avec(obs, g, e, sombre_par_couleur{couleur}, nullptr);
 }
 
 // Built a second time for processors with AVX2, chosen at run time: the
@@ -337,9 +462,70 @@ __attribute__((target_clones("avx2", "default"), flatten))
 #endif
 #endif
 #endif
-bool voit(const zepion& obs, const zepion& g, const repere& e, const couleurs_plateau& couleur)
+bool voit(const zepion& obs, const zepion& g, const repere& e, const couleurs_plateau& couleur,
+          const rayons_libres* libres)
 {
-    return voit_avec(obs, g, e, sombre_du_plateau{couleur});
+    return voit_avec(obs, g, e, sombre_du_plateau{couleur}, libres);
+}
+
+void centre_vue(const zepion& obs, const repere& e, double& u, double& v)
+{
+    // As the sight lines' samples are read: twips, then pixels.
+    u = (obs.Posx() * (e.W / e.largeur_plateau)) / twips_par_pixel;
+    v = (e.H - obs.Posy() * (e.H / e.hauteur_plateau)) / twips_par_pixel;
+}
+
+rayons_libres::rayons_libres(const couleurs_plateau& c, double u, double v)
+    : d_(secteurs, std::numeric_limits<double>::infinity())
+{
+    // An observer on a dark pixel, or nowhere: no free distance.
+    if (!std::isfinite(u) || !std::isfinite(v) || c.sombre(u * twips_par_pixel, v * twips_par_pixel)) {
+        std::fill(d_.begin(), d_.end(), 0.0);
+        return;
+    }
+    for (const couleurs_plateau::carre& q : c.bords()) {
+        const double x0 = q.x - u, y0 = q.y - v, x1 = x0 + q.cote, y1 = y0 + q.cote;
+        const double dx = x0 > 0 ? x0 : (x1 < 0 ? -x1 : 0);
+        const double dy = y0 > 0 ? y0 : (y1 < 0 ? -y1 : 0);
+        const double dist = std::sqrt(dx * dx + dy * dy) * (1 - marge) - marge;
+        if (dist < 1e-2) { // too close for its directions to be told apart
+            for (double& d : d_)
+                d = std::min(d, std::max(dist, 0.0));
+            continue;
+        }
+        // The directions the square spans: its corners about the direction
+        // of its centre (under half a turn away, as the point is outside),
+        // one sector more on either side for the roundings.
+        const double ac = pseudo_angle((x0 + x1) / 2, (y0 + y1) / 2);
+        double lo = 0, hi = 0;
+        for (const auto& [cx, cy] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}) {
+            double r = pseudo_angle(cx, cy) - ac;
+            if (r > 2)
+                r -= 4;
+            else if (r < -2)
+                r += 4;
+            lo = std::min(lo, r);
+            hi = std::max(hi, r);
+        }
+        const int s0 = static_cast<int>(std::floor((ac + lo) * (secteurs / 4.0))) - 1;
+        const int s1 = static_cast<int>(std::floor((ac + hi) * (secteurs / 4.0))) + 1;
+        if (s1 - s0 + 1 >= secteurs) {
+            for (double& d : d_)
+                d = std::min(d, dist);
+            continue;
+        }
+        for (int s = s0; s <= s1; ++s) {
+            double& d = d_[size_t(s & (secteurs - 1))];
+            d = std::min(d, dist);
+        }
+    }
+}
+
+double rayons_libres::libre(double du, double dv) const
+{
+    if (!(std::fabs(du) + std::fabs(dv) > 0) || !std::isfinite(du) || !std::isfinite(dv))
+        return 0;
+    return d_[size_t(secteur(pseudo_angle(du, dv)))];
 }
 
 void marquer_visibles(voitures& v, int observateur, const repere& e,

@@ -40,6 +40,15 @@ public:
         return sx >= 0 ? reinterpret_cast<const QRgb*>(image_.constScanLine(sy))[sx] | 0xff000000u
                        : fond_;
     }
+    // Whether view pixel (x, y) is dark; false beyond the view.
+    bool pixel_sombre(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= largeur_ || y >= hauteur_)
+            return false;
+        const int sy = lignes_[static_cast<size_t>(y)];
+        const int sx = sy >= 0 ? colonnes_[static_cast<size_t>(x)] : -1;
+        return sx < 0 ? fond_sombre_ : (bits_[static_cast<size_t>(sy) * mots_ + static_cast<size_t>(sx >> 6)] >> (sx & 63)) & 1u;
+    }
     bool sombre(double x, double y) const
     {
         int sx, sy;
@@ -92,6 +101,15 @@ public:
         return bord + b * (d - 1);
     }
 
+    // Squares of view pixels (left, top, side) holding every dark pixel
+    // that touches a pixel which is not dark, or the view's edge: a line
+    // from a point that is not dark meets one of them before any other dark
+    // pixel. Pixels are grouped in larger squares when there are many.
+    struct carre {
+        int32_t x, y, cote;
+    };
+    const std::vector<carre>& bords() const { return bords_; }
+
 private:
     // The picture pixel shown at a point: false outside the view; sx < 0
     // where the picture does not reach.
@@ -108,6 +126,7 @@ private:
     }
 
     void marquer_blocs();
+    void marquer_bords();
 
     QImage image_; // the board picture as 32-bit pixels
     std::vector<int> lignes_, colonnes_;
@@ -119,6 +138,24 @@ private:
     double largeur_ = 0, hauteur_ = 0;
     QRgb fond_ = 0;
     bool fond_sombre_ = false;
+    std::vector<carre> bords_;
+};
+
+// Around one point of the view (pixels), for each of `secteurs` sectors of
+// directions, a distance (pixels) within which nothing along those
+// directions is dark: from the squares of couleurs_plateau::bords(), made
+// once per observer, so that each of its sight lines goes at once to where
+// it may first meet a dark pixel.
+class rayons_libres {
+public:
+    rayons_libres(const couleurs_plateau& c, double u, double v);
+    // Along the direction (du, dv), pixels; 0 for no direction.
+    double libre(double du, double dv) const;
+
+    static constexpr int secteurs = 2048;
+
+private:
+    std::vector<double> d_;
 };
 
 // Whether `observateur` sees `cible`: one of the sight lines swept from its
@@ -126,8 +163,12 @@ private:
 // before it crosses a dark pixel (red + green + blue below 90).
 bool voit(const zepion& observateur, const zepion& cible, const repere& e,
           const echantillonneur& couleur);
+// With `libres` (made for the observer's centre with the same `couleur`),
+// the same answer, sooner.
 bool voit(const zepion& observateur, const zepion& cible, const repere& e,
-          const couleurs_plateau& couleur);
+          const couleurs_plateau& couleur, const rayons_libres* libres = nullptr);
+// The observer's centre in view pixels, where its rayons_libres are made.
+void centre_vue(const zepion& observateur, const repere& e, double& u, double& v);
 
 // Sets is_touchable of every vehicle but the observer (1-based index) to
 // whether the observer sees it; the observer's own mark is left as it was.

@@ -169,20 +169,88 @@ TEST(voit, the_tables_see_what_couleur_fond_sees)
             const echantillonneur f = [&](double x, double y) { return couleur_fond(j, c.e, fond, x, y); };
             voitures v;
             vehicules(v, graine * 31, 40);
-            for (int a = 1; a <= v.Count(); ++a)
+            // Two observers off the board, whose sight lines come in from
+            // beyond the view's edge.
+            v.Add({.Posx = -2.5, .Posy = 10, .Angle = 0.3, .w = 1, .h = 2, .Notes = "dehors", .fichier = "d.bmp"});
+            v.Add({.Posx = 30, .Posy = 33.5, .Angle = 2, .w = 1, .h = 2, .Notes = "haut", .fichier = "h.bmp"});
+            for (int a = 1; a <= v.Count(); ++a) {
+                double u, w;
+                centre_vue(v.Item(a), c.e, u, w);
+                const rayons_libres libres(t, u, w);
                 for (int b = 1; b <= v.Count(); ++b) {
                     if (a == b)
                         continue;
                     const bool attendu = voit(v.Item(a), v.Item(b), c.e, f);
                     ASSERT_EQ(voit(v.Item(a), v.Item(b), c.e, t), attendu)
                         << c.quoi << " graine " << graine << " " << a << " -> " << b;
+                    // And with the observer's free distances, lines taken
+                    // from the middle out.
+                    ASSERT_EQ(voit(v.Item(a), v.Item(b), c.e, t, &libres), attendu)
+                        << c.quoi << " graine " << graine << " " << a << " -> " << b << " (rayons_libres)";
                     (attendu ? vus : caches)++;
                 }
+            }
         }
     }
     // Both answers are well represented.
     EXPECT_GT(vus, 1000);
     EXPECT_GT(caches, 1000);
+}
+
+// The promise of the free distances: walking from the point along any
+// direction, no dark pixel is met before libre() of that direction, from
+// points in the open, on dark pixels, on pixel edges and off the view.
+TEST(rayons_libres, nothing_dark_before_the_free_distance)
+{
+    for (const cas_plateau& c : plateaux) {
+        for (QRgb fond : {qRgb(58, 74, 90), qRgb(10, 10, 10)}) {
+            const jeu j = faire_jeu(c, 6);
+            const couleurs_plateau t(j, c.e, fond);
+            const double w = c.e.W / 15, h = c.e.H / 15;
+            std::mt19937 gen(11);
+            std::uniform_real_distribution<double> x(-20, w + 20), y(-20, h + 20), a(0, 2 * M_PI);
+            int loin = 0, rayons = 0;
+            const int points = w * h > 4000000 ? 6 : 30;
+            for (int k = 0; k < points; ++k) {
+                double u = x(gen), v = y(gen);
+                if (k % 5 == 1) // on a pixel's corner
+                    u = std::floor(u), v = std::floor(v);
+                const rayons_libres r(t, u, v);
+                for (int d = 0; d < 64; ++d) {
+                    // Random directions, the axes and the diagonals.
+                    const double theta = d < 8 ? d * M_PI / 4 : a(gen);
+                    const double du = std::cos(theta), dv = std::sin(theta);
+                    const double libre = r.libre(du, dv);
+                    ++rayons;
+                    if (libre > 5)
+                        ++loin;
+                    const double fin = std::min(libre, std::hypot(w, h) + 60);
+                    for (double s = 0; s < fin; s += 0.02) {
+                        const double pu = u + s * du, pv = v + s * dv;
+                        ASSERT_FALSE(t.pixel_sombre(static_cast<int>(std::floor(pu)), static_cast<int>(std::floor(pv))))
+                            << c.quoi << " from " << u << ", " << v << " towards " << theta << ": dark at " << s
+                            << " before " << libre;
+                    }
+                }
+            }
+            // The distances are of use: most of the view is not dark.
+            if (!c.sans_image)
+                EXPECT_GT(loin, rayons / 4) << c.quoi;
+        }
+    }
+}
+
+// pixel_sombre is sombre() at the pixel's centre.
+TEST(couleurs_plateau, pixel_sombre_is_sombre_at_the_pixel)
+{
+    for (const cas_plateau& c : plateaux) {
+        const jeu j = faire_jeu(c, 9);
+        const couleurs_plateau t(j, c.e, qRgb(10, 10, 10));
+        const int w = static_cast<int>(std::lround(c.e.W / 15)), h = static_cast<int>(std::lround(c.e.H / 15));
+        for (int y = -2; y < h + 2; y += 3)
+            for (int x = -2; x < w + 2; x += 3)
+                ASSERT_EQ(t.pixel_sombre(x, y), t.sombre((x + 0.5) * 15, (y + 0.5) * 15)) << c.quoi << " " << x << ", " << y;
+    }
 }
 
 QByteArray lire(const QString& nom)
