@@ -35,6 +35,12 @@ resultat_visibles ecrire_vues_avec(voitures& v, const repere& e, const Lecteur& 
     // Tasks of one observer and a run of targets, enough of them to keep
     // every thread busy; through the board's tables each task first makes
     // its observer's free distances.
+    std::vector<cible_vue> cibles;
+    if constexpr (std::is_same_v<Lecteur, couleurs_plateau>) {
+        cibles.reserve(size_t(n));
+        for (int g = 1; g <= n; ++g)
+            cibles.emplace_back(lecture.Item(g));
+    }
     const int parts = std::clamp((4 * nombre_fils(fils) + n - 1) / std::max(n, 1), 1, std::max(n, 1));
     en_parallele(n * parts, fils, [&](int k) {
         const int i = k / parts + 1, p = k % parts;
@@ -51,7 +57,7 @@ resultat_visibles ecrire_vues_avec(voitures& v, const repere& e, const Lecteur& 
                 continue;
             const size_t kk = size_t(i - 1) * size_t(n) + size_t(g - 1);
             if constexpr (std::is_same_v<Lecteur, couleurs_plateau>)
-                vu[kk] = voit(obs, lecture.Item(g), e, couleur, &*libres);
+                vu[kk] = voit(obs, cibles[size_t(g - 1)], e, couleur, &*libres);
             else
                 vu[kk] = voit(obs, lecture.Item(g), e, couleur);
         }

@@ -351,15 +351,15 @@ bool ligne_de_vue(const point& P, const point& S, const silhouette& c, double sx
 }
 
 template <class Sombre>
-bool voit_avec(const zepion& obs, const zepion& g, const repere& e, const Sombre& couleur,
+bool voit_avec(const zepion& obs, const cible_vue& g, const repere& e, const Sombre& couleur,
                const rayons_libres* libres)
 {
     const double sy = e.H / e.hauteur_plateau;
     const double sx = e.W / e.largeur_plateau;
     const point P{obs.Posx(), obs.Posy()};
 
-    const double xs[5] = {g.Posx(), g.posxARD(), g.posxARG(), g.posxAVD(), g.posxAVG()};
-    const double ys[5] = {g.Posy(), g.posyARD(), g.posyARG(), g.posyAVD(), g.posyAVG()};
+    const double* xs = g.xs;
+    const double* ys = g.ys;
     const double xmin = *std::min_element(xs, xs + 5), xmax = *std::max_element(xs, xs + 5);
     const double ymin = *std::min_element(ys, ys + 5), ymax = *std::max_element(ys, ys + 5);
 
@@ -379,15 +379,15 @@ bool voit_avec(const zepion& obs, const zepion& g, const repere& e, const Sombre
 
     const point Q1{x_loin, y_proche};
     const point Q2{x_proche, y_loin};
-    const point E1 = point_sur_droite(P.x, P.y, Q1.x, Q1.y, Q1.x, Q1.y, g.h());
-    const point E2 = point_sur_droite(P.x, P.y, Q2.x, Q2.y, Q2.x, Q2.y, g.h());
+    const point E1 = point_sur_droite(P.x, P.y, Q1.x, Q1.y, Q1.x, Q1.y, g.h);
+    const point E2 = point_sur_droite(P.x, P.y, Q2.x, Q2.y, Q2.x, Q2.y, g.h);
 
     silhouette c;
-    c.centre = {g.Posx(), g.Posy()};
-    c.h2 = g.h() * g.h();
-    c.ard = {g.posxARD(), g.posyARD()};
-    c.avd = {g.posxAVD(), g.posyAVD()};
-    c.arg = {g.posxARG(), g.posyARG()};
+    c.centre = {xs[0], ys[0]};
+    c.h2 = g.h * g.h;
+    c.ard = {xs[1], ys[1]};
+    c.avd = {xs[3], ys[3]};
+    c.arg = {xs[2], ys[2]};
     c.lu = std::sqrt((c.avd.x - c.ard.x) * (c.avd.x - c.ard.x) + (c.avd.y - c.ard.y) * (c.avd.y - c.ard.y));
     c.lv = std::sqrt((c.arg.x - c.ard.x) * (c.arg.x - c.ard.x) + (c.arg.y - c.ard.y) * (c.arg.y - c.ard.y));
     c.bandes = c.lu > 0 && c.lv > 0 && std::isfinite(c.lu) && std::isfinite(c.lv);
@@ -446,7 +446,7 @@ bool voit_avec(const zepion& obs, const zepion& g, const repere& e, const Sombre
 
 bool voit(const zepion& obs, const zepion& g, const repere& e, const echantillonneur& couleur)
 {
-    return voit_avec(obs, g, e, sombre_par_couleur{couleur}, nullptr);
+    return voit_avec(obs, cible_vue(g), e, sombre_par_couleur{couleur}, nullptr);
 }
 
 // Built a second time for processors with AVX2, chosen at run time: the
@@ -462,10 +462,22 @@ __attribute__((target_clones("avx2", "default"), flatten))
 #endif
 #endif
 #endif
-bool voit(const zepion& obs, const zepion& g, const repere& e, const couleurs_plateau& couleur,
+bool voit(const zepion& obs, const cible_vue& g, const repere& e, const couleurs_plateau& couleur,
           const rayons_libres* libres)
 {
     return voit_avec(obs, g, e, sombre_du_plateau{couleur}, libres);
+}
+
+bool voit(const zepion& obs, const zepion& g, const repere& e, const couleurs_plateau& couleur,
+          const rayons_libres* libres)
+{
+    return voit(obs, cible_vue(g), e, couleur, libres);
+}
+
+cible_vue::cible_vue(const zepion& g)
+    : xs{g.Posx(), g.posxARD(), g.posxARG(), g.posxAVD(), g.posxAVG()},
+      ys{g.Posy(), g.posyARD(), g.posyARG(), g.posyAVD(), g.posyAVG()}, h(g.h())
+{
 }
 
 void centre_vue(const zepion& obs, const repere& e, double& u, double& v)

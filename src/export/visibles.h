@@ -158,6 +158,14 @@ private:
     std::vector<double> d_;
 };
 
+// What the sight lines need of a target, worked out once for every
+// observer: its centre and corners, the piece's own numbers.
+struct cible_vue {
+    explicit cible_vue(const zepion& g);
+    double xs[5], ys[5]; // centre, then rear right, rear left, front right, front left
+    double h;
+};
+
 // Whether `observateur` sees `cible`: one of the sight lines swept from its
 // centre across the target's silhouette reaches a point inside the target
 // before it crosses a dark pixel (red + green + blue below 90).
@@ -166,6 +174,8 @@ bool voit(const zepion& observateur, const zepion& cible, const repere& e,
 // With `libres` (made for the observer's centre with the same `couleur`),
 // the same answer, sooner.
 bool voit(const zepion& observateur, const zepion& cible, const repere& e,
+          const couleurs_plateau& couleur, const rayons_libres* libres = nullptr);
+bool voit(const zepion& observateur, const cible_vue& cible, const repere& e,
           const couleurs_plateau& couleur, const rayons_libres* libres = nullptr);
 // The observer's centre in view pixels, where its rayons_libres are made.
 void centre_vue(const zepion& observateur, const repere& e, double& u, double& v);
