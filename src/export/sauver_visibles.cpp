@@ -33,33 +33,44 @@ resultat_visibles ecrire_vues_avec(voitures& v, const repere& e, const Lecteur& 
     std::vector<char> vu(nn, 0);
     const voitures& lecture = v;
     // Tasks of one observer and a run of targets, enough of them to keep
-    // every thread busy; through the board's tables each task first makes
-    // its observer's free distances.
+    // every thread busy. Through the board's tables, a task of sixteen
+    // targets or more first makes its observer's free distances (what they
+    // cost, a few hundred microseconds, a few pairs win back); otherwise a
+    // task is one pair.
+    constexpr bool par_tables = std::is_same_v<Lecteur, couleurs_plateau>;
+    const bool libres_utiles = par_tables && n - 1 >= 16;
     std::vector<cible_vue> cibles;
-    if constexpr (std::is_same_v<Lecteur, couleurs_plateau>) {
+    if (libres_utiles) {
         cibles.reserve(size_t(n));
         for (int g = 1; g <= n; ++g)
             cibles.emplace_back(lecture.Item(g));
     }
-    const int parts = std::clamp((4 * nombre_fils(fils) + n - 1) / std::max(n, 1), 1, std::max(n, 1));
+    const int parts = libres_utiles ? std::clamp((4 * nombre_fils(fils) + n - 1) / n, 1, (n - 1) / 16)
+                                    : (nn <= size_t(std::numeric_limits<int>::max()) ? std::max(n, 1) : 1);
     en_parallele(n * parts, fils, [&](int k) {
         const int i = k / parts + 1, p = k % parts;
         const int g0 = n * p / parts + 1, g1 = n * (p + 1) / parts;
         const zepion& obs = lecture.Item(i);
         std::optional<rayons_libres> libres;
-        if constexpr (std::is_same_v<Lecteur, couleurs_plateau>) {
-            double u, w;
-            centre_vue(obs, e, u, w);
-            libres.emplace(couleur, u, w);
+        if constexpr (par_tables) {
+            if (libres_utiles) {
+                double u, w;
+                centre_vue(obs, e, u, w);
+                libres.emplace(couleur, u, w);
+            }
         }
         for (int g = g0; g <= g1; ++g) {
             if (g == i)
                 continue;
             const size_t kk = size_t(i - 1) * size_t(n) + size_t(g - 1);
-            if constexpr (std::is_same_v<Lecteur, couleurs_plateau>)
-                vu[kk] = voit(obs, cibles[size_t(g - 1)], e, couleur, &*libres);
-            else
+            if constexpr (par_tables) {
+                if (libres_utiles)
+                    vu[kk] = voit(obs, cibles[size_t(g - 1)], e, couleur, &*libres);
+                else
+                    vu[kk] = voit(obs, lecture.Item(g), e, couleur);
+            } else {
                 vu[kk] = voit(obs, lecture.Item(g), e, couleur);
+            }
         }
     });
     auto voit_deja = [&](int i, int g) {
