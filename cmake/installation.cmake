@@ -35,7 +35,8 @@ set(vorlan_publication_1.2 "\
   * Contacts trouvés en chemin comme à l'arrivée, marqués et journalisés.
   * Courrier du tour de chaque joueur : message, image de vue, animation.
   * La partie en cours se joue sans fenêtre ; rien n'est perdu à la reprise.
-  * Guide de l'arbitre en français ; paquet vérifié par lintian.")
+  * Guide de l'arbitre en français ; paquet vérifié par lintian.
+  * Fichiers de vue et rotation plus rapides ; mémoire bornée au zoom x20.")
 set(vorlan_publication_1.1_jour 2026-12-22)
 set(vorlan_publication_1.1_date "Tue, 22 Dec 2026 18:00:00 +0000")
 set(vorlan_publication_1.1_resume "Vorlan s'installe : lanceur dans le menu des applications, icône, page de manuel, paquet Debian. Une fenêtre d'accueil ouvre le dossier d'une partie ou une partie récente ; la ligne de commande accepte un dossier de partie et les options --vues, --image, --zoom, --echelle et --demo. Les boîtes de dialogue standard sont en français.")
