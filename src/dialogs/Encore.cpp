@@ -40,7 +40,10 @@ const version_publiee versions[] = {
      "retenues\n"
      "Partie de démonstration neuve à chaque fois ; guide de l'arbitre en français (« Guide de l'arbitre » du "
      "menu Help)\n"
-     "Paquet Debian vérifié par lintian ; sa vérification ne retire jamais un Vorlan déjà installé\n"},
+     "Paquet Debian vérifié par lintian ; sa vérification ne retire jamais un Vorlan déjà installé\n"
+     "Plus rapide à toute taille : les fichiers de vue de 2 000 véhicules en moins de 2 secondes, la rotation "
+     "exacte des pièces, le grand plateau à x1 ; au zoom x20 la mémoire ne grandit plus avec les pièces "
+     "hors de vue\n"},
     {1, 1, "22 décembre 2026", "1.1.0",
      "s'installe, tient le journal du tour et montre à chaque pilote ce qu'il voit",
      "Installation : lanceur dans le menu des applications, icône, page de manuel, paquet Debian\n"
