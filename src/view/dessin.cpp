@@ -357,18 +357,106 @@ namespace {
 
 constexpr double marge = 1e-6; // a units; the roundings stay below 1e-9
 
+// The fixed-point kernel's unit is 2^-bits_fixe of a sample; a pixel is in
+// doubt there when a chord's end lies within eps_fixe units (1.19e-6) of a
+// sample.
+constexpr int bits_fixe = 22;
+constexpr int32_t eps_fixe = 5;
+static_assert(eps_fixe >= marge * (1 << bits_fixe), "the fixed-point doubt covers marge");
+
 struct noyau_inverse {
     double btX, btRow;
     double huX, hu0, huR, wu;
     double hvRow, hvR, wv;
     double SW, SH, stride;
     const QRgb* src;
+    // The fixed-point tables, when the angle allows them (null otherwise).
+    const int32_t *fbt, *fhu, *ftu, *ftv;
+    int32_t fnmin, fwu, fwv, fru, frv;
 };
 
 #if VORLAN_INVERSE
 #define VORLAN_AVX512 __attribute__((target("avx512f,avx512vl,avx512dq")))
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized" // the intrinsics' own undefined vectors
+
+// The pixels [i0, i1) of a row, well inside the picture, sixteen at a time
+// in 32-bit fixed point: the same geometry as the double kernel's `dedans`
+// (rows B and B - 1), with the values taken from a group's first pixel.
+// Per group, the top row B0 of the first pixel, the upper end HU of its
+// chord and that of the v side are computed in double and cut into an
+// integer and a fraction; the lanes add to the fractions offsets read from
+// tables (k pixels along the row, n rows down), each rounded once to the
+// unit. So a value carries at most four such roundings (the fractions, the
+// lane's and the row's offsets, one width or row step), 2^-21 = 4.8e-7 in
+// all, against the 1.19e-6 of eps_fixe: a chord's end closer than that to a
+// sample sends the pixel to the exact path, as marge does in double, and
+// the row chosen, floor(top + marge), is one of the two the geometry
+// allows. The sums may run past 32 bits in between, but they are exact
+// modulo 2^32 and the values themselves stay below 2^8 samples (checked
+// when the tables are made), so the results are right.
+VORLAN_AVX512 void fixe_dedans(const noyau_inverse& p, QRgb* out, int32_t i0, int32_t i1, int32_t* doutes,
+                               int32_t& nd)
+{
+    constexpr int q = bits_fixe;
+    constexpr int32_t un_f = 1 << q;
+    const double echelle = un_f;
+    const __m512i obt = _mm512_loadu_si512(p.fbt), ohu = _mm512_loadu_si512(p.fhu);
+    const __m512i tu0 = _mm512_loadu_si512(p.ftu), tu1 = _mm512_loadu_si512(p.ftu + 16);
+    const __m512i tv0 = _mm512_loadu_si512(p.ftv), tv1 = _mm512_loadu_si512(p.ftv + 16);
+    // The lower ends are lowered by eps_fixe - 1 so that one difference
+    // gives both the test j1 >= lo and the doubt |j1 - lo| < eps.
+    const __m512i wu = _mm512_set1_epi32(p.fwu + eps_fixe - 1), wv = _mm512_set1_epi32(p.fwv + eps_fixe - 1);
+    const __m512i ru = _mm512_set1_epi32(p.fru), rv = _mm512_set1_epi32(p.frv);
+    const __m512i fraction = _mm512_set1_epi32(un_f - 1), eps = _mm512_set1_epi32(eps_fixe);
+    const __m512i loin = _mm512_set1_epi32(un_f - 2 * eps_fixe), pres = _mm512_set1_epi32(2 * eps_fixe - 1);
+    const __m512i seuil = _mm512_set1_epi32(eps_fixe - 2), un = _mm512_set1_epi32(1);
+    const __m512i imax = _mm512_set1_epi32(static_cast<int32_t>(2 * p.SH));
+    const __m512i jmax = _mm512_set1_epi32(static_cast<int32_t>(2 * p.SW));
+    const __m512i stride = _mm512_set1_epi32(static_cast<int32_t>(p.stride));
+    const __m512i blanc_v = _mm512_set1_epi32(static_cast<int>(blanc));
+    const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xff000000u));
+    // Nearest integer of a double, as the processor rounds (to even).
+    auto entier = [](double v) VORLAN_AVX512 { return _mm_cvtsd_si32(_mm_set_sd(v)); };
+    auto plancher = [](double v) VORLAN_AVX512 {
+        return _mm_cvtsd_f64(_mm_round_sd(_mm_undefined_pd(), _mm_set_sd(v), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+    };
+    double X = i0;
+    for (int32_t x = i0; x < i1; x += 16, X += 16) {
+        const __mmask16 m = i1 - x >= 16 ? __mmask16(0xffff) : __mmask16((1u << (i1 - x)) - 1);
+        const double bt = X * p.btX + p.btRow;
+        const double B0 = plancher(bt);
+        const double hu0 = X * p.huX + p.hu0 + p.huR * B0;
+        const double H0 = plancher(hu0);
+        const __m512i n = _mm512_srai_epi32(_mm512_add_epi32(_mm512_set1_epi32(entier((bt - B0) * echelle)), obt), q);
+        const __m512i hu = _mm512_add_epi32(_mm512_add_epi32(_mm512_set1_epi32(entier((hu0 - H0) * echelle)), ohu),
+                                            _mm512_permutex2var_epi32(tu0, n, tu1));
+        const __m512i hv = _mm512_add_epi32(_mm512_set1_epi32(entier((p.hvRow + p.hvR * B0 - H0) * echelle)),
+                                            _mm512_permutex2var_epi32(tv0, n, tv1));
+        // Row B: its chord's top sample j1, if the chord holds it.
+        const __m512i hi = _mm512_min_epi32(hu, hv);
+        const __m512i lo = _mm512_max_epi32(_mm512_sub_epi32(hu, wu), _mm512_sub_epi32(hv, wv));
+        const __m512i t1 = _mm512_and_si512(hi, fraction);
+        const __m512i d = _mm512_sub_epi32(_mm512_sub_epi32(hi, t1), lo);
+        const __mmask16 ok = _mm512_cmpgt_epi32_mask(d, seuil);
+        const __mmask16 d1 = _mm512_cmpgt_epu32_mask(_mm512_sub_epi32(t1, eps), loin) | _mm512_cmplt_epu32_mask(d, pres);
+        // Row B - 1 always holds one, well above its chord's lower end.
+        const __m512i hi2 = _mm512_min_epi32(_mm512_sub_epi32(hu, ru), _mm512_sub_epi32(hv, rv));
+        const __mmask16 d2 = _mm512_cmpgt_epu32_mask(_mm512_sub_epi32(_mm512_and_si512(hi2, fraction), eps), loin);
+        const __m512i J = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(H0)),
+                                           _mm512_srai_epi32(_mm512_mask_blend_epi32(ok, hi2, hi), q));
+        const __m512i I = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(B0) + p.fnmin),
+                                           _mm512_mask_sub_epi32(n, __mmask16(~ok), n, un));
+        // The last column and row of samples, half a pixel beyond the
+        // picture, are white.
+        const __mmask16 lit = _mm512_mask_cmplt_epi32_mask(_mm512_mask_cmplt_epi32_mask(m, I, imax), J, jmax);
+        const __m512i idx = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srai_epi32(I, 1), stride), _mm512_srai_epi32(J, 1));
+        const __m512i c = _mm512_or_si512(_mm512_mask_i32gather_epi32(blanc_v, lit, idx, p.src, 4), opaque);
+        _mm512_mask_storeu_epi32(out + x, m, c);
+        for (unsigned doute = m & (d1 | (~ok & d2)); doute; doute &= doute - 1)
+            doutes[nd++] = x + __builtin_ctz(doute);
+    }
+}
 
 // The pixels [c0, c1) of one row of the work image, [i0, i1) being well
 // inside the picture, by eight-pixel groups worked out side by side and
@@ -485,6 +573,10 @@ VORLAN_AVX512 int32_t inverse_ligne(const noyau_inverse& p, QRgb* out, int32_t c
         noter(xa, da);
         noter(xb, db);
     }
+    if (p.fbt) {
+        fixe_dedans(p, out, i0, i1, doutes, nd);
+        return nd;
+    }
     const __m512d seize = _mm512_set1_pd(16), huit = _mm512_set1_pd(8);
     __m512d X = _mm512_add_pd(_mm512_set1_pd(i0), lanes);
     for (int32_t x = i0; x < i1; x += 16, X = _mm512_add_pd(X, seize)) {
@@ -551,6 +643,40 @@ void rotation::preparer_inverse()
     g.btY = g.bcY;
     g.bt0 = g.bc0 + g.h;
     g.ok = true;
+
+    // The fixed-point tables, when every value the kernel holds stays below
+    // 2^8 samples (see fixe_dedans): a chord's ends move by 2 C a pixel along
+    // a row, and within a group they lie at most a chord's width and a row's
+    // step from the first pixel's. That leaves out only the angles within
+    // about 3 degrees of the axes, which the double kernel turns.
+    const double R = 2 + 30 * std::fabs(C) + 2 * std::max(g.wu, g.wv)
+                     + 2 * std::max(std::fabs(g.huR), std::fabs(g.hvR));
+    if (!(R < 256))
+        return;
+    auto en_fixe = [](double v) { return std::llround(std::ldexp(v, bits_fixe)); };
+    auto mot = [](long long v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }; // modulo 2^32
+    long long bt[16];
+    for (int k = 0; k < 16; ++k)
+        bt[k] = en_fixe(g.btX * k);
+    const long long nmin = *std::min_element(bt, bt + 16) >> bits_fixe;
+    const long long nmax = 1 + (*std::max_element(bt, bt + 16) >> bits_fixe);
+    if (nmax - nmin > 31)
+        return;
+    fixe& f = f_;
+    f.nmin = static_cast<int32_t>(nmin);
+    for (int k = 0; k < 16; ++k) {
+        f.bt[k] = mot(bt[k] - (nmin << bits_fixe));
+        f.hu[k] = mot(en_fixe(g.huX * k));
+    }
+    for (int n = 0; n < 32; ++n) {
+        f.tu[n] = mot(en_fixe(g.huR * double(n + nmin)));
+        f.tv[n] = mot(en_fixe(g.hvR * double(n + nmin)));
+    }
+    f.wu = mot(en_fixe(g.wu));
+    f.wv = mot(en_fixe(g.wv));
+    f.ru = mot(en_fixe(g.huR));
+    f.rv = mot(en_fixe(g.hvR));
+    f.ok = true;
 #endif
 }
 
@@ -618,6 +744,17 @@ void rotation::lignes_inverses(long y0, long y1)
     p.SH = SH;
     p.stride = static_cast<double>(source_.bytesPerLine() / 4);
     p.src = reinterpret_cast<const QRgb*>(source_.constBits());
+    if (f_.ok) {
+        p.fbt = f_.bt;
+        p.fhu = f_.hu;
+        p.ftu = f_.tu;
+        p.ftv = f_.tv;
+        p.fnmin = f_.nmin;
+        p.fwu = f_.wu;
+        p.fwv = f_.wv;
+        p.fru = f_.ru;
+        p.frv = f_.rv;
+    }
     const double inf = std::numeric_limits<double>::infinity();
     auto borne = [&](double v) { return std::clamp(v, -2.0, W + 2.0); };
     for (long Y = y0; Y < y1; ++Y) {
