@@ -365,9 +365,13 @@ constexpr int32_t eps_fixe = 5;
 static_assert(eps_fixe >= marge * (1 << bits_fixe), "the fixed-point doubt covers marge");
 
 struct noyau_inverse {
-    double btX, btRow;
-    double huX, hu0, huR, wu;
-    double hvRow, hvR, wv;
+    double btX, btY, bt0;     // top row of a square: btX X + btY Y + bt0 (marge included)
+    double huX, hu0, huR, wu; // upper end of a row's chord, u side: huX X + hu0 + huR i
+    double hvY, hv0, hvR, wv; // the same, v side: hvY Y + hv0 + hvR i
+    // The pixels of row Y that may meet samples, [c0, c1), and those well
+    // inside the picture, [i0, i1): X between the larger of two lower
+    // bounds and the smaller of two upper ones, each k + s Y.
+    double cl[2], ch[2], il[2], ih[2], s[2];
     double SW, SH, stride;
     const QRgb* src;
     // The fixed-point tables, when the angle allows them (null otherwise).
@@ -380,104 +384,44 @@ struct noyau_inverse {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized" // the intrinsics' own undefined vectors
 
-// The pixels [i0, i1) of a row, well inside the picture, sixteen at a time
-// in 32-bit fixed point: the same geometry as the double kernel's `dedans`
-// (rows B and B - 1), with the values taken from a group's first pixel.
-// Per group, the top row B0 of the first pixel, the upper end HU of its
-// chord and that of the v side are computed in double and cut into an
-// integer and a fraction; the lanes add to the fractions offsets read from
-// tables (k pixels along the row, n rows down), each rounded once to the
-// unit. So a value carries at most four such roundings (the fractions, the
-// lane's and the row's offsets, one width or row step), 2^-21 = 4.8e-7 in
-// all, against the 1.19e-6 of eps_fixe: a chord's end closer than that to a
-// sample sends the pixel to the exact path, as marge does in double, and
-// the row chosen, floor(top + marge), is one of the two the geometry
-// allows. The sums may run past 32 bits in between, but they are exact
-// modulo 2^32 and the values themselves stay below 2^8 samples (checked
-// when the tables are made), so the results are right.
-VORLAN_AVX512 void fixe_dedans(const noyau_inverse& p, QRgb* out, int32_t i0, int32_t i1, int32_t* doutes,
-                               int32_t& nd)
+// Rows [y0, y1) of the work image (W pixels wide). Per row, the pixels
+// outside [c0, c1) are white; those well inside, [i0, i1), are worked out
+// sixteen at a time in 32-bit fixed point when the angle allows it (in
+// double otherwise), those at the two ends in double by eight-pixel groups
+// that cut the rows and chords, read from the picture in pairs (one gather
+// for sixteen). Works in j and i (the constants carry SW and SH). The
+// pixels in doubt are listed in `doutes` as (X, Y) pairs.
+//
+// The fixed-point kernel has the same geometry as the double one's
+// `dedans` (rows B and B - 1), with the values taken from a group's first
+// pixel. Per group, the top row B0 of the first pixel, the upper end of
+// its chord and that of the v side are computed in double and cut into an
+// integer and a fraction of 2^-22 units; the lanes add to the fractions
+// offsets read from tables (k pixels along the row, n rows down), each
+// rounded once to the unit. So a value carries at most four such roundings
+// (the fraction, the lane's and the row's offsets, one width or row step),
+// 2^-21 = 4.8e-7 in all, against the 1.19e-6 of eps_fixe: a chord's end
+// closer than that to a sample sends the pixel to the exact path, as marge
+// does in double, and the row chosen, floor(top + marge), is one of the two
+// the geometry allows. The sums may run past 32 bits in between, but they
+// are exact modulo 2^32 and the values themselves stay below 2^8 samples
+// (checked when the tables are made), so the results are right.
+VORLAN_AVX512 void inverse_lignes(const noyau_inverse& p, QRgb* pixels, long W, long y0, long y1,
+                                  std::vector<int32_t>& doutes)
 {
-    constexpr int q = bits_fixe;
-    constexpr int32_t un_f = 1 << q;
-    const double echelle = un_f;
-    const __m512i obt = _mm512_loadu_si512(p.fbt), ohu = _mm512_loadu_si512(p.fhu);
-    const __m512i tu0 = _mm512_loadu_si512(p.ftu), tu1 = _mm512_loadu_si512(p.ftu + 16);
-    const __m512i tv0 = _mm512_loadu_si512(p.ftv), tv1 = _mm512_loadu_si512(p.ftv + 16);
-    // The lower ends are lowered by eps_fixe - 1 so that one difference
-    // gives both the test j1 >= lo and the doubt |j1 - lo| < eps.
-    const __m512i wu = _mm512_set1_epi32(p.fwu + eps_fixe - 1), wv = _mm512_set1_epi32(p.fwv + eps_fixe - 1);
-    const __m512i ru = _mm512_set1_epi32(p.fru), rv = _mm512_set1_epi32(p.frv);
-    const __m512i fraction = _mm512_set1_epi32(un_f - 1), eps = _mm512_set1_epi32(eps_fixe);
-    const __m512i loin = _mm512_set1_epi32(un_f - 2 * eps_fixe), pres = _mm512_set1_epi32(2 * eps_fixe - 1);
-    const __m512i seuil = _mm512_set1_epi32(eps_fixe - 2), un = _mm512_set1_epi32(1);
-    const __m512i imax = _mm512_set1_epi32(static_cast<int32_t>(2 * p.SH));
-    const __m512i jmax = _mm512_set1_epi32(static_cast<int32_t>(2 * p.SW));
-    const __m512i stride = _mm512_set1_epi32(static_cast<int32_t>(p.stride));
-    const __m512i blanc_v = _mm512_set1_epi32(static_cast<int>(blanc));
-    const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xff000000u));
-    // Nearest integer of a double, as the processor rounds (to even).
-    auto entier = [](double v) VORLAN_AVX512 { return _mm_cvtsd_si32(_mm_set_sd(v)); };
-    auto plancher = [](double v) VORLAN_AVX512 {
-        return _mm_cvtsd_f64(_mm_round_sd(_mm_undefined_pd(), _mm_set_sd(v), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
-    };
-    double X = i0;
-    for (int32_t x = i0; x < i1; x += 16, X += 16) {
-        const __mmask16 m = i1 - x >= 16 ? __mmask16(0xffff) : __mmask16((1u << (i1 - x)) - 1);
-        const double bt = X * p.btX + p.btRow;
-        const double B0 = plancher(bt);
-        const double hu0 = X * p.huX + p.hu0 + p.huR * B0;
-        const double H0 = plancher(hu0);
-        const __m512i n = _mm512_srai_epi32(_mm512_add_epi32(_mm512_set1_epi32(entier((bt - B0) * echelle)), obt), q);
-        const __m512i hu = _mm512_add_epi32(_mm512_add_epi32(_mm512_set1_epi32(entier((hu0 - H0) * echelle)), ohu),
-                                            _mm512_permutex2var_epi32(tu0, n, tu1));
-        const __m512i hv = _mm512_add_epi32(_mm512_set1_epi32(entier((p.hvRow + p.hvR * B0 - H0) * echelle)),
-                                            _mm512_permutex2var_epi32(tv0, n, tv1));
-        // Row B: its chord's top sample j1, if the chord holds it.
-        const __m512i hi = _mm512_min_epi32(hu, hv);
-        const __m512i lo = _mm512_max_epi32(_mm512_sub_epi32(hu, wu), _mm512_sub_epi32(hv, wv));
-        const __m512i t1 = _mm512_and_si512(hi, fraction);
-        const __m512i d = _mm512_sub_epi32(_mm512_sub_epi32(hi, t1), lo);
-        const __mmask16 ok = _mm512_cmpgt_epi32_mask(d, seuil);
-        const __mmask16 d1 = _mm512_cmpgt_epu32_mask(_mm512_sub_epi32(t1, eps), loin) | _mm512_cmplt_epu32_mask(d, pres);
-        // Row B - 1 always holds one, well above its chord's lower end.
-        const __m512i hi2 = _mm512_min_epi32(_mm512_sub_epi32(hu, ru), _mm512_sub_epi32(hv, rv));
-        const __mmask16 d2 = _mm512_cmpgt_epu32_mask(_mm512_sub_epi32(_mm512_and_si512(hi2, fraction), eps), loin);
-        const __m512i J = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(H0)),
-                                           _mm512_srai_epi32(_mm512_mask_blend_epi32(ok, hi2, hi), q));
-        const __m512i I = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int32_t>(B0) + p.fnmin),
-                                           _mm512_mask_sub_epi32(n, __mmask16(~ok), n, un));
-        // The last column and row of samples, half a pixel beyond the
-        // picture, are white.
-        const __mmask16 lit = _mm512_mask_cmplt_epi32_mask(_mm512_mask_cmplt_epi32_mask(m, I, imax), J, jmax);
-        const __m512i idx = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srai_epi32(I, 1), stride), _mm512_srai_epi32(J, 1));
-        const __m512i c = _mm512_or_si512(_mm512_mask_i32gather_epi32(blanc_v, lit, idx, p.src, 4), opaque);
-        _mm512_mask_storeu_epi32(out + x, m, c);
-        for (unsigned doute = m & (d1 | (~ok & d2)); doute; doute &= doute - 1)
-            doutes[nd++] = x + __builtin_ctz(doute);
-    }
-}
-
-// The pixels [c0, c1) of one row of the work image, [i0, i1) being well
-// inside the picture, by eight-pixel groups worked out side by side and
-// read from the picture in pairs (one gather for sixteen: the processor's
-// gather costs about the same for eight). Works in j and i (the constants
-// carry SW and SH). Pixels in doubt are listed in `doutes`, their count
-// returned.
-VORLAN_AVX512 int32_t inverse_ligne(const noyau_inverse& p, QRgb* out, int32_t c0, int32_t i0, int32_t i1,
-                                    int32_t c1, int32_t* doutes)
-{
-    int32_t nd = 0;
     constexpr int bas = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
     const __m512d eps = _mm512_set1_pd(marge), un_eps = _mm512_set1_pd(1 - marge);
-    const __m512d btX = _mm512_set1_pd(p.btX), btRow = _mm512_set1_pd(p.btRow);
+    const __m512d btX = _mm512_set1_pd(p.btX);
     const __m512d huX = _mm512_set1_pd(p.huX), hu0 = _mm512_set1_pd(p.hu0), huR = _mm512_set1_pd(p.huR);
-    const __m512d wu = _mm512_set1_pd(p.wu), hvRow = _mm512_set1_pd(p.hvRow), hvR = _mm512_set1_pd(p.hvR);
+    const __m512d wu = _mm512_set1_pd(p.wu), hvR = _mm512_set1_pd(p.hvR);
     const __m512d wv = _mm512_set1_pd(p.wv), jmax = _mm512_set1_pd(2 * p.SW), imax = _mm512_set1_pd(2 * p.SH);
     const __m512d zero = _mm512_setzero_pd(), un = _mm512_set1_pd(1), moitie = _mm512_set1_pd(0.5);
     const __m512d stride = _mm512_set1_pd(p.stride), lanes = _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0);
     const __m512i blanc_v = _mm512_set1_epi32(static_cast<int>(blanc));
     const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xff000000u));
+    __m512d btRow, hvRow; // the row's
+    QRgb* out = nullptr;
+    int32_t Y = 0;
 
     // One group's chosen samples (J, I) -> the index of their picture pixel
     // and whether they read the picture (the last column and row, half a
@@ -557,50 +501,134 @@ VORLAN_AVX512 int32_t inverse_ligne(const noyau_inverse& p, QRgb* out, int32_t c
         if (mb) // an end may run out before the other
             _mm256_mask_storeu_epi32(out + xb, mb, _mm512_extracti64x4_epi64(c, 1));
     };
-    auto noter = [&](int32_t x, __mmask8 doute) {
-        while (doute) {
-            doutes[nd++] = x + __builtin_ctz(doute);
-            doute &= __mmask8(doute - 1);
+    auto noter = [&](int32_t x, unsigned doute) {
+        for (; doute; doute &= doute - 1) {
+            doutes.push_back(x + __builtin_ctz(doute));
+            doutes.push_back(Y);
         }
     };
-    // The two ends side by side, then the inside.
-    for (int32_t xa = c0, xb = i1; xa < i0 || xb < c1; xa += 8, xb += 8) {
-        const __mmask8 ma = masque(i0 - xa), mb = masque(c1 - xb);
-        __m256i ia, ib;
-        __mmask8 la, lb;
-        const __mmask8 da = bord(xa, ma, ia, la), db = bord(xb, mb, ib, lb);
-        poser(xa, ma, ia, la, xb, mb, ib, lb);
-        noter(xa, da);
-        noter(xb, db);
+
+    // The fixed-point kernel's constants. The lower ends are lowered by
+    // eps_fixe - 1 so that one difference gives both the test j1 >= lo and
+    // the doubt |j1 - lo| < eps.
+    constexpr int q = bits_fixe;
+    constexpr int32_t un_f = 1 << q;
+    const bool fixe = p.fbt != nullptr;
+    const int32_t* t = fixe ? p.fbt : &un_f;
+    const __m512i obt = fixe ? _mm512_loadu_si512(p.fbt) : _mm512_setzero_si512();
+    const __m512i ohu = fixe ? _mm512_loadu_si512(p.fhu) : obt;
+    const __m512i tu0 = fixe ? _mm512_loadu_si512(p.ftu) : obt, tu1 = fixe ? _mm512_loadu_si512(p.ftu + 16) : obt;
+    const __m512i tv0 = fixe ? _mm512_loadu_si512(p.ftv) : obt, tv1 = fixe ? _mm512_loadu_si512(p.ftv + 16) : obt;
+    (void)t;
+    const __m512i fwu = _mm512_set1_epi32(p.fwu + eps_fixe - 1), fwv = _mm512_set1_epi32(p.fwv + eps_fixe - 1);
+    const __m512i fru = _mm512_set1_epi32(p.fru), frv = _mm512_set1_epi32(p.frv);
+    const __m512i fraction = _mm512_set1_epi32(un_f - 1), feps = _mm512_set1_epi32(eps_fixe);
+    const __m512i loin = _mm512_set1_epi32(un_f - 2 * eps_fixe), pres = _mm512_set1_epi32(2 * eps_fixe - 1);
+    const __m512i seuil = _mm512_set1_epi32(eps_fixe - 2), un_i = _mm512_set1_epi32(1);
+    const __m512i imax_i = _mm512_set1_epi32(static_cast<int32_t>(2 * p.SH));
+    const __m512i jmax_i = _mm512_set1_epi32(static_cast<int32_t>(2 * p.SW));
+    const __m512i stride_i = _mm512_set1_epi32(static_cast<int32_t>(p.stride));
+    const __m512d echelle = _mm512_set1_pd(un_f), seizes = _mm512_set_pd(112, 96, 80, 64, 48, 32, 16, 0);
+    const __m256i nmin = _mm256_set1_epi32(p.fnmin);
+    // Per group of the row: the fractions of the top row, of the u side's
+    // and of the v side's upper ends, in fixed point, and the integers: the
+    // row of table entry 0 and the sample column H0.
+    const size_t ng = static_cast<size_t>(W) / 16 + 16;
+    std::vector<int32_t> groupes(5 * ng);
+    int32_t *gfb = groupes.data(), *ggu = gfb + ng, *ggv = ggu + ng, *gib = ggv + ng, *gjb = gib + ng;
+
+    auto borne = [&](double v) { return std::clamp(v, -2.0, W + 2.0); };
+    for (long y = y0; y < y1; ++y) {
+        Y = static_cast<int32_t>(y);
+        out = pixels + size_t(y) * size_t(W);
+        const double dy = static_cast<double>(y);
+        const double clo = std::max(p.cl[0] + p.s[0] * dy, p.cl[1] + p.s[1] * dy);
+        const double chi = std::min(p.ch[0] + p.s[0] * dy, p.ch[1] + p.s[1] * dy);
+        const long c0 = std::clamp(static_cast<long>(std::ceil(borne(clo))), 0L, W);
+        const long c1 = std::clamp(static_cast<long>(std::floor(borne(chi))) + 1, c0, W);
+        const double ilo = std::max(p.il[0] + p.s[0] * dy, p.il[1] + p.s[1] * dy);
+        const double ihi = std::min(p.ih[0] + p.s[0] * dy, p.ih[1] + p.s[1] * dy);
+        long i0 = std::clamp(static_cast<long>(std::ceil(borne(ilo))), c0, c1);
+        long i1 = std::clamp(static_cast<long>(std::floor(borne(ihi))) + 1, c0, c1);
+        if (i0 >= i1)
+            i0 = i1 = c1;
+        std::fill(out, out + c0, blanc);
+        std::fill(out + c1, out + W, blanc);
+        const double bt_y = p.bt0 + p.btY * dy, hv_y = p.hv0 + p.hvY * dy;
+        btRow = _mm512_set1_pd(bt_y);
+        hvRow = _mm512_set1_pd(hv_y);
+
+        // The two ends side by side, then the inside.
+        for (int32_t xa = int32_t(c0), xb = int32_t(i1); xa < i0 || xb < c1; xa += 8, xb += 8) {
+            const __mmask8 ma = masque(int32_t(i0) - xa), mb = masque(int32_t(c1) - xb);
+            __m256i ia, ib;
+            __mmask8 la, lb;
+            const __mmask8 da = bord(xa, ma, ia, la), db = bord(xb, mb, ib, lb);
+            poser(xa, ma, ia, la, xb, mb, ib, lb);
+            noter(xa, da);
+            noter(xb, db);
+        }
+        if (!fixe) {
+            const __m512d seize = _mm512_set1_pd(16), huit = _mm512_set1_pd(8);
+            __m512d X = _mm512_add_pd(_mm512_set1_pd(double(i0)), lanes);
+            for (int32_t x = int32_t(i0); x < i1; x += 16, X = _mm512_add_pd(X, seize)) {
+                const __mmask8 ma = masque(int32_t(i1) - x), mb = masque(int32_t(i1) - x - 8);
+                __m256i ia, ib;
+                __mmask8 la, lb;
+                const __mmask8 da = dedans(X, ma, ia, la), db = dedans(_mm512_add_pd(X, huit), mb, ib, lb);
+                poser(x, ma, ia, la, x + 8, mb, ib, lb);
+                noter(x, da);
+                noter(x + 8, db);
+            }
+            continue;
+        }
+
+        // The groups' bases, eight groups at a time in double.
+        const int32_t G = int32_t((i1 - i0 + 15) / 16);
+        for (int32_t g = 0; g < G; g += 8) {
+            const __m512d X = _mm512_add_pd(_mm512_set1_pd(double(i0 + 16 * g)), seizes);
+            const __m512d bt = _mm512_fmadd_pd(X, btX, btRow);
+            const __m512d B0 = _mm512_roundscale_pd(bt, bas);
+            const __m512d hu = _mm512_fmadd_pd(B0, huR, _mm512_fmadd_pd(X, huX, hu0));
+            const __m512d H0 = _mm512_roundscale_pd(hu, bas);
+            const __m512d hv = _mm512_fmadd_pd(B0, hvR, hvRow);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(gfb + g), _mm512_cvtpd_epi32(_mm512_mul_pd(_mm512_sub_pd(bt, B0), echelle)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(ggu + g), _mm512_cvtpd_epi32(_mm512_mul_pd(_mm512_sub_pd(hu, H0), echelle)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(ggv + g), _mm512_cvtpd_epi32(_mm512_mul_pd(_mm512_sub_pd(hv, H0), echelle)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(gib + g), _mm256_add_epi32(_mm512_cvttpd_epi32(B0), nmin));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(gjb + g), _mm512_cvttpd_epi32(H0));
+        }
+        for (int32_t g = 0; g < G; ++g) {
+            const int32_t x = int32_t(i0) + 16 * g;
+            const __mmask16 m = i1 - x >= 16 ? __mmask16(0xffff) : __mmask16((1u << (i1 - x)) - 1);
+            const __m512i n = _mm512_srai_epi32(_mm512_add_epi32(_mm512_set1_epi32(gfb[g]), obt), q);
+            const __m512i hu = _mm512_add_epi32(_mm512_add_epi32(_mm512_set1_epi32(ggu[g]), ohu),
+                                                _mm512_permutex2var_epi32(tu0, n, tu1));
+            const __m512i hv = _mm512_add_epi32(_mm512_set1_epi32(ggv[g]), _mm512_permutex2var_epi32(tv0, n, tv1));
+            // Row B: its chord's top sample j1, if the chord holds it.
+            const __m512i hi = _mm512_min_epi32(hu, hv);
+            const __m512i lo = _mm512_max_epi32(_mm512_sub_epi32(hu, fwu), _mm512_sub_epi32(hv, fwv));
+            const __m512i t1 = _mm512_and_si512(hi, fraction);
+            const __m512i d = _mm512_sub_epi32(_mm512_sub_epi32(hi, t1), lo);
+            const __mmask16 ok = _mm512_cmpgt_epi32_mask(d, seuil);
+            const __mmask16 d1 = _mm512_cmpgt_epu32_mask(_mm512_sub_epi32(t1, feps), loin) | _mm512_cmplt_epu32_mask(d, pres);
+            // Row B - 1 always holds one, well above its chord's lower end.
+            const __m512i hi2 = _mm512_min_epi32(_mm512_sub_epi32(hu, fru), _mm512_sub_epi32(hv, frv));
+            const __mmask16 d2 = _mm512_cmpgt_epu32_mask(_mm512_sub_epi32(_mm512_and_si512(hi2, fraction), feps), loin);
+            const __m512i J = _mm512_add_epi32(_mm512_set1_epi32(gjb[g]), _mm512_srai_epi32(_mm512_mask_blend_epi32(ok, hi2, hi), q));
+            const __m512i I = _mm512_add_epi32(_mm512_set1_epi32(gib[g]), _mm512_mask_sub_epi32(n, __mmask16(~ok), n, un_i));
+            // The last column and row of samples, half a pixel beyond the
+            // picture, are white.
+            const __mmask16 lit = _mm512_mask_cmplt_epi32_mask(_mm512_mask_cmplt_epi32_mask(m, I, imax_i), J, jmax_i);
+            const __m512i idx = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srai_epi32(I, 1), stride_i), _mm512_srai_epi32(J, 1));
+            const __m512i c = _mm512_or_si512(_mm512_mask_i32gather_epi32(blanc_v, lit, idx, p.src, 4), opaque);
+            _mm512_mask_storeu_epi32(out + x, m, c);
+            if (const unsigned doute = m & (d1 | (~ok & d2)))
+                noter(x, doute);
+        }
     }
-    if (p.fbt) {
-        fixe_dedans(p, out, i0, i1, doutes, nd);
-        return nd;
-    }
-    const __m512d seize = _mm512_set1_pd(16), huit = _mm512_set1_pd(8);
-    __m512d X = _mm512_add_pd(_mm512_set1_pd(i0), lanes);
-    for (int32_t x = i0; x < i1; x += 16, X = _mm512_add_pd(X, seize)) {
-        const __mmask8 ma = masque(i1 - x), mb = masque(i1 - x - 8);
-        __m256i ia, ib;
-        __mmask8 la, lb;
-        const __mmask8 da = dedans(X, ma, ia, la), db = dedans(_mm512_add_pd(X, huit), mb, ib, lb);
-        poser(x, ma, ia, la, x + 8, mb, ib, lb);
-        noter(x, da);
-        noter(x + 8, db);
-    }
-    return nd;
 }
 #pragma GCC diagnostic pop
-
-// The X in [lo, hi] where k + d X lies in [L, U] (d is not 0).
-void entre(double k, double d, double L, double U, double& lo, double& hi)
-{
-    double a = (L - k) / d, b = (U - k) / d;
-    if (d < 0)
-        std::swap(a, b);
-    lo = std::max(lo, a);
-    hi = std::min(hi, b);
-}
 
 #endif
 
@@ -728,18 +756,38 @@ void rotation::lignes_inverses(long y0, long y1)
 {
 #if VORLAN_INVERSE
     const inverse& g = g_;
-    const long W = SWp_;
     const double SW = SW_, SH = SH_;
-    std::vector<int32_t> doutes(static_cast<size_t>(W) + 8);
     noyau_inverse p{};
-    p.btX = g.btX;
-    p.huX = g.huX;
     // In j = a + SW and i = b + SH.
+    p.btX = g.btX;
+    p.btY = g.btY;
+    p.bt0 = g.bt0 + marge + SH;
+    p.huX = g.huX;
     p.hu0 = g.hu0 - g.huR * SH + SW;
     p.huR = g.huR;
     p.wu = g.wu;
+    p.hvY = g.hvY;
+    p.hv0 = g.hv0 - g.hvR * SH + SW;
     p.hvR = g.hvR;
     p.wv = g.wv;
+    // The square's centre (a, b) = (acX X + acY Y + ac0, bcX X + bcY Y + bc0)
+    // within [L, U]: X between (L - ac0 - acY Y) / acX and the same with U.
+    auto entre = [&](int k, double d, double dY, double d0, double marge_c, double marge_i, double demi) {
+        double a = (-demi - marge_c - d0) / d, b = (demi + marge_c - d0) / d;
+        double ai = (-demi - marge_i - d0) / d, bi = (demi + marge_i - d0) / d;
+        if (d < 0) {
+            std::swap(a, b);
+            std::swap(ai, bi);
+        }
+        p.cl[k] = a;
+        p.ch[k] = b;
+        p.il[k] = ai;
+        p.ih[k] = bi;
+        p.s[k] = -dY / d;
+    };
+    const double m = 1 - 0.01 - g.h;
+    entre(0, g.acX, g.acY, g.ac0, g.h + 0.5, m, SW);
+    entre(1, g.bcX, g.bcY, g.bc0, g.h + 0.5, m, SH);
     p.SW = SW;
     p.SH = SH;
     p.stride = static_cast<double>(source_.bytesPerLine() / 4);
@@ -755,33 +803,11 @@ void rotation::lignes_inverses(long y0, long y1)
         p.fru = f_.ru;
         p.frv = f_.rv;
     }
-    const double inf = std::numeric_limits<double>::infinity();
-    auto borne = [&](double v) { return std::clamp(v, -2.0, W + 2.0); };
-    for (long Y = y0; Y < y1; ++Y) {
-        QRgb* ligne_px = pixels_ + size_t(Y) * size_t(W);
-        const double ka = g.acY * Y + g.ac0, kb = g.bcY * Y + g.bc0;
-        double clo = -inf, chi = inf;
-        entre(ka, g.acX, -SW - g.h - 0.5, SW + g.h + 0.5, clo, chi);
-        entre(kb, g.bcX, -SH - g.h - 0.5, SH + g.h + 0.5, clo, chi);
-        const long c0 = std::clamp(static_cast<long>(std::ceil(borne(clo))), 0L, W);
-        const long c1 = std::clamp(static_cast<long>(std::floor(borne(chi))) + 1, c0, W);
-        double ilo = -inf, ihi = inf;
-        const double m = 1 - 0.01 - g.h;
-        entre(ka, g.acX, -SW - m, SW + m, ilo, ihi);
-        entre(kb, g.bcX, -SH - m, SH + m, ilo, ihi);
-        long i0 = std::clamp(static_cast<long>(std::ceil(borne(ilo))), c0, c1);
-        long i1 = std::clamp(static_cast<long>(std::floor(borne(ihi))) + 1, c0, c1);
-        if (i0 >= i1)
-            i0 = i1 = c1;
-        std::fill(ligne_px, ligne_px + c0, blanc);
-        std::fill(ligne_px + c1, ligne_px + W, blanc);
-        p.btRow = g.bt0 + Y * g.btY + marge + SH;
-        p.hvRow = g.hv0 + Y * g.hvY - g.hvR * SH + SW;
-        int32_t* d = doutes.data();
-        const int32_t nd = inverse_ligne(p, ligne_px, int32_t(c0), int32_t(i0), int32_t(i1), int32_t(c1), d);
-        for (int32_t k = 0; k < nd; ++k)
-            ligne_px[d[k]] = pixel_exact(d[k], static_cast<int32_t>(Y));
-    }
+    std::vector<int32_t> doutes;
+    doutes.reserve(1024);
+    inverse_lignes(p, pixels_, SWp_, y0, y1, doutes);
+    for (size_t k = 0; k < doutes.size(); k += 2)
+        pixels_[size_t(doutes[k + 1]) * size_t(SWp_) + size_t(doutes[k])] = pixel_exact(doutes[k], doutes[k + 1]);
 #else
     (void)y0;
     (void)y1;
