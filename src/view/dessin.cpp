@@ -456,12 +456,13 @@ VORLAN_AVX512 void inverse_lignes(const noyau_inverse& p, QRgb* pixels, long W, 
         return __mmask8(m & (d1 | (~ok & d2)));
     };
     // Near the edges: rows and chords cut to the samples that exist, three
-    // rows.
-    auto bord = [&](int32_t x, __mmask8 m, __m256i& idx, __mmask8& lit) VORLAN_AVX512 {
-        const __m512d X = _mm512_add_pd(_mm512_set1_pd(x), lanes);
-        __m512d i = _mm512_roundscale_pd(_mm512_fmadd_pd(X, btX, btRow), bas);
+    // rows. The pixels (X, Y) may be of different rows.
+    const __m512d btY = _mm512_set1_pd(p.btY), bt0 = _mm512_set1_pd(p.bt0);
+    const __m512d hvY = _mm512_set1_pd(p.hvY), hv0 = _mm512_set1_pd(p.hv0);
+    auto bord = [&](__m512d X, __m512d Yd, __mmask8 m, __m256i& idx, __mmask8& lit) VORLAN_AVX512 {
+        __m512d i = _mm512_roundscale_pd(_mm512_fmadd_pd(X, btX, _mm512_fmadd_pd(Yd, btY, bt0)), bas);
         __m512d hu = _mm512_fmadd_pd(i, huR, _mm512_fmadd_pd(X, huX, hu0));
-        __m512d hv = _mm512_fmadd_pd(i, hvR, hvRow);
+        __m512d hv = _mm512_fmadd_pd(i, hvR, _mm512_fmadd_pd(Yd, hvY, hv0));
         __m512d J = zero, I = zero;
         __mmask8 fait = 0, doute = 0;
         for (int k = 0; k < 3; ++k) {
@@ -505,6 +506,50 @@ VORLAN_AVX512 void inverse_lignes(const noyau_inverse& p, QRgb* pixels, long W, 
         for (; doute; doute &= doute - 1) {
             doutes.push_back(x + __builtin_ctz(doute));
             doutes.push_back(Y);
+        }
+    };
+    // The pixels at the rows' ends, a few a row, are gathered from many rows
+    // and worked out sixteen at a time; `vider` works out those listed
+    // (all of them, or every full sixteen).
+    constexpr int32_t taille = 1024;
+    alignas(64) int32_t bx[taille], by[taille];
+    int32_t nb = 0;
+    const __m512i largeur = _mm512_set1_epi32(static_cast<int32_t>(W));
+    auto vider = [&](bool tout) VORLAN_AVX512 {
+        int32_t k = 0;
+        for (; k + 16 <= nb || (tout && k < nb); k += 16) {
+            const int32_t n = std::min(16, nb - k);
+            const __mmask16 m = n >= 16 ? __mmask16(0xffff) : __mmask16((1u << n) - 1);
+            const __m512i xs = _mm512_maskz_loadu_epi32(m, bx + k), ys = _mm512_maskz_loadu_epi32(m, by + k);
+            __m256i ia, ib;
+            __mmask8 la, lb;
+            const __mmask8 ma = __mmask8(m), mb = __mmask8(m >> 8);
+            const unsigned da = bord(_mm512_cvtepi32_pd(_mm512_castsi512_si256(xs)),
+                                     _mm512_cvtepi32_pd(_mm512_castsi512_si256(ys)), ma, ia, la);
+            const unsigned db = bord(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(xs, 1)),
+                                     _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(ys, 1)), mb, ib, lb);
+            const __mmask16 lit = __mmask16(la | (unsigned(lb) << 8));
+            const __m512i idx = _mm512_maskz_mov_epi32(lit, _mm512_inserti64x4(_mm512_castsi256_si512(ia), ib, 1));
+            const __m512i c = _mm512_or_si512(_mm512_mask_i32gather_epi32(blanc_v, lit, idx, p.src, 4), opaque);
+            // W H < 2^31: the offsets fit.
+            _mm512_mask_i32scatter_epi32(pixels, m, _mm512_add_epi32(_mm512_mullo_epi32(ys, largeur), xs), c, 4);
+            for (unsigned doute = da | (db << 8); doute; doute &= doute - 1) {
+                const int l = __builtin_ctz(doute);
+                doutes.push_back(bx[k + l]);
+                doutes.push_back(by[k + l]);
+            }
+        }
+        k = std::min(k, nb);
+        std::copy(bx + k, bx + nb, bx);
+        std::copy(by + k, by + nb, by);
+        nb -= k;
+    };
+    auto lister = [&](long xa, long xb) {
+        for (long x = xa; x < xb; ++x) {
+            bx[nb] = static_cast<int32_t>(x);
+            by[nb] = Y;
+            if (++nb == taille)
+                vider(false);
         }
     };
 
@@ -558,16 +603,9 @@ VORLAN_AVX512 void inverse_lignes(const noyau_inverse& p, QRgb* pixels, long W, 
         btRow = _mm512_set1_pd(bt_y);
         hvRow = _mm512_set1_pd(hv_y);
 
-        // The two ends side by side, then the inside.
-        for (int32_t xa = int32_t(c0), xb = int32_t(i1); xa < i0 || xb < c1; xa += 8, xb += 8) {
-            const __mmask8 ma = masque(int32_t(i0) - xa), mb = masque(int32_t(c1) - xb);
-            __m256i ia, ib;
-            __mmask8 la, lb;
-            const __mmask8 da = bord(xa, ma, ia, la), db = bord(xb, mb, ib, lb);
-            poser(xa, ma, ia, la, xb, mb, ib, lb);
-            noter(xa, da);
-            noter(xb, db);
-        }
+        // The two ends listed, then the inside.
+        lister(c0, i0);
+        lister(i1, c1);
         if (!fixe) {
             const __m512d seize = _mm512_set1_pd(16), huit = _mm512_set1_pd(8);
             __m512d X = _mm512_add_pd(_mm512_set1_pd(double(i0)), lanes);
@@ -627,6 +665,7 @@ VORLAN_AVX512 void inverse_lignes(const noyau_inverse& p, QRgb* pixels, long W, 
                 noter(x, doute);
         }
     }
+    vider(true);
 }
 #pragma GCC diagnostic pop
 
