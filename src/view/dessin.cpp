@@ -767,20 +767,25 @@ QRgb rotation::couleur(long a, long b) const
 }
 
 // One pixel by the forward formula: the samples near its square, from the
-// last in the forward order, the first that lands wins.
+// last in the forward order, the first that lands wins. A sample that lands
+// lies within the forward formula's roundings (below 1e-9) of its row's
+// chord, so the chord widened by marge holds every candidate.
 QRgb rotation::pixel_exact(int32_t X, int32_t Y) const
 {
     const inverse& g = g_;
+    // floor and ceil of values far inside the range of long.
+    auto plancher = [](double v) { const long i = static_cast<long>(v); return i - (v < static_cast<double>(i)); };
+    auto plafond = [](double v) { const long i = static_cast<long>(v); return i + (v > static_cast<double>(i)); };
     const double bt = g.btX * X + (g.btY * Y + g.bt0);
-    const long B = static_cast<long>(std::floor(std::clamp(bt + marge, -SH_ - 8.0, SH_ + 8.0)));
+    const long B = plancher(std::clamp(bt + marge, -SH_ - 8.0, SH_ + 8.0));
     const double bord = SW_ + 4.0;
     for (long r = std::min<long>(B + 1, SH_); r >= std::max<long>(B - 3, -SH_); --r) {
         const double hu = g.huX * X + g.hu0 + g.huR * r;
         const double hv = g.hvY * Y + g.hv0 + g.hvR * r;
-        const double hi = std::clamp(std::min(hu, hv), -bord, bord);
-        const double lo = std::clamp(std::max(hu - g.wu, hv - g.wv), -bord, bord);
-        const long a1 = std::min<long>(static_cast<long>(std::floor(hi)) + 1, SW_);
-        const long a0 = std::max<long>(static_cast<long>(std::ceil(lo)) - 1, -SW_);
+        const double hi = std::clamp(std::min(hu, hv) + marge, -bord, bord);
+        const double lo = std::clamp(std::max(hu - g.wu, hv - g.wv) - marge, -bord, bord);
+        const long a1 = std::min<long>(plancher(hi), SW_);
+        const long a0 = std::max<long>(plafond(lo), -SW_);
         for (long a = a1; a >= a0; --a)
             if (tombe(a, r, X, Y))
                 return couleur(a, r);
