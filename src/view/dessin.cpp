@@ -375,14 +375,84 @@ struct noyau_inverse {
     double SW, SH, stride;
     const QRgb* src;
     // The fixed-point tables, when the angle allows them (null otherwise).
-    const int32_t *fbt, *fhu, *ftu, *ftv;
-    int32_t fnmin, fwu, fwv, fru, frv;
+    const int32_t *ffl, *fsk, *fpu, *fpv;
+    int32_t fwu, fwv, fru, frv;
 };
 
 #if VORLAN_INVERSE
 #define VORLAN_AVX512 __attribute__((target("avx512f,avx512vl,avx512dq")))
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized" // the intrinsics' own undefined vectors
+
+// The constants of the fixed-point kernel, in registers.
+struct constantes_fixes {
+    __m512i fl, sk, pu, pv, wu, wv, ru, rv, fraction, eps, loin, pres, seuil, un, imax, jmax, stride, blanc, opaque;
+};
+
+// The pixels [x0, x1) of a row, well inside the picture, sixteen at a time
+// in 32-bit fixed point, with the same geometry as the double kernel's
+// `dedans` (rows B and B - 1) and the values taken from a group's first
+// pixel. Per group, the top row B0 of the first pixel (plus marge), the
+// upper end of its chord on the u side and that on the v side are worked
+// out in double and cut into integers and fractions of 2^-22 units (the
+// arrays `bases`: the fractions fb, gu, gv, then B0 and H0, the integer
+// part of the u side's end). Lane k adds to them its offsets, each rounded
+// once to the unit: its top row is floor(fb + btX k) rows down, that is
+// fl[k], or one more when fb passes sk[k]; its chord's ends move by pu[k]
+// and pv[k], and by one row's step when it is one more down. So a value
+// carries at most four roundings of half a unit (the fraction, the lane's
+// offset, the row's step, a width or a step again), 2^-21 = 4.8e-7 in all,
+// and the top row at most two, against the 1.19e-6 of eps_fixe: a chord's
+// end that close to a sample sends the pixel to the exact path, as marge
+// does in double, and the row chosen is one of the two the geometry allows.
+// The sums may run past 32 bits in between, but they are exact modulo 2^32
+// and the values themselves stay below 2^8 samples (checked when the
+// tables are made), so the results are right. Returns the pixels in doubt
+// as (X, Y) pairs.
+__attribute__((noinline)) VORLAN_AVX512 void fixe_ligne(const constantes_fixes& k, const int32_t* const bases[5],
+                                                        const QRgb* src, QRgb* out, int32_t x0, int32_t x1,
+                                                        int32_t Y, std::vector<int32_t>& doutes)
+{
+    constexpr int q = bits_fixe;
+    const __m512i fl = k.fl, sk = k.sk, pu = k.pu, pv = k.pv, wu = k.wu, wv = k.wv, ru = k.ru, rv = k.rv;
+    const __m512i fraction = k.fraction, eps = k.eps, loin = k.loin, pres = k.pres, seuil = k.seuil, un = k.un;
+    const __m512i imax = k.imax, jmax = k.jmax, stride = k.stride, blanc_v = k.blanc, opaque = k.opaque;
+    const int32_t *fb = bases[0], *gu = bases[1], *gv = bases[2], *ib = bases[3], *jb = bases[4];
+    for (int32_t g = 0, x = x0; x < x1; ++g, x += 16) {
+        const __mmask16 m = x1 - x >= 16 ? __mmask16(0xffff) : __mmask16((1u << (x1 - x)) - 1);
+        const __mmask16 plus = _mm512_cmpgt_epi32_mask(_mm512_set1_epi32(fb[g]), sk);
+        const __m512i hu0 = _mm512_add_epi32(_mm512_set1_epi32(gu[g]), pu);
+        const __m512i hv0 = _mm512_add_epi32(_mm512_set1_epi32(gv[g]), pv);
+        const __m512i hu = _mm512_mask_add_epi32(hu0, plus, hu0, ru);
+        const __m512i hv = _mm512_mask_add_epi32(hv0, plus, hv0, rv);
+        // Row B: its chord's top sample j1, if the chord holds it. The lower
+        // ends are lowered by eps_fixe - 1 so that one difference gives both
+        // the test j1 >= lo and the doubt |j1 - lo| < eps.
+        const __m512i hi = _mm512_min_epi32(hu, hv);
+        const __m512i lo = _mm512_max_epi32(_mm512_sub_epi32(hu, wu), _mm512_sub_epi32(hv, wv));
+        const __m512i t1 = _mm512_and_si512(hi, fraction);
+        const __m512i d = _mm512_sub_epi32(_mm512_andnot_si512(fraction, hi), lo);
+        const __mmask16 ok = _mm512_cmpgt_epi32_mask(d, seuil);
+        const __mmask16 d1 = _mm512_cmpgt_epu32_mask(_mm512_sub_epi32(t1, eps), loin) | _mm512_cmplt_epu32_mask(d, pres);
+        // Row B - 1 always holds one, well above its chord's lower end.
+        const __m512i hi2 = _mm512_min_epi32(_mm512_sub_epi32(hu, ru), _mm512_sub_epi32(hv, rv));
+        const __mmask16 d2 = _mm512_cmpgt_epu32_mask(_mm512_sub_epi32(_mm512_and_si512(hi2, fraction), eps), loin);
+        const __m512i J = _mm512_add_epi32(_mm512_set1_epi32(jb[g]), _mm512_srai_epi32(_mm512_mask_blend_epi32(ok, hi2, hi), q));
+        const __m512i I0 = _mm512_add_epi32(_mm512_set1_epi32(ib[g]), fl);
+        const __m512i I1 = _mm512_mask_add_epi32(I0, plus, I0, un);
+        const __m512i I = _mm512_mask_sub_epi32(I1, __mmask16(~ok), I1, un);
+        // The last column and row of samples, half a pixel beyond the
+        // picture, are white.
+        const __mmask16 lit = _mm512_mask_cmplt_epi32_mask(_mm512_mask_cmplt_epi32_mask(m, I, imax), J, jmax);
+        const __m512i idx = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srai_epi32(I, 1), stride), _mm512_srai_epi32(J, 1));
+        const __m512i c = _mm512_or_si512(_mm512_mask_i32gather_epi32(blanc_v, lit, idx, src, 4), opaque);
+        _mm512_mask_storeu_epi32(out + x, m, c);
+        for (unsigned doute = m & (d1 | (~ok & d2)); doute; doute &= doute - 1) {
+            doutes.push_back(x + __builtin_ctz(doute));
+            doutes.push_back(Y);
+        }
+    }
+}
 
 // Rows [y0, y1) of the work image (W pixels wide). Per row, the pixels
 // outside [c0, c1) are white; those well inside, [i0, i1), are worked out
@@ -392,20 +462,6 @@ struct noyau_inverse {
 // for sixteen). Works in j and i (the constants carry SW and SH). The
 // pixels in doubt are listed in `doutes` as (X, Y) pairs.
 //
-// The fixed-point kernel has the same geometry as the double one's
-// `dedans` (rows B and B - 1), with the values taken from a group's first
-// pixel. Per group, the top row B0 of the first pixel, the upper end of
-// its chord and that of the v side are computed in double and cut into an
-// integer and a fraction of 2^-22 units; the lanes add to the fractions
-// offsets read from tables (k pixels along the row, n rows down), each
-// rounded once to the unit. So a value carries at most four such roundings
-// (the fraction, the lane's and the row's offsets, one width or row step),
-// 2^-21 = 4.8e-7 in all, against the 1.19e-6 of eps_fixe: a chord's end
-// closer than that to a sample sends the pixel to the exact path, as marge
-// does in double, and the row chosen, floor(top + marge), is one of the two
-// the geometry allows. The sums may run past 32 bits in between, but they
-// are exact modulo 2^32 and the values themselves stay below 2^8 samples
-// (checked when the tables are made), so the results are right.
 VORLAN_AVX512 void inverse_lignes(const noyau_inverse& p, QRgb* pixels, long W, long y0, long y1,
                                   std::vector<int32_t>& doutes)
 {
@@ -553,34 +609,37 @@ VORLAN_AVX512 void inverse_lignes(const noyau_inverse& p, QRgb* pixels, long W, 
         }
     };
 
-    // The fixed-point kernel's constants. The lower ends are lowered by
-    // eps_fixe - 1 so that one difference gives both the test j1 >= lo and
-    // the doubt |j1 - lo| < eps.
-    constexpr int q = bits_fixe;
-    constexpr int32_t un_f = 1 << q;
-    const bool fixe = p.fbt != nullptr;
-    const int32_t* t = fixe ? p.fbt : &un_f;
-    const __m512i obt = fixe ? _mm512_loadu_si512(p.fbt) : _mm512_setzero_si512();
-    const __m512i ohu = fixe ? _mm512_loadu_si512(p.fhu) : obt;
-    const __m512i tu0 = fixe ? _mm512_loadu_si512(p.ftu) : obt, tu1 = fixe ? _mm512_loadu_si512(p.ftu + 16) : obt;
-    const __m512i tv0 = fixe ? _mm512_loadu_si512(p.ftv) : obt, tv1 = fixe ? _mm512_loadu_si512(p.ftv + 16) : obt;
-    (void)t;
-    const __m512i fwu = _mm512_set1_epi32(p.fwu + eps_fixe - 1), fwv = _mm512_set1_epi32(p.fwv + eps_fixe - 1);
-    const __m512i fru = _mm512_set1_epi32(p.fru), frv = _mm512_set1_epi32(p.frv);
-    const __m512i fraction = _mm512_set1_epi32(un_f - 1), feps = _mm512_set1_epi32(eps_fixe);
-    const __m512i loin = _mm512_set1_epi32(un_f - 2 * eps_fixe), pres = _mm512_set1_epi32(2 * eps_fixe - 1);
-    const __m512i seuil = _mm512_set1_epi32(eps_fixe - 2), un_i = _mm512_set1_epi32(1);
-    const __m512i imax_i = _mm512_set1_epi32(static_cast<int32_t>(2 * p.SH));
-    const __m512i jmax_i = _mm512_set1_epi32(static_cast<int32_t>(2 * p.SW));
-    const __m512i stride_i = _mm512_set1_epi32(static_cast<int32_t>(p.stride));
+    // The fixed-point kernel's constants.
+    constexpr int32_t un_f = 1 << bits_fixe;
+    const bool fixe = p.ffl != nullptr;
+    constantes_fixes k{};
+    if (fixe) {
+        k.fl = _mm512_loadu_si512(p.ffl);
+        k.sk = _mm512_loadu_si512(p.fsk);
+        k.pu = _mm512_loadu_si512(p.fpu);
+        k.pv = _mm512_loadu_si512(p.fpv);
+        k.wu = _mm512_set1_epi32(p.fwu + eps_fixe - 1);
+        k.wv = _mm512_set1_epi32(p.fwv + eps_fixe - 1);
+        k.ru = _mm512_set1_epi32(p.fru);
+        k.rv = _mm512_set1_epi32(p.frv);
+        k.fraction = _mm512_set1_epi32(un_f - 1);
+        k.eps = _mm512_set1_epi32(eps_fixe);
+        k.loin = _mm512_set1_epi32(un_f - 2 * eps_fixe);
+        k.pres = _mm512_set1_epi32(2 * eps_fixe - 1);
+        k.seuil = _mm512_set1_epi32(eps_fixe - 2);
+        k.un = _mm512_set1_epi32(1);
+        k.imax = _mm512_set1_epi32(static_cast<int32_t>(2 * p.SH));
+        k.jmax = _mm512_set1_epi32(static_cast<int32_t>(2 * p.SW));
+        k.stride = _mm512_set1_epi32(static_cast<int32_t>(p.stride));
+        k.blanc = blanc_v;
+        k.opaque = opaque;
+    }
     const __m512d echelle = _mm512_set1_pd(un_f), seizes = _mm512_set_pd(112, 96, 80, 64, 48, 32, 16, 0);
-    const __m256i nmin = _mm256_set1_epi32(p.fnmin);
-    // Per group of the row: the fractions of the top row, of the u side's
-    // and of the v side's upper ends, in fixed point, and the integers: the
-    // row of table entry 0 and the sample column H0.
+    // Per group of the row, the bases fixe_ligne reads.
     const size_t ng = static_cast<size_t>(W) / 16 + 16;
     std::vector<int32_t> groupes(5 * ng);
     int32_t *gfb = groupes.data(), *ggu = gfb + ng, *ggv = ggu + ng, *gib = ggv + ng, *gjb = gib + ng;
+    const int32_t* const bases[5] = {gfb, ggu, ggv, gib, gjb};
 
     auto borne = [&](double v) { return std::clamp(v, -2.0, W + 2.0); };
     for (long y = y0; y < y1; ++y) {
@@ -633,37 +692,10 @@ VORLAN_AVX512 void inverse_lignes(const noyau_inverse& p, QRgb* pixels, long W, 
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(gfb + g), _mm512_cvtpd_epi32(_mm512_mul_pd(_mm512_sub_pd(bt, B0), echelle)));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(ggu + g), _mm512_cvtpd_epi32(_mm512_mul_pd(_mm512_sub_pd(hu, H0), echelle)));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(ggv + g), _mm512_cvtpd_epi32(_mm512_mul_pd(_mm512_sub_pd(hv, H0), echelle)));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(gib + g), _mm256_add_epi32(_mm512_cvttpd_epi32(B0), nmin));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(gib + g), _mm512_cvttpd_epi32(B0));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(gjb + g), _mm512_cvttpd_epi32(H0));
         }
-        for (int32_t g = 0; g < G; ++g) {
-            const int32_t x = int32_t(i0) + 16 * g;
-            const __mmask16 m = i1 - x >= 16 ? __mmask16(0xffff) : __mmask16((1u << (i1 - x)) - 1);
-            const __m512i n = _mm512_srai_epi32(_mm512_add_epi32(_mm512_set1_epi32(gfb[g]), obt), q);
-            const __m512i hu = _mm512_add_epi32(_mm512_add_epi32(_mm512_set1_epi32(ggu[g]), ohu),
-                                                _mm512_permutex2var_epi32(tu0, n, tu1));
-            const __m512i hv = _mm512_add_epi32(_mm512_set1_epi32(ggv[g]), _mm512_permutex2var_epi32(tv0, n, tv1));
-            // Row B: its chord's top sample j1, if the chord holds it.
-            const __m512i hi = _mm512_min_epi32(hu, hv);
-            const __m512i lo = _mm512_max_epi32(_mm512_sub_epi32(hu, fwu), _mm512_sub_epi32(hv, fwv));
-            const __m512i t1 = _mm512_and_si512(hi, fraction);
-            const __m512i d = _mm512_sub_epi32(_mm512_sub_epi32(hi, t1), lo);
-            const __mmask16 ok = _mm512_cmpgt_epi32_mask(d, seuil);
-            const __mmask16 d1 = _mm512_cmpgt_epu32_mask(_mm512_sub_epi32(t1, feps), loin) | _mm512_cmplt_epu32_mask(d, pres);
-            // Row B - 1 always holds one, well above its chord's lower end.
-            const __m512i hi2 = _mm512_min_epi32(_mm512_sub_epi32(hu, fru), _mm512_sub_epi32(hv, frv));
-            const __mmask16 d2 = _mm512_cmpgt_epu32_mask(_mm512_sub_epi32(_mm512_and_si512(hi2, fraction), feps), loin);
-            const __m512i J = _mm512_add_epi32(_mm512_set1_epi32(gjb[g]), _mm512_srai_epi32(_mm512_mask_blend_epi32(ok, hi2, hi), q));
-            const __m512i I = _mm512_add_epi32(_mm512_set1_epi32(gib[g]), _mm512_mask_sub_epi32(n, __mmask16(~ok), n, un_i));
-            // The last column and row of samples, half a pixel beyond the
-            // picture, are white.
-            const __mmask16 lit = _mm512_mask_cmplt_epi32_mask(_mm512_mask_cmplt_epi32_mask(m, I, imax_i), J, jmax_i);
-            const __m512i idx = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srai_epi32(I, 1), stride_i), _mm512_srai_epi32(J, 1));
-            const __m512i c = _mm512_or_si512(_mm512_mask_i32gather_epi32(blanc_v, lit, idx, p.src, 4), opaque);
-            _mm512_mask_storeu_epi32(out + x, m, c);
-            if (const unsigned doute = m & (d1 | (~ok & d2)))
-                noter(x, doute);
-        }
+        fixe_ligne(k, bases, p.src, out, int32_t(i0), int32_t(i1), Y, doutes);
     }
     vider(true);
 }
@@ -712,7 +744,7 @@ void rotation::preparer_inverse()
     g.ok = true;
 
     // The fixed-point tables, when every value the kernel holds stays below
-    // 2^8 samples (see fixe_dedans): a chord's ends move by 2 C a pixel along
+    // 2^8 samples (see fixe_ligne): a chord's ends move by 2 C a pixel along
     // a row, and within a group they lie at most a chord's width and a row's
     // step from the first pixel's. That leaves out only the angles within
     // about 3 degrees of the axes, which the double kernel turns.
@@ -722,22 +754,16 @@ void rotation::preparer_inverse()
         return;
     auto en_fixe = [](double v) { return std::llround(std::ldexp(v, bits_fixe)); };
     auto mot = [](long long v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }; // modulo 2^32
-    long long bt[16];
-    for (int k = 0; k < 16; ++k)
-        bt[k] = en_fixe(g.btX * k);
-    const long long nmin = *std::min_element(bt, bt + 16) >> bits_fixe;
-    const long long nmax = 1 + (*std::max_element(bt, bt + 16) >> bits_fixe);
-    if (nmax - nmin > 31)
-        return;
     fixe& f = f_;
-    f.nmin = static_cast<int32_t>(nmin);
     for (int k = 0; k < 16; ++k) {
-        f.bt[k] = mot(bt[k] - (nmin << bits_fixe));
-        f.hu[k] = mot(en_fixe(g.huX * k));
-    }
-    for (int n = 0; n < 32; ++n) {
-        f.tu[n] = mot(en_fixe(g.huR * double(n + nmin)));
-        f.tv[n] = mot(en_fixe(g.hvR * double(n + nmin)));
+        // Lane k's top row is floor(fb + btX k) rows down: floor(btX k), one
+        // more when fb + the fraction of btX k reaches one.
+        const long long bt = en_fixe(g.btX * k);
+        const long long fl = bt >> bits_fixe, fr = bt & ((1 << bits_fixe) - 1);
+        f.fl[k] = static_cast<int32_t>(fl);
+        f.sk[k] = static_cast<int32_t>((1 << bits_fixe) - 1 - fr);
+        f.pu[k] = mot(en_fixe(g.huX * k + g.huR * double(fl)));
+        f.pv[k] = mot(en_fixe(g.hvR * double(fl)));
     }
     f.wu = mot(en_fixe(g.wu));
     f.wv = mot(en_fixe(g.wv));
@@ -837,11 +863,10 @@ void rotation::lignes_inverses(long y0, long y1)
     p.stride = static_cast<double>(source_.bytesPerLine() / 4);
     p.src = reinterpret_cast<const QRgb*>(source_.constBits());
     if (f_.ok) {
-        p.fbt = f_.bt;
-        p.fhu = f_.hu;
-        p.ftu = f_.tu;
-        p.ftv = f_.tv;
-        p.fnmin = f_.nmin;
+        p.ffl = f_.fl;
+        p.fsk = f_.sk;
+        p.fpu = f_.pu;
+        p.fpv = f_.pv;
         p.fwu = f_.wu;
         p.fwv = f_.wv;
         p.fru = f_.ru;

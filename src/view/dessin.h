@@ -79,13 +79,13 @@ private:
         double acX, acY, ac0, bcX, bcY, bc0, h; // centre and half extent
     };
     inverse g_{};
-    // The same in fixed point, sixteen pixels at a time: per-lane and
-    // per-row offsets from a group's first pixel, in 2^-22 units.
+    // The same in fixed point, sixteen pixels at a time: per-lane offsets
+    // from a group's first pixel, in 2^-22 units.
     struct fixe {
         bool ok = false;
-        int32_t nmin = 0;                    // the lowest row offset
-        int32_t bt[16], hu[16], tu[32], tv[32];
-        int32_t wu, wv, ru, rv;              // chord widths, one row's step
+        int32_t fl[16], sk[16];  // rows down, whole, and where one more
+        int32_t pu[16], pv[16];  // the chord's ends, u and v sides
+        int32_t wu, wv, ru, rv;  // chord widths, one row's step
     };
     fixe f_{};
     std::vector<double> ti_, ui_;
