@@ -445,7 +445,12 @@ __attribute__((noinline)) VORLAN_AVX512 void fixe_ligne(const constantes_fixes& 
         // picture, are white.
         const __mmask16 lit = _mm512_mask_cmplt_epi32_mask(_mm512_mask_cmplt_epi32_mask(m, I, imax), J, jmax);
         const __m512i idx = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srai_epi32(I, 1), stride), _mm512_srai_epi32(J, 1));
-        const __m512i c = _mm512_or_si512(_mm512_mask_i32gather_epi32(blanc_v, lit, idx, src, 4), opaque);
+        // Two gathers of eight: on this processor they cost less than one of
+        // sixteen.
+        const __m256i blanc8 = _mm512_castsi512_si256(blanc_v);
+        const __m256i ca = _mm256_mmask_i32gather_epi32(blanc8, __mmask8(lit), _mm512_castsi512_si256(idx), src, 4);
+        const __m256i cb = _mm256_mmask_i32gather_epi32(blanc8, __mmask8(lit >> 8), _mm512_extracti64x4_epi64(idx, 1), src, 4);
+        const __m512i c = _mm512_or_si512(_mm512_inserti64x4(_mm512_castsi256_si512(ca), cb, 1), opaque);
         _mm512_mask_storeu_epi32(out + x, m, c);
         for (unsigned doute = m & (d1 | (~ok & d2)); doute; doute &= doute - 1) {
             doutes.push_back(x + __builtin_ctz(doute));
