@@ -461,12 +461,12 @@ __attribute__((noinline)) VORLAN_AVX512 void fixe_ligne(const constantes_fixes& 
 
 // Rows [y0, y1) of the work image (W pixels wide). Per row, the pixels
 // outside [c0, c1) are white; those well inside, [i0, i1), are worked out
-// sixteen at a time in 32-bit fixed point when the angle allows it (in
-// double otherwise), those at the two ends in double by eight-pixel groups
-// that cut the rows and chords, read from the picture in pairs (one gather
-// for sixteen). Works in j and i (the constants carry SW and SH). The
-// pixels in doubt are listed in `doutes` as (X, Y) pairs.
-//
+// sixteen at a time in 32-bit fixed point when the angle allows it (by
+// fixe_ligne; in double otherwise), those at the two ends in double by
+// eight-pixel groups that cut the rows and chords, a few a row, listed from
+// many rows and worked out sixteen at a time. Works in j and i (the
+// constants carry SW and SH). The pixels in doubt are listed in `doutes`
+// as (X, Y) pairs.
 VORLAN_AVX512 void inverse_lignes(const noyau_inverse& p, QRgb* pixels, long W, long y0, long y1,
                                   std::vector<int32_t>& doutes)
 {
@@ -555,9 +555,10 @@ VORLAN_AVX512 void inverse_lignes(const noyau_inverse& p, QRgb* pixels, long W, 
     // Two groups read and laid at xa and xb.
     auto poser = [&](int32_t xa, __mmask8 ma, __m256i ia, __mmask8 la, int32_t xb, __mmask8 mb, __m256i ib,
                      __mmask8 lb) VORLAN_AVX512 {
-        const __mmask16 lit = __mmask16(la | (unsigned(lb) << 8));
-        const __m512i idx = _mm512_maskz_mov_epi32(lit, _mm512_inserti64x4(_mm512_castsi256_si512(ia), ib, 1));
-        const __m512i c = _mm512_or_si512(_mm512_mask_i32gather_epi32(blanc_v, lit, idx, p.src, 4), opaque);
+        const __m256i blanc8 = _mm512_castsi512_si256(blanc_v);
+        const __m256i ca = _mm256_mmask_i32gather_epi32(blanc8, la, ia, p.src, 4);
+        const __m256i cb = _mm256_mmask_i32gather_epi32(blanc8, lb, ib, p.src, 4);
+        const __m512i c = _mm512_or_si512(_mm512_inserti64x4(_mm512_castsi256_si512(ca), cb, 1), opaque);
         if (ma)
             _mm256_mask_storeu_epi32(out + xa, ma, _mm512_castsi512_si256(c));
         if (mb) // an end may run out before the other
@@ -589,9 +590,10 @@ VORLAN_AVX512 void inverse_lignes(const noyau_inverse& p, QRgb* pixels, long W, 
                                      _mm512_cvtepi32_pd(_mm512_castsi512_si256(ys)), ma, ia, la);
             const unsigned db = bord(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(xs, 1)),
                                      _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(ys, 1)), mb, ib, lb);
-            const __mmask16 lit = __mmask16(la | (unsigned(lb) << 8));
-            const __m512i idx = _mm512_maskz_mov_epi32(lit, _mm512_inserti64x4(_mm512_castsi256_si512(ia), ib, 1));
-            const __m512i c = _mm512_or_si512(_mm512_mask_i32gather_epi32(blanc_v, lit, idx, p.src, 4), opaque);
+            const __m256i blanc8 = _mm512_castsi512_si256(blanc_v);
+            const __m256i ca = _mm256_mmask_i32gather_epi32(blanc8, la, ia, p.src, 4);
+            const __m256i cb = _mm256_mmask_i32gather_epi32(blanc8, lb, ib, p.src, 4);
+            const __m512i c = _mm512_or_si512(_mm512_inserti64x4(_mm512_castsi256_si512(ca), cb, 1), opaque);
             // W H < 2^31: the offsets fit.
             _mm512_mask_i32scatter_epi32(pixels, m, _mm512_add_epi32(_mm512_mullo_epi32(ys, largeur), xs), c, 4);
             for (unsigned doute = da | (db << 8); doute; doute &= doute - 1) {
