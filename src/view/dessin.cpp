@@ -754,7 +754,8 @@ void rotation::preparer_inverse()
     // 2^8 samples (see fixe_ligne): a chord's ends move by 2 C a pixel along
     // a row, and within a group they lie at most a chord's width and a row's
     // step from the first pixel's. That leaves out only the angles within
-    // about 3 degrees of the axes, which the double kernel turns.
+    // about 1.5 degrees (0.024 to 0.027 radian) of the axes, which the
+    // double kernel turns.
     const double R = 2 + 30 * std::fabs(C) + 2 * std::max(g.wu, g.wv)
                      + 2 * std::max(std::fabs(g.huR), std::fabs(g.hvR));
     if (!(R < 256))
