@@ -407,11 +407,11 @@ struct constantes_fixes {
 // does in double, and the row chosen is one of the two the geometry allows.
 // The sums may run past 32 bits in between, but they are exact modulo 2^32
 // and the values themselves stay below 2^8 samples (checked when the
-// tables are made), so the results are right. Returns the pixels in doubt
-// as (X, Y) pairs.
+// tables are made), so the results are right. The pixels in doubt are
+// added to `doutes` as (X, Y) pairs (`doute` holds a group's on the way).
 __attribute__((noinline)) VORLAN_AVX512 void fixe_ligne(const constantes_fixes& k, const int32_t* const bases[5],
-                                                        const QRgb* src, QRgb* out, int32_t x0, int32_t x1,
-                                                        int32_t Y, std::vector<int32_t>& doutes)
+                                                        uint16_t* doute, const QRgb* src, QRgb* out, int32_t x0,
+                                                        int32_t x1, int32_t Y, std::vector<int32_t>& doutes)
 {
     constexpr int q = bits_fixe;
     const __m512i fl = k.fl, sk = k.sk, pu = k.pu, pv = k.pv, wu = k.wu, wv = k.wv, ru = k.ru, rv = k.rv;
@@ -452,11 +452,14 @@ __attribute__((noinline)) VORLAN_AVX512 void fixe_ligne(const constantes_fixes& 
         const __m256i cb = _mm256_mmask_i32gather_epi32(blanc8, __mmask8(lit >> 8), _mm512_extracti64x4_epi64(idx, 1), src, 4);
         const __m512i c = _mm512_or_si512(_mm512_inserti64x4(_mm512_castsi256_si512(ca), cb, 1), opaque);
         _mm512_mask_storeu_epi32(out + x, m, c);
-        for (unsigned doute = m & (d1 | (~ok & d2)); doute; doute &= doute - 1) {
-            doutes.push_back(x + __builtin_ctz(doute));
+        // Listed afterwards: a call in this loop would cost the registers.
+        doute[g] = __mmask16(m & (d1 | (~ok & d2)));
+    }
+    for (int32_t g = 0, x = x0; x < x1; ++g, x += 16)
+        for (unsigned d = doute[g]; d; d &= d - 1) {
+            doutes.push_back(x + __builtin_ctz(d));
             doutes.push_back(Y);
         }
-    }
 }
 
 // Rows [y0, y1) of the work image (W pixels wide). Per row, the pixels
@@ -647,6 +650,7 @@ VORLAN_AVX512 void inverse_lignes(const noyau_inverse& p, QRgb* pixels, long W, 
     std::vector<int32_t> groupes(5 * ng);
     int32_t *gfb = groupes.data(), *ggu = gfb + ng, *ggv = ggu + ng, *gib = ggv + ng, *gjb = gib + ng;
     const int32_t* const bases[5] = {gfb, ggu, ggv, gib, gjb};
+    std::vector<uint16_t> doute_g(ng);
 
     auto borne = [&](double v) { return std::clamp(v, -2.0, W + 2.0); };
     for (long y = y0; y < y1; ++y) {
@@ -702,7 +706,7 @@ VORLAN_AVX512 void inverse_lignes(const noyau_inverse& p, QRgb* pixels, long W, 
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(gib + g), _mm512_cvttpd_epi32(B0));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(gjb + g), _mm512_cvttpd_epi32(H0));
         }
-        fixe_ligne(k, bases, p.src, out, int32_t(i0), int32_t(i1), Y, doutes);
+        fixe_ligne(k, bases, doute_g.data(), p.src, out, int32_t(i0), int32_t(i1), Y, doutes);
     }
     vider(true);
 }
