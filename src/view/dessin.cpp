@@ -785,17 +785,6 @@ void rotation::preparer_inverse()
 #endif
 }
 
-// Whether sample (a, b) exists and lands in pixel (X, Y), by the forward
-// sending's own operations.
-bool rotation::tombe(long a, long b, int32_t X, int32_t Y) const
-{
-    if (a < -SW_ || a > SW_ || b < -SH_ || b > SH_)
-        return false;
-    const size_t j = static_cast<size_t>(a + SW_), i = static_cast<size_t>(b + SH_);
-    const double sw2 = static_cast<double>(SWp_), sh2 = static_cast<double>(SHp_);
-    return demi((jc_[j] - ti_[i]) + sw2) == X && demi((js_[j] + ui_[i]) + sh2) == Y;
-}
-
 QRgb rotation::couleur(long a, long b) const
 {
     const long i = b + SH_, j = a + SW_;
@@ -817,6 +806,7 @@ QRgb rotation::pixel_exact(int32_t X, int32_t Y) const
     const double bt = g.btX * X + (g.btY * Y + g.bt0);
     const long B = plancher(std::clamp(bt + marge, -SH_ - 8.0, SH_ + 8.0));
     const double bord = SW_ + 4.0;
+    const double sw2 = static_cast<double>(SWp_), sh2 = static_cast<double>(SHp_);
     for (long r = std::min<long>(B + 1, SH_); r >= std::max<long>(B - 3, -SH_); --r) {
         const double hu = g.huX * X + g.hu0 + g.huR * r;
         const double hv = g.hvY * Y + g.hv0 + g.hvR * r;
@@ -824,9 +814,15 @@ QRgb rotation::pixel_exact(int32_t X, int32_t Y) const
         const double lo = std::clamp(std::max(hu - g.wu, hv - g.wv) - marge, -bord, bord);
         const long a1 = std::min<long>(plancher(hi), SW_);
         const long a0 = std::max<long>(plafond(lo), -SW_);
-        for (long a = a1; a >= a0; --a)
-            if (tombe(a, r, X, Y))
+        // Whether sample (a, r) lands in the pixel, by the forward sending's
+        // own operations.
+        const size_t i = static_cast<size_t>(r + SH_);
+        const double ti = ti_[i], ui = ui_[i];
+        for (long a = a1; a >= a0; --a) {
+            const size_t j = static_cast<size_t>(a + SW_);
+            if (demi((jc_[j] - ti) + sw2) == X && demi((js_[j] + ui) + sh2) == Y)
                 return couleur(a, r);
+        }
     }
     return blanc;
 }

@@ -63,7 +63,6 @@ public:
 private:
     void ligne(int i, int ja, int jb, std::vector<int32_t>& dest);
     void bande_en_avant(int b, int n);
-    bool tombe(long a, long b, int32_t X, int32_t Y) const;
     QRgb couleur(long a, long b) const;
     QRgb pixel_exact(int32_t X, int32_t Y) const;
     void preparer_inverse();
