@@ -357,12 +357,26 @@ namespace {
 
 constexpr double marge = 1e-6; // a units; the roundings stay below 1e-9
 
+// The fixed-point kernel's unit is 2^-bits_fixe of a sample; a pixel is in
+// doubt there when a chord's end lies within eps_fixe units (1.19e-6) of a
+// sample.
+constexpr int bits_fixe = 22;
+constexpr int32_t eps_fixe = 5;
+static_assert(eps_fixe >= marge * (1 << bits_fixe), "the fixed-point doubt covers marge");
+
 struct noyau_inverse {
-    double btX, btRow;
-    double huX, hu0, huR, wu;
-    double hvRow, hvR, wv;
+    double btX, btY, bt0;     // top row of a square: btX X + btY Y + bt0 (marge included)
+    double huX, hu0, huR, wu; // upper end of a row's chord, u side: huX X + hu0 + huR i
+    double hvY, hv0, hvR, wv; // the same, v side: hvY Y + hv0 + hvR i
+    // The pixels of row Y that may meet samples, [c0, c1), and those well
+    // inside the picture, [i0, i1): X between the larger of two lower
+    // bounds and the smaller of two upper ones, each k + s Y.
+    double cl[2], ch[2], il[2], ih[2], s[2];
     double SW, SH, stride;
     const QRgb* src;
+    // The fixed-point tables, when the angle allows them (null otherwise).
+    const int32_t *ffl, *fsk, *fpu, *fpv;
+    int32_t fwu, fwv, fru, frv;
 };
 
 #if VORLAN_INVERSE
@@ -370,26 +384,108 @@ struct noyau_inverse {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized" // the intrinsics' own undefined vectors
 
-// The pixels [c0, c1) of one row of the work image, [i0, i1) being well
-// inside the picture, by eight-pixel groups worked out side by side and
-// read from the picture in pairs (one gather for sixteen: the processor's
-// gather costs about the same for eight). Works in j and i (the constants
-// carry SW and SH). Pixels in doubt are listed in `doutes`, their count
-// returned.
-VORLAN_AVX512 int32_t inverse_ligne(const noyau_inverse& p, QRgb* out, int32_t c0, int32_t i0, int32_t i1,
-                                    int32_t c1, int32_t* doutes)
+// The constants of the fixed-point kernel, in registers.
+struct constantes_fixes {
+    __m512i fl, sk, pu, pv, wu, wv, ru, rv, fraction, eps, loin, pres, seuil, un, imax, jmax, stride, blanc, opaque;
+};
+
+// The pixels [x0, x1) of a row, well inside the picture, sixteen at a time
+// in 32-bit fixed point, with the same geometry as the double kernel's
+// `dedans` (rows B and B - 1) and the values taken from a group's first
+// pixel. Per group, the top row B0 of the first pixel (plus marge), the
+// upper end of its chord on the u side and that on the v side are worked
+// out in double and cut into integers and fractions of 2^-22 units (the
+// arrays `bases`: the fractions fb, gu, gv, then B0 and H0, the integer
+// part of the u side's end). Lane k adds to them its offsets, each rounded
+// once to the unit: its top row is floor(fb + btX k) rows down, that is
+// fl[k], or one more when fb passes sk[k]; its chord's ends move by pu[k]
+// and pv[k], and by one row's step when it is one more down. So a value
+// carries at most four roundings of half a unit (the fraction, the lane's
+// offset, the row's step, a width or a step again), 2^-21 = 4.8e-7 in all,
+// and the top row at most two, against the 1.19e-6 of eps_fixe: a chord's
+// end that close to a sample sends the pixel to the exact path, as marge
+// does in double, and the row chosen is one of the two the geometry allows.
+// The sums may run past 32 bits in between, but they are exact modulo 2^32
+// and the values themselves stay below 2^8 samples (checked when the
+// tables are made), so the results are right. The pixels in doubt are
+// added to `doutes` as (X, Y) pairs (`doute` holds a group's on the way).
+__attribute__((noinline)) VORLAN_AVX512 void fixe_ligne(const constantes_fixes& k, const int32_t* const bases[5],
+                                                        uint16_t* doute, const QRgb* src, QRgb* out, int32_t x0,
+                                                        int32_t x1, int32_t Y, std::vector<int32_t>& doutes)
 {
-    int32_t nd = 0;
+    constexpr int q = bits_fixe;
+    const __m512i fl = k.fl, sk = k.sk, pu = k.pu, pv = k.pv, wu = k.wu, wv = k.wv, ru = k.ru, rv = k.rv;
+    const __m512i fraction = k.fraction, eps = k.eps, loin = k.loin, pres = k.pres, seuil = k.seuil, un = k.un;
+    const __m512i imax = k.imax, jmax = k.jmax, stride = k.stride, blanc_v = k.blanc, opaque = k.opaque;
+    const int32_t *fb = bases[0], *gu = bases[1], *gv = bases[2], *ib = bases[3], *jb = bases[4];
+    for (int32_t g = 0, x = x0; x < x1; ++g, x += 16) {
+        const __mmask16 m = x1 - x >= 16 ? __mmask16(0xffff) : __mmask16((1u << (x1 - x)) - 1);
+        const __mmask16 plus = _mm512_cmpgt_epi32_mask(_mm512_set1_epi32(fb[g]), sk);
+        const __m512i hu0 = _mm512_add_epi32(_mm512_set1_epi32(gu[g]), pu);
+        const __m512i hv0 = _mm512_add_epi32(_mm512_set1_epi32(gv[g]), pv);
+        const __m512i hu = _mm512_mask_add_epi32(hu0, plus, hu0, ru);
+        const __m512i hv = _mm512_mask_add_epi32(hv0, plus, hv0, rv);
+        // Row B: its chord's top sample j1, if the chord holds it. The lower
+        // ends are lowered by eps_fixe - 1 so that one difference gives both
+        // the test j1 >= lo and the doubt |j1 - lo| < eps.
+        const __m512i hi = _mm512_min_epi32(hu, hv);
+        const __m512i lo = _mm512_max_epi32(_mm512_sub_epi32(hu, wu), _mm512_sub_epi32(hv, wv));
+        const __m512i t1 = _mm512_and_si512(hi, fraction);
+        const __m512i d = _mm512_sub_epi32(_mm512_andnot_si512(fraction, hi), lo);
+        const __mmask16 ok = _mm512_cmpgt_epi32_mask(d, seuil);
+        const __mmask16 d1 = _mm512_cmpgt_epu32_mask(_mm512_sub_epi32(t1, eps), loin) | _mm512_cmplt_epu32_mask(d, pres);
+        // Row B - 1 always holds one, well above its chord's lower end.
+        const __m512i hi2 = _mm512_min_epi32(_mm512_sub_epi32(hu, ru), _mm512_sub_epi32(hv, rv));
+        const __mmask16 d2 = _mm512_cmpgt_epu32_mask(_mm512_sub_epi32(_mm512_and_si512(hi2, fraction), eps), loin);
+        const __m512i J = _mm512_add_epi32(_mm512_set1_epi32(jb[g]), _mm512_srai_epi32(_mm512_mask_blend_epi32(ok, hi2, hi), q));
+        const __m512i I0 = _mm512_add_epi32(_mm512_set1_epi32(ib[g]), fl);
+        const __m512i I1 = _mm512_mask_add_epi32(I0, plus, I0, un);
+        const __m512i I = _mm512_mask_sub_epi32(I1, __mmask16(~ok), I1, un);
+        // The last column and row of samples, half a pixel beyond the
+        // picture, are white.
+        const __mmask16 lit = _mm512_mask_cmplt_epi32_mask(_mm512_mask_cmplt_epi32_mask(m, I, imax), J, jmax);
+        const __m512i idx = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srai_epi32(I, 1), stride), _mm512_srai_epi32(J, 1));
+        // Two gathers of eight: on this processor they cost less than one of
+        // sixteen.
+        const __m256i blanc8 = _mm512_castsi512_si256(blanc_v);
+        const __m256i ca = _mm256_mmask_i32gather_epi32(blanc8, __mmask8(lit), _mm512_castsi512_si256(idx), src, 4);
+        const __m256i cb = _mm256_mmask_i32gather_epi32(blanc8, __mmask8(lit >> 8), _mm512_extracti64x4_epi64(idx, 1), src, 4);
+        const __m512i c = _mm512_or_si512(_mm512_inserti64x4(_mm512_castsi256_si512(ca), cb, 1), opaque);
+        _mm512_mask_storeu_epi32(out + x, m, c);
+        // Listed afterwards: a call in this loop would cost the registers.
+        doute[g] = __mmask16(m & (d1 | (~ok & d2)));
+    }
+    for (int32_t g = 0, x = x0; x < x1; ++g, x += 16)
+        for (unsigned d = doute[g]; d; d &= d - 1) {
+            doutes.push_back(x + __builtin_ctz(d));
+            doutes.push_back(Y);
+        }
+}
+
+// Rows [y0, y1) of the work image (W pixels wide). Per row, the pixels
+// outside [c0, c1) are white; those well inside, [i0, i1), are worked out
+// sixteen at a time in 32-bit fixed point when the angle allows it (by
+// fixe_ligne; in double otherwise), those at the two ends in double by
+// eight-pixel groups that cut the rows and chords, a few a row, listed from
+// many rows and worked out sixteen at a time. Works in j and i (the
+// constants carry SW and SH). The pixels in doubt are listed in `doutes`
+// as (X, Y) pairs.
+VORLAN_AVX512 void inverse_lignes(const noyau_inverse& p, QRgb* pixels, long W, long y0, long y1,
+                                  std::vector<int32_t>& doutes)
+{
     constexpr int bas = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
     const __m512d eps = _mm512_set1_pd(marge), un_eps = _mm512_set1_pd(1 - marge);
-    const __m512d btX = _mm512_set1_pd(p.btX), btRow = _mm512_set1_pd(p.btRow);
+    const __m512d btX = _mm512_set1_pd(p.btX);
     const __m512d huX = _mm512_set1_pd(p.huX), hu0 = _mm512_set1_pd(p.hu0), huR = _mm512_set1_pd(p.huR);
-    const __m512d wu = _mm512_set1_pd(p.wu), hvRow = _mm512_set1_pd(p.hvRow), hvR = _mm512_set1_pd(p.hvR);
+    const __m512d wu = _mm512_set1_pd(p.wu), hvR = _mm512_set1_pd(p.hvR);
     const __m512d wv = _mm512_set1_pd(p.wv), jmax = _mm512_set1_pd(2 * p.SW), imax = _mm512_set1_pd(2 * p.SH);
     const __m512d zero = _mm512_setzero_pd(), un = _mm512_set1_pd(1), moitie = _mm512_set1_pd(0.5);
     const __m512d stride = _mm512_set1_pd(p.stride), lanes = _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0);
     const __m512i blanc_v = _mm512_set1_epi32(static_cast<int>(blanc));
     const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xff000000u));
+    __m512d btRow, hvRow; // the row's
+    QRgb* out = nullptr;
+    int32_t Y = 0;
 
     // One group's chosen samples (J, I) -> the index of their picture pixel
     // and whether they read the picture (the last column and row, half a
@@ -424,12 +520,13 @@ VORLAN_AVX512 int32_t inverse_ligne(const noyau_inverse& p, QRgb* out, int32_t c
         return __mmask8(m & (d1 | (~ok & d2)));
     };
     // Near the edges: rows and chords cut to the samples that exist, three
-    // rows.
-    auto bord = [&](int32_t x, __mmask8 m, __m256i& idx, __mmask8& lit) VORLAN_AVX512 {
-        const __m512d X = _mm512_add_pd(_mm512_set1_pd(x), lanes);
-        __m512d i = _mm512_roundscale_pd(_mm512_fmadd_pd(X, btX, btRow), bas);
+    // rows. The pixels (X, Y) may be of different rows.
+    const __m512d btY = _mm512_set1_pd(p.btY), bt0 = _mm512_set1_pd(p.bt0);
+    const __m512d hvY = _mm512_set1_pd(p.hvY), hv0 = _mm512_set1_pd(p.hv0);
+    auto bord = [&](__m512d X, __m512d Yd, __mmask8 m, __m256i& idx, __mmask8& lit) VORLAN_AVX512 {
+        __m512d i = _mm512_roundscale_pd(_mm512_fmadd_pd(X, btX, _mm512_fmadd_pd(Yd, btY, bt0)), bas);
         __m512d hu = _mm512_fmadd_pd(i, huR, _mm512_fmadd_pd(X, huX, hu0));
-        __m512d hv = _mm512_fmadd_pd(i, hvR, hvRow);
+        __m512d hv = _mm512_fmadd_pd(i, hvR, _mm512_fmadd_pd(Yd, hvY, hv0));
         __m512d J = zero, I = zero;
         __mmask8 fait = 0, doute = 0;
         for (int k = 0; k < 3; ++k) {
@@ -461,54 +558,159 @@ VORLAN_AVX512 int32_t inverse_ligne(const noyau_inverse& p, QRgb* out, int32_t c
     // Two groups read and laid at xa and xb.
     auto poser = [&](int32_t xa, __mmask8 ma, __m256i ia, __mmask8 la, int32_t xb, __mmask8 mb, __m256i ib,
                      __mmask8 lb) VORLAN_AVX512 {
-        const __mmask16 lit = __mmask16(la | (unsigned(lb) << 8));
-        const __m512i idx = _mm512_maskz_mov_epi32(lit, _mm512_inserti64x4(_mm512_castsi256_si512(ia), ib, 1));
-        const __m512i c = _mm512_or_si512(_mm512_mask_i32gather_epi32(blanc_v, lit, idx, p.src, 4), opaque);
+        const __m256i blanc8 = _mm512_castsi512_si256(blanc_v);
+        const __m256i ca = _mm256_mmask_i32gather_epi32(blanc8, la, ia, p.src, 4);
+        const __m256i cb = _mm256_mmask_i32gather_epi32(blanc8, lb, ib, p.src, 4);
+        const __m512i c = _mm512_or_si512(_mm512_inserti64x4(_mm512_castsi256_si512(ca), cb, 1), opaque);
         if (ma)
             _mm256_mask_storeu_epi32(out + xa, ma, _mm512_castsi512_si256(c));
         if (mb) // an end may run out before the other
             _mm256_mask_storeu_epi32(out + xb, mb, _mm512_extracti64x4_epi64(c, 1));
     };
-    auto noter = [&](int32_t x, __mmask8 doute) {
-        while (doute) {
-            doutes[nd++] = x + __builtin_ctz(doute);
-            doute &= __mmask8(doute - 1);
+    auto noter = [&](int32_t x, unsigned doute) {
+        for (; doute; doute &= doute - 1) {
+            doutes.push_back(x + __builtin_ctz(doute));
+            doutes.push_back(Y);
         }
     };
-    // The two ends side by side, then the inside.
-    for (int32_t xa = c0, xb = i1; xa < i0 || xb < c1; xa += 8, xb += 8) {
-        const __mmask8 ma = masque(i0 - xa), mb = masque(c1 - xb);
-        __m256i ia, ib;
-        __mmask8 la, lb;
-        const __mmask8 da = bord(xa, ma, ia, la), db = bord(xb, mb, ib, lb);
-        poser(xa, ma, ia, la, xb, mb, ib, lb);
-        noter(xa, da);
-        noter(xb, db);
+    // The pixels at the rows' ends, a few a row, are gathered from many rows
+    // and worked out sixteen at a time; `vider` works out those listed
+    // (all of them, or every full sixteen).
+    constexpr int32_t taille = 1024;
+    alignas(64) int32_t bx[taille], by[taille];
+    int32_t nb = 0;
+    const __m512i largeur = _mm512_set1_epi32(static_cast<int32_t>(W));
+    auto vider = [&](bool tout) VORLAN_AVX512 {
+        int32_t k = 0;
+        for (; k + 16 <= nb || (tout && k < nb); k += 16) {
+            const int32_t n = std::min(16, nb - k);
+            const __mmask16 m = n >= 16 ? __mmask16(0xffff) : __mmask16((1u << n) - 1);
+            const __m512i xs = _mm512_maskz_loadu_epi32(m, bx + k), ys = _mm512_maskz_loadu_epi32(m, by + k);
+            __m256i ia, ib;
+            __mmask8 la, lb;
+            const __mmask8 ma = __mmask8(m), mb = __mmask8(m >> 8);
+            const unsigned da = bord(_mm512_cvtepi32_pd(_mm512_castsi512_si256(xs)),
+                                     _mm512_cvtepi32_pd(_mm512_castsi512_si256(ys)), ma, ia, la);
+            const unsigned db = bord(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(xs, 1)),
+                                     _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(ys, 1)), mb, ib, lb);
+            const __m256i blanc8 = _mm512_castsi512_si256(blanc_v);
+            const __m256i ca = _mm256_mmask_i32gather_epi32(blanc8, la, ia, p.src, 4);
+            const __m256i cb = _mm256_mmask_i32gather_epi32(blanc8, lb, ib, p.src, 4);
+            const __m512i c = _mm512_or_si512(_mm512_inserti64x4(_mm512_castsi256_si512(ca), cb, 1), opaque);
+            // W H < 2^31: the offsets fit.
+            _mm512_mask_i32scatter_epi32(pixels, m, _mm512_add_epi32(_mm512_mullo_epi32(ys, largeur), xs), c, 4);
+            for (unsigned doute = da | (db << 8); doute; doute &= doute - 1) {
+                const int l = __builtin_ctz(doute);
+                doutes.push_back(bx[k + l]);
+                doutes.push_back(by[k + l]);
+            }
+        }
+        k = std::min(k, nb);
+        std::copy(bx + k, bx + nb, bx);
+        std::copy(by + k, by + nb, by);
+        nb -= k;
+    };
+    auto lister = [&](long xa, long xb) {
+        for (long x = xa; x < xb; ++x) {
+            bx[nb] = static_cast<int32_t>(x);
+            by[nb] = Y;
+            if (++nb == taille)
+                vider(false);
+        }
+    };
+
+    // The fixed-point kernel's constants.
+    constexpr int32_t un_f = 1 << bits_fixe;
+    const bool fixe = p.ffl != nullptr;
+    constantes_fixes k{};
+    if (fixe) {
+        k.fl = _mm512_loadu_si512(p.ffl);
+        k.sk = _mm512_loadu_si512(p.fsk);
+        k.pu = _mm512_loadu_si512(p.fpu);
+        k.pv = _mm512_loadu_si512(p.fpv);
+        k.wu = _mm512_set1_epi32(p.fwu + eps_fixe - 1);
+        k.wv = _mm512_set1_epi32(p.fwv + eps_fixe - 1);
+        k.ru = _mm512_set1_epi32(p.fru);
+        k.rv = _mm512_set1_epi32(p.frv);
+        k.fraction = _mm512_set1_epi32(un_f - 1);
+        k.eps = _mm512_set1_epi32(eps_fixe);
+        k.loin = _mm512_set1_epi32(un_f - 2 * eps_fixe);
+        k.pres = _mm512_set1_epi32(2 * eps_fixe - 1);
+        k.seuil = _mm512_set1_epi32(eps_fixe - 2);
+        k.un = _mm512_set1_epi32(1);
+        k.imax = _mm512_set1_epi32(static_cast<int32_t>(2 * p.SH));
+        k.jmax = _mm512_set1_epi32(static_cast<int32_t>(2 * p.SW));
+        k.stride = _mm512_set1_epi32(static_cast<int32_t>(p.stride));
+        k.blanc = blanc_v;
+        k.opaque = opaque;
     }
-    const __m512d seize = _mm512_set1_pd(16), huit = _mm512_set1_pd(8);
-    __m512d X = _mm512_add_pd(_mm512_set1_pd(i0), lanes);
-    for (int32_t x = i0; x < i1; x += 16, X = _mm512_add_pd(X, seize)) {
-        const __mmask8 ma = masque(i1 - x), mb = masque(i1 - x - 8);
-        __m256i ia, ib;
-        __mmask8 la, lb;
-        const __mmask8 da = dedans(X, ma, ia, la), db = dedans(_mm512_add_pd(X, huit), mb, ib, lb);
-        poser(x, ma, ia, la, x + 8, mb, ib, lb);
-        noter(x, da);
-        noter(x + 8, db);
+    const __m512d echelle = _mm512_set1_pd(un_f), seizes = _mm512_set_pd(112, 96, 80, 64, 48, 32, 16, 0);
+    // Per group of the row, the bases fixe_ligne reads.
+    const size_t ng = static_cast<size_t>(W) / 16 + 16;
+    std::vector<int32_t> groupes(5 * ng);
+    int32_t *gfb = groupes.data(), *ggu = gfb + ng, *ggv = ggu + ng, *gib = ggv + ng, *gjb = gib + ng;
+    const int32_t* const bases[5] = {gfb, ggu, ggv, gib, gjb};
+    std::vector<uint16_t> doute_g(ng);
+
+    auto borne = [&](double v) { return std::clamp(v, -2.0, W + 2.0); };
+    for (long y = y0; y < y1; ++y) {
+        Y = static_cast<int32_t>(y);
+        out = pixels + size_t(y) * size_t(W);
+        const double dy = static_cast<double>(y);
+        const double clo = std::max(p.cl[0] + p.s[0] * dy, p.cl[1] + p.s[1] * dy);
+        const double chi = std::min(p.ch[0] + p.s[0] * dy, p.ch[1] + p.s[1] * dy);
+        const long c0 = std::clamp(static_cast<long>(std::ceil(borne(clo))), 0L, W);
+        const long c1 = std::clamp(static_cast<long>(std::floor(borne(chi))) + 1, c0, W);
+        const double ilo = std::max(p.il[0] + p.s[0] * dy, p.il[1] + p.s[1] * dy);
+        const double ihi = std::min(p.ih[0] + p.s[0] * dy, p.ih[1] + p.s[1] * dy);
+        long i0 = std::clamp(static_cast<long>(std::ceil(borne(ilo))), c0, c1);
+        long i1 = std::clamp(static_cast<long>(std::floor(borne(ihi))) + 1, c0, c1);
+        if (i0 >= i1)
+            i0 = i1 = c1;
+        std::fill(out, out + c0, blanc);
+        std::fill(out + c1, out + W, blanc);
+        const double bt_y = p.bt0 + p.btY * dy, hv_y = p.hv0 + p.hvY * dy;
+        btRow = _mm512_set1_pd(bt_y);
+        hvRow = _mm512_set1_pd(hv_y);
+
+        // The two ends listed, then the inside.
+        lister(c0, i0);
+        lister(i1, c1);
+        if (!fixe) {
+            const __m512d seize = _mm512_set1_pd(16), huit = _mm512_set1_pd(8);
+            __m512d X = _mm512_add_pd(_mm512_set1_pd(double(i0)), lanes);
+            for (int32_t x = int32_t(i0); x < i1; x += 16, X = _mm512_add_pd(X, seize)) {
+                const __mmask8 ma = masque(int32_t(i1) - x), mb = masque(int32_t(i1) - x - 8);
+                __m256i ia, ib;
+                __mmask8 la, lb;
+                const __mmask8 da = dedans(X, ma, ia, la), db = dedans(_mm512_add_pd(X, huit), mb, ib, lb);
+                poser(x, ma, ia, la, x + 8, mb, ib, lb);
+                noter(x, da);
+                noter(x + 8, db);
+            }
+            continue;
+        }
+
+        // The groups' bases, eight groups at a time in double.
+        const int32_t G = int32_t((i1 - i0 + 15) / 16);
+        for (int32_t g = 0; g < G; g += 8) {
+            const __m512d X = _mm512_add_pd(_mm512_set1_pd(double(i0 + 16 * g)), seizes);
+            const __m512d bt = _mm512_fmadd_pd(X, btX, btRow);
+            const __m512d B0 = _mm512_roundscale_pd(bt, bas);
+            const __m512d hu = _mm512_fmadd_pd(B0, huR, _mm512_fmadd_pd(X, huX, hu0));
+            const __m512d H0 = _mm512_roundscale_pd(hu, bas);
+            const __m512d hv = _mm512_fmadd_pd(B0, hvR, hvRow);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(gfb + g), _mm512_cvtpd_epi32(_mm512_mul_pd(_mm512_sub_pd(bt, B0), echelle)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(ggu + g), _mm512_cvtpd_epi32(_mm512_mul_pd(_mm512_sub_pd(hu, H0), echelle)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(ggv + g), _mm512_cvtpd_epi32(_mm512_mul_pd(_mm512_sub_pd(hv, H0), echelle)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(gib + g), _mm512_cvttpd_epi32(B0));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(gjb + g), _mm512_cvttpd_epi32(H0));
+        }
+        fixe_ligne(k, bases, doute_g.data(), p.src, out, int32_t(i0), int32_t(i1), Y, doutes);
     }
-    return nd;
+    vider(true);
 }
 #pragma GCC diagnostic pop
-
-// The X in [lo, hi] where k + d X lies in [L, U] (d is not 0).
-void entre(double k, double d, double L, double U, double& lo, double& hi)
-{
-    double a = (L - k) / d, b = (U - k) / d;
-    if (d < 0)
-        std::swap(a, b);
-    lo = std::max(lo, a);
-    hi = std::min(hi, b);
-}
 
 #endif
 
@@ -551,18 +753,36 @@ void rotation::preparer_inverse()
     g.btY = g.bcY;
     g.bt0 = g.bc0 + g.h;
     g.ok = true;
-#endif
-}
 
-// Whether sample (a, b) exists and lands in pixel (X, Y), by the forward
-// sending's own operations.
-bool rotation::tombe(long a, long b, int32_t X, int32_t Y) const
-{
-    if (a < -SW_ || a > SW_ || b < -SH_ || b > SH_)
-        return false;
-    const size_t j = static_cast<size_t>(a + SW_), i = static_cast<size_t>(b + SH_);
-    const double sw2 = static_cast<double>(SWp_), sh2 = static_cast<double>(SHp_);
-    return demi((jc_[j] - ti_[i]) + sw2) == X && demi((js_[j] + ui_[i]) + sh2) == Y;
+    // The fixed-point tables, when every value the kernel holds stays below
+    // 2^8 samples (see fixe_ligne): a chord's ends move by 2 C a pixel along
+    // a row, and within a group they lie at most a chord's width and a row's
+    // step from the first pixel's. That leaves out only the angles within
+    // about 1.5 degrees (0.024 to 0.027 radian) of the axes, which the
+    // double kernel turns.
+    const double R = 2 + 30 * std::fabs(C) + 2 * std::max(g.wu, g.wv)
+                     + 2 * std::max(std::fabs(g.huR), std::fabs(g.hvR));
+    if (!(R < 256))
+        return;
+    auto en_fixe = [](double v) { return std::llround(std::ldexp(v, bits_fixe)); };
+    auto mot = [](long long v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }; // modulo 2^32
+    fixe& f = f_;
+    for (int k = 0; k < 16; ++k) {
+        // Lane k's top row is floor(fb + btX k) rows down: floor(btX k), one
+        // more when fb + the fraction of btX k reaches one.
+        const long long bt = en_fixe(g.btX * k);
+        const long long fl = bt >> bits_fixe, fr = bt & ((1 << bits_fixe) - 1);
+        f.fl[k] = static_cast<int32_t>(fl);
+        f.sk[k] = static_cast<int32_t>((1 << bits_fixe) - 1 - fr);
+        f.pu[k] = mot(en_fixe(g.huX * k + g.huR * double(fl)));
+        f.pv[k] = mot(en_fixe(g.hvR * double(fl)));
+    }
+    f.wu = mot(en_fixe(g.wu));
+    f.wv = mot(en_fixe(g.wv));
+    f.ru = mot(en_fixe(g.huR));
+    f.rv = mot(en_fixe(g.hvR));
+    f.ok = true;
+#endif
 }
 
 QRgb rotation::couleur(long a, long b) const
@@ -574,23 +794,35 @@ QRgb rotation::couleur(long a, long b) const
 }
 
 // One pixel by the forward formula: the samples near its square, from the
-// last in the forward order, the first that lands wins.
+// last in the forward order, the first that lands wins. A sample that lands
+// lies within the forward formula's roundings (below 1e-9) of its row's
+// chord, so the chord widened by marge holds every candidate.
 QRgb rotation::pixel_exact(int32_t X, int32_t Y) const
 {
     const inverse& g = g_;
+    // floor and ceil of values far inside the range of long.
+    auto plancher = [](double v) { const long i = static_cast<long>(v); return i - (v < static_cast<double>(i)); };
+    auto plafond = [](double v) { const long i = static_cast<long>(v); return i + (v > static_cast<double>(i)); };
     const double bt = g.btX * X + (g.btY * Y + g.bt0);
-    const long B = static_cast<long>(std::floor(std::clamp(bt + marge, -SH_ - 8.0, SH_ + 8.0)));
+    const long B = plancher(std::clamp(bt + marge, -SH_ - 8.0, SH_ + 8.0));
     const double bord = SW_ + 4.0;
+    const double sw2 = static_cast<double>(SWp_), sh2 = static_cast<double>(SHp_);
     for (long r = std::min<long>(B + 1, SH_); r >= std::max<long>(B - 3, -SH_); --r) {
         const double hu = g.huX * X + g.hu0 + g.huR * r;
         const double hv = g.hvY * Y + g.hv0 + g.hvR * r;
-        const double hi = std::clamp(std::min(hu, hv), -bord, bord);
-        const double lo = std::clamp(std::max(hu - g.wu, hv - g.wv), -bord, bord);
-        const long a1 = std::min<long>(static_cast<long>(std::floor(hi)) + 1, SW_);
-        const long a0 = std::max<long>(static_cast<long>(std::ceil(lo)) - 1, -SW_);
-        for (long a = a1; a >= a0; --a)
-            if (tombe(a, r, X, Y))
+        const double hi = std::clamp(std::min(hu, hv) + marge, -bord, bord);
+        const double lo = std::clamp(std::max(hu - g.wu, hv - g.wv) - marge, -bord, bord);
+        const long a1 = std::min<long>(plancher(hi), SW_);
+        const long a0 = std::max<long>(plafond(lo), -SW_);
+        // Whether sample (a, r) lands in the pixel, by the forward sending's
+        // own operations.
+        const size_t i = static_cast<size_t>(r + SH_);
+        const double ti = ti_[i], ui = ui_[i];
+        for (long a = a1; a >= a0; --a) {
+            const size_t j = static_cast<size_t>(a + SW_);
+            if (demi((jc_[j] - ti) + sw2) == X && demi((js_[j] + ui) + sh2) == Y)
                 return couleur(a, r);
+        }
     }
     return blanc;
 }
@@ -602,49 +834,57 @@ void rotation::lignes_inverses(long y0, long y1)
 {
 #if VORLAN_INVERSE
     const inverse& g = g_;
-    const long W = SWp_;
     const double SW = SW_, SH = SH_;
-    std::vector<int32_t> doutes(static_cast<size_t>(W) + 8);
     noyau_inverse p{};
-    p.btX = g.btX;
-    p.huX = g.huX;
     // In j = a + SW and i = b + SH.
+    p.btX = g.btX;
+    p.btY = g.btY;
+    p.bt0 = g.bt0 + marge + SH;
+    p.huX = g.huX;
     p.hu0 = g.hu0 - g.huR * SH + SW;
     p.huR = g.huR;
     p.wu = g.wu;
+    p.hvY = g.hvY;
+    p.hv0 = g.hv0 - g.hvR * SH + SW;
     p.hvR = g.hvR;
     p.wv = g.wv;
+    // The square's centre (a, b) = (acX X + acY Y + ac0, bcX X + bcY Y + bc0)
+    // within [L, U]: X between (L - ac0 - acY Y) / acX and the same with U.
+    auto entre = [&](int k, double d, double dY, double d0, double marge_c, double marge_i, double demi) {
+        double a = (-demi - marge_c - d0) / d, b = (demi + marge_c - d0) / d;
+        double ai = (-demi - marge_i - d0) / d, bi = (demi + marge_i - d0) / d;
+        if (d < 0) {
+            std::swap(a, b);
+            std::swap(ai, bi);
+        }
+        p.cl[k] = a;
+        p.ch[k] = b;
+        p.il[k] = ai;
+        p.ih[k] = bi;
+        p.s[k] = -dY / d;
+    };
+    const double m = 1 - 0.01 - g.h;
+    entre(0, g.acX, g.acY, g.ac0, g.h + 0.5, m, SW);
+    entre(1, g.bcX, g.bcY, g.bc0, g.h + 0.5, m, SH);
     p.SW = SW;
     p.SH = SH;
     p.stride = static_cast<double>(source_.bytesPerLine() / 4);
     p.src = reinterpret_cast<const QRgb*>(source_.constBits());
-    const double inf = std::numeric_limits<double>::infinity();
-    auto borne = [&](double v) { return std::clamp(v, -2.0, W + 2.0); };
-    for (long Y = y0; Y < y1; ++Y) {
-        QRgb* ligne_px = pixels_ + size_t(Y) * size_t(W);
-        const double ka = g.acY * Y + g.ac0, kb = g.bcY * Y + g.bc0;
-        double clo = -inf, chi = inf;
-        entre(ka, g.acX, -SW - g.h - 0.5, SW + g.h + 0.5, clo, chi);
-        entre(kb, g.bcX, -SH - g.h - 0.5, SH + g.h + 0.5, clo, chi);
-        const long c0 = std::clamp(static_cast<long>(std::ceil(borne(clo))), 0L, W);
-        const long c1 = std::clamp(static_cast<long>(std::floor(borne(chi))) + 1, c0, W);
-        double ilo = -inf, ihi = inf;
-        const double m = 1 - 0.01 - g.h;
-        entre(ka, g.acX, -SW - m, SW + m, ilo, ihi);
-        entre(kb, g.bcX, -SH - m, SH + m, ilo, ihi);
-        long i0 = std::clamp(static_cast<long>(std::ceil(borne(ilo))), c0, c1);
-        long i1 = std::clamp(static_cast<long>(std::floor(borne(ihi))) + 1, c0, c1);
-        if (i0 >= i1)
-            i0 = i1 = c1;
-        std::fill(ligne_px, ligne_px + c0, blanc);
-        std::fill(ligne_px + c1, ligne_px + W, blanc);
-        p.btRow = g.bt0 + Y * g.btY + marge + SH;
-        p.hvRow = g.hv0 + Y * g.hvY - g.hvR * SH + SW;
-        int32_t* d = doutes.data();
-        const int32_t nd = inverse_ligne(p, ligne_px, int32_t(c0), int32_t(i0), int32_t(i1), int32_t(c1), d);
-        for (int32_t k = 0; k < nd; ++k)
-            ligne_px[d[k]] = pixel_exact(d[k], static_cast<int32_t>(Y));
+    if (f_.ok) {
+        p.ffl = f_.fl;
+        p.fsk = f_.sk;
+        p.fpu = f_.pu;
+        p.fpv = f_.pv;
+        p.fwu = f_.wu;
+        p.fwv = f_.wv;
+        p.fru = f_.ru;
+        p.frv = f_.rv;
     }
+    std::vector<int32_t> doutes;
+    doutes.reserve(1024);
+    inverse_lignes(p, pixels_, SWp_, y0, y1, doutes);
+    for (size_t k = 0; k < doutes.size(); k += 2)
+        pixels_[size_t(doutes[k + 1]) * size_t(SWp_) + size_t(doutes[k])] = pixel_exact(doutes[k], doutes[k + 1]);
 #else
     (void)y0;
     (void)y1;

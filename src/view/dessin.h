@@ -63,7 +63,6 @@ public:
 private:
     void ligne(int i, int ja, int jb, std::vector<int32_t>& dest);
     void bande_en_avant(int b, int n);
-    bool tombe(long a, long b, int32_t X, int32_t Y) const;
     QRgb couleur(long a, long b) const;
     QRgb pixel_exact(int32_t X, int32_t Y) const;
     void preparer_inverse();
@@ -79,6 +78,15 @@ private:
         double acX, acY, ac0, bcX, bcY, bc0, h; // centre and half extent
     };
     inverse g_{};
+    // The same in fixed point, sixteen pixels at a time: per-lane offsets
+    // from a group's first pixel, in 2^-22 units.
+    struct fixe {
+        bool ok = false;
+        int32_t fl[16], sk[16];  // rows down, whole, and where one more
+        int32_t pu[16], pv[16];  // the chord's ends, u and v sides
+        int32_t wu, wv, ru, rv;  // chord widths, one row's step
+    };
+    fixe f_{};
     std::vector<double> ti_, ui_;
 
     image_tournee out_;

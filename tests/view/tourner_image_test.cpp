@@ -294,7 +294,11 @@ TEST(tourner_image, bit_identical_to_the_forward_sending)
     std::uniform_real_distribution<double> angle(-PI, PI);
     std::uniform_real_distribution<double> jeu(-30, 30);
     std::uniform_int_distribution<int> quinze(-24, 24);
-    const double pres[] = {0, 1e-15, -1e-15, 1e-9, -1e-9, 1e-3, 0.02, -0.02};
+    // Beside the axes by 0.0265 to 0.05 radian, the sixteen-pixel kernel
+    // starts to take over from the one in double, with its values at their
+    // largest.
+    const double pres[] = {0, 1e-15, -1e-15, 1e-9, -1e-9, 1e-3, 0.02, -0.02, 0.0265, -0.0275, 0.05, -0.05};
+    constexpr int npres = sizeof pres / sizeof pres[0];
     for (int n = 0; n < 3000; ++n) {
         const bool minuscule = n % 10 == 0;
         const int w = minuscule ? petite(gen) : taille(gen), h = minuscule ? petite(gen) : taille(gen);
@@ -312,7 +316,7 @@ TEST(tourner_image, bit_identical_to_the_forward_sending)
         double theta;
         switch (n % 5) {
         case 0: theta = quinze(gen) * PI / 12; break;
-        case 1: theta = quinze(gen) * PI / 12 + pres[n / 5 % 8]; break;
+        case 1: theta = quinze(gen) * PI / 12 + pres[n / 5 % npres]; break;
         case 2: theta = quinze(gen) * PI / 12 - PI / 2; break;
         case 3: theta = angle(gen); break;
         default: theta = angle(gen) * (n % 7 == 0 ? 1e4 : 1); break;
@@ -332,5 +336,45 @@ TEST(tourner_image, bit_identical_to_the_forward_sending)
         if (bandes > 0) {
             ASSERT_TRUE(parts.resultat().image == want.image);
         }
+    }
+}
+
+// Large pictures against the forward sending: the groups' bases then hold
+// large values, rows hold many groups, and the pictures' own sizes (a piece
+// at a high zoom, a long thin one) and angles near the limits of the
+// sixteen-pixel kernel are among them.
+TEST(tourner_image, large_pictures_bit_identical_to_the_forward_sending)
+{
+    struct cas {
+        int w, h;
+        double theta;
+    };
+    const cas table[] = {
+        {200, 400, PI / 6},          {200, 400, -PI / 6 + 1e-12}, {1500, 1100, PI / 12},
+        {1500, 1100, 2.0},           {1100, 1500, -PI / 4},       {4000, 150, PI / 3},
+        {150, 4000, 0.0265},         {1200, 900, PI / 2 + 0.0275}, {900, 1200, PI - 0.05},
+        {3000, 2000, -5 * PI / 12},  {1, 3000, 0.7},             {3000, 1, -2.5},
+    };
+    std::mt19937 gen(7);
+    for (const cas& c : table) {
+        QImage src(c.w, c.h, QImage::Format_RGB32);
+        for (int y = 0; y < c.h; ++y) {
+            auto* ligne = reinterpret_cast<QRgb*>(src.scanLine(y));
+            std::generate(ligne, ligne + c.w, [&] { return static_cast<QRgb>(gen()); });
+        }
+        const float ws = c.w * 15.0f, hs = c.h * 15.0f;
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " theta " << c.theta);
+        rotation avant(src, ws, hs, c.theta);
+        avant.en_avant();
+        const image_tournee want = avant.resultat();
+        ASSERT_FALSE(want.image.isNull());
+        const image_tournee got = tourner_image(src, ws, hs, c.theta);
+        ASSERT_EQ(got.image.size(), want.image.size());
+        ASSERT_TRUE(got.image == want.image);
+        rotation parts(src, ws, hs, c.theta);
+        const int bandes = std::min(5, parts.bandes_max());
+        for (int b = 0; b < bandes; ++b)
+            parts.bande(b, bandes);
+        ASSERT_TRUE(parts.resultat().image == want.image);
     }
 }
