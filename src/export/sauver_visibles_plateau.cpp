@@ -30,7 +30,6 @@ couleurs_plateau::couleurs_plateau(const jeu& j, const repere& e, QRgb fond)
         bits_ = std::move(s.bits);
     }
     marquer_blocs();
-    marquer_bords();
 }
 
 // Which blocks of view pixels show a dark pixel, then each block's distance
@@ -110,71 +109,117 @@ void couleurs_plateau::marquer_blocs()
 // The dark pixels of the view with a neighbour (of eight) that is not dark
 // or lies beyond the view's edge, row by row from three rows of bits: a
 // pixel is inside a dark area when the 3 x 3 pixels about it are all dark.
-// Past a few thousand, they are grouped in squares of 2, 4, ... pixels, so
-// that what each observer's rayons_libres costs stays bounded.
-void couleurs_plateau::marquer_bords()
+// View rows that show the same picture row are read once. Past a few
+// thousand such pixels they are grouped in squares of 2, 4, ... pixels,
+// the squares that hold one, from bitmaps of squares halved in size level
+// by level, so that neither what this costs in memory nor what each
+// observer's rayons_libres costs grows with the view.
+void couleurs_plateau::marquer_bords() const
 {
     bords_.clear();
     const int w = static_cast<int>(largeur_), h = static_cast<int>(hauteur_);
     if (w <= 0 || h <= 0)
         return;
+    constexpr size_t au_plus = 6000;
+    constexpr int niveaux = 10; // squares of up to 1024 pixels a side
     const size_t mots = (static_cast<size_t>(w) + 63) / 64;
     const int cote_bloc = 1 << decalage_;
-    // One view row's dark pixels, read only in the blocks that hold one.
+    // One view row's dark pixels, read only in the blocks that hold one; a
+    // row showing the same picture row as the last one read is a copy.
+    std::vector<uint64_t> dernier(mots);
+    int sy_dernier = -2;
     auto lire_rang = [&](int y, std::vector<uint64_t>& rang) {
-        std::fill(rang.begin(), rang.end(), 0);
-        if (y < 0 || y >= h)
+        if (y < 0 || y >= h) {
+            std::fill(rang.begin(), rang.end(), 0);
             return;
-        const int sy = lignes_[size_t(y)];
-        const uint8_t* blocs = blocs_.data() + size_t(y >> decalage_) * size_t(blocs_largeur_);
-        for (int bx = 0; bx < blocs_largeur_; ++bx) {
-            if (blocs[bx] != 0)
-                continue;
-            for (int x = bx * cote_bloc; x < std::min(w, (bx + 1) * cote_bloc); ++x) {
-                const int sx = sy >= 0 ? colonnes_[size_t(x)] : -1;
-                const bool noir = sx < 0 ? fond_sombre_
-                                         : ((bits_[size_t(sy) * mots_ + size_t(sx >> 6)] >> (sx & 63)) & 1u) != 0;
-                if (noir)
-                    rang[size_t(x) >> 6] |= uint64_t(1) << (x & 63);
-            }
         }
+        const int sy = lignes_[size_t(y)];
+        // The blocks only tell where no dark pixel is, so the same picture
+        // row reads the same whatever the row of blocks.
+        if (sy != sy_dernier) {
+            std::fill(dernier.begin(), dernier.end(), 0);
+            const uint8_t* blocs = blocs_.data() + size_t(y >> decalage_) * size_t(blocs_largeur_);
+            for (int bx = 0; bx < blocs_largeur_; ++bx) {
+                if (blocs[bx] != 0)
+                    continue;
+                for (int x = bx * cote_bloc; x < std::min(w, (bx + 1) * cote_bloc); ++x) {
+                    const int sx = sy >= 0 ? colonnes_[size_t(x)] : -1;
+                    const bool noir = sx < 0 ? fond_sombre_
+                                             : ((bits_[size_t(sy) * mots_ + size_t(sx >> 6)] >> (sx & 63)) & 1u) != 0;
+                    if (noir)
+                        dernier[size_t(x) >> 6] |= uint64_t(1) << (x & 63);
+                }
+            }
+            sy_dernier = sy;
+        }
+        rang = dernier;
     };
+    // Level d >= 1: one bit a square of 2^d pixels, rows of squares of
+    // `largeur_mots[d]` words.
+    std::vector<std::vector<uint64_t>> niveau(niveaux + 1);
+    std::vector<size_t> largeur_mots(niveaux + 1);
+    std::vector<int> lignes_niveau(niveaux + 1);
+    for (int d = 1; d <= niveaux; ++d) {
+        const int bw = ((w - 1) >> d) + 1, bh = ((h - 1) >> d) + 1;
+        largeur_mots[size_t(d)] = (size_t(bw) + 63) / 64;
+        lignes_niveau[size_t(d)] = bh;
+        niveau[size_t(d)].assign(largeur_mots[size_t(d)] * size_t(bh), 0);
+    }
+    std::vector<carre> pixels; // level 0, while there are few
+    size_t nombre = 0;
     std::vector<uint64_t> avant(mots), ici(mots), apres(mots), v(mots);
-    std::vector<std::pair<int32_t, int32_t>> pixels;
     lire_rang(0, ici);
     for (int y = 0; y < h; ++y) {
         lire_rang(y + 1, apres);
         for (size_t k = 0; k < mots; ++k)
             v[k] = avant[k] & ici[k] & apres[k];
+        uint64_t* n1 = niveau[1].data() + size_t(y >> 1) * largeur_mots[1];
         for (size_t k = 0; k < mots; ++k) {
             const uint64_t gauche = (v[k] << 1) | (k > 0 ? v[k - 1] >> 63 : 0);
             const uint64_t droite = (v[k] >> 1) | (k + 1 < mots ? v[k + 1] << 63 : 0);
             uint64_t bord = ici[k] & ~(v[k] & gauche & droite);
-            while (bord) {
-                pixels.emplace_back(static_cast<int32_t>(k * 64 + size_t(__builtin_ctzll(bord))), y);
-                bord &= bord - 1;
+            for (; bord; bord &= bord - 1) {
+                const int x = static_cast<int>(k * 64 + size_t(__builtin_ctzll(bord)));
+                if (++nombre <= au_plus)
+                    pixels.push_back({x, y, 1});
+                n1[size_t(x >> 1) >> 6] |= uint64_t(1) << ((x >> 1) & 63);
             }
         }
         std::swap(avant, ici);
         std::swap(ici, apres);
     }
-    constexpr size_t au_plus = 6000;
-    std::vector<uint64_t> cles;
-    for (int d = 0;; ++d) {
-        cles.clear();
-        for (const auto& [x, y] : pixels)
-            cles.push_back((uint64_t(uint32_t(y >> d)) << 32) | uint32_t(x >> d));
-        if (d > 0) { // pixels come row by row, so they are distinct
-            std::sort(cles.begin(), cles.end());
-            cles.erase(std::unique(cles.begin(), cles.end()), cles.end());
-        }
-        if (cles.size() <= au_plus || d >= 6) {
-            bords_.reserve(cles.size());
-            for (const uint64_t c : cles)
-                bords_.push_back({int32_t(uint32_t(c)) << d, int32_t(c >> 32) << d, int32_t(1) << d});
-            break;
-        }
+    if (nombre <= au_plus) {
+        bords_ = std::move(pixels);
+        return;
     }
+    // Each level from the one below: a square holds a dark edge when one of
+    // its four halves does.
+    auto compter = [&](int d) {
+        size_t c = 0;
+        for (const uint64_t m : niveau[size_t(d)])
+            c += size_t(__builtin_popcountll(m));
+        return c;
+    };
+    int d = 1;
+    for (; d < niveaux && compter(d) > au_plus; ++d) {
+        const std::vector<uint64_t>& bas = niveau[size_t(d)];
+        std::vector<uint64_t>& haut = niveau[size_t(d) + 1];
+        const size_t mb = largeur_mots[size_t(d)], mh = largeur_mots[size_t(d) + 1];
+        for (int r = 0; r < lignes_niveau[size_t(d)]; ++r)
+            for (size_t k = 0; k < mb; ++k)
+                for (uint64_t m = bas[size_t(r) * mb + k]; m; m &= m - 1) {
+                    const size_t b = (k * 64 + size_t(__builtin_ctzll(m))) >> 1;
+                    haut[size_t(r >> 1) * mh + (b >> 6)] |= uint64_t(1) << (b & 63);
+                }
+    }
+    const size_t md = largeur_mots[size_t(d)];
+    bords_.reserve(compter(d));
+    for (int r = 0; r < lignes_niveau[size_t(d)]; ++r)
+        for (size_t k = 0; k < md; ++k)
+            for (uint64_t m = niveau[size_t(d)][size_t(r) * md + k]; m; m &= m - 1) {
+                const int b = static_cast<int>(k * 64 + size_t(__builtin_ctzll(m)));
+                bords_.push_back({b << d, r << d, int32_t(1) << d});
+            }
 }
 
 // Kept in a file of its own so that the rest of the export links without

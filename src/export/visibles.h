@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,10 +106,15 @@ public:
     // that touches a pixel which is not dark, or the view's edge: a line
     // from a point that is not dark meets one of them before any other dark
     // pixel. Pixels are grouped in larger squares when there are many.
+    // Worked out at the first call (from any thread).
     struct carre {
         int32_t x, y, cote;
     };
-    const std::vector<carre>& bords() const { return bords_; }
+    const std::vector<carre>& bords() const
+    {
+        std::call_once(bords_faits_, [this] { marquer_bords(); });
+        return bords_;
+    }
 
 private:
     // The picture pixel shown at a point: false outside the view; sx < 0
@@ -126,7 +132,7 @@ private:
     }
 
     void marquer_blocs();
-    void marquer_bords();
+    void marquer_bords() const;
 
     QImage image_; // the board picture as 32-bit pixels
     std::vector<int> lignes_, colonnes_;
@@ -138,7 +144,8 @@ private:
     double largeur_ = 0, hauteur_ = 0;
     QRgb fond_ = 0;
     bool fond_sombre_ = false;
-    std::vector<carre> bords_;
+    mutable std::vector<carre> bords_;
+    mutable std::once_flag bords_faits_;
 };
 
 // Around one point of the view (pixels), for each of `secteurs` sectors of

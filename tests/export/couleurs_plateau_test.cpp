@@ -45,6 +45,7 @@ struct cas_plateau {
     repere e;                // the view
     QImage::Format format;
     bool sans_image;
+    bool bruit = false; // every pixel dark or light at random
 };
 
 const cas_plateau plateaux[] = {
@@ -55,6 +56,7 @@ const cas_plateau plateaux[] = {
     {"paletted picture", 96, 64, 0, 0, {12015, 8010, 48, 32}, QImage::Format_Indexed8, false},
     {"premultiplied picture", 96, 64, 0, 0, {12015, 8010, 48, 32}, QImage::Format_ARGB32_Premultiplied, false},
     {"no picture", 0, 0, 0, 0, {12015, 8010, 48, 32}, QImage::Format_RGB32, true},
+    {"noisy picture, large view", 400, 260, 0, 0, {60075, 40050, 48, 32}, QImage::Format_RGB32, false, true},
 };
 
 jeu faire_jeu(const cas_plateau& c, unsigned graine)
@@ -66,6 +68,12 @@ jeu faire_jeu(const cas_plateau& c, unsigned graine)
     j.origine_y = c.origine_y;
     if (!c.sans_image) {
         QImage img = plateau_sombre(c.w, c.h, graine);
+        if (c.bruit) {
+            std::mt19937 gen(graine);
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x)
+                    img.setPixel(x, y, gen() % 2 ? qRgb(20, 20, 30) : qRgb(200, 210, 190));
+        }
         if (c.format != QImage::Format_RGB32)
             img = img.convertToFormat(c.format);
         j.Lefond = std::make_shared<const QImage>(img);
@@ -206,6 +214,8 @@ TEST(rayons_libres, nothing_dark_before_the_free_distance)
         for (QRgb fond : {qRgb(58, 74, 90), qRgb(10, 10, 10)}) {
             const jeu j = faire_jeu(c, 6);
             const couleurs_plateau t(j, c.e, fond);
+            // However many dark edges, a bounded number of squares.
+            EXPECT_LE(t.bords().size(), 6000u) << c.quoi;
             const double w = c.e.W / 15, h = c.e.H / 15;
             std::mt19937 gen(11);
             std::uniform_real_distribution<double> x(-20, w + 20), y(-20, h + 20), a(0, 2 * M_PI);
@@ -233,9 +243,11 @@ TEST(rayons_libres, nothing_dark_before_the_free_distance)
                     }
                 }
             }
-            // The distances are of use: most of the view is not dark.
-            if (!c.sans_image)
+            // The distances are of use where most of the view is not dark
+            // (on noise, dark pixels are everywhere near).
+            if (!c.sans_image && !c.bruit) {
                 EXPECT_GT(loin, rayons / 4) << c.quoi;
+            }
         }
     }
 }
