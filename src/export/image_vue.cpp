@@ -42,6 +42,7 @@ struct scene {
     repere e;         // twips, as a surface of that size keeps them
     int w = 0, h = 0; // pixels
     QImage nu;        // the bare board, for the sight: what couleur_fond reads
+    std::vector<unsigned char> sombres; // its dark pixels, read once for every observer
     QImage base;      // the board and the scenery, for the eye
     std::vector<image_piece> voitures; // 1..n
 };
@@ -116,6 +117,7 @@ bool preparer(const jeu& j, QRgb fond, const options_vue& o, scene& s)
     // does not reach, so each pixel holds the colour couleur_fond gives at
     // its centre; read once here rather than once per observer.
     s.nu = surface.grab(QRect(0, 0, s.w, s.h));
+    s.sombres = pixels_sombres_vue(s.nu);
     for (int i = 1; i <= nd; ++i)
         surface.paint_and(decors[size_t(i)].image, decors[size_t(i)].left, decors[size_t(i)].top);
     s.base = surface.grab(QRect(0, 0, s.w, s.h));
@@ -131,13 +133,7 @@ QImage composer(const scene& s, int obs, const std::vector<int>& vus, const opti
     const double ox = s.e.x_vue(moi.Posx()) / twips_par_pixel;
     const double oy = s.e.y_vue(moi.Posy()) / twips_par_pixel;
 
-    const echantillonneur couleur = [&s](double x, double y) -> QRgb {
-        const int px = static_cast<int>(x / twips_par_pixel), py = static_cast<int>(y / twips_par_pixel);
-        if (!(x >= 0 && y >= 0) || px >= s.w || py >= s.h)
-            return 0xffffffffu;
-        return reinterpret_cast<const QRgb*>(s.nu.constScanLine(py))[px];
-    };
-    masque_vue m = calculer_ombre(s.w, s.h, ox, oy, couleur);
+    masque_vue m = calculer_ombre(s.w, s.h, ox, oy, s.sombres);
 
     // Only the listed vehicles are ever drawn, so an unseen one leaves no
     // trace; the observer is drawn whether listed or not.

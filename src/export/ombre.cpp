@@ -52,12 +52,13 @@ namespace {
 // at any distance along the major axis the rays of one side of the view are
 // less than a pixel apart on the minor axis. Each pixel's colour is read
 // once, the first time a ray crosses it.
+// `Sombre` tells whether pixel (x, y), at index k, is dark.
+template <class Sombre>
 struct lancer {
     int w, h;
     int x0, y0;
-    const echantillonneur& couleur;
+    const Sombre& sombre;
     masque_vue& m;
-    std::vector<unsigned char> etat; // 0 not read, 1 clear, 2 dark
 
     size_t at(int x, int y) const
     {
@@ -68,10 +69,8 @@ struct lancer {
     bool passer(int x, int y)
     {
         const size_t k = at(x, y);
-        if (etat[k] == 0)
-            etat[k] = couleur_sombre(couleur((x + 0.5) * 15.0, (y + 0.5) * 15.0)) ? 2 : 1;
         m.vu[k] = 1;
-        return etat[k] == 1;
+        return !sombre(x, y, k);
     }
 
     // Steps along the major axis from (M0, N0) by sm for n steps; the minor
@@ -116,20 +115,32 @@ int pixel_de(double v, int n)
     return static_cast<int>(std::clamp(std::floor(v), 0.0, static_cast<double>(n - 1)));
 }
 
-} // namespace
+// Each pixel's colour read once, the first time a ray crosses it.
+struct sombre_par_couleur {
+    const echantillonneur& couleur;
+    mutable std::vector<unsigned char> etat; // 0 not read, 1 clear, 2 dark
+    bool operator()(int x, int y, size_t k) const
+    {
+        if (etat[k] == 0)
+            etat[k] = couleur_sombre(couleur((x + 0.5) * 15.0, (y + 0.5) * 15.0)) ? 2 : 1;
+        return etat[k] == 2;
+    }
+};
 
-masque_vue calculer_ombre(int largeur, int hauteur, double ox, double oy,
-                          const echantillonneur& couleur)
+struct sombre_donne {
+    const std::vector<unsigned char>& sombres;
+    bool operator()(int, int, size_t k) const { return sombres[k] != 0; }
+};
+
+template <class Sombre>
+masque_vue ombre_avec(int largeur, int hauteur, double ox, double oy, const Sombre& sombre)
 {
     masque_vue m;
-    if (largeur <= 0 || hauteur <= 0)
-        return m;
     m.largeur = largeur;
     m.hauteur = hauteur;
     const size_t n = static_cast<size_t>(largeur) * static_cast<size_t>(hauteur);
     m.vu.assign(n, 0);
-    lancer l{largeur, hauteur, pixel_de(ox, largeur), pixel_de(oy, hauteur), couleur, m, {}};
-    l.etat.assign(n, 0);
+    lancer<Sombre> l{largeur, hauteur, pixel_de(ox, largeur), pixel_de(oy, hauteur), sombre, m};
     // The observer's own pixel is always in sight and never read, as a
     // sight line's first sample lies beyond it.
     m.vu[l.at(l.x0, l.y0)] = 1;
@@ -142,6 +153,36 @@ masque_vue calculer_ombre(int largeur, int hauteur, double ox, double oy,
         l.rayon(largeur - 1, y);
     }
     return m;
+}
+
+} // namespace
+
+masque_vue calculer_ombre(int largeur, int hauteur, double ox, double oy,
+                          const echantillonneur& couleur)
+{
+    if (largeur <= 0 || hauteur <= 0)
+        return {};
+    const sombre_par_couleur s{couleur, std::vector<unsigned char>(size_t(largeur) * size_t(hauteur), 0)};
+    return ombre_avec(largeur, hauteur, ox, oy, s);
+}
+
+std::vector<unsigned char> pixels_sombres_vue(const QImage& nu)
+{
+    std::vector<unsigned char> s(static_cast<size_t>(std::max(0, nu.width())) * size_t(std::max(0, nu.height())));
+    for (int y = 0; y < nu.height(); ++y) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(nu.constScanLine(y));
+        for (int x = 0; x < nu.width(); ++x)
+            s[size_t(y) * size_t(nu.width()) + size_t(x)] = couleur_sombre(p[x]) ? 1 : 0;
+    }
+    return s;
+}
+
+masque_vue calculer_ombre(int largeur, int hauteur, double ox, double oy,
+                          const std::vector<unsigned char>& sombres)
+{
+    if (largeur <= 0 || hauteur <= 0 || sombres.size() != size_t(largeur) * size_t(hauteur))
+        return {};
+    return ombre_avec(largeur, hauteur, ox, oy, sombre_donne{sombres});
 }
 
 } // namespace vorlan

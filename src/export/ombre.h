@@ -41,4 +41,14 @@ QRgb ombrer(QRgb c);
 masque_vue calculer_ombre(int largeur, int hauteur, double ox, double oy,
                           const echantillonneur& couleur);
 
+// The dark pixels of a picture of the bare board (32-bit pixels), one byte
+// each (1: dark), row by row: what calculer_ombre reads, read once for all
+// the observers of one board.
+std::vector<unsigned char> pixels_sombres_vue(const QImage& nu);
+
+// The same sight, the board's dark pixels given (pixels_sombres_vue of a
+// picture of largeur x hauteur pixels).
+masque_vue calculer_ombre(int largeur, int hauteur, double ox, double oy,
+                          const std::vector<unsigned char>& sombres);
+
 } // namespace vorlan

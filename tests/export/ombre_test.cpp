@@ -219,3 +219,47 @@ TEST(calculer_ombre, an_observer_off_the_view_and_empty_views)
 }
 
 } // namespace
+
+namespace {
+
+// The dark pixels given once give the sight the colours read pixel by pixel
+// give: random walls and noise, observers anywhere (on dark pixels and off
+// the view too), views from one pixel up.
+TEST(calculer_ombre, the_dark_pixels_given_give_the_sight_of_the_colours_read)
+{
+    std::mt19937 gen(77);
+    struct cas {
+        int w, h;
+        int blocs;
+        bool bruit;
+    };
+    for (const cas& c : {cas{1, 1, 0, false}, cas{7, 1, 1, false}, cas{1, 9, 1, true}, cas{60, 40, 6, false},
+                         cas{120, 80, 12, false}, cas{90, 70, 0, true}}) {
+        QImage img = ouvert(c.w, c.h);
+        {
+            QPainter g(&img);
+            std::uniform_int_distribution<int> bx(0, c.w - 1), by(0, c.h - 1), t(1, std::max(1, c.w / 6));
+            for (int k = 0; k < c.blocs; ++k)
+                g.fillRect(bx(gen), by(gen), t(gen), t(gen), QColor(29, 29, 29));
+        }
+        if (c.bruit)
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x)
+                    if (gen() % 3 == 0)
+                        img.setPixel(x, y, qRgb(10, 20, 30));
+        const std::vector<unsigned char> sombres = pixels_sombres_vue(img);
+        ASSERT_EQ(sombres.size(), size_t(c.w) * size_t(c.h));
+        lecteur l{img};
+        std::uniform_real_distribution<double> ux(-5, c.w + 5), uy(-5, c.h + 5);
+        for (int k = 0; k < 12; ++k) {
+            const double ox = ux(gen), oy = uy(gen);
+            const masque_vue a = calculer_ombre(c.w, c.h, ox, oy, l.fonction());
+            const masque_vue b = calculer_ombre(c.w, c.h, ox, oy, sombres);
+            ASSERT_EQ(a.vu, b.vu) << c.w << " x " << c.h << " from " << ox << ", " << oy;
+        }
+    }
+    // A list of the wrong size gives no sight rather than reading past it.
+    EXPECT_TRUE(calculer_ombre(10, 10, 1, 1, std::vector<unsigned char>(99)).vu.empty());
+}
+
+} // namespace
