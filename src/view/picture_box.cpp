@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 #include <utility>
 
@@ -470,6 +471,46 @@ glyph_image make_glyphs(const QString& texte, QRgb couleur, int pixel_size)
     return {std::move(glyphs), QPoint(box.left(), fm.ascent() + box.top())};
 }
 
+// make_glyphs through a cache shared by the threads: the same text, colour
+// and size always make the same glyphs (the application's font never
+// changes once it runs), and the view pictures write the same names again
+// and again; a QFont made for each of them would wait on Qt's lock of the
+// application font, the threads in turn.
+glyph_image glyphs_de(const QString& texte, QRgb couleur, int pixel_size)
+{
+    struct cle {
+        QString texte;
+        QRgb couleur;
+        int taille;
+        bool operator==(const cle& o) const { return taille == o.taille && couleur == o.couleur && texte == o.texte; }
+    };
+    struct hachage {
+        size_t operator()(const cle& k) const
+        {
+            return qHash(k.texte) ^ (size_t(k.couleur) * 0x9e3779b97f4a7c15ull) ^ (size_t(k.taille) << 1);
+        }
+    };
+    static std::shared_mutex garde_cache;
+    static std::unordered_map<cle, glyph_image, hachage> faits;
+    static qsizetype octets = 0;
+    cle k{texte, couleur, pixel_size};
+    {
+        std::shared_lock<std::shared_mutex> lecture(garde_cache);
+        if (const auto it = faits.find(k); it != faits.end())
+            return it->second;
+    }
+    glyph_image g = make_glyphs(texte, couleur, pixel_size);
+    std::unique_lock<std::shared_mutex> ecriture(garde_cache);
+    // A bound on what is kept: some ten thousand names.
+    if (octets + g.glyphs.sizeInBytes() > (qsizetype(64) << 20)) {
+        faits.clear();
+        octets = 0;
+    }
+    if (faits.emplace(std::move(k), g).second)
+        octets += g.glyphs.sizeInBytes();
+    return g;
+}
+
 // Points at a fixed 96 dots per inch, whatever the screen says.
 int text_pixels(int points, double k)
 {
@@ -681,7 +722,7 @@ void picture_box::print_text(const QString& texte, double gauche, double haut, Q
 {
     if (texte.isEmpty() || points <= 0 || !std::isfinite(gauche) || !std::isfinite(haut))
         return;
-    glyph_image g = make_glyphs(texte, couleur, text_pixels(points, 1));
+    glyph_image g = glyphs_de(texte, couleur, text_pixels(points, 1));
     const double lim = INT_MAX / 4;
     const int x = static_cast<int>(std::clamp(std::floor(gauche / twips_par_pixel), -lim, lim));
     const int y = static_cast<int>(std::clamp(std::floor(haut / twips_par_pixel), -lim, lim));

@@ -233,6 +233,43 @@ TEST(picture_box, text_is_red_below_right_of_its_point_without_background)
     EXPECT_LT(bounds.height(), 17);
 }
 
+// The same text written again, in another colour, at another size or in
+// other words, is drawn as that text is: the glyphs made once are given back
+// for that text, colour and size only.
+TEST(picture_box, text_written_again_is_drawn_as_written)
+{
+    struct cas {
+        const char* texte;
+        QRgb couleur;
+        int points;
+    };
+    const cas suite[] = {{"Gamma", qRgb(255, 0, 0), 12}, {"Gamma", qRgb(0, 255, 255), 12},
+                         {"Gamma", qRgb(255, 0, 0), 20}, {"Gammb", qRgb(255, 0, 0), 12},
+                         {"Gamma", qRgb(255, 0, 0), 12}};
+    std::vector<QImage> vus;
+    for (const cas& c : suite) {
+        picture_box s;
+        make(s, 160, 60);
+        s.print_text(c.texte, 15 * 10, 15 * 10, c.couleur, c.points);
+        const QImage img = s.grab(QRect(0, 0, 160, 60));
+        int encre = 0, autre = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const QRgb p = img.pixel(x, y) | 0xff000000u;
+                if (p == (c.couleur | 0xff000000u))
+                    ++encre;
+                else if (p != (bg | 0xff000000u))
+                    ++autre;
+            }
+        EXPECT_GT(encre, 30) << c.texte;
+        EXPECT_EQ(autre, 0) << c.texte; // in its own colour only
+        vus.push_back(img);
+    }
+    EXPECT_NE(vus[0], vus[2]); // the size counts
+    EXPECT_NE(vus[0], vus[3]); // the words count
+    EXPECT_EQ(vus[0], vus[4]); // and the same text again is the same
+}
+
 TEST(picture_box, parts_render_the_same_pixels_as_the_whole)
 {
     picture_box s;
