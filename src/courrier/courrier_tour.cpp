@@ -64,19 +64,12 @@ struct scene {
     int w = 0, h = 0;
     QRgb fond = 0;
     QImage nu;
+    std::vector<unsigned char> sombres; // nu's dark pixels, read once for every frame
     std::vector<QImage> bases;
     std::vector<image_tour> images;
     std::unique_ptr<palette_gif> palette;
     // The bare board as the sight lines read it, made once for every player.
     std::unique_ptr<couleurs_plateau> couleurs;
-
-    QRgb pixel_nu(double x, double y) const
-    {
-        const int px = static_cast<int>(x / twips_par_pixel), py = static_cast<int>(y / twips_par_pixel);
-        if (!(x >= 0 && y >= 0) || px >= w || py >= h)
-            return 0xffffffffu;
-        return reinterpret_cast<const QRgb*>(nu.constScanLine(py))[px];
-    }
 };
 
 // Collections hold their pieces alone: a copy is made piece by piece.
@@ -267,7 +260,7 @@ QImage composer_image(const scene& s, const image_tour& it, int obs, const std::
     const jeu& j = *s.j;
     const zepion& moi = it.v.Item(obs);
     const QPointF o = en_pixels(s.e, moi);
-    masque_vue m = calculer_ombre(s.w, s.h, o.x(), o.y(), [&s](double x, double y) { return s.pixel_nu(x, y); });
+    masque_vue m = calculer_ombre(s.w, s.h, o.x(), o.y(), s.sombres);
     std::vector<int> dessines = vus;
     dessines.push_back(obs);
     // A vehicle drawn is seen: the board under its picture keeps its light.
@@ -470,6 +463,7 @@ resultat_courrier preparer_courrier(const jeu& j, const journal_lu& journal, con
         surface.cls();
         peindre_fond(surface, j, s.e);
         s.nu = surface.grab(QRect(0, 0, s.w, s.h));
+        s.sombres = pixels_sombres_vue(s.nu);
     }
     s.couleurs = std::make_unique<couleurs_plateau>(j, s.e, s.fond);
     if (s.nu.isNull()) {
