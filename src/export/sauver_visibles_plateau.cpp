@@ -60,9 +60,6 @@ void couleurs_plateau::marquer_blocs()
     std::vector<int> debut_rangs, rangs, debut_cols, cols;
     distincts(lignes_, h, debut_rangs, rangs);
     distincts(colonnes_, w, debut_cols, cols);
-    auto noir = [&](int sy, int sx) {
-        return sy < 0 || sx < 0 ? fond_sombre_ : ((bits_[size_t(sy) * mots_ + size_t(sx >> 6)] >> (sx & 63)) & 1u) != 0;
-    };
     for (int by = 0; by < bh; ++by) {
         uint8_t* ligne = blocs_.data() + size_t(by) * size_t(bw);
         for (int r = debut_rangs[size_t(by)]; r < debut_rangs[size_t(by) + 1]; ++r) {
@@ -142,13 +139,9 @@ void couleurs_plateau::marquer_bords() const
             for (int bx = 0; bx < blocs_largeur_; ++bx) {
                 if (blocs[bx] != 0)
                     continue;
-                for (int x = bx * cote_bloc; x < std::min(w, (bx + 1) * cote_bloc); ++x) {
-                    const int sx = sy >= 0 ? colonnes_[size_t(x)] : -1;
-                    const bool noir = sx < 0 ? fond_sombre_
-                                             : ((bits_[size_t(sy) * mots_ + size_t(sx >> 6)] >> (sx & 63)) & 1u) != 0;
-                    if (noir)
+                for (int x = bx * cote_bloc; x < std::min(w, (bx + 1) * cote_bloc); ++x)
+                    if (noir(sy, colonnes_[size_t(x)]))
                         dernier[size_t(x) >> 6] |= uint64_t(1) << (x & 63);
-                }
             }
             sy_dernier = sy;
         }

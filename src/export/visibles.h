@@ -46,18 +46,14 @@ public:
     {
         if (x < 0 || y < 0 || x >= largeur_ || y >= hauteur_)
             return false;
-        const int sy = lignes_[static_cast<size_t>(y)];
-        const int sx = sy >= 0 ? colonnes_[static_cast<size_t>(x)] : -1;
-        return sx < 0 ? fond_sombre_ : (bits_[static_cast<size_t>(sy) * mots_ + static_cast<size_t>(sx >> 6)] >> (sx & 63)) & 1u;
+        return noir(lignes_[static_cast<size_t>(y)], colonnes_[static_cast<size_t>(x)]);
     }
     bool sombre(double x, double y) const
     {
         int sx, sy;
         if (!trouver(x, y, sx, sy))
             return false; // white
-        if (sx < 0)
-            return fond_sombre_;
-        return (bits_[static_cast<size_t>(sy) * mots_ + static_cast<size_t>(sx >> 6)] >> (sx & 63)) & 1u;
+        return noir(sy, sx);
     }
     // sombre() and rayon_clair() of one point at once.
     bool sombre(double x, double y, double& clair) const
@@ -70,17 +66,14 @@ public:
         if (!(fx >= 0 && fy >= 0 && fx < largeur_ && fy < hauteur_))
             return false;
         const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-        const int sy = lignes_[static_cast<size_t>(iy)];
-        const int sx = sy >= 0 ? colonnes_[static_cast<size_t>(ix)] : -1;
-        const bool noir = sx < 0 ? fond_sombre_
-                                 : (bits_[static_cast<size_t>(sy) * mots_ + static_cast<size_t>(sx >> 6)] >> (sx & 63)) & 1u;
+        const bool est_noir = noir(lignes_[static_cast<size_t>(iy)], colonnes_[static_cast<size_t>(ix)]);
         const int bx = ix >> decalage_, by = iy >> decalage_;
         const int d = blocs_[static_cast<size_t>(by) * static_cast<size_t>(blocs_largeur_) + static_cast<size_t>(bx)];
         if (d > 0) {
             const double b = 1 << decalage_;
             clair = std::min({u - b * bx, b * (bx + 1) - u, v - b * by, b * (by + 1) - v}) + b * (d - 1);
         }
-        return noir;
+        return est_noir;
     }
     // A distance r in view pixels such that no point less than r from this
     // one along either axis is dark (0 when none is known): from each block
@@ -117,6 +110,13 @@ public:
     }
 
 private:
+    // Whether picture pixel (sx, sy) is dark; the background where either is
+    // negative (the picture does not reach there).
+    bool noir(int sy, int sx) const
+    {
+        return sy < 0 || sx < 0 ? fond_sombre_
+                                : (bits_[static_cast<size_t>(sy) * mots_ + static_cast<size_t>(sx >> 6)] >> (sx & 63)) & 1u;
+    }
     // The picture pixel shown at a point: false outside the view; sx < 0
     // where the picture does not reach.
     bool trouver(double x, double y, int& sx, int& sy) const
