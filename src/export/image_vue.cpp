@@ -305,12 +305,10 @@ resultat_visibles ecrire_images_vues(const jeu& j, QRgb fond,
     const int n = j.voitures.Count();
     // A file name shared by several vehicles ends with the last one's view,
     // as its view file does: only that one is drawn.
-    QHash<QString, int> dernier;
-    for (int i = 1; i <= n; ++i)
-        dernier.insert(nom_image_vue(j.voitures.Item(i).fichier()), i);
+    const std::vector<int> dernier = derniers_du_nom(j.voitures);
     std::vector<int> qui;
     for (int i = 1; i <= n; ++i)
-        if (dernier.value(nom_image_vue(j.voitures.Item(i).fichier())) == i)
+        if (dernier[size_t(i - 1)] == i - 1)
             qui.push_back(i);
     if (qui.empty())
         return res;

@@ -6,7 +6,6 @@
 #include "view/parallele.h"
 
 #include <QDir>
-#include <QHash>
 
 #include <algorithm>
 #include <limits>
@@ -106,12 +105,10 @@ resultat_visibles ecrire_vues_avec(voitures& v, const repere& e, const Lecteur& 
     // Vehicles whose pictures share a name share a view file, which ends
     // with the last one's view: each file is written once, with that view,
     // over the threads, and every vehicle of the name gets that outcome.
-    QHash<QString, int> dernier;
-    for (int i = 0; i < n; ++i)
-        dernier[noms[size_t(i)]] = i;
+    const std::vector<int> dernier = derniers_du_nom(v);
     std::vector<int> a_ecrire;
     for (int i = 0; i < n; ++i)
-        if (dernier.value(noms[size_t(i)]) == i)
+        if (dernier[size_t(i)] == i)
             a_ecrire.push_back(i);
     std::vector<resultat> ecrits(static_cast<size_t>(n));
     en_parallele(static_cast<int>(a_ecrire.size()), fils, [&](int k) {
@@ -130,7 +127,7 @@ resultat_visibles ecrire_vues_avec(voitures& v, const repere& e, const Lecteur& 
         ecrits[size_t(i)] = ecrire_octets(dossier.isEmpty() ? nom : QDir(dossier).filePath(nom), octets);
     });
     for (int i = 0; i < n; ++i)
-        ecrits[size_t(i)] = ecrits[size_t(dernier.value(noms[size_t(i)]))];
+        ecrits[size_t(i)] = ecrits[size_t(dernier[size_t(i)])];
     for (int i = 0; i < n; ++i) {
         const QString& nom = noms[size_t(i)];
         const resultat& r = ecrits[size_t(i)];

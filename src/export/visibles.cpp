@@ -3,6 +3,8 @@
 #include "export/geometrie.h"
 #include "game/pixels_sombres.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -564,6 +566,17 @@ QString racine_vue(const std::string& fichier)
 QString nom_fichier_vue(const std::string& fichier)
 {
     return QStringLiteral("vl_") + racine_vue(fichier) + QStringLiteral("txt");
+}
+
+std::vector<int> derniers_du_nom(const voitures& v)
+{
+    QHash<QString, int> dernier;
+    for (int i = 0; i < v.Count(); ++i)
+        dernier[racine_vue(v.Item(i + 1).fichier())] = i;
+    std::vector<int> d(static_cast<size_t>(v.Count()));
+    for (int i = 0; i < v.Count(); ++i)
+        d[size_t(i)] = dernier.value(racine_vue(v.Item(i + 1).fichier()));
+    return d;
 }
 
 } // namespace vorlan

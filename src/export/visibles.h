@@ -197,6 +197,11 @@ void marquer_visibles(voitures& v, int observateur, const repere& e,
 QString racine_vue(const std::string& fichier);
 QString nom_fichier_vue(const std::string& fichier);
 
+// For each vehicle (0-based, in collection order), the last vehicle whose
+// picture has the same stem: vehicles sharing a stem share a view file and
+// a view picture, which end with that last one's view.
+std::vector<int> derniers_du_nom(const voitures& v);
+
 // Outcome of "Save visible": the view files written, the view pictures
 // written, and one French message for each file that could not be written.
 // `vus` holds, for each vehicle in collection order, the vehicles listed in
