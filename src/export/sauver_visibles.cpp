@@ -39,7 +39,7 @@ resultat_visibles ecrire_vues_avec(voitures& v, const repere& e, const Lecteur& 
     constexpr bool par_tables = std::is_same_v<Lecteur, couleurs_plateau>;
     const bool libres_utiles = par_tables && n - 1 >= 16;
     std::vector<cible_vue> cibles;
-    if (libres_utiles) {
+    if constexpr (par_tables) {
         cibles.reserve(size_t(n));
         for (int g = 1; g <= n; ++g)
             cibles.emplace_back(lecture.Item(g));
@@ -62,14 +62,10 @@ resultat_visibles ecrire_vues_avec(voitures& v, const repere& e, const Lecteur& 
             if (g == i)
                 continue;
             const size_t kk = size_t(i - 1) * size_t(n) + size_t(g - 1);
-            if constexpr (par_tables) {
-                if (libres_utiles)
-                    vu[kk] = voit(obs, cibles[size_t(g - 1)], e, couleur, &*libres);
-                else
-                    vu[kk] = voit(obs, lecture.Item(g), e, couleur);
-            } else {
+            if constexpr (par_tables)
+                vu[kk] = voit(obs, cibles[size_t(g - 1)], e, couleur, libres ? &*libres : nullptr);
+            else
                 vu[kk] = voit(obs, lecture.Item(g), e, couleur);
-            }
         }
     });
     auto voit_deja = [&](int i, int g) {
