@@ -46,27 +46,8 @@ int main(int argc, char** argv)
         }
     }
 
-    if (!o.ordres.isEmpty()) {
-        QString sortie, erreurs;
-        const int code = vorlan::executer_ordres(o, sortie, erreurs);
-        std::cout << sortie.toStdString() << std::flush;
-        if (!erreurs.isEmpty())
-            std::cerr << (code == 2 ? "" : "vorlan : ") << erreurs.toStdString() << std::endl;
-        return code;
-    }
-
-    if (o.vues || o.image || o.courrier) {
-        QStringList ecrits, avertissements;
-        const vorlan::resultat r = vorlan::executer_lot(o, ecrits, avertissements);
-        for (const QString& m : avertissements)
-            std::cerr << "vorlan : " << m.toStdString() << std::endl;
-        for (const QString& f : ecrits)
-            std::cout << QDir::toNativeSeparators(f).toStdString() << '\n';
-        std::cout << std::flush;
-        if (!r)
-            std::cerr << "vorlan : " << r.message.toStdString() << std::endl;
-        return r ? 0 : 1;
-    }
+    if (!o.ordres.isEmpty() || o.vues || o.image || o.courrier)
+        return vorlan::rendre_compte(o, vorlan::executer_lot(o));
 
     // No game where the program starts (as from the applications menu): the
     // welcome window offers to open one. The game it accepts was read to be

@@ -22,6 +22,7 @@
 #include "view/fond.h"
 #include "view/impression.h"
 #include "view/rendu.h"
+#include "travaux/exports.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -211,6 +212,19 @@ void Vorlan::avertir(const resultat& r)
 {
     if (!r && !r.message.isEmpty())
         erreur(r.message);
+}
+
+void Vorlan::montrer_bilan(const bilan& b)
+{
+    if (!b.legende.isEmpty())
+        montrer_legende(b.legende);
+    if (b.ok())
+        return;
+    // A job that failed without a sentence of its own (a sending that did
+    // not go to everyone) is told by its caption, in the box too.
+    const QString message = b.echecs.isEmpty() ? b.legende : b.message_echecs();
+    if (!message.isEmpty())
+        erreur(message);
 }
 
 // A new game in progress: its view and its menus.
@@ -682,15 +696,9 @@ void Vorlan::sauver_decors()
 
 void Vorlan::sauver_image()
 {
-    plateau& p = plateau_;
-    const resultat r = exporter_bmp(p, partie_.le_jeu().chemin(QStringLiteral("img.bmp")));
-    partie_.noter_image(QStringLiteral("img.bmp"), r.ok);
+    const bilan b = exporter_image(partie_, plateau_);
     rafraichir_plateau();
-    if (!r) {
-        erreur(r.message);
-        return;
-    }
-    montrer_legende(QStringLiteral("img.bmp écrit (%1 × %2)").arg(p.Map.pixel_width()).arg(p.Map.pixel_height()));
+    montrer_bilan(b);
 }
 
 void Vorlan::imprimer()
@@ -735,27 +743,11 @@ void Vorlan::imprimer()
 
 void Vorlan::sauver_visibles()
 {
-    options_vue o;
-    o.image = echelle_initiale(plateau_);
-    if (partie_.journal().ouvert())
-        o.tour = partie_.journal().tour();
-    const resultat_visibles r = vorlan::sauver_visibles(
-        partie_.le_jeu(), plateau_.echelle(), plateau_.Map.background(), partie_.separateur(),
-        [this](const QString& t) { montrer_legende(t); }, o);
-    partie_.noter_vues(static_cast<int>(r.fichiers.size()), r.ok());
+    options_vues o;
+    o.titre = [this](const QString& t) { montrer_legende(t); };
+    const bilan b = ecrire_vues(partie_, plateau_, o);
     rafraichir_plateau();
-    if (!r.ok()) {
-        erreur(r.erreurs.join(QLatin1Char('\n')));
-        return;
-    }
-    const int n = static_cast<int>(r.fichiers.size());
-    const int m = static_cast<int>(r.images.size());
-    QString texte = (n > 1 ? QStringLiteral("%1 fichiers de vue écrits (vl_*.txt)")
-                           : QStringLiteral("%1 fichier de vue écrit (vl_*.txt)")).arg(n);
-    if (m > 0)
-        texte += (m > 1 ? QStringLiteral(" et %1 images de vue (vl_*.png)")
-                        : QStringLiteral(" et %1 image de vue (vl_*.png)")).arg(m);
-    montrer_legende(texte);
+    montrer_bilan(b);
 }
 
 // ---------------------------------------------------------------- keys

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "travaux/bilan.h"
+
 #include "files/resultat.h"
 #include "game/chargement.h"
 #include "game/jeu.h"
@@ -141,6 +143,8 @@ private:
     void installer_vue();
     void poses_changees(const changement& c);
     void avertir(const resultat& r);
+    // What a job did: its caption in the title, its failures in a box.
+    void montrer_bilan(const bilan& b);
     void traduire_touche(QKeyEvent* event);
     void centrer();
     void sauver_voitures();

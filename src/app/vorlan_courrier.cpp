@@ -1,15 +1,12 @@
-// The main window's mail commands: each a few lines over the mail library.
+// The main window's mail commands: each asks what the job needs, runs the
+// job and shows what it did.
 #include "app/vorlan.h"
 
-#include "courrier/courrier_tour.h"
-#include "courrier/envoi.h"
 #include "courrier/preferences.h"
 #include "dialogs/fenetre_joueurs.h"
-#include "journal/lire_journal.h"
+#include "travaux/courrier.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 namespace vorlan {
 
@@ -24,70 +21,41 @@ void Vorlan::ouvrir_joueurs()
 
 void Vorlan::preparer_courrier()
 {
-    std::vector<joueur> joueurs;
-    const resultat lus = lire_joueurs(fichier_joueurs(le_jeu().dossier), joueurs);
-    if (!lus) {
-        erreur(lus.message);
-        return;
-    }
-    options_courrier o;
-    o.arbitre = lire_preferences(reglages).arbitre;
-    o.separateur = partie_.separateur();
     attente(QStringLiteral("Courrier du tour…"));
-    const resultat_courrier r = vorlan::preparer_courrier(le_jeu(), lire_journal(fichier_journal(le_jeu().dossier)),
-                                                          joueurs, o);
+    const bilan b = preparer_courrier_tour(partie_, lire_preferences(reglages));
     fin_attente();
-    if (!r.fichiers.isEmpty()) {
-        const int n = static_cast<int>(std::count_if(r.joueurs.begin(), r.joueurs.end(),
-                                                     [](const courrier_joueur& c) { return c.erreur.isEmpty(); }));
-        montrer_legende(QStringLiteral("Courrier du tour %1 écrit pour %2 %3 dans « %4 »")
-                            .arg(r.tour)
-                            .arg(n)
-                            .arg(n > 1 ? QStringLiteral("joueurs") : QStringLiteral("joueur"))
-                            .arg(QDir(le_jeu().dossier).relativeFilePath(r.dossier)));
-    }
-    if (!r.ok())
-        erreur(r.erreurs.join(QLatin1Char('\n')));
+    montrer_bilan(b);
 }
 
 void Vorlan::envoyer_courrier()
 {
-    const journal_lu lu = lire_journal(fichier_journal(le_jeu().dossier));
-    const int tour = lu.tour_en_cours();
-    const QString dossier = dossier_courrier(le_jeu().dossier, tour);
-    if (!QFileInfo(dossier).isDir()) {
+    const etat_courrier e = examiner_courrier(partie_);
+    options_envoi o;
+    if (!e.prepare) {
         if (!question(QStringLiteral("Le courrier du tour %1 n'est pas encore préparé. Le préparer et l'envoyer ?")
-                          .arg(tour),
+                          .arg(e.tour),
                       QStringLiteral("Envoyer le courrier du tour")))
             return;
-        preparer_courrier();
-        if (!QFileInfo(dossier).isDir())
-            return;
-    }
-    const QStringList tous = messages_du_dossier(dossier);
-    QStringList a_envoyer = messages_a_envoyer(dossier, messages_envoyes(lu, tour));
-    // A message sent already goes again only when the referee says so.
-    if (a_envoyer.isEmpty()) {
-        if (tous.isEmpty()
+        o.preparer_si_absent = true;
+    } else if (e.a_envoyer.isEmpty()) {
+        // A message sent already goes again only when the referee says so.
+        if (e.messages.isEmpty()
             || !question(QStringLiteral("Le courrier du tour %1 a déjà été envoyé à tous les joueurs. "
                                         "L'envoyer encore une fois ?")
-                             .arg(tour),
+                             .arg(e.tour),
                          QStringLiteral("Envoyer le courrier du tour")))
             return;
-        a_envoyer = tous;
+        o.renvoyer_tout = true;
     }
-    const preferences_courrier p = lire_preferences(reglages);
-    int faits = 0;
-    attente(QStringLiteral("Envoi du courrier (%1 messages)…").arg(a_envoyer.size()));
-    const auto envois = envoyer_dossier(dossier, a_envoyer, p.commande, [&](const envoi_joueur& e) {
-        partie_.noter_courrier(e.joueur, QDir(le_jeu().dossier).relativeFilePath(QDir(dossier).filePath(e.fichier)),
-                               e.issue.ok);
-        // The wait box follows the sending, which may take seconds a message.
-        attente(QStringLiteral("Envoi du courrier : %1 sur %2…").arg(++faits).arg(a_envoyer.size()));
+    // The wait box follows the sending, which may take seconds a message.
+    o.progres = [this](int faits, int total) {
+        attente(faits == 0 ? QStringLiteral("Envoi du courrier (%1 messages)…").arg(total)
+                           : QStringLiteral("Envoi du courrier : %1 sur %2…").arg(faits).arg(total));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    };
+    const bilan b = envoyer_courrier_tour(partie_, lire_preferences(reglages), o);
     fin_attente();
-    montrer_legende(legende_envoi(envois));
+    montrer_bilan(b);
 }
 
 } // namespace vorlan

@@ -5,7 +5,7 @@ namespace vorlan {
 demarrage_journal demarrer_journal(journal_ecrivain& ecrivain, const QString& dossier, QChar separateur,
                                    const QString& fichier_voitures, const QString& fichier_decors, voitures& v,
                                    decors& d, const std::function<bool(const QString&)>& demander,
-                                   const std::function<QString(const recuperation&)>& formuler)
+                                   const std::function<QString(const recuperation&)>& formuler, bool ecrire)
 {
     demarrage_journal r;
     r.lu = lire_journal(fichier_journal(dossier));
@@ -37,6 +37,8 @@ demarrage_journal demarrer_journal(journal_ecrivain& ecrivain, const QString& do
         }
     }
     r.messages = dommages + r.messages;
+    if (!ecrire)
+        return r;
     resultat e = ecrivain.ouvrir(dossier, separateur, &r.lu);
     if (e.ok)
         e = ecrivain.debut(fichier_voitures, fichier_decors, v, d, vu);

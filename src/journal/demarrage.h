@@ -28,10 +28,13 @@ struct demarrage_journal {
 // is not called when there is nothing to take up; damage not yet told is
 // then the first of `messages`. Damage told once is not told again.
 // `formuler`, when given, words the question from what the journal holds
-// (the opening of a game folds it into a wider one).
+// (the opening of a game folds it into a wider one). Without `ecrire`, the
+// journal is read and taken up but the writer stays closed (a run that only
+// exports what the game shows).
 demarrage_journal demarrer_journal(journal_ecrivain& ecrivain, const QString& dossier, QChar separateur,
                                    const QString& fichier_voitures, const QString& fichier_decors, voitures& v,
                                    decors& d, const std::function<bool(const QString&)>& demander,
-                                   const std::function<QString(const recuperation&)>& formuler = {});
+                                   const std::function<QString(const recuperation&)>& formuler = {},
+                                   bool ecrire = true);
 
 } // namespace vorlan

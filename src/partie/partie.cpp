@@ -215,7 +215,8 @@ void partie::installer_lu(const rapport_chargement& rapport, bool proposer_sauve
             offre.dernier = a.dernier;
             offre.perdues = a.lignes_perdues;
             return offre.question();
-        });
+        },
+        ecrire_journal_);
     if (!demande && offre.sauvegarde.isValid() && reprendre(offre.question()) && sauvee_lue)
         // The start was journaled with the start positions: the take-up of
         // the save is a load of it, as "&Load" writes one.
@@ -271,6 +272,8 @@ void partie::avertir_lecture(const lecture_pieces& l, bool vehicules)
 // A journal failure is told once, at the first one; play goes on.
 void partie::noter(const resultat& r)
 {
+    if (!ecrire_journal_)
+        return;
     if (!r.message.isEmpty())
         emit avertissement(r.message);
     emit journal_ecrit();

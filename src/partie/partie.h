@@ -82,6 +82,12 @@ public:
     // named the vehicle file), then the journal's moves past the last save.
     resultat ouvrir(const QString& dossier, const QString& fichier_voitures, const QString& fichier_decors,
                     bool proposer_sauvegarde = true);
+    // Before ouvrir or installer: without `ecrire`, the game is read and
+    // taken up as usual but its journal is left unwritten (the command
+    // line's exports, which change nothing of the game). Every journal line
+    // a command would write is then dropped without a word.
+    void ecrire_journal(bool ecrire) { ecrire_journal_ = ecrire; }
+    bool ecrit_journal() const { return ecrire_journal_; }
     // A game already read, with what its reading met, taken as it is (and
     // offered for taking up as ouvrir does).
     void installer(jeu lu, const rapport_chargement& rapport, bool proposer_sauvegarde = true);
@@ -233,6 +239,7 @@ private:
     // The dark pixels of the board picture, found once at the opening.
     masque_sombre masque_;
     bool contacts_actifs_ = true;
+    bool ecrire_journal_ = true;
     std::vector<piece_touchee> contacts_;
     std::vector<piece_touchee> contacts_du_geste_;
     int vehicule_contacts_ = 0;

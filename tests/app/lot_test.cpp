@@ -2,7 +2,7 @@
 // a disk that refuses the pictures: the window's French words, an exit
 // status that says it, and nothing half-written.
 #include "app/ligne_commande.h"
-#include "app/lot.h"
+#include "lot_aide.h"
 #include "export/image_vue.h"
 #include "fixture.h"
 #include "view/picture_box.h"
@@ -93,7 +93,7 @@ TEST(lot, a_stopped_reading_writes_nothing_unless_partial_is_asked)
                 if (partiel)
                     plus << QStringLiteral("--partiel");
                 QStringList ecrits, avertissements;
-                const resultat r = executer_lot(ligne(plus), ecrits, avertissements);
+                const resultat r = test::lancer_lot(ligne(plus), ecrits, avertissements);
                 if (c.arretee && !partiel) {
                     EXPECT_FALSE(r);
                     // The window's message, then what the batch did not do.
@@ -121,7 +121,7 @@ TEST(lot, a_scale_beyond_the_picture_bound_names_the_bound_and_the_largest_facto
 {
     partie_test game;
     QStringList ecrits, avertissements;
-    const resultat r = executer_lot(ligne({"--vues", "--echelle", "20"}), ecrits, avertissements);
+    const resultat r = test::lancer_lot(ligne({"--vues", "--echelle", "20"}), ecrits, avertissements);
     ASSERT_FALSE(r);
     EXPECT_TRUE(ecrits.isEmpty());
     EXPECT_TRUE(fichiers_ecrits(game).isEmpty());
@@ -174,7 +174,7 @@ TEST(lot, a_view_picture_that_cannot_be_written_says_why_in_french_only)
         // The view files (a few hundred bytes) fit; the pictures do not.
         test::limite_taille_fichier limite(4096);
         ASSERT_TRUE(limite.ok());
-        r = executer_lot(ligne({"--vues"}), ecrits, avertissements);
+        r = test::lancer_lot(ligne({"--vues"}), ecrits, avertissements);
     }
     qInstallMessageHandler(avant);
     messages_qt = nullptr;
@@ -340,7 +340,7 @@ TEST(lot, the_exports_work_on_the_taken_up_positions_unless_the_start_is_asked)
     depart.close();
     auto ligne_de_noire = [&](const QStringList& plus) {
         QStringList ecrits, avertissements;
-        const resultat r = executer_lot(ligne(QStringList{QStringLiteral("--vues")} + plus), ecrits, avertissements);
+        const resultat r = test::lancer_lot(ligne(QStringList{QStringLiteral("--vues")} + plus), ecrits, avertissements);
         EXPECT_TRUE(r) << r.message.toStdString();
         QFile f(game.path(QStringLiteral("vl_noire.txt")));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
@@ -360,18 +360,18 @@ TEST(lot, the_orders_play_from_the_taken_up_positions_unless_the_start_is_asked)
     options o = ligne({QStringLiteral("--ordres"), game.path(QStringLiteral("o.txt"))});
     o.dossier = game.path(QString());
     QString premiere, seconde, depart, erreurs;
-    ASSERT_EQ(executer_ordres(o, premiere, erreurs), 0) << erreurs.toStdString();
+    ASSERT_EQ(test::lancer_ordres(o, premiere, erreurs), 0) << erreurs.toStdString();
     {
         // The start file older than the save the first run wrote.
         QFile f(game.path(QStringLiteral("cars.txt")));
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
     }
-    ASSERT_EQ(executer_ordres(o, seconde, erreurs), 0) << erreurs.toStdString();
+    ASSERT_EQ(test::lancer_ordres(o, seconde, erreurs), 0) << erreurs.toStdString();
     EXPECT_NE(seconde, premiere);
     EXPECT_TRUE(premiere.contains(QStringLiteral("pose;Noire;10;17;"))) << premiere.toStdString();
     EXPECT_TRUE(seconde.contains(QStringLiteral("pose;Noire;10;18;"))) << seconde.toStdString();
     o.depart = true;
-    ASSERT_EQ(executer_ordres(o, depart, erreurs), 0) << erreurs.toStdString();
+    ASSERT_EQ(test::lancer_ordres(o, depart, erreurs), 0) << erreurs.toStdString();
     EXPECT_EQ(depart, premiere);
 }

@@ -2,7 +2,7 @@
 // (left out of img.bmp), and the orders window driven by its buttons.
 #include "fixture.h"
 
-#include "app/lot.h"
+#include "lot_aide.h"
 #include "dialogs/fenetre_ordres.h"
 #include "journal/curseur_replay.h"
 #include "journal/lire_journal.h"
@@ -183,7 +183,7 @@ TEST(ordres_lot, batch_plays_saves_and_tells_contacts_and_poses)
     o.dossier = game.path(QString());
     o.ordres = game.path(QStringLiteral("o.txt"));
     QString sortie, erreurs;
-    ASSERT_EQ(executer_ordres(o, sortie, erreurs), 0) << erreurs.toStdString();
+    ASSERT_EQ(test::lancer_ordres(o, sortie, erreurs), 0) << erreurs.toStdString();
     EXPECT_EQ(sortie.toStdString(), "contact;1;2;Noire;Blanche\n"
                                     "contact;1;3;Noire;Blanche\n"
                                     "contact;2;1;Blanche;Noire\n"
@@ -195,12 +195,12 @@ TEST(ordres_lot, batch_plays_saves_and_tells_contacts_and_poses)
     EXPECT_EQ(journal.count("MANOEUVRE;"), 4);
     EXPECT_TRUE(journal.contains("SAUVER;"));
     // A second run saves over the first, keeping it as .bak.
-    ASSERT_EQ(executer_ordres(o, sortie, erreurs), 0);
+    ASSERT_EQ(test::lancer_ordres(o, sortie, erreurs), 0);
     EXPECT_TRUE(game.read(QStringLiteral("cars_cur.txt.bak")).startsWith("11.5;16;0;2;4;Noire"));
 
     game.write(QStringLiteral("o.txt"), "phase 1\r\nNoir e : s\r\nphase 3\r\n");
     sortie.clear();
-    EXPECT_EQ(executer_ordres(o, sortie, erreurs), 2);
+    EXPECT_EQ(test::lancer_ordres(o, sortie, erreurs), 2);
     EXPECT_TRUE(sortie.isEmpty());
     EXPECT_EQ(erreurs.toStdString(), (o.ordres + QStringLiteral(":2:1: véhicule inconnu « Noir e » ; noms proches : "
                                                                 "« Noire »\n") +
@@ -215,13 +215,13 @@ TEST(ordres_lot, batch_plays_saves_and_tells_contacts_and_poses)
         q.touche('x');
     }
     game.write(QStringLiteral("o.txt"), "phase 1\r\n");
-    ASSERT_EQ(executer_ordres(o, sortie, erreurs), 0) << erreurs.toStdString();
+    ASSERT_EQ(test::lancer_ordres(o, sortie, erreurs), 0) << erreurs.toStdString();
     EXPECT_TRUE(sortie.startsWith(QStringLiteral("pose;Noire;9.5;16;0\n"))) << sortie.toStdString();
 
     o.ordres = game.path(QStringLiteral("absent.txt"));
-    EXPECT_EQ(executer_ordres(o, sortie, erreurs), 1);
+    EXPECT_EQ(test::lancer_ordres(o, sortie, erreurs), 1);
     o.dossier = game.path(QStringLiteral("nulle part"));
-    EXPECT_EQ(executer_ordres(o, sortie, erreurs), 1);
+    EXPECT_EQ(test::lancer_ordres(o, sortie, erreurs), 1);
 }
 
 // A window open on the game holds its journal: --ordres leaves the game
@@ -238,7 +238,7 @@ TEST(ordres_lot, a_game_held_by_an_open_window_is_left_alone)
     o.dossier = game.path(QString());
     o.ordres = game.path(QStringLiteral("o.txt"));
     QString sortie, erreurs;
-    EXPECT_EQ(executer_ordres(o, sortie, erreurs), 1);
+    EXPECT_EQ(test::lancer_ordres(o, sortie, erreurs), 1);
     EXPECT_TRUE(sortie.isEmpty());
     EXPECT_TRUE(erreurs.contains(QStringLiteral("Une fenêtre de Vorlan est ouverte"))) << erreurs.toStdString();
     EXPECT_TRUE(erreurs.contains(QStringLiteral("les ordres n'ont pas été joués"))) << erreurs.toStdString();
@@ -246,6 +246,6 @@ TEST(ordres_lot, a_game_held_by_an_open_window_is_left_alone)
     EXPECT_EQ(game.read(QStringLiteral("journal.txt")), journal);
     // The window closed, the orders play.
     fenetre.fermer();
-    EXPECT_EQ(executer_ordres(o, sortie, erreurs), 0) << erreurs.toStdString();
+    EXPECT_EQ(test::lancer_ordres(o, sortie, erreurs), 0) << erreurs.toStdString();
     EXPECT_TRUE(QFileInfo::exists(game.path(QStringLiteral("cars_cur.txt"))));
 }

@@ -1,7 +1,7 @@
 // What the referee sees after each command: captions, check marks, the
 // selection mark, armed tools, a view that keeps its place.
 #include "app/ligne_commande.h"
-#include "app/lot.h"
+#include "lot_aide.h"
 #include "fixture.h"
 #include "app/vue_plateau.h"
 #include "partie/ligne_etat.h"
@@ -378,7 +378,7 @@ TEST(lot, the_command_line_exports_equal_the_windows_byte_for_byte)
                                     QStringLiteral("--zoom"), QString::number(k), QFileInfo(game.path("x")).path()});
         ASSERT_FALSE(o.terminer) << o.sortie.toStdString();
         QStringList ecrits, avertissements;
-        const resultat r = executer_lot(o, ecrits, avertissements);
+        const resultat r = test::lancer_lot(o, ecrits, avertissements);
         EXPECT_TRUE(r) << r.message.toStdString();
         EXPECT_TRUE(avertissements.isEmpty());
         QDir::setCurrent(avant);
@@ -400,7 +400,7 @@ TEST(lot, the_scale_sizes_the_view_pictures_and_nothing_else)
                                    + QStringList{dossier});
         EXPECT_FALSE(o.terminer) << o.sortie.toStdString();
         QStringList ecrits, avertissements;
-        const resultat r = executer_lot(o, ecrits, avertissements);
+        const resultat r = test::lancer_lot(o, ecrits, avertissements);
         EXPECT_TRUE(r) << r.message.toStdString();
         EXPECT_TRUE(avertissements.isEmpty());
     };
@@ -424,7 +424,7 @@ TEST(lot, a_folder_without_a_game_fails_in_french)
     options o = analyser_ligne({QStringLiteral("vorlan"), QStringLiteral("--vues"), vide.path()});
     ASSERT_FALSE(o.terminer);
     QStringList ecrits, avertissements;
-    const resultat r = executer_lot(o, ecrits, avertissements);
+    const resultat r = test::lancer_lot(o, ecrits, avertissements);
     EXPECT_FALSE(r);
     EXPECT_TRUE(ecrits.isEmpty());
     EXPECT_TRUE(r.message.contains(QStringLiteral("config.txt"))) << r.message.toStdString();

@@ -1,0 +1,113 @@
+#include "travaux/courrier.h"
+
+#include "courrier/courrier_tour.h"
+#include "courrier/envoi.h"
+#include "courrier/joueurs.h"
+#include "journal/lire_journal.h"
+#include "partie/partie.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace vorlan {
+
+namespace {
+
+QString legende_preparation(const resultat_courrier& r, const QString& dossier_jeu)
+{
+    const int n = static_cast<int>(std::count_if(r.joueurs.begin(), r.joueurs.end(),
+                                                 [](const courrier_joueur& c) { return c.erreur.isEmpty(); }));
+    return QStringLiteral("Courrier du tour %1 écrit pour %2 %3 dans « %4 »")
+        .arg(r.tour)
+        .arg(n)
+        .arg(n > 1 ? QStringLiteral("joueurs") : QStringLiteral("joueur"))
+        .arg(QDir(dossier_jeu).relativeFilePath(r.dossier));
+}
+
+} // namespace
+
+etat_courrier examiner_courrier(const partie& p)
+{
+    etat_courrier e;
+    const QString jeu = p.le_jeu().dossier;
+    const journal_lu lu = lire_journal(fichier_journal(jeu));
+    e.tour = lu.tour_en_cours();
+    e.dossier = dossier_courrier(jeu, e.tour);
+    e.prepare = QFileInfo(e.dossier).isDir();
+    if (e.prepare) {
+        e.messages = messages_du_dossier(e.dossier);
+        e.a_envoyer = messages_a_envoyer(e.dossier, messages_envoyes(lu, e.tour));
+    }
+    return e;
+}
+
+bilan preparer_courrier_tour(const partie& p, const preferences_courrier& prefs)
+{
+    bilan b;
+    const jeu& j = p.le_jeu();
+    std::vector<joueur> joueurs;
+    if (const resultat lus = lire_joueurs(fichier_joueurs(j.dossier), joueurs); !lus)
+        return b.echouer(lus.message);
+    options_courrier o;
+    o.arbitre = prefs.arbitre;
+    o.separateur = p.separateur();
+    const resultat_courrier r = preparer_courrier(j, lire_journal(fichier_journal(j.dossier)), joueurs, o);
+    for (const QString& f : r.fichiers)
+        b.ecrits << QDir(r.dossier).filePath(f);
+    if (!r.fichiers.isEmpty())
+        b.legende = legende_preparation(r, j.dossier);
+    for (const QString& e : r.erreurs)
+        b.echouer(e);
+    return b;
+}
+
+bilan envoyer_courrier_tour(partie& p, const preferences_courrier& prefs, const options_envoi& o)
+{
+    bilan b;
+    const QString jeu = p.le_jeu().dossier;
+    // A message goes only when its sending can be journaled: otherwise the
+    // next sending could not know it went, and would send it again.
+    if (!p.journal().ouvert())
+        return b.echouer(QStringLiteral("Le courrier n'a pas été envoyé : le journal de la partie n'est pas ouvert, "
+                                        "et l'envoi de chaque message ne pourrait pas y être noté."));
+    etat_courrier e = examiner_courrier(p);
+    if (!e.prepare) {
+        if (!o.preparer_si_absent)
+            return b.echouer(QStringLiteral("Le courrier du tour %1 n'est pas encore préparé.").arg(e.tour));
+        b = preparer_courrier_tour(p, prefs);
+        e = examiner_courrier(p);
+        if (!e.prepare)
+            return b;
+    }
+    if (e.a_envoyer.isEmpty()) {
+        if (!o.renvoyer_tout || e.messages.isEmpty()) {
+            b.legende = QStringLiteral("Le courrier du tour %1 a déjà été envoyé à tous les joueurs.").arg(e.tour);
+            return b;
+        }
+        e.a_envoyer = e.messages;
+    }
+    int faits = 0;
+    const int total = static_cast<int>(e.a_envoyer.size());
+    if (o.progres)
+        o.progres(0, total);
+    const std::vector<envoi_joueur> envois =
+        envoyer_dossier(e.dossier, e.a_envoyer, prefs.commande, [&](const envoi_joueur& envoi) {
+            p.noter_courrier(envoi.joueur, QDir(jeu).relativeFilePath(QDir(e.dossier).filePath(envoi.fichier)),
+                             envoi.issue.ok);
+            if (envoi.issue.ok)
+                b.envoyes << envoi.joueur;
+            if (o.progres)
+                o.progres(++faits, total);
+        });
+    b.legende = legende_envoi(envois);
+    for (const envoi_joueur& envoi : envois)
+        if (!envoi.issue.ok) {
+            b.statut = bilan::fin::echoue;
+            break;
+        }
+    return b;
+}
+
+} // namespace vorlan

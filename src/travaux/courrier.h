@@ -1,0 +1,46 @@
+#pragma once
+
+#include "courrier/preferences.h"
+#include "travaux/bilan.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace vorlan {
+
+class partie;
+
+// Where the mail of the turn in progress stands.
+struct etat_courrier {
+    int tour = 1;
+    QString dossier;        // courrier/tour-N in the game folder
+    bool prepare = false;   // the folder is there
+    QStringList messages;   // its messages, in name order
+    QStringList a_envoyer;  // those not sent yet
+};
+etat_courrier examiner_courrier(const partie& p);
+
+// "Préparer le courrier du tour": each player's mail of the turn in
+// progress written into courrier/tour-N, the referee signing. The caption
+// says for how many players, the failures name each player left out.
+bilan preparer_courrier_tour(const partie& p, const preferences_courrier& prefs);
+
+// How the mail is sent.
+struct options_envoi {
+    // The folder is prepared first when it is not there yet.
+    bool preparer_si_absent = false;
+    // When every message went already, all go again (the referee said so);
+    // otherwise the job tells that nothing is left to send.
+    bool renvoyer_tout = false;
+    // Called before each message (done, of total): the window's wait box.
+    std::function<void(int, int)> progres;
+};
+
+// "Envoyer le courrier du tour": every message of the turn's folder that
+// did not go yet given to the sending command, each sending journaled
+// through `p`. A game that another window holds is refused.
+bilan envoyer_courrier_tour(partie& p, const preferences_courrier& prefs, const options_envoi& o);
+
+} // namespace vorlan

@@ -1,0 +1,77 @@
+#include "travaux/ordres.h"
+
+#include "files/nombre.h"
+#include "partie/jeu_ordres.h"
+#include "partie/ordres_texte.h"
+#include "partie/partie.h"
+
+namespace vorlan {
+
+namespace {
+
+// "contact;2;3;Brutus;décor:Rampe": what a command of the orders touched.
+QString ligne_contact(const jeu& j, const contact_ordre& c)
+{
+    QString touche;
+    switch (c.touche.type) {
+    case piece_touchee::genre::vehicule:
+        touche = QString::fromStdString(j.voitures.Item(c.touche.index).Notes());
+        break;
+    case piece_touchee::genre::decor:
+        touche = QStringLiteral("décor:") + QString::fromStdString(j.decors.Item(c.touche.index).Notes());
+        break;
+    case piece_touchee::genre::plateau:
+        touche = QStringLiteral("plateau");
+        break;
+    }
+    return QStringLiteral("contact;%1;%2;%3;%4")
+        .arg(c.phase)
+        .arg(c.commande)
+        .arg(QString::fromStdString(j.voitures.Item(c.vehicule).Notes()), touche);
+}
+
+// The report of the command line, the exact numbers with a point whatever
+// the locale, so that scripts read them.
+QString rapport_lot(const jeu& j, const std::vector<rapport_phase>& rapports)
+{
+    QStringList l;
+    for (const rapport_phase& r : rapports)
+        for (const contact_ordre& c : r.contacts)
+            l << ligne_contact(j, c);
+    const QChar point = QLatin1Char('.');
+    for (const zepion& v : j.voitures)
+        l << QStringLiteral("pose;%1;%2;%3;%4")
+                 .arg(QString::fromStdString(v.Notes()), texte_nombre(v.Posx(), point), texte_nombre(v.Posy(), point),
+                      texte_nombre(v.Angle(), point));
+    return l.isEmpty() ? QString() : l.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+} // namespace
+
+bilan jouer_fichier_ordres(partie& p, const QString& fichier)
+{
+    bilan b;
+    QString texte;
+    if (const resultat r = lire_fichier_ordres(fichier, texte); !r)
+        return b.echouer(r.message);
+    const ordres lus = lire_ordres(texte, p.le_jeu());
+    if (!lus.bon()) {
+        for (const faute_ordres& f : lus.fautes)
+            b.echecs << texte_faute(fichier, f);
+        b.statut = bilan::fin::fautes;
+        return b;
+    }
+    // Every line starts at difficulty 1, whatever the game was left at.
+    (void)p.regler_difficulte(1);
+    joueur_ordres joueur(p, lus, 1);
+    std::vector<rapport_phase> rapports;
+    if (const resultat r = joueur.jouer_tout(rapports); !r)
+        return b.echouer(r.message);
+    if (const resultat r = p.sauver_voitures(); !r)
+        return b.echouer(r.message);
+    b.ecrits << p.le_jeu().chemin(QStringLiteral("cars_cur.txt"));
+    b.sortie = rapport_lot(p.le_jeu(), rapports);
+    return b;
+}
+
+} // namespace vorlan
