@@ -818,6 +818,14 @@ void Vorlan::KeyPress(int code)
 
 void Vorlan::closeEvent(QCloseEvent* event)
 {
+    // The sending in progress is stopped first; the window closes after.
+    if (envoi_en_cours_) {
+        if (wait_)
+            wait_->interrompre();
+        event->ignore();
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
     if (retenir_place_) {
         reglages_place(fichier_place_)->setValue(QStringLiteral("fenetre/place"), saveGeometry());
     }

@@ -162,6 +162,9 @@ private:
     void ouvrir_joueurs();
     void preparer_courrier();
     void envoyer_courrier();
+    // While the mail is being sent: the mail commands wait, a close is put
+    // off (it interrupts the sending).
+    bool envoi_en_cours_ = false;
 
     void redessiner_pieces();
     void actualiser_coin();

@@ -4,6 +4,7 @@
 
 #include "courrier/preferences.h"
 #include "dialogs/fenetre_joueurs.h"
+#include "dialogs/frmWait.h"
 #include "travaux/courrier.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,15 @@ void Vorlan::envoyer_courrier()
                       QStringLiteral("Envoyer le courrier du tour")))
             return;
         o.preparer_si_absent = true;
+    } else if (!e.douteux.isEmpty()) {
+        vorlan::question q;
+        q.titre = QStringLiteral("Envoyer le courrier du tour");
+        q.texte = QStringLiteral("L'envoi de %1 a commencé sans que Vorlan le voie finir (le programme s'est arrêté "
+                                 "pendant l'envoi) : ces joueurs ont peut-être déjà reçu leur courrier. "
+                                 "L'envoyer encore une fois ?")
+                      .arg(e.douteux.join(QStringLiteral(", ")));
+        q.oui_par_defaut = false;
+        o.renvoyer_douteux = choisir(q);
     } else if (e.a_envoyer.isEmpty()) {
         // A message sent already goes again only when the referee says so.
         if (e.messages.isEmpty()
@@ -53,8 +63,23 @@ void Vorlan::envoyer_courrier()
                            : QStringLiteral("Envoi du courrier : %1 sur %2…").arg(faits).arg(total));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    // The board stays live while a command runs, and the wait box offers to
+    // stop it; the mail commands wait for the end.
+    o.continuer = [this] {
+        QCoreApplication::processEvents();
+        return !(wait_ && wait_->interrompu());
+    };
+    envoi_en_cours_ = true;
+    for (const char* nom : {"mnu_preparer_courrier", "mnu_envoyer_courrier"})
+        action(QString::fromLatin1(nom))->setEnabled(false);
+    attente(QStringLiteral("Envoi du courrier…"));
+    wait_->proposer_interruption(true);
     const bilan b = envoyer_courrier_tour(partie_, lire_preferences(reglages), o);
+    wait_->proposer_interruption(false);
     fin_attente();
+    for (const char* nom : {"mnu_preparer_courrier", "mnu_envoyer_courrier"})
+        action(QString::fromLatin1(nom))->setEnabled(true);
+    envoi_en_cours_ = false;
     montrer_bilan(b);
 }
 

@@ -7,7 +7,12 @@
 #include "journal/lire_journal.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace vorlan {
 
@@ -31,8 +36,27 @@ QString avec_ligne(const QString& debut, const QByteArray& erreurs)
 
 } // namespace
 
+namespace {
+
+// Ends the command and whatever it started: its own process group,
+// terminated first, killed if it lingers.
+void arreter(QProcess& p)
+{
+    const qint64 pid = p.processId();
+    if (pid > 0)
+        ::kill(-static_cast<pid_t>(pid), SIGTERM);
+    if (!p.waitForFinished(2000)) {
+        if (pid > 0)
+            ::kill(-static_cast<pid_t>(pid), SIGKILL);
+        p.kill();
+        p.waitForFinished(5000);
+    }
+}
+
+} // namespace
+
 issue_envoi envoyer_message(const QByteArray& message, const QString& programme, const QStringList& arguments,
-                            int delai_ms)
+                            const conduite_envoi& c)
 {
     QByteArray local = message;
     local.replace("\r\n", "\n");
@@ -40,20 +64,41 @@ issue_envoi envoyer_message(const QByteArray& message, const QString& programme,
     p.setProgram(programme);
     p.setArguments(arguments);
     p.setStandardOutputFile(QProcess::nullDevice());
+    p.setReadChannel(QProcess::StandardError);
+    // A group of its own, so that ending it ends what it started too.
+    p.setChildProcessModifier([] { ::setsid(); });
     p.start(QIODevice::ReadWrite);
     if (!p.waitForStarted(10000))
         return {false, QStringLiteral("impossible de lancer « %1 » (%2)").arg(programme, p.errorString())};
     p.write(local);
     p.closeWriteChannel();
-    if (!p.waitForFinished(delai_ms)) {
-        p.kill();
-        p.waitForFinished(5000);
-        return {false, avec_ligne(QStringLiteral("« %1 » ne répond plus après %2 s")
-                                      .arg(programme)
-                                      .arg(delai_ms / 1000),
-                                  p.readAllStandardError())};
+    QByteArray erreurs;
+    auto garder = [&] {
+        const QByteArray lu = p.readAllStandardError();
+        if (erreurs.size() < erreurs_gardees)
+            erreurs += lu.left(erreurs_gardees - erreurs.size());
+    };
+    QElapsedTimer temps;
+    temps.start();
+    while (!p.waitForFinished(25)) {
+        garder();
+        if (p.state() == QProcess::NotRunning)
+            break;
+        if (c.continuer && !c.continuer()) {
+            arreter(p);
+            garder();
+            return {false, avec_ligne(QStringLiteral("envoi interrompu par l'arbitre"), erreurs)};
+        }
+        if (temps.elapsed() >= c.delai_ms) {
+            arreter(p);
+            garder();
+            return {false, avec_ligne(QStringLiteral("« %1 » ne répond plus après %2 s")
+                                          .arg(programme)
+                                          .arg(c.delai_ms / 1000),
+                                      erreurs)};
+        }
     }
-    const QByteArray erreurs = p.readAllStandardError();
+    garder();
     if (p.exitStatus() != QProcess::NormalExit)
         return {false, avec_ligne(QStringLiteral("« %1 » s'est arrêté brutalement").arg(programme), erreurs)};
     if (p.exitCode() != 0)
@@ -73,10 +118,12 @@ QStringList messages_du_dossier(const QString& dossier, const QStringList& fichi
     return gardes;
 }
 
-std::vector<envoi_joueur> envoyer_dossier(const QString& dossier, const QStringList& fichiers,
-                                          const QString& commande,
-                                          const std::function<void(const envoi_joueur&)>& apres)
+std::vector<envoi_joueur> envoyer_dossier(
+    const QString& dossier, const QStringList& fichiers, const QString& commande,
+    const std::function<void(const envoi_joueur&)>& apres, const conduite_envoi& conduite,
+    const std::function<resultat(const QString& fichier, const QByteArray& octets)>& avant)
 {
+    QString arret; // why nothing more goes
     std::vector<envoi_joueur> r;
     QString programme;
     QStringList arguments;
@@ -88,14 +135,19 @@ std::vector<envoi_joueur> envoyer_dossier(const QString& dossier, const QStringL
         const std::optional<entete_lu> entete = lu ? lire_entete(octets) : std::nullopt;
         if (entete)
             e.joueur = entete->a.nom.isEmpty() ? entete->a.adresse : entete->a.nom;
-        if (!lu)
+        if (!arret.isEmpty())
+            e.issue = {false, arret};
+        else if (!lu)
             e.issue = {false, lu.message};
         else if (!entete)
             e.issue = {false, QStringLiteral("« %1 » n'est pas un message lisible").arg(f)};
         else if (!c)
             e.issue = {false, c.message};
-        else
-            e.issue = envoyer_message(octets, programme, arguments);
+        else if (const resultat a = avant ? avant(f, octets) : resultat::succes(); !a) {
+            arret = a.message;
+            e.issue = {false, arret};
+        } else
+            e.issue = envoyer_message(octets, programme, arguments, conduite);
         if (apres)
             apres(e);
         r.push_back(std::move(e));
@@ -109,7 +161,7 @@ QStringList messages_envoyes(const journal_lu& journal, int tour)
     QStringList r;
     for (const evenement& e : journal.evenements) {
         const auto* c = std::get_if<courrier_journal>(&e.donnees);
-        if (!c || !c->reussi || e.ecarte)
+        if (!c || !c->reussi)
             continue;
         const QString f = QString::fromStdString(c->fichier);
         if (f.startsWith(dossier) && !r.contains(f.mid(dossier.size())))

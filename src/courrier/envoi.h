@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/resultat.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -16,12 +18,27 @@ struct issue_envoi {
     QString raison;
 };
 
+// How long the sending command may take over one message, and who may
+// stop it before.
+struct conduite_envoi {
+    int delai_ms = 60'000;
+    // Called every few hundredths of a second while the command runs (the
+    // window keeps its events going there); false stops the command.
+    std::function<bool()> continuer;
+};
+
+// The part of a command's error output that is kept: its start.
+inline constexpr int erreurs_gardees = 64 * 1024;
+
 // Gives `message` on its standard input to the sending command (its
 // program and arguments, no shell between), its line ends as the local
-// system's mail programs take them (LF), and waits for it up to `delai_ms`.
-// Sent when the command ends normally with status 0.
+// system's mail programs take them (LF), and waits for it up to the delay.
+// Sent when the command ends normally with status 0. A command past its
+// delay, or stopped, is ended with everything it started (terminated, then
+// killed) and counted as failed; only the first erreurs_gardees bytes of its
+// error output are kept, and its first line is told.
 issue_envoi envoyer_message(const QByteArray& message, const QString& programme, const QStringList& arguments,
-                            int delai_ms = 120000);
+                            const conduite_envoi& c = {});
 
 // One message of a turn's mail folder: its file name, whom it is to (the
 // name of its To, else the address), and the outcome of its sending.
@@ -37,17 +54,21 @@ QStringList messages_du_dossier(const QString& dossier, const QStringList& fichi
 
 // Sends the messages of `dossier` named in `fichiers` (file names, in that
 // order) one after the other through `commande` (split as
-// decouper_commande does), calling `apres` after each; a message that
-// cannot be read or sent is told and the others go on. Nothing in the
-// folder changes.
-std::vector<envoi_joueur> envoyer_dossier(const QString& dossier, const QStringList& fichiers,
-                                          const QString& commande,
-                                          const std::function<void(const envoi_joueur&)>& apres = {});
+// decouper_commande does), calling `avant` with each message's bytes
+// before it goes and `apres` after it; a message that cannot be read or
+// sent is told and the others go on. When `avant` fails, that message and
+// those after it are not given to the command, each told with its reason.
+// Nothing in the folder changes.
+std::vector<envoi_joueur> envoyer_dossier(
+    const QString& dossier, const QStringList& fichiers, const QString& commande,
+    const std::function<void(const envoi_joueur&)>& apres = {}, const conduite_envoi& c = {},
+    const std::function<resultat(const QString& fichier, const QByteArray& octets)>& avant = {});
 
 struct journal_lu;
 
 // The messages of turn `tour`'s mail folder that went: the file names of
-// the COURRIER lines of the journal naming that folder and saying ok.
+// the COURRIER lines of the journal naming that folder and saying ok, set
+// aside or not (what went cannot be called back).
 QStringList messages_envoyes(const journal_lu& journal, int tour);
 
 // The messages of `dossier` not among those that went already (`deja`).

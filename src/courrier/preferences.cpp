@@ -22,6 +22,7 @@ std::unique_ptr<QSettings> reglages(const QString& fichier)
 const QString cle_nom = QStringLiteral("courrier/arbitre_nom");
 const QString cle_adresse = QStringLiteral("courrier/arbitre_adresse");
 const QString cle_commande = QStringLiteral("courrier/commande");
+const QString cle_delai = QStringLiteral("courrier/delai_envoi");
 
 } // namespace
 
@@ -70,6 +71,10 @@ preferences_courrier lire_preferences(const QString& fichier)
     const QString commande = s->value(cle_commande).toString().trimmed();
     if (!commande.isEmpty())
         p.commande = commande;
+    bool nombre = false;
+    const int delai = s->value(cle_delai).toInt(&nombre);
+    if (nombre && delai >= 1 && delai <= delai_envoi_maximum)
+        p.delai_envoi = delai;
     return p;
 }
 
@@ -79,6 +84,7 @@ void ecrire_preferences(const preferences_courrier& p, const QString& fichier)
     s->setValue(cle_nom, p.arbitre.nom);
     s->setValue(cle_adresse, p.arbitre.adresse);
     s->setValue(cle_commande, p.commande);
+    s->setValue(cle_delai, p.delai_envoi);
     s->sync();
 }
 
@@ -96,6 +102,17 @@ resultat appliquer_environnement(preferences_courrier& p, const QProcessEnvironm
     const QString envoi = env.value(QStringLiteral("VORLAN_ENVOI")).trimmed();
     if (!envoi.isEmpty())
         p.commande = envoi;
+    if (env.contains(QStringLiteral("VORLAN_DELAI_ENVOI"))) {
+        const QString texte = env.value(QStringLiteral("VORLAN_DELAI_ENVOI")).trimmed();
+        bool nombre = false;
+        const int delai = texte.toInt(&nombre);
+        if (!nombre || delai < 1 || delai > delai_envoi_maximum)
+            return resultat::echec(QStringLiteral("VORLAN_DELAI_ENVOI doit donner un nombre de secondes de 1 à %1 : "
+                                                  "« %2 » n'en est pas un.")
+                                       .arg(delai_envoi_maximum)
+                                       .arg(texte));
+        p.delai_envoi = delai;
+    }
     return resultat::succes();
 }
 

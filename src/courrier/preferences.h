@@ -27,11 +27,16 @@ QString texte_identite(const identite& i);
 // read from the message's own headers.
 QString commande_envoi_defaut();
 
+// The longest a sending command may take over one message, in seconds.
+inline constexpr int delai_envoi_maximum = 3600;
+
 // The referee's mail settings: who signs the messages, and the command each
 // message is given to on its standard input.
 struct preferences_courrier {
     identite arbitre;
     QString commande = commande_envoi_defaut();
+    // Seconds the command may take over one message before it is ended.
+    int delai_envoi = 60;
 };
 
 // The preferences kept in the INI file `fichier`; empty: the user's own
@@ -39,9 +44,11 @@ struct preferences_courrier {
 preferences_courrier lire_preferences(const QString& fichier = {});
 void ecrire_preferences(const preferences_courrier& p, const QString& fichier = {});
 
-// The batch modes' overrides: VORLAN_EXPEDITEUR ("Nom <adresse>") and
-// VORLAN_ENVOI (the sending command), when set. Fails, naming the variable,
-// when VORLAN_EXPEDITEUR is not a name and an address.
+// The batch modes' overrides: VORLAN_EXPEDITEUR ("Nom <adresse>"),
+// VORLAN_ENVOI (the sending command) and VORLAN_DELAI_ENVOI (seconds a
+// message), when set. Fails, naming the variable, when VORLAN_EXPEDITEUR is
+// not a name and an address or VORLAN_DELAI_ENVOI not a whole number of
+// seconds from 1 to 3600.
 resultat appliquer_environnement(preferences_courrier& p, const QProcessEnvironment& env);
 
 // The sending command cut into its program and arguments, never given to a

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -30,9 +31,28 @@ frmWait::frmWait(QWidget* parent)
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);
     colorer();
+    cmdInterrompre = new QPushButton(QStringLiteral("&Interrompre"), this);
+    cmdInterrompre->setObjectName(QStringLiteral("cmdInterrompre"));
+    cmdInterrompre->hide();
+    connect(cmdInterrompre, &QPushButton::clicked, this, [this] {
+        interrompu_ = true;
+        cmdInterrompre->setEnabled(false);
+    });
     auto* tout = new QVBoxLayout(this);
     tout->setContentsMargins(8, 8, 8, 8);
     tout->addWidget(Label1);
+    tout->addWidget(cmdInterrompre, 0, Qt::AlignHCenter);
+    centrer();
+}
+
+void frmWait::proposer_interruption(bool oui)
+{
+    interrompu_ = false;
+    cmdInterrompre->setEnabled(true);
+    cmdInterrompre->setVisible(oui);
+    // The box takes clicks only while its button is there.
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    setFixedSize(211, oui ? 89 + cmdInterrompre->sizeHint().height() + 6 : 89);
     centrer();
 }
 

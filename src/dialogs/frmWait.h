@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLabel;
+class QPushButton;
 
 namespace vorlan {
 
@@ -20,6 +21,13 @@ public:
 
     QString texte() const;
 
+    // With `oui`, the box shows the button "Interrompre" (cmdInterrompre)
+    // and takes the clicks the slow work lets through; interrompu() then
+    // tells whether it was pressed since.
+    void proposer_interruption(bool oui);
+    bool interrompu() const { return interrompu_; }
+    void interrompre() { interrompu_ = true; }
+
     // A dark desktop-like background, and the text in its 24-bit complement.
     static QColor couleur_fond() { return QColor(30, 40, 60); }
     static QColor couleur_texte() { return QColor::fromRgb(~couleur_fond().rgb() & 0xFFFFFFu); }
@@ -29,6 +37,8 @@ private:
     void colorer();
 
     QLabel* Label1 = nullptr;
+    QPushButton* cmdInterrompre = nullptr;
+    bool interrompu_ = false;
 };
 
 } // namespace vorlan

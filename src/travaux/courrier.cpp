@@ -3,6 +3,7 @@
 #include "courrier/courrier_tour.h"
 #include "courrier/envoi.h"
 #include "courrier/joueurs.h"
+#include "courrier/registre_envois.h"
 #include "journal/lire_journal.h"
 #include "partie/partie.h"
 
@@ -36,10 +37,20 @@ etat_courrier examiner_courrier(const partie& p)
     e.tour = lu.tour_en_cours();
     e.dossier = dossier_courrier(jeu, e.tour);
     e.prepare = QFileInfo(e.dossier).isDir();
-    if (e.prepare) {
-        e.messages = messages_du_dossier(e.dossier);
-        e.a_envoyer = messages_a_envoyer(e.dossier, messages_envoyes(lu, e.tour));
-    }
+    if (!e.prepare)
+        return e;
+    e.messages = messages_du_dossier(e.dossier);
+    const registre_envois::etat registre = registre_envois(jeu).lire(e.tour);
+    QStringList envoyes = messages_envoyes(lu, e.tour);
+    for (const QString& f : registre.envoyes)
+        if (!envoyes.contains(f))
+            envoyes << f;
+    for (const QString& f : registre.douteux)
+        if (!envoyes.contains(f) && e.messages.contains(f))
+            e.douteux << f;
+    for (const QString& f : messages_a_envoyer(e.dossier, envoyes))
+        if (!e.douteux.contains(f))
+            e.a_envoyer << f;
     return e;
 }
 
@@ -81,26 +92,60 @@ bilan envoyer_courrier_tour(partie& p, const preferences_courrier& prefs, const 
         if (!e.prepare)
             return b;
     }
-    if (e.a_envoyer.isEmpty()) {
+    QStringList a_envoyer = e.a_envoyer;
+    if (o.renvoyer_douteux)
+        a_envoyer << e.douteux;
+    else
+        for (const QString& f : e.douteux)
+            b.echouer(QStringLiteral("L'envoi de « %1 » a commencé sans que Vorlan le voie finir (le programme s'est "
+                                     "arrêté pendant l'envoi) : ce message a peut-être été reçu, et il n'est pas "
+                                     "envoyé à nouveau sans l'accord de l'arbitre.")
+                          .arg(f));
+    if (a_envoyer.isEmpty() && e.douteux.isEmpty()) {
         if (!o.renvoyer_tout || e.messages.isEmpty()) {
             b.legende = QStringLiteral("Le courrier du tour %1 a déjà été envoyé à tous les joueurs.").arg(e.tour);
             return b;
         }
-        e.a_envoyer = e.messages;
+        a_envoyer = e.messages;
     }
+    if (a_envoyer.isEmpty())
+        return b;
+    a_envoyer.sort();
+    registre_envois registre(jeu);
+    bool arrete = false;
+    conduite_envoi conduite;
+    conduite.delai_ms = prefs.delai_envoi * 1000;
+    if (o.continuer)
+        conduite.continuer = [&] { return !(arrete = arrete || !o.continuer()); };
     int faits = 0;
-    const int total = static_cast<int>(e.a_envoyer.size());
+    const int total = static_cast<int>(a_envoyer.size());
     if (o.progres)
         o.progres(0, total);
-    const std::vector<envoi_joueur> envois =
-        envoyer_dossier(e.dossier, e.a_envoyer, prefs.commande, [&](const envoi_joueur& envoi) {
-            p.noter_courrier(envoi.joueur, QDir(jeu).relativeFilePath(QDir(e.dossier).filePath(envoi.fichier)),
-                             envoi.issue.ok);
-            if (envoi.issue.ok)
-                b.envoyes << envoi.joueur;
-            if (o.progres)
-                o.progres(++faits, total);
-        });
+    QString commence; // the message whose start is on record
+    auto avant = [&](const QString& fichier, const QByteArray& octets) {
+        if (arrete)
+            return resultat::echec(QStringLiteral("envoi interrompu par l'arbitre"));
+        const resultat r = registre.debut(e.tour, fichier, octets);
+        if (r)
+            commence = fichier;
+        return r;
+    };
+    auto apres = [&](const envoi_joueur& envoi) {
+        if (commence == envoi.fichier) {
+            commence.clear();
+            // The message went but its end cannot be recorded: the journal
+            // still says so, and the record leaves it in doubt.
+            if (const resultat r = registre.fin(e.tour, envoi.fichier, envoi.issue.ok); !r)
+                b.avertissements << r.message;
+        }
+        p.noter_courrier(envoi.joueur, QDir(jeu).relativeFilePath(QDir(e.dossier).filePath(envoi.fichier)),
+                         envoi.issue.ok);
+        if (envoi.issue.ok)
+            b.envoyes << envoi.joueur;
+        if (o.progres)
+            o.progres(++faits, total);
+    };
+    const std::vector<envoi_joueur> envois = envoyer_dossier(e.dossier, a_envoyer, prefs.commande, apres, conduite, avant);
     b.legende = legende_envoi(envois);
     for (const envoi_joueur& envoi : envois)
         if (!envoi.issue.ok) {

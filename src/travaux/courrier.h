@@ -18,7 +18,10 @@ struct etat_courrier {
     QString dossier;        // courrier/tour-N in the game folder
     bool prepare = false;   // the folder is there
     QStringList messages;   // its messages, in name order
-    QStringList a_envoyer;  // those not sent yet
+    QStringList a_envoyer;  // those not sent yet, nor in doubt
+    // Those whose sending began and was never seen to end (the program
+    // stopped while the command ran): they may have gone.
+    QStringList douteux;
 };
 etat_courrier examiner_courrier(const partie& p);
 
@@ -34,13 +37,22 @@ struct options_envoi {
     // When every message went already, all go again (the referee said so);
     // otherwise the job tells that nothing is left to send.
     bool renvoyer_tout = false;
+    // The messages in doubt go again (the referee said so); otherwise they
+    // are told and left.
+    bool renvoyer_douteux = false;
     // Called before each message (done, of total): the window's wait box.
     std::function<void(int, int)> progres;
+    // Called while a command runs; false stops it and every message after
+    // it (the window's "Interrompre").
+    std::function<bool()> continuer;
 };
 
 // "Envoyer le courrier du tour": every message of the turn's folder that
-// did not go yet given to the sending command, each sending journaled
-// through `p`. A game that another window holds is refused.
+// did not go yet given to the sending command, each sending recorded
+// before the command runs (registre_envois) and journaled through `p` after
+// it. Nothing goes while the journal is closed (another run holds the game,
+// or the folder cannot be written), nor past a record that cannot be
+// written.
 bilan envoyer_courrier_tour(partie& p, const preferences_courrier& prefs, const options_envoi& o);
 
 } // namespace vorlan

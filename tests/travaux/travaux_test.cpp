@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace vorlan;
 using vorlan::test::dossier_partie;
@@ -127,4 +128,81 @@ TEST(travaux, an_unprepared_turn_is_not_sent_unless_preparing_is_asked)
     EXPECT_EQ(b.message_echecs(), QStringLiteral("Le courrier du tour 1 n'est pas encore préparé."));
     EXPECT_FALSE(QFileInfo::exists(t.d.chemin("courrier")));
     EXPECT_EQ(t.recus(), 0);
+}
+
+TEST(travaux, a_second_run_on_the_same_game_sends_nothing)
+{
+    table t;
+    ASSERT_TRUE(preparer_courrier_tour(t.p, t.prefs).ok());
+    // A second run opens the game while the first holds it.
+    generateur g;
+    partie autre(g);
+    ouverture_lot ouv;
+    ouv.dossier = t.d.dossier();
+    ASSERT_TRUE(ouvrir_en_lot(autre, ouv).ok());
+    EXPECT_FALSE(autre.journal().ouvert());
+    const bilan b = envoyer_courrier_tour(autre, t.prefs, {});
+    EXPECT_FALSE(b.ok());
+    EXPECT_EQ(t.recus(), 0);
+    EXPECT_FALSE(QFile::exists(t.d.chemin("courrier/envois.txt")));
+}
+
+// A run stopped while the command had a message: the record holds its
+// start and no end.
+TEST(travaux, a_message_in_doubt_goes_again_only_when_the_referee_says_so)
+{
+    table t;
+    ASSERT_TRUE(preparer_courrier_tour(t.p, t.prefs).ok());
+    t.d.ecrire("courrier/envois.txt", "debut;1;noire.eml;00;2027-01-04T20:00:00\r\n");
+    const etat_courrier e = examiner_courrier(t.p);
+    EXPECT_EQ(e.douteux, QStringList{QStringLiteral("noire.eml")});
+    EXPECT_EQ(e.a_envoyer, QStringList{QStringLiteral("blanche.eml")});
+
+    const bilan b = envoyer_courrier_tour(t.p, t.prefs, {});
+    EXPECT_FALSE(b.ok());
+    ASSERT_EQ(b.echecs.size(), 1);
+    EXPECT_TRUE(b.echecs[0].contains(QStringLiteral("« noire.eml »"))) << b.echecs[0].toStdString();
+    EXPECT_EQ(b.envoyes, QStringList{QStringLiteral("Bruno")});
+    EXPECT_EQ(t.recus(), 1);
+
+    options_envoi o;
+    o.renvoyer_douteux = true;
+    const bilan encore = envoyer_courrier_tour(t.p, t.prefs, o);
+    EXPECT_TRUE(encore.ok()) << encore.message_echecs().toStdString();
+    EXPECT_EQ(encore.envoyes, QStringList{QStringLiteral("Nadia")});
+    EXPECT_EQ(t.recus(), 2);
+    EXPECT_TRUE(examiner_courrier(t.p).douteux.isEmpty());
+}
+
+TEST(travaux, no_message_goes_when_its_start_cannot_be_recorded)
+{
+    table t;
+    ASSERT_TRUE(preparer_courrier_tour(t.p, t.prefs).ok());
+    // A planted link where the record goes: nothing is written through it.
+    QTemporaryDir ailleurs;
+    const QString cible = QDir(ailleurs.path()).filePath("cible");
+    ASSERT_TRUE(QFile::link(cible, t.d.chemin("courrier/envois.txt")));
+    const bilan b = envoyer_courrier_tour(t.p, t.prefs, {});
+    EXPECT_FALSE(b.ok());
+    EXPECT_EQ(t.recus(), 0);
+    EXPECT_FALSE(QFile::exists(cible));
+    EXPECT_TRUE(b.legende.contains(QStringLiteral("lien symbolique"))) << b.legende.toStdString();
+}
+
+TEST(travaux, an_interrupted_sending_sends_nothing_after_the_stopped_message)
+{
+    table t;
+    ASSERT_TRUE(preparer_courrier_tour(t.p, t.prefs).ok());
+    t.d.ecrire("envoi.sh", "sleep 300\n");
+    options_envoi o;
+    o.continuer = [] { return false; };
+    const bilan b = envoyer_courrier_tour(t.p, t.prefs, o);
+    EXPECT_FALSE(b.ok());
+    EXPECT_TRUE(b.envoyes.isEmpty());
+    EXPECT_EQ(b.legende, QStringLiteral("Courrier envoyé à 0 joueur sur 2 ; échec pour Bruno : envoi interrompu par "
+                                        "l'arbitre ; échec pour Nadia : envoi interrompu par l'arbitre"));
+    // The stopped message ended on record as not sent; the other never began.
+    const etat_courrier e = examiner_courrier(t.p);
+    EXPECT_TRUE(e.douteux.isEmpty());
+    EXPECT_EQ(e.a_envoyer.size(), 2);
 }
