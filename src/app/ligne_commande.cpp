@@ -138,7 +138,9 @@ QString texte_aide()
         "Environnement, avec --courrier :\n"
         "  VORLAN_EXPEDITEUR  l'arbitre, « Nom <adresse> », à la place des préférences\n"
         "  VORLAN_ENVOI       la commande d'envoi, à la place des préférences\n"
-        "                     (par défaut « /usr/sbin/sendmail -t -oi »)\n")
+        "                     (par défaut « /usr/sbin/sendmail -t -oi »)\n"
+        "  VORLAN_DELAI_ENVOI les secondes de la commande pour chaque message\n"
+        "                     (60 par défaut, de 1 à 3600)\n")
         .arg(pixels_maximum_vue / 1'000'000);
 }
 
