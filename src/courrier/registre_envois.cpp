@@ -1,5 +1,7 @@
 #include "courrier/registre_envois.h"
 
+#include "files/fichier_texte.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -65,7 +67,7 @@ resultat registre_envois::ajouter(const QByteArray& ligne)
 {
     auto echec = [this](int erreur) {
         return resultat::echec(QStringLiteral("Le registre des envois « %1 » ne peut pas être écrit : %2.")
-                                   .arg(QDir::toNativeSeparators(fichier_), QString::fromLocal8Bit(std::strerror(erreur))));
+                                   .arg(QDir::toNativeSeparators(fichier_), raison_errno(erreur)));
     };
     struct stat s {};
     const QByteArray dossier = QFile::encodeName(QFileInfo(fichier_).path());

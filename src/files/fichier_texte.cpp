@@ -59,6 +59,11 @@ QString raison_fichier(int code, const QFileDevice& f)
     return raison_systeme(code, f.error());
 }
 
+QString raison_errno(int code)
+{
+    return raison_systeme(code, QFileDevice::UnspecifiedError);
+}
+
 QString raison_chemin_ecriture(const QString& nom)
 {
     const QFileInfo fi(nom);

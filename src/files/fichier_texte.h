@@ -59,6 +59,8 @@ QString ecrire_sur(const QString& nom, const QByteArray& octets);
 // after the failing call, `f` the device that failed. One table serves every
 // reader and writer, the bitmap export included.
 QString raison_fichier(int code, const QFileDevice& f);
+// The same French reason for a system call with no device (`code`: errno).
+QString raison_errno(int code);
 // Reasons that can be told from the path alone before writing (a folder, a
 // missing folder); empty when the path looks writable.
 QString raison_chemin_ecriture(const QString& nom);

@@ -18,6 +18,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstring>
+#include <sys/statvfs.h>
 
 namespace vorlan {
 
@@ -702,6 +704,34 @@ void journal_ecrivain::abandonner()
     fd_ = -1;
     en_attente_.clear();
     lignes_en_attente_ = 0;
+}
+
+resultat journal_ecrivain::reserver(std::int64_t octets)
+{
+    const QString debut = QStringLiteral("Le journal « %1 » n'a pas la place de noter ces mouvements : ")
+                              .arg(QDir::toNativeSeparators(fichier_));
+    if (!ouvert())
+        return resultat::echec(debut + QStringLiteral("il n'est pas ouvert."));
+    if (lignes_en_attente_ > 0)
+        return resultat::echec(debut + QStringLiteral("%1 de ses lignes attendent déjà le disque.").arg(lignes_en_attente_));
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        return resultat::echec(debut + raison_errno(errno) + QLatin1Char('.'));
+    int r = 0;
+    do
+        r = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, st.st_size, static_cast<off_t>(octets));
+    while (r != 0 && errno == EINTR);
+    if (r == 0)
+        return resultat::succes();
+    const int erreur = errno;
+    // A file system that sets nothing aside: its free room is the measure.
+    if (erreur == EOPNOTSUPP || erreur == ENOSYS) {
+        struct statvfs v {};
+        if (::fstatvfs(fd_, &v) == 0 && static_cast<std::int64_t>(v.f_bavail) * static_cast<std::int64_t>(v.f_frsize) >= octets)
+            return resultat::succes();
+        return resultat::echec(debut + raison_errno(ENOSPC) + QLatin1Char('.'));
+    }
+    return resultat::echec(debut + raison_errno(erreur) + QLatin1Char('.'));
 }
 
 } // namespace vorlan

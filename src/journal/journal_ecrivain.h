@@ -101,6 +101,12 @@ public:
     // "Nouveau tour": the marker of turn tour() + 1.
     resultat nouveau_tour();
 
+    // Sets aside room on the disk for `octets` more bytes of lines, the
+    // file's size unchanged, so that the lines of a run of orders cannot be
+    // refused half way. Fails, saying why, when the disk has not the room
+    // (or the journal is not open, or lines already wait for the disk).
+    resultat reserver(std::int64_t octets);
+
     // Asks the sync thread to put everything written on the disk; returns
     // at once.
     resultat synchroniser();

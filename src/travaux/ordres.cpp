@@ -46,6 +46,17 @@ QString rapport_lot(const jeu& j, const std::vector<rapport_phase>& rapports)
     return l.isEmpty() ? QString() : l.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
+// The room the journal needs for a run: each command's move and a contact
+// line, each phase's lines, with a margin for the longest names.
+std::int64_t octets_a_noter(const ordres& o)
+{
+    std::int64_t commandes = 0;
+    for (const phase_ordres& ph : o.phases)
+        for (const ligne_ordres& l : ph.lignes)
+            commandes += static_cast<std::int64_t>(l.commandes.size()) + 1;
+    return 4096 + commandes * 1024;
+}
+
 } // namespace
 
 bilan jouer_fichier_ordres(partie& p, const QString& fichier)
@@ -61,12 +72,22 @@ bilan jouer_fichier_ordres(partie& p, const QString& fichier)
         b.statut = bilan::fin::fautes;
         return b;
     }
+    // The journal must be able to take every line of the run before the
+    // first move: a run cut half way by a full disk would leave a journal
+    // whose take-up is neither before nor after the orders.
+    if (p.ecrit_journal()) {
+        if (const resultat r = p.journal().reserver(octets_a_noter(lus)); !r)
+            return b.echouer(r.message + QStringLiteral(" Aucun ordre n'a été joué."));
+    }
     // Every line starts at difficulty 1, whatever the game was left at.
     (void)p.regler_difficulte(1);
     joueur_ordres joueur(p, lus, 1);
     std::vector<rapport_phase> rapports;
     if (const resultat r = joueur.jouer_tout(rapports); !r)
         return b.echouer(r.message);
+    if (p.ecrit_journal() && p.journal().lignes_en_attente() > 0)
+        return b.echouer(QStringLiteral("Le journal n'a pas pu noter tous les ordres : les véhicules n'ont pas été "
+                                        "enregistrés, « cars_cur.txt » est resté tel qu'il était."));
     if (const resultat r = p.sauver_voitures(); !r)
         return b.echouer(r.message);
     b.ecrits << p.le_jeu().chemin(QStringLiteral("cars_cur.txt"));

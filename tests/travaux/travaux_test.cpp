@@ -2,9 +2,11 @@
 // what they journal, and what they refuse.
 #include "travaux/courrier.h"
 #include "travaux/exports.h"
+#include "travaux/ordres.h"
 #include "travaux/ouverture.h"
 
 #include "model/generateur.h"
+#include "files/disque.h"
 #include "partie/aide_partie.h"
 #include "view/plateau.h"
 #include "view/rendu.h"
@@ -14,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <tuple>
 
 using namespace vorlan;
 using vorlan::test::dossier_partie;
@@ -205,4 +209,60 @@ TEST(travaux, an_interrupted_sending_sends_nothing_after_the_stopped_message)
     const etat_courrier e = examiner_courrier(t.p);
     EXPECT_TRUE(e.douteux.isEmpty());
     EXPECT_EQ(e.a_envoyer.size(), 2);
+}
+
+namespace {
+
+// The small game of dossier_partie copied into `dossier`.
+void copier_partie(const dossier_partie& d, const QString& dossier)
+{
+    for (const char* f : {"board.png", "noire.png", "blanche.png", "config.txt", "cars.txt", "decors.txt"})
+        ASSERT_TRUE(QFile::copy(d.chemin(f), QDir(dossier).filePath(QString::fromLatin1(f)))) << f;
+}
+
+} // namespace
+
+// A full disk: the orders are refused before their first move, and the
+// game and its journal stay as they were.
+TEST(travaux, orders_that_the_journal_has_no_room_for_play_nothing)
+{
+    dossier_partie modele;
+    QTemporaryDir racine;
+    const QString ordres = QDir(racine.path()).filePath("ordres.txt");
+    {
+        QFile f(ordres);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("phase 1\r\nNoire : s s s\r\nBlanche : x\r\nphase 2\r\nNoire : q\r\n");
+    }
+    for (bool plein : {false, true}) {
+        SCOPED_TRACE(plein ? "a full disk" : "room enough");
+        test::petit_disque disque(QDir(racine.path()).filePath(plein ? "plein" : "libre"));
+        if (!disque.monte())
+            GTEST_SKIP() << "this process cannot mount a tmpfs";
+        copier_partie(modele, disque.dossier());
+        generateur g;
+        partie p(g);
+        ouverture_lot o;
+        o.dossier = disque.dossier();
+        ASSERT_TRUE(ouvrir_en_lot(p, o).ok());
+        ASSERT_TRUE(p.journal().ouvert());
+        const zepion& noire = p.le_jeu().voitures.Item(1);
+        const std::tuple avant{noire.Posx(), noire.Posy(), noire.Angle()};
+        QFile journal(QDir(disque.dossier()).filePath("journal.txt"));
+        if (plein)
+            disque.remplir();
+        const qint64 taille = journal.size();
+        const bilan b = jouer_fichier_ordres(p, ordres);
+        if (!plein) {
+            EXPECT_TRUE(b.ok()) << b.message_echecs().toStdString();
+            EXPECT_TRUE(QFile::exists(QDir(disque.dossier()).filePath("cars_cur.txt")));
+            continue;
+        }
+        EXPECT_FALSE(b.ok());
+        EXPECT_TRUE(b.message_echecs().contains(QStringLiteral("n'a pas la place"))) << b.message_echecs().toStdString();
+        EXPECT_TRUE(b.message_echecs().endsWith(QStringLiteral("Aucun ordre n'a été joué.")));
+        EXPECT_EQ((std::tuple{noire.Posx(), noire.Posy(), noire.Angle()}), avant);
+        EXPECT_EQ(journal.size(), taille);
+        EXPECT_FALSE(QFile::exists(QDir(disque.dossier()).filePath("cars_cur.txt")));
+    }
 }
