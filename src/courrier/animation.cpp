@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace vorlan {
 
 namespace {
@@ -44,15 +46,16 @@ QString ce_que_fait(const evenement& e)
 
 // His path drawn over the shaded board, then the vehicles drawn, his
 // outline, their names.
-QImage composer_image(const tour_vu& t, size_t n, int obs, const std::vector<int>& vus,
-                      const std::vector<QPointF>& chemin, const QString& titre)
+QImage composer_image(const tour_vu& t, const vue_pilote& vp, size_t n, const std::vector<QPointF>& chemin,
+                      const QString& titre)
 {
     const instant_tour& it = t.instants[n];
     const jeu& j = it.poses;
+    const int obs = vp.vehicule;
     const zepion& moi = j.voitures.Item(obs);
-    std::vector<int> dessines = vus;
+    std::vector<int> dessines = vp.vus[n];
     dessines.push_back(obs);
-    QImage plan = t.bases[size_t(it.base)].copy();
+    QImage plan = vp.bases[size_t(vp.base[n])].copy();
     ombre_pilote(t, n, obs, dessines).ombrer(plan);
     {
         QPainter pt(&plan);
@@ -86,23 +89,22 @@ QImage composer_image(const tour_vu& t, size_t n, int obs, const std::vector<int
     return out;
 }
 
-// "Vue du Requin — tour 3 — 4/12 : Avancer 1", as the view picture's title
-// begins.
-QString titre_image(const tour_vu& t, const journal_lu& journal, size_t n, int obs)
+// "Vue du Requin — tour 3 — 4/7 : Avancer 1", as the view picture's title
+// begins: his k-th frame of N after the start, what the move was when it
+// was his own; a load moves every piece and says nothing of any.
+QString titre_image(const tour_vu& t, const journal_lu& journal, const vue_pilote& v, size_t k)
 {
-    const instant_tour& it = t.instants[n];
+    const instant_tour& it = t.instants[v.images[k]];
     options_vue o;
     o.tour = t.tour;
     o.date = QDate();
-    QString titre = titre_vue(it.poses.voitures.Item(obs), o) + QStringLiteral(" \u2014 ");
-    if (n == 0)
+    QString titre = titre_vue(it.poses.voitures.Item(v.vehicule), o) + QStringLiteral(" \u2014 ");
+    if (k == 0)
         return titre + QStringLiteral("début du tour");
-    titre += QStringLiteral("%1/%2").arg(n).arg(t.instants.size() - 1);
+    titre += QStringLiteral("%1/%2").arg(k).arg(v.images.size() - 1);
     const evenement& e = journal.evenements[size_t(it.evenement)];
     const mouvement* m = e.mvt();
-    // What a move was is told to its own vehicle's player only; a load moves
-    // every piece and says nothing of any.
-    if ((m && m->piece.genre == genre_piece::voiture && m->piece.index == obs) || (!m && !ce_que_fait(e).isEmpty()))
+    if ((m && m->piece.genre == genre_piece::voiture && m->piece.index == v.vehicule) || (!m && !ce_que_fait(e).isEmpty()))
         titre += QStringLiteral(" : ") + ce_que_fait(e);
     return titre;
 }
@@ -115,33 +117,40 @@ std::vector<QRgb> couleurs_fixes_animation(const tour_vu& t)
             t.fond};
 }
 
-palette_gif palette_du_tour(const tour_vu& t)
+palette_gif palette_pilote(const tour_vu& t, const vue_pilote& v)
 {
-    std::vector<QImage> echantillons(t.bases.begin(), t.bases.end());
-    QImage sombre = t.bases.front().copy();
+    std::vector<QImage> echantillons(v.bases.begin(), v.bases.end());
+    QImage sombre = v.bases.front().copy();
     for (int y = 0; y < sombre.height(); ++y) {
         QRgb* d = reinterpret_cast<QRgb*>(sombre.scanLine(y));
         for (int x = 0; x < sombre.width(); ++x)
             d[x] = ombrer(d[x]);
     }
     echantillons.push_back(sombre);
-    for (const image_piece& b : t.instants.front().rendus)
-        echantillons.push_back(b.image);
+    // Himself and the vehicles his frames show, none other.
+    std::vector<int> montres{v.vehicule};
+    for (size_t n : v.images)
+        montres.insert(montres.end(), v.vus[n].begin(), v.vus[n].end());
+    std::sort(montres.begin(), montres.end());
+    montres.erase(std::unique(montres.begin(), montres.end()), montres.end());
+    for (int g : montres)
+        echantillons.push_back(t.instants.front().rendus[size_t(g)].image);
     return palette_gif(echantillons, couleurs_fixes_animation(t));
 }
 
-QByteArray animation_pilote(const tour_vu& t, const vue_pilote& v, const palette_gif& palette,
-                            const journal_lu& journal)
+QByteArray animation_pilote(const tour_vu& t, const vue_pilote& v, const journal_lu& journal)
 {
+    const palette_gif palette = palette_pilote(t, v);
     animation_gif anim(t.w, t.h + hauteur_bande, palette);
     std::vector<QPointF> chemin;
     bool ok = true;
-    for (size_t n = 0; n < t.instants.size(); ++n) {
+    for (size_t k = 0; k < v.images.size(); ++k) {
+        const size_t n = v.images[k];
         const QPointF ici = en_pixels(t, t.instants[n].poses.voitures.Item(v.vehicule));
         if (chemin.empty() || chemin.back() != ici)
             chemin.push_back(ici);
-        const QImage image = composer_image(t, n, v.vehicule, v.vus[n], chemin, titre_image(t, journal, n, v.vehicule));
-        ok = ok && anim.ajouter(image, n + 1 == t.instants.size() ? delai_derniere : delai_image);
+        const QImage image = composer_image(t, v, n, chemin, titre_image(t, journal, v, k));
+        ok = ok && anim.ajouter(image, k + 1 == v.images.size() ? delai_derniere : delai_image);
     }
     const QByteArray octets = anim.terminer();
     return ok ? octets : QByteArray();

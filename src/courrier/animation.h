@@ -20,15 +20,16 @@ inline constexpr QRgb couleur_contour = qRgb(255, 0, 0); // his outline and the 
 // band, white, black, the ring, the trail, the outline, the background.
 std::vector<QRgb> couleurs_fixes_animation(const tour_vu& t);
 
-// One palette for every animation of the turn, chosen from the board, the
-// board in shade and the vehicles' pictures.
-palette_gif palette_du_tour(const tour_vu& t);
+// His palette: chosen from what his frames show (the board with the
+// scenery he knows, in light and in shade, himself and the vehicles he
+// sees), so that no entry holds the colour of a vehicle he never sees.
+palette_gif palette_pilote(const tour_vu& t, const vue_pilote& v);
 
-// The turn as the driver of `v` saw it, as a looping GIF: one frame a
-// moment, the board shaded where he could not see from his pose then, his
-// path so far, the vehicles he saw then and himself, a title band above.
-// Empty when the encoder failed.
-QByteArray animation_pilote(const tour_vu& t, const vue_pilote& v, const palette_gif& palette,
-                            const journal_lu& journal);
+// The turn as the driver of `v` saw it, as a looping GIF in his own
+// palette: one frame for each of his moments (vue_pilote::images), the
+// board shaded where he could not see from his pose then, his path so far,
+// the vehicles he saw then and himself, a title band above. Empty when the
+// encoder failed.
+QByteArray animation_pilote(const tour_vu& t, const vue_pilote& v, const journal_lu& journal);
 
 } // namespace vorlan

@@ -1,7 +1,7 @@
 #include "courrier/courrier_tour.h"
 
 #include "courrier/animation.h"
-#include "courrier/gif.h"
+#include "courrier/manifeste.h"
 #include "courrier/message.h"
 #include "courrier/tour_vu.h"
 #include "courrier/vue_joueur.h"
@@ -12,7 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <map>
@@ -47,38 +47,84 @@ QString refus_courrier(const jeu& j, const std::vector<joueur>& joueurs, const o
     return {};
 }
 
+// The vehicles of `fin` named `nom`, 1-based.
+std::vector<int> vehicules_nommes(const jeu& fin, const std::string& nom)
+{
+    std::vector<int> r;
+    for (int i = 1; i <= fin.voitures.Count(); ++i)
+        if (fin.voitures.Item(i).Notes() == nom)
+            r.push_back(i);
+    return r;
+}
+
+// A file name no other player's files take: his vehicle's made safe, then
+// "-2", "-3"... when another vehicle's name makes the same.
+QString nom_libre(const std::string& vehicule, QSet<QString>& pris)
+{
+    const QString base = nom_fichier_sur(vehicule);
+    QString nom = base;
+    for (int n = 2; pris.contains(nom); ++n)
+        nom = QStringLiteral("%1-%2").arg(base).arg(n);
+    pris.insert(nom);
+    return nom;
+}
+
+// Why player `qui` gets no mail: no vehicle of his vehicle's name, or more
+// than one (who would see whose view?), another player of the same vehicle,
+// or a fault of his line; empty when he gets it.
+QString refus_joueur(const std::vector<joueur>& joueurs, const joueur& qui, const std::vector<int>& siens)
+{
+    const QString nom = QString::fromStdString(qui.nom), vehicule = QString::fromStdString(qui.vehicule);
+    if (siens.empty())
+        return QStringLiteral("%1 : la partie n'a pas de véhicule « %2 ».").arg(nom, vehicule);
+    if (siens.size() > 1) {
+        QStringList numeros;
+        for (int i : siens)
+            numeros << QString::number(i);
+        return QStringLiteral("%1 : la partie a %2 véhicules nommés « %3 » (les véhicules %4) ; renommez-les pour "
+                              "que chaque joueur reçoive la vue du sien.")
+            .arg(nom)
+            .arg(siens.size())
+            .arg(vehicule, numeros.join(QStringLiteral(", ")));
+    }
+    QStringList autres;
+    for (const joueur& j : joueurs)
+        if (j.vehicule == qui.vehicule && &j != &qui)
+            autres << QString::fromStdString(j.nom);
+    if (!autres.isEmpty())
+        return QStringLiteral("%1 : le véhicule « %2 » est aussi celui de %3 ; un véhicule n'a qu'un joueur.")
+            .arg(nom, vehicule, autres.join(QStringLiteral(", ")));
+    if (const QString defaut = defaut_joueur(qui); !defaut.isEmpty())
+        return QStringLiteral("%1 : %2.").arg(nom, defaut);
+    return {};
+}
+
 // Each player's vehicle, and his files' name, unique in the folder.
 std::vector<courrier_joueur> courriers(const jeu& fin, const std::vector<joueur>& joueurs)
 {
     std::vector<courrier_joueur> r;
-    QHash<QString, int> pris;
+    QSet<QString> pris;
     for (const joueur& qui : joueurs) {
         courrier_joueur c;
         c.qui = qui;
-        for (int i = 1; i <= fin.voitures.Count() && c.vehicule == 0; ++i)
-            if (fin.voitures.Item(i).Notes() == qui.vehicule)
-                c.vehicule = i;
-        const QString base = nom_fichier_sur(qui.vehicule);
-        const int n = ++pris[base];
-        c.nom = n == 1 ? base : QStringLiteral("%1-%2").arg(base).arg(n);
-        if (c.vehicule == 0)
-            c.erreur = QStringLiteral("%1 : la partie n'a pas de véhicule « %2 ».")
-                           .arg(QString::fromStdString(qui.nom), QString::fromStdString(qui.vehicule));
-        else if (const QString defaut = defaut_joueur(qui); !defaut.isEmpty())
-            c.erreur = QStringLiteral("%1 : %2.").arg(QString::fromStdString(qui.nom), defaut);
+        const std::vector<int> siens = vehicules_nommes(fin, qui.vehicule);
+        c.vehicule = siens.empty() ? 0 : siens.front();
+        c.nom = nom_libre(qui.vehicule, pris);
+        c.erreur = refus_joueur(joueurs, qui, siens);
         r.push_back(std::move(c));
     }
     return r;
 }
 
 // One player's animation, view picture and list, and letter.
-fichiers_joueur faire_fichiers(const tour_vu& t, const journal_lu& journal, const palette_gif& palette,
-                               const options_courrier& o, courrier_joueur& c)
+fichiers_joueur faire_fichiers(const tour_vu& t, const journal_lu& journal, const options_courrier& o,
+                               courrier_joueur& c)
 {
     fichiers_joueur f;
     const vue_pilote v = voir_tour(t, c.vehicule);
-    c.vus_images = v.vus;
-    f.gif = animation_pilote(t, v, palette, journal);
+    for (size_t n : v.images)
+        c.vus_images.push_back(v.vus[n]);
+    f.gif = animation_pilote(t, v, journal);
     if (f.gif.isEmpty()) {
         c.erreur = QStringLiteral("%1 : l'animation n'a pas pu être faite.").arg(QString::fromStdString(c.qui.nom));
         return f;
@@ -96,9 +142,10 @@ fichiers_joueur faire_fichiers(const tour_vu& t, const journal_lu& journal, cons
     return f;
 }
 
-// His message and its attachments, by file name.
+// His message and its attachments, by file name; the message in the
+// manifest.
 void ajouter_message(const courrier_joueur& c, const fichiers_joueur& f, int tour, const options_courrier& o,
-                     std::map<QString, QByteArray>& contenus)
+                     std::map<QString, QByteArray>& contenus, manifeste& m)
 {
     lettre l;
     l.de = o.arbitre;
@@ -109,9 +156,12 @@ void ajouter_message(const courrier_joueur& c, const fichiers_joueur& f, int tou
     l.pieces = {{c.nom + QStringLiteral(".png"), "image/png", f.image},
                 {c.nom + QStringLiteral(".txt"), "text/plain; charset=windows-1252", f.liste},
                 {c.nom + QStringLiteral(".gif"), "image/gif", f.gif}};
-    contenus[c.nom + QStringLiteral(".eml")] = composer_message(l);
+    const QString eml = c.nom + QStringLiteral(".eml");
+    contenus[eml] = composer_message(l);
     for (const piece_jointe& p : l.pieces)
         contenus[p.nom] = p.octets;
+    m.messages.push_back({eml, QCryptographicHash::hash(contenus[eml], QCryptographicHash::Sha256).toHex(),
+                          QString::fromStdString(c.qui.vehicule), l.a.nom, l.a.adresse});
 }
 
 // Replaces the folder `cible` by `nouveau` (both in the same parent): the
@@ -208,7 +258,6 @@ resultat_courrier preparer_courrier(const jeu& j, const journal_lu& journal, con
     res.tour = t.tour;
     res.images = static_cast<int>(t.instants.size());
     res.dossier = dossier_courrier(j.dossier, res.tour);
-    const palette_gif palette = palette_du_tour(t);
     res.joueurs = courriers(t.fin, joueurs);
 
     // One player a task.
@@ -216,16 +265,18 @@ resultat_courrier preparer_courrier(const jeu& j, const journal_lu& journal, con
     en_parallele(static_cast<int>(res.joueurs.size()), o.fils, [&](int k) {
         courrier_joueur& c = res.joueurs[size_t(k)];
         if (c.vehicule != 0 && c.erreur.isEmpty())
-            faits[size_t(k)] = faire_fichiers(t, journal, palette, o, c);
+            faits[size_t(k)] = faire_fichiers(t, journal, o, c);
     });
 
     std::map<QString, QByteArray> contenus;
+    manifeste m = manifeste_du_journal(journal);
     for (size_t k = 0; k < res.joueurs.size(); ++k) {
         if (!res.joueurs[k].erreur.isEmpty())
             res.erreurs << res.joueurs[k].erreur;
         else
-            ajouter_message(res.joueurs[k], faits[k], res.tour, o, contenus);
+            ajouter_message(res.joueurs[k], faits[k], res.tour, o, contenus, m);
     }
+    contenus[QFileInfo(fichier_manifeste(res.dossier)).fileName()] = ecrire_manifeste(m);
     ecrire_dossier(contenus, res);
     return res;
 }

@@ -106,17 +106,10 @@ QImage base_de(const tour_vu& t, const decors& d)
     return surface.grab(QRect(0, 0, t.w, t.h));
 }
 
-// The board laid again only when the scenery moved; each vehicle rendered
-// once for every pose it takes.
-void rendre_instant(tour_vu& t, instant_tour& it)
+// Each vehicle rendered once for every pose it takes.
+void rendre_instant(const tour_vu& t, instant_tour& it)
 {
     const instant_tour* avant = t.instants.empty() ? nullptr : &t.instants.back();
-    bool meme = avant != nullptr;
-    for (int i = 1; meme && i <= it.poses.decors.Count(); ++i)
-        meme = meme_pose(it.poses.decors.Item(i), avant->poses.decors.Item(i));
-    if (!meme)
-        t.bases.push_back(base_de(t, it.poses.decors));
-    it.base = static_cast<int>(t.bases.size()) - 1;
     const voitures& v = it.poses.voitures;
     it.rendus.resize(static_cast<size_t>(v.Count()) + 1);
     for (int i = 1; i <= v.Count(); ++i) {
@@ -175,15 +168,85 @@ std::vector<int> vus_parmi(const tour_vu& t, const voitures& p, int vehicule)
     return vus;
 }
 
+// Where he last saw each scenery piece, from what he knew before (`avant`,
+// by piece) and what he sees from `moi` among `d` (moment `n`): a piece he
+// sees is known where it stands; one he would see where he last saw it, and
+// does not, is gone from there.
+std::vector<int> decors_connus(const tour_vu& t, const zepion& moi, const decors& d, int n, const std::vector<int>& avant)
+{
+    std::vector<int> r(static_cast<size_t>(d.Count()), -1);
+    for (int i = 1; i <= d.Count(); ++i) {
+        const int vu = avant.empty() ? -1 : avant[size_t(i - 1)];
+        if (voit(moi, d.Item(i), t.e, *t.couleurs))
+            r[size_t(i - 1)] = n;
+        else if (vu >= 0 && !voit(moi, t.instants[size_t(vu)].poses.decors.Item(i), t.e, *t.couleurs))
+            r[size_t(i - 1)] = vu;
+    }
+    return r;
+}
+
+// The scenery of `connus` (by piece, the moment it was seen), each piece
+// where it stood then.
+decors decors_de(const tour_vu& t, const std::vector<int>& connus)
+{
+    decors d;
+    for (size_t i = 0; i < connus.size(); ++i)
+        if (connus[i] >= 0)
+            d.Add({});
+    int k = 0;
+    for (size_t i = 0; i < connus.size(); ++i)
+        if (connus[i] >= 0)
+            d.Item(++k) = t.instants[size_t(connus[i])].poses.decors.Item(static_cast<int>(i) + 1);
+    return d;
+}
+
+bool memes_decors(const tour_vu& t, const std::vector<int>& a, const std::vector<int>& b)
+{
+    for (size_t i = 0; i < a.size(); ++i) {
+        if ((a[i] < 0) != (b[i] < 0))
+            return false;
+        if (a[i] >= 0 && !meme_pose(t.instants[size_t(a[i])].poses.decors.Item(static_cast<int>(i) + 1),
+                                    t.instants[size_t(b[i])].poses.decors.Item(static_cast<int>(i) + 1)))
+            return false;
+    }
+    return true;
+}
+
+// Whether moment n changed what he saw: his own pose, who he sees, where
+// those he sees stand, the scenery he knows.
+bool change_sa_vue(const tour_vu& t, const vue_pilote& v, size_t n)
+{
+    const voitures& avant = t.instants[n - 1].poses.voitures;
+    const voitures& apres = t.instants[n].poses.voitures;
+    if (!meme_pose(avant.Item(v.vehicule), apres.Item(v.vehicule)) || v.vus[n] != v.vus[n - 1]
+        || v.base[n] != v.base[n - 1])
+        return true;
+    for (int g : v.vus[n])
+        if (!meme_pose(avant.Item(g), apres.Item(g)))
+            return true;
+    return false;
+}
+
 } // namespace
 
 vue_pilote voir_tour(const tour_vu& t, int vehicule)
 {
     vue_pilote v;
     v.vehicule = vehicule;
-    for (const instant_tour& it : t.instants)
-        v.vus.push_back(vus_parmi(t, it.poses.voitures, vehicule));
+    for (size_t n = 0; n < t.instants.size(); ++n) {
+        const jeu& p = t.instants[n].poses;
+        v.vus.push_back(vus_parmi(t, p.voitures, vehicule));
+        v.decors_vus.push_back(decors_connus(t, p.voitures.Item(vehicule), p.decors, static_cast<int>(n),
+                                             n > 0 ? v.decors_vus[n - 1] : std::vector<int>{}));
+        // The board laid again only when the scenery he knows changed.
+        if (n == 0 || !memes_decors(t, v.decors_vus[n], v.decors_vus[n - 1]))
+            v.bases.push_back(base_de(t, decors_de(t, v.decors_vus[n])));
+        v.base.push_back(static_cast<int>(v.bases.size()) - 1);
+        if (n == 0 || change_sa_vue(t, v, n))
+            v.images.push_back(n);
+    }
     v.vus_fin = vus_parmi(t, t.fin.voitures, vehicule);
+    v.decors_fin = decors_de(t, v.decors_vus.back());
     return v;
 }
 

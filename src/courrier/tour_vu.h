@@ -24,7 +24,6 @@ struct journal_lu;
 struct instant_tour {
     int evenement = -1;              // its index among the journal's events; -1: the turn's start
     jeu poses;                       // the game, every piece where it then stood
-    int base = 0;                    // the board and its scenery then: an index into tour_vu::bases
     std::vector<image_piece> rendus; // each vehicle rendered at its pose, 1..n
 };
 
@@ -40,7 +39,6 @@ struct tour_vu {
     std::vector<unsigned char> sombres;         // nu's dark pixels, for every shade
     std::unique_ptr<couleurs_plateau> couleurs; // the bare board as the sight lines read it
     QHash<QString, QImage> pictures;            // the pieces' pictures by file name
-    std::vector<QImage> bases;                  // the board with its scenery, once a layout
     std::vector<instant_tour> instants;         // the start, then each moment
     jeu fin;                                    // every piece where the journal's last event leaves it
 };
@@ -50,14 +48,23 @@ struct tour_vu {
 // drawn or the journal does not count the game's pieces.
 resultat construire_tour(const jeu& j, const journal_lu& journal, tour_vu& t);
 
-// What one driver saw at each moment of the turn.
+// What one driver saw at each moment of the turn, and the moments of his
+// animation: those that changed what he saw.
 struct vue_pilote {
     int vehicule = 0;                  // 1-based
     std::vector<std::vector<int>> vus; // by moment: the vehicles he sees (1-based, himself left out)
     std::vector<int> vus_fin;          // the same at the end of the turn
+    // By moment and scenery piece: the moment he last saw it where it then
+    // stood, -1 when he has not seen it yet or sees that it is gone.
+    std::vector<std::vector<int>> decors_vus;
+    decors decors_fin;                 // the scenery as he knows it after the last moment
+    std::vector<QImage> bases;         // the board with the scenery he knows, once a layout
+    std::vector<int> base;             // by moment: an index into `bases`
+    std::vector<std::size_t> images;   // his frames: the start, then each moment that changed what he saw
 };
 
-// The sight of vehicle `vehicule` through the turn, by the view files' rule.
+// The sight of vehicle `vehicule` through the turn, by the view files' rule
+// for the vehicles and the scenery alike.
 vue_pilote voir_tour(const tour_vu& t, int vehicule);
 
 // Where a piece's centre falls on the board at "x1", in pixels.
