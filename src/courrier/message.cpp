@@ -6,6 +6,7 @@
 
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -50,6 +51,50 @@ void ajouter(InternetAddressList* liste, const identite& i)
     internet_address_set_charset(a, "UTF-8");
     internet_address_list_add(liste, a);
     g_object_unref(a);
+}
+
+// A text holding "=?" would be read by the mail programs as an encoded
+// word, and so could say anything ("=?utf-8?q?Bcc:_...?="): it goes as
+// encoded words of its own, all of it, never raw.
+bool ressemble_mot_code(const QString& t)
+{
+    return t.contains(QLatin1String("=?"));
+}
+
+// `t` as UTF-8 "B" encoded words of at most 75 characters, a character
+// never cut, one a folded line.
+QByteArray mots_codes(const QString& t)
+{
+    const QByteArray u = t.toUtf8();
+    QByteArray r;
+    for (qsizetype i = 0; i < u.size();) {
+        qsizetype n = std::min<qsizetype>(45, u.size() - i);
+        while (i + n < u.size() && (static_cast<unsigned char>(u[i + n]) & 0xC0) == 0x80)
+            --n;
+        if (!r.isEmpty())
+            r += '\n';
+        r += " =?UTF-8?B?" + u.mid(i, n).toBase64() + "?=";
+        i += n;
+    }
+    return r;
+}
+
+void entete_brut(GMimeMessage* m, const char* nom, const QByteArray& brut)
+{
+    GMimeHeader* h = g_mime_header_list_get_header(g_mime_object_get_header_list(GMIME_OBJECT(m)), nom);
+    if (h)
+        g_mime_header_set_raw_value(h, (brut + '\n').constData());
+}
+
+// The headers whose text looks like an encoded word, written as encoded
+// words.
+void coder_ressemblants(GMimeMessage* m, const lettre& l)
+{
+    if (ressemble_mot_code(l.sujet))
+        entete_brut(m, "Subject", mots_codes(l.sujet));
+    for (const auto& [nom, i] : {std::pair{"From", &l.de}, std::pair{"To", &l.a}})
+        if (ressemble_mot_code(i->nom))
+            entete_brut(m, nom, mots_codes(i->nom) + " <" + i->adresse.toUtf8() + '>');
 }
 
 QByteArray domaine(const QString& adresse)
@@ -97,6 +142,7 @@ QByteArray composer_message(const lettre& l)
         g_mime_multipart_add(tout.get(), GMIME_OBJECT(part.get()));
     }
     g_mime_message_set_mime_part(m.get(), GMIME_OBJECT(tout.get()));
+    coder_ressemblants(m.get(), l);
 
     GMimeFormatOptions* options = g_mime_format_options_clone(nullptr);
     g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);

@@ -4,6 +4,19 @@
 
 namespace vorlan {
 
+collection::collection(const collection& autre)
+{
+    for (int i = 1; i <= autre.Count(); ++i)
+        pieces_.add(std::make_unique<zepion>(autre.Item(i)), autre.pieces_.key(i));
+}
+
+collection& collection::operator=(const collection& autre)
+{
+    if (this != &autre)
+        *this = collection(autre);
+    return *this;
+}
+
 void collection::clean_collection()
 {
     for (int i = Count(); i >= 1; --i)

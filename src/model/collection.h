@@ -29,6 +29,14 @@ struct fiche_piece {
 // part of the vehicle and scenery collections.
 class collection {
 public:
+    collection() = default;
+    // A copy holds pieces of its own, each as the original stands (history
+    // and key included): a piece moved in one never moves in the other.
+    collection(const collection& autre);
+    collection& operator=(const collection& autre);
+    collection(collection&&) = default;
+    collection& operator=(collection&&) = default;
+
     zepion& Item(int index) { return *pieces_.at(index); } // 1-based; throws std::out_of_range
     const zepion& Item(int index) const { return *pieces_.at(index); }
     zepion& Item(const std::string& key) { return *pieces_.at(key); }

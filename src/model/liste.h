@@ -30,6 +30,12 @@ public:
     T& at(const std::string& key) { return at(checked_index(key)); }
 
     int count() const { return static_cast<int>(items_.size()); }
+    // The key of item `index` (1-based); empty when it has none.
+    const std::string& key(int index) const
+    {
+        at(index); // range check
+        return keys_[static_cast<size_t>(index - 1)];
+    }
 
     void remove(int index)
     {

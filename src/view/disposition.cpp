@@ -72,4 +72,14 @@ double decalage(double D, int valeur, int max)
     return -D * valeur / (max + 1.0);
 }
 
+repere echelle_ouverture(double largeur_plateau, double hauteur_plateau, int largeur_fenetre)
+{
+    // The same steps and types as plateau::mise_en_place and Map's size.
+    const float largeur_carte = 1695;
+    const float hauteur_carte = static_cast<float>(largeur_carte * hauteur_plateau / largeur_plateau);
+    const double zoom = largeur_fenetre * twips_par_pixel / largeur_carte;
+    return {static_cast<float>(zoom * largeur_carte), static_cast<float>(hauteur_carte * zoom), largeur_plateau,
+            hauteur_plateau};
+}
+
 } // namespace vorlan

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/repere.h"
+
 namespace vorlan {
 
 // One scroll bar's settings after a layout.
@@ -30,5 +32,12 @@ disposition calculer_disposition(double Wc, double Hc, double W, double H,
 // The board offset (twips, negative) for a bar position: -D * v / (Max + 1),
 // D being Map's size less the viewport's along the bar.
 double decalage(double D, int valeur, int max);
+
+// The mapper of the board at "x1" for a board of `largeur_plateau` x
+// `hauteur_plateau` inches when the window opens `largeur_fenetre` pixels
+// wide: Map's size as plateau::mise_en_place sets it (the board 1695 twips
+// wide at zoom 1, the zoom that fills the window), in the single precision
+// Map keeps. The size of the view pictures and of the mail's pictures.
+repere echelle_ouverture(double largeur_plateau, double hauteur_plateau, int largeur_fenetre);
 
 } // namespace vorlan

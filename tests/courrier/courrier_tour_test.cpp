@@ -94,12 +94,13 @@ TEST_F(courrier, each_player_gets_his_message_animation_picture_and_list_summed_
     for (const char* n : {"alpha", "bravo", "charlie"})
         for (const char* e : {".eml", ".gif", ".png", ".txt"})
             attendus << QString::fromLatin1(n) + QString::fromLatin1(e);
+    attendus << "manifeste.txt";
     EXPECT_EQ(QDir(r.dossier).entryList(QDir::Files, QDir::Name), QStringList{"SHA256SUMS"} + attendus);
 
     // The sums as sha256sum checks them.
     const QList<QByteArray> lignes = lire(chemin("SHA256SUMS")).split('\n');
-    ASSERT_EQ(lignes.size(), 13); // twelve files and the last line end
-    for (int k = 0; k < 12; ++k) {
+    ASSERT_EQ(lignes.size(), 14); // twelve files, the manifest and the last line end
+    for (int k = 0; k < 13; ++k) {
         const QByteArray nom = lignes[k].mid(66);
         EXPECT_EQ(lignes[k].left(66), QCryptographicHash::hash(lire(chemin(QString::fromUtf8(nom))),
                                                                QCryptographicHash::Sha256).toHex() + "  ");
@@ -138,7 +139,8 @@ TEST_F(courrier, nothing_tells_a_player_of_a_vehicle_his_driver_does_not_see)
 {
     preparer();
     const courrier_joueur& anne = r.joueurs[0];
-    ASSERT_EQ(anne.vus_images.size(), 7u);
+    // The start, her two moves, Bravo's in her sight; none for Charlie's.
+    ASSERT_EQ(anne.vus_images.size(), 4u);
     for (const auto& vus : anne.vus_images)
         EXPECT_EQ(std::count(vus.begin(), vus.end(), 3), 0);
     EXPECT_EQ(std::count(anne.vus.begin(), anne.vus.end(), 3), 0);
@@ -153,7 +155,7 @@ TEST_F(courrier, nothing_tells_a_player_of_a_vehicle_his_driver_does_not_see)
     EXPECT_EQ(liste.count("\r\n"), 2); // himself and Bravo
     // ... nor in any frame of his animation, nor in his view picture.
     const images_gif a = lire_gif(chemin("alpha.gif"));
-    ASSERT_EQ(a.images.size(), 7u);
+    ASSERT_EQ(a.images.size(), 4u);
     for (const QImage& img : a.images) {
         EXPECT_EQ(compter(img, essai::magenta), 0);
         EXPECT_GT(compter(img, essai::bleu), 100);
@@ -162,7 +164,7 @@ TEST_F(courrier, nothing_tells_a_player_of_a_vehicle_his_driver_does_not_see)
 
     // Charlie's own player sees himself move.
     const images_gif c = lire_gif(chemin("charlie.gif"));
-    ASSERT_EQ(c.images.size(), 7u);
+    ASSERT_EQ(c.images.size(), 4u); // the start and his three moves
     EXPECT_GT(compter(c.images.back(), essai::magenta), 100);
     for (const auto& vus : r.joueurs[1].vus_images)
         EXPECT_TRUE(vus.empty());
@@ -172,23 +174,25 @@ TEST_F(courrier, nothing_tells_a_player_of_a_vehicle_his_driver_does_not_see)
 TEST_F(courrier, the_animation_shows_half_a_second_a_frame_three_on_the_last_and_his_path)
 {
     preparer();
+    const images_gif a = lire_gif(chemin("alpha.gif"));
+    ASSERT_EQ(a.delais.size(), 4u);
+    for (size_t k = 0; k + 1 < a.delais.size(); ++k)
+        EXPECT_EQ(a.delais[k], 500);
+    EXPECT_EQ(a.delais.back(), 3000);
+    // Bravo moved in Alpha's frame 3: his trail does not grow then.
+    const auto trace = [](const images_gif& g) {
+        std::vector<int> t;
+        for (const QImage& img : g.images)
+            t.push_back(compter(img, qRgb(255, 120, 0)));
+        return t;
+    };
+    EXPECT_EQ(trace(a)[3], trace(a)[2]);
     const images_gif c = lire_gif(chemin("charlie.gif"));
-    ASSERT_EQ(c.delais.size(), 7u);
-    for (size_t k = 0; k + 1 < c.delais.size(); ++k)
-        EXPECT_EQ(c.delais[k], 500);
-    EXPECT_EQ(c.delais.back(), 3000);
-    // Charlie moved in frames 2, 4 and 6: his trail grows then, not when
-    // the others move.
-    std::vector<int> trace;
-    for (const QImage& img : c.images)
-        trace.push_back(compter(img, qRgb(255, 120, 0)));
-    EXPECT_EQ(trace[0], trace[1]);
-    for (size_t k : {2u, 4u, 6u}) {
-        EXPECT_GT(trace[k], trace[k - 1] + 20) << k;
-        if (k < 6) {
-            EXPECT_EQ(trace[k + 1], trace[k]) << k;
-        }
-    }
+    // Charlie's frames are his three moves: his trail grows in each.
+    const std::vector<int> tc = trace(c);
+    ASSERT_EQ(tc.size(), 4u);
+    for (size_t k = 1; k < 4; ++k)
+        EXPECT_GT(tc[k], tc[k - 1] + 20) << k;
     // The frames have the view picture's size: the board at "x1" and its
     // title band.
     EXPECT_EQ(c.images.back().size(), QImage(chemin("charlie.png")).size());
@@ -228,6 +232,9 @@ TEST_F(courrier, the_turn_in_progress_alone_from_where_the_turn_before_left_the_
     EXPECT_TRUE(QFileInfo(dossier_.filePath("courrier/tour-2")).isDir());
     // The start, the pivot (one gesture of three steps), the crate, Charlie.
     EXPECT_EQ(r.images, 4);
+    // Alpha's frames: the start and his pivot; the crate is dragged out of
+    // his sight.
+    EXPECT_EQ(r.joueurs[0].vus_images.size(), 2u);
     const auto alpha = lire_entete(lire(chemin("alpha.eml")));
     ASSERT_TRUE(alpha);
     // Alpha's moves of turn 2 only, the pivot told by its last step.
@@ -237,8 +244,10 @@ TEST_F(courrier, the_turn_in_progress_alone_from_where_the_turn_before_left_the_
         << alpha->texte.toStdString();
     // Charlie starts turn 2 where turn 1 left him, and his trail shows only
     // this turn's move.
+    // His own: the start, the crate he sees dragged, his move; Alpha's
+    // pivot behind the wall is no frame of his.
     const images_gif c = lire_gif(chemin("charlie.gif"));
-    ASSERT_EQ(c.images.size(), 4u);
+    ASSERT_EQ(c.images.size(), 3u);
     EXPECT_TRUE(r.joueurs[1].vus_images.front().empty());
 }
 
@@ -286,10 +295,12 @@ TEST_F(courrier, the_letter_tells_the_contacts_of_his_vehicle_and_of_no_other)
     EXPECT_TRUE(alpha->texte.contains(QStringLiteral("Bravo (véhicule 2) touche Alpha (véhicule 1)")))
         << alpha->texte.toStdString();
     EXPECT_FALSE(alpha->texte.contains(QStringLiteral("Charlie")));
-    // Bravo made one and had one made with him, told of him alone.
+    // Bravo made one and had one made with him, told of him alone, by a
+    // vehicle behind the wall that he does not see: told without its name.
     EXPECT_TRUE(bravo->texte.contains(QStringLiteral("Bravo (véhicule 2) touche Alpha (véhicule 1)")));
-    EXPECT_TRUE(bravo->texte.contains(QStringLiteral("Charlie (véhicule 3) touche Bravo (véhicule 2)")))
+    EXPECT_TRUE(bravo->texte.contains(QStringLiteral("Contact : un véhicule qu'il ne voit pas touche Bravo (véhicule 2).")))
         << bravo->texte.toStdString();
+    EXPECT_FALSE(bravo->texte.contains(QStringLiteral("Charlie")));
     EXPECT_FALSE(bravo->texte.contains(QStringLiteral("Caisse")));
 }
 

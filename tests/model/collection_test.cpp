@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -186,6 +187,35 @@ TEST(collection, nearest_ignores_size_and_heading)
     d.Add({.Posx = 4, .Posy = 0, .Angle = 1, .w = 0.1, .h = 0.1, .Notes = "petit", .fichier = ""}); // but this centre is
     EXPECT_EQ(d.nearest(3.9, 0), 2);
     EXPECT_EQ(d.nearest(1.9, 0), 1);
+}
+
+TEST(collection, a_copy_holds_pieces_of_its_own_with_their_history_and_keys)
+{
+    voitures v;
+    v.Add({.Posx = 3, .Posy = 4, .Angle = 0.5, .w = 0.75, .h = 1.5, .Notes = "Rouge", .fichier = "rouge.bmp"}, "r");
+    v.Add({.Posx = 7, .Posy = 1, .Notes = "Vert"});
+    v.Item(1).memo_position();
+    v.Item(1).avance(2);
+    v.Item(1).set_is_touchable(true);
+
+    voitures c = v;
+    ASSERT_EQ(c.Count(), 2);
+    EXPECT_EQ(c.Item("r").Notes(), "Rouge");
+    EXPECT_EQ(c.Item(1).Posx(), v.Item(1).Posx());
+    EXPECT_EQ(c.Item(1).Posy(), v.Item(1).Posy());
+    EXPECT_TRUE(c.Item(1).is_touchable());
+    EXPECT_EQ(c.Item(1).r().Count(), v.Item(1).r().Count());
+    EXPECT_EQ(c.Item(2).Notes(), "Vert");
+
+    // Moving a piece of one leaves the other as it was.
+    c.Item(1).set_Posx(40);
+    c.Remove(2);
+    EXPECT_DOUBLE_EQ(v.Item(1).Posx(), 3 + 2 * std::cos(0.5));
+    EXPECT_EQ(v.Count(), 2);
+    v = c;
+    EXPECT_EQ(v.Count(), 1);
+    EXPECT_EQ(v.Item(1).Posx(), 40);
+    EXPECT_THROW(v.Add({.Notes = "Bis"}, "r"), std::invalid_argument); // the key came along
 }
 
 } // namespace

@@ -98,3 +98,32 @@ TEST(decalage, board_offset_for_a_bar_position)
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(decalage(c.D, c.v, c.max), c.offset) << c.D << " " << c.v;
 }
+
+#include "view/plateau.h"
+
+namespace {
+
+// The mail and the view pictures take the board's size at "x1" from a plain
+// function: it must give Map's own numbers, to the bit, whatever the board.
+TEST(echelle_ouverture, gives_the_size_map_takes_when_the_window_opens)
+{
+    struct cas_plateau {
+        double largeur, hauteur;
+        int fenetre;
+    };
+    for (const cas_plateau c : {cas_plateau{48, 32, 801}, cas_plateau{72, 48, 801}, cas_plateau{30, 47.3, 801},
+                                cas_plateau{100, 7, 801}, cas_plateau{48, 32, 1203}, cas_plateau{13.7, 9.1, 640}}) {
+        jeu j;
+        j.largeur_plateau = c.largeur;
+        j.hauteur_plateau = c.hauteur;
+        plateau p(j);
+        p.mise_en_place(c.fenetre);
+        const repere e = echelle_ouverture(c.largeur, c.hauteur, c.fenetre);
+        EXPECT_EQ(e.W, p.echelle().W) << c.largeur << " x " << c.hauteur;
+        EXPECT_EQ(e.H, p.echelle().H) << c.largeur << " x " << c.hauteur;
+        EXPECT_EQ(e.largeur_plateau, c.largeur);
+        EXPECT_EQ(e.hauteur_plateau, c.hauteur);
+    }
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+#include "courrier/animation.h"
+
+#include "courrier/gif.h"
+#include "export/image_vue.h"
+#include "journal/lire_journal.h"
+#include "view/dessin.h"
+#include "view/picture_box.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace vorlan {
+
+namespace {
+
+// Hundredths of a second each frame is shown, and the last one.
+constexpr int delai_image = 50;
+constexpr int delai_derniere = 300;
+
+// The title band's text, as the view pictures have it.
+constexpr int points_titre = 15;
+constexpr int hauteur_bande = points_titre + points_titre * 4 / 5;
+
+// The move an event made, as a title band tells it.
+QString ce_que_fait(const evenement& e)
+{
+    switch (e.type) {
+    case type_evenement::manoeuvre:
+        return e.mvt()->legende.empty() ? QString::fromStdString(e.mvt()->commande)
+                                        : QString::fromStdString(e.mvt()->legende);
+    case type_evenement::glisser:
+        return QStringLiteral("glissé à la souris");
+    case type_evenement::pivoter:
+        return QStringLiteral("tourné à la souris");
+    case type_evenement::annuler:
+        return QStringLiteral("mouvement annulé");
+    case type_evenement::refaire:
+        return QStringLiteral("mouvement refait");
+    case type_evenement::chargement:
+        return QStringLiteral("positions chargées");
+    default:
+        return {};
+    }
+}
+
+// His path drawn over the shaded board, then the vehicles drawn, his
+// outline, their names.
+QImage composer_image(const tour_vu& t, const vue_pilote& vp, size_t n, const std::vector<QPointF>& chemin,
+                      const QString& titre)
+{
+    const instant_tour& it = t.instants[n];
+    const jeu& j = it.poses;
+    const int obs = vp.vehicule;
+    const zepion& moi = j.voitures.Item(obs);
+    std::vector<int> dessines = vp.vus[n];
+    dessines.push_back(obs);
+    QImage plan = vp.bases[size_t(vp.base[n])].copy();
+    ombre_pilote(t, n, obs, dessines).ombrer(plan);
+    {
+        QPainter pt(&plan);
+        pt.setRenderHint(QPainter::Antialiasing);
+        if (chemin.size() > 1) {
+            pt.setPen(QPen(Qt::black, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            pt.drawPolyline(chemin.data(), static_cast<int>(chemin.size()));
+            pt.setPen(QPen(QColor::fromRgb(couleur_trace), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            pt.drawPolyline(chemin.data(), static_cast<int>(chemin.size()));
+        }
+        marquer_observateur(pt, moi, en_pixels(t, moi), t.w / j.largeur_plateau);
+    }
+    picture_box v;
+    v.set_size(static_cast<float>(t.e.W), static_cast<float>(t.e.H));
+    v.set_background(0xffffffffu);
+    v.set_memoire(true);
+    v.cls();
+    v.paint_and(plan, 0, 0);
+    for (int g : dessines)
+        v.paint_and(it.rendus[size_t(g)].image, it.rendus[size_t(g)].left, it.rendus[size_t(g)].top);
+    draw(moi, v, j.largeur_plateau, j.hauteur_plateau, couleur_contour);
+    for (int g : dessines)
+        writename(j.voitures.Item(g), v, j.largeur_plateau, j.hauteur_plateau, couleur_contour);
+    QImage out(t.w, t.h + hauteur_bande, QImage::Format_RGB32);
+    out.fill(couleur_bande_vue);
+    {
+        QPainter pt(&out);
+        pt.drawImage(0, hauteur_bande, v.grab(QRect(0, 0, t.w, t.h)));
+    }
+    bande_titre(out, hauteur_bande, titre, points_titre);
+    return out;
+}
+
+// "Vue du Requin — tour 3 — 4/7 : Avancer 1", as the view picture's title
+// begins: his k-th frame of N after the start, what the move was when it
+// was his own; a load moves every piece and says nothing of any.
+QString titre_image(const tour_vu& t, const journal_lu& journal, const vue_pilote& v, size_t k)
+{
+    const instant_tour& it = t.instants[v.images[k]];
+    options_vue o;
+    o.tour = t.tour;
+    o.date = QDate();
+    QString titre = titre_vue(it.poses.voitures.Item(v.vehicule), o) + QStringLiteral(" \u2014 ");
+    if (k == 0)
+        return titre + QStringLiteral("début du tour");
+    titre += QStringLiteral("%1/%2").arg(k).arg(v.images.size() - 1);
+    const evenement& e = journal.evenements[size_t(it.evenement)];
+    const mouvement* m = e.mvt();
+    if ((m && m->piece.genre == genre_piece::voiture && m->piece.index == v.vehicule) || (!m && !ce_que_fait(e).isEmpty()))
+        titre += QStringLiteral(" : ") + ce_que_fait(e);
+    return titre;
+}
+
+} // namespace
+
+std::vector<QRgb> couleurs_fixes_animation(const tour_vu& t)
+{
+    return {couleur_bande_vue, qRgb(255, 255, 255), qRgb(0, 0, 0), couleur_anneau_vue, couleur_trace, couleur_contour,
+            t.fond};
+}
+
+palette_gif palette_pilote(const tour_vu& t, const vue_pilote& v)
+{
+    std::vector<QImage> echantillons(v.bases.begin(), v.bases.end());
+    QImage sombre = v.bases.front().copy();
+    for (int y = 0; y < sombre.height(); ++y) {
+        QRgb* d = reinterpret_cast<QRgb*>(sombre.scanLine(y));
+        for (int x = 0; x < sombre.width(); ++x)
+            d[x] = ombrer(d[x]);
+    }
+    echantillons.push_back(sombre);
+    // Himself and the vehicles his frames show, none other.
+    std::vector<int> montres{v.vehicule};
+    for (size_t n : v.images)
+        montres.insert(montres.end(), v.vus[n].begin(), v.vus[n].end());
+    std::sort(montres.begin(), montres.end());
+    montres.erase(std::unique(montres.begin(), montres.end()), montres.end());
+    for (int g : montres)
+        echantillons.push_back(t.instants.front().rendus[size_t(g)].image);
+    return palette_gif(echantillons, couleurs_fixes_animation(t));
+}
+
+QByteArray animation_pilote(const tour_vu& t, const vue_pilote& v, const journal_lu& journal)
+{
+    const palette_gif palette = palette_pilote(t, v);
+    animation_gif anim(t.w, t.h + hauteur_bande, palette);
+    std::vector<QPointF> chemin;
+    bool ok = true;
+    for (size_t k = 0; k < v.images.size(); ++k) {
+        const size_t n = v.images[k];
+        const QPointF ici = en_pixels(t, t.instants[n].poses.voitures.Item(v.vehicule));
+        if (chemin.empty() || chemin.back() != ici)
+            chemin.push_back(ici);
+        const QImage image = composer_image(t, v, n, chemin, titre_image(t, journal, v, k));
+        ok = ok && anim.ajouter(image, k + 1 == v.images.size() ? delai_derniere : delai_image);
+    }
+    const QByteArray octets = anim.terminer();
+    return ok ? octets : QByteArray();
+}
+
+} // namespace vorlan

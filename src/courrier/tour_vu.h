@@ -1,0 +1,80 @@
+#pragma once
+
+#include "export/ombre.h"
+#include "export/visibles.h"
+#include "files/resultat.h"
+#include "game/jeu.h"
+#include "game/repere.h"
+#include "view/plateau.h"
+
+#include <QHash>
+#include <QImage>
+#include <QRgb>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace vorlan {
+
+struct journal_lu;
+
+// One moment of the turn: its start, or right after an event that moved a
+// piece (a mouse gesture is one moment, its last step's).
+struct instant_tour {
+    int evenement = -1;              // its index among the journal's events; -1: the turn's start
+    jeu poses;                       // the game, every piece where it then stood
+    std::vector<image_piece> rendus; // each vehicle rendered at its pose, 1..n
+};
+
+// The turn in progress, made once from the journal and the game: the board
+// at "x1" (the view pictures' size), its moments with the poses and the
+// pictures of every piece; what each driver saw of it is vue_pilote's.
+struct tour_vu {
+    int tour = 1;
+    repere e;          // the board at "x1"
+    int w = 0, h = 0;  // its pixels
+    QRgb fond = 0;     // where the board picture does not reach
+    QImage nu;         // the bare board
+    std::vector<unsigned char> sombres;         // nu's dark pixels, for every shade
+    std::unique_ptr<couleurs_plateau> couleurs; // the bare board as the sight lines read it
+    QHash<QString, QImage> pictures;            // the pieces' pictures by file name
+    std::vector<instant_tour> instants;         // the start, then each moment
+    jeu fin;                                    // every piece where the journal's last event leaves it
+};
+
+// Makes `t` for the turn in progress of `journal`, the pieces' poses from
+// its events and everything else from `j`; fails when the board cannot be
+// drawn or the journal does not count the game's pieces.
+resultat construire_tour(const jeu& j, const journal_lu& journal, tour_vu& t);
+
+// What one driver saw at each moment of the turn, and the moments of his
+// animation: those that changed what he saw.
+struct vue_pilote {
+    int vehicule = 0;                  // 1-based
+    std::vector<std::vector<int>> vus; // by moment: the vehicles he sees (1-based, himself left out)
+    std::vector<int> vus_fin;          // the same at the end of the turn
+    // By moment and scenery piece: the moment he last saw it where it then
+    // stood, -1 when he has not seen it yet or sees that it is gone.
+    std::vector<std::vector<int>> decors_vus;
+    decors decors_fin;                 // the scenery as he knows it after the last moment
+    std::vector<QImage> bases;         // the board with the scenery he knows, once a layout
+    std::vector<int> base;             // by moment: an index into `bases`
+    std::vector<std::size_t> images;   // his frames: the start, then each moment that changed what he saw
+};
+
+// The sight of vehicle `vehicule` through the turn, by the view files' rule
+// for the vehicles and the scenery alike.
+vue_pilote voir_tour(const tour_vu& t, int vehicule);
+
+// Where a piece's centre falls on the board at "x1", in pixels.
+QPointF en_pixels(const tour_vu& t, const zepion& z);
+
+// His shade at moment n: the board out of his driver's sight from his pose
+// then, the pictures of the vehicles drawn (`dessines`) kept in light.
+masque_vue ombre_pilote(const tour_vu& t, size_t n, int vehicule, const std::vector<int>& dessines);
+
+// The message of a journal that does not count the game's pieces.
+QString message_pieces(std::size_t voitures, std::size_t decors, const jeu& j);
+
+} // namespace vorlan
