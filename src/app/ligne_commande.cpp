@@ -130,7 +130,10 @@ QString texte_aide()
         "  --courrier     écrit le courrier du tour de chaque joueur de « joueurs.txt »\n"
         "                 dans « courrier/tour-N/ », sans ouvrir de fenêtre\n"
         "  --envoyer      avec --courrier : envoie les messages du tour pas encore\n"
-        "                 envoyés (le courrier est d'abord écrit s'il ne l'est pas)\n"
+        "                 envoyés (le courrier est d'abord écrit s'il ne l'est pas) ;\n"
+        "                 un courrier écrit avant un mouvement n'est pas envoyé\n"
+        "  --preparer     avec --envoyer : écrit d'abord à nouveau le courrier\n"
+        "                 préparé avant un mouvement, puis l'envoie\n"
         "  --demo         ouvre une copie de la partie de démonstration\n"
         "  -h, --help     affiche cette aide\n"
         "  -v, --version  affiche la version\n"
@@ -157,10 +160,11 @@ options analyser_ligne(const QStringList& arguments)
     const QCommandLineOption depart(QStringLiteral("depart"), QString());
     const QCommandLineOption courrier(QStringLiteral("courrier"), QString());
     const QCommandLineOption envoyer(QStringLiteral("envoyer"), QString());
+    const QCommandLineOption preparer(QStringLiteral("preparer"), QString());
     const QCommandLineOption zoom(QStringLiteral("zoom"), QString(), QStringLiteral("K"));
     const QCommandLineOption echelle(QStringLiteral("echelle"), QString(), QStringLiteral("F"));
     const QCommandLineOption ordres(QStringLiteral("ordres"), QString(), QStringLiteral("FICHIER"));
-    p.addOptions({aide, version, vues, image, demo, partiel, depart, courrier, envoyer, zoom, echelle, ordres});
+    p.addOptions({aide, version, vues, image, demo, partiel, depart, courrier, envoyer, preparer, zoom, echelle, ordres});
 
     if (!p.parse(arguments))
         return erreur(raison_refus(p, arguments, zoom.names() + echelle.names() + ordres.names()));
@@ -178,6 +182,10 @@ options analyser_ligne(const QStringList& arguments)
     o.envoyer = p.isSet(envoyer);
     if (o.envoyer && !o.courrier)
         return erreur(QStringLiteral("--envoyer envoie le courrier du tour : il ne sert qu'avec --courrier"));
+    o.preparer = p.isSet(preparer);
+    if (o.preparer && !o.envoyer)
+        return erreur(QStringLiteral("--preparer prépare à nouveau le courrier avant de l'envoyer : il ne sert qu'avec "
+                                     "--courrier --envoyer"));
     o.depart = p.isSet(depart);
     if (o.depart && !o.vues && !o.image && !o.courrier && !p.isSet(ordres))
         return erreur(QStringLiteral("--depart choisit les positions des exports : elle ne sert qu'avec --vues, "

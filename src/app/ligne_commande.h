@@ -27,6 +27,7 @@ struct options {
     bool voitures_nommees = false;
     bool courrier = false; // --courrier: the players' mail of the turn, no window
     bool envoyer = false;  // --envoyer (with --courrier): the mail sent
+    bool preparer = false; // --preparer (with --envoyer): stale mail prepared again first
     // --partiel: the batch modes write what a stopped reading read
     bool partiel = false;
     std::optional<double> zoom; // --zoom K

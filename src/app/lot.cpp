@@ -49,7 +49,7 @@ bilan preferences_lot(preferences_courrier& prefs)
 // --courrier [--envoyer]: the turn's mail prepared, or sent (prepared first
 // when it is not). Only the files of a preparation are listed; a sending
 // says what went.
-bilan courrier_lot(partie& p, bool envoyer)
+bilan courrier_lot(partie& p, bool envoyer, bool preparer)
 {
     preferences_courrier prefs;
     bilan b = preferences_lot(prefs);
@@ -59,6 +59,7 @@ bilan courrier_lot(partie& p, bool envoyer)
         return preparer_courrier_tour(p, prefs);
     options_envoi o;
     o.preparer_si_absent = true;
+    o.preparer_si_perime = preparer;
     b = envoyer_courrier_tour(p, prefs, o);
     b.ecrits.clear();
     return b;
@@ -110,7 +111,7 @@ bilan executer_lot(const options& o)
             return tout;
     }
     if (o.courrier)
-        ajouter(tout, courrier_lot(p, o.envoyer));
+        ajouter(tout, courrier_lot(p, o.envoyer, o.preparer));
     p.fermer();
     return tout;
 }

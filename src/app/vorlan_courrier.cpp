@@ -38,6 +38,19 @@ void Vorlan::envoyer_courrier()
                       QStringLiteral("Envoyer le courrier du tour")))
             return;
         o.preparer_si_absent = true;
+    } else if (e.perime) {
+        // Prepared before a move, or by no one Vorlan knows: the players
+        // would be told of a board that is no longer the present.
+        vorlan::question q;
+        q.titre = QStringLiteral("Envoyer le courrier du tour");
+        q.texte = e.refus.join(QLatin1Char('\n')) + QStringLiteral("\n\nLe courrier du tour %1 doit être préparé à nouveau "
+                                                                  "avant d'être envoyé.")
+                                                     .arg(e.tour);
+        q.oui = QStringLiteral("&Préparer à nouveau");
+        q.non = QStringLiteral("&Annuler");
+        if (!choisir(q))
+            return;
+        o.preparer_si_perime = true;
     } else if (!e.douteux.isEmpty()) {
         vorlan::question q;
         q.titre = QStringLiteral("Envoyer le courrier du tour");
@@ -49,7 +62,7 @@ void Vorlan::envoyer_courrier()
         o.renvoyer_douteux = choisir(q);
     } else if (e.a_envoyer.isEmpty()) {
         // A message sent already goes again only when the referee says so.
-        if (e.messages.isEmpty()
+        if (e.messages.empty()
             || !question(QStringLiteral("Le courrier du tour %1 a déjà été envoyé à tous les joueurs. "
                                         "L'envoyer encore une fois ?")
                              .arg(e.tour),

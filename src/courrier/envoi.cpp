@@ -106,48 +106,32 @@ issue_envoi envoyer_message(const QByteArray& message, const QString& programme,
     return {true, {}};
 }
 
-QStringList messages_du_dossier(const QString& dossier, const QStringList& fichiers)
+QStringList messages_du_dossier(const QString& dossier)
 {
-    QStringList tous = QDir(dossier).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
-    if (fichiers.isEmpty())
-        return tous;
-    QStringList gardes;
-    for (const QString& f : tous)
-        if (fichiers.contains(f))
-            gardes << f;
-    return gardes;
+    return QDir(dossier).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
 }
 
-std::vector<envoi_joueur> envoyer_dossier(
-    const QString& dossier, const QStringList& fichiers, const QString& commande,
-    const std::function<void(const envoi_joueur&)>& apres, const conduite_envoi& conduite,
-    const std::function<resultat(const QString& fichier, const QByteArray& octets)>& avant)
+std::vector<envoi_joueur> envoyer_messages(const std::vector<message_envoyable>& messages, const QString& commande,
+                                           const std::function<void(const envoi_joueur&)>& apres,
+                                           const conduite_envoi& conduite,
+                                           const std::function<resultat(const message_envoyable&)>& avant)
 {
-    QString arret; // why nothing more goes
     std::vector<envoi_joueur> r;
     QString programme;
     QStringList arguments;
     const resultat c = decouper_commande(commande, programme, arguments);
-    for (const QString& f : fichiers) {
-        envoi_joueur e{f, f, {}};
-        QByteArray octets;
-        const resultat lu = lire_octets(QDir(dossier).filePath(f), octets);
-        const std::optional<entete_lu> entete = lu ? lire_entete(octets) : std::nullopt;
-        if (entete)
-            e.joueur = entete->a.nom.isEmpty() ? entete->a.adresse : entete->a.nom;
+    QString arret; // why nothing more goes
+    for (const message_envoyable& m : messages) {
+        envoi_joueur e{m.fichier, m.joueur.isEmpty() ? m.fichier : m.joueur, {}};
         if (!arret.isEmpty())
             e.issue = {false, arret};
-        else if (!lu)
-            e.issue = {false, lu.message};
-        else if (!entete)
-            e.issue = {false, QStringLiteral("« %1 » n'est pas un message lisible").arg(f)};
         else if (!c)
             e.issue = {false, c.message};
-        else if (const resultat a = avant ? avant(f, octets) : resultat::succes(); !a) {
+        else if (const resultat a = avant ? avant(m) : resultat::succes(); !a) {
             arret = a.message;
             e.issue = {false, arret};
         } else
-            e.issue = envoyer_message(octets, programme, arguments, conduite);
+            e.issue = envoyer_message(m.octets, programme, arguments, conduite);
         if (apres)
             apres(e);
         r.push_back(std::move(e));
@@ -190,13 +174,5 @@ QString legende_envoi(const std::vector<envoi_joueur>& envois)
     return t;
 }
 
-QStringList messages_a_envoyer(const QString& dossier, const QStringList& deja)
-{
-    QStringList r;
-    for (const QString& f : messages_du_dossier(dossier))
-        if (!deja.contains(f))
-            r << f;
-    return r;
-}
 
 } // namespace vorlan

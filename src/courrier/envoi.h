@@ -1,5 +1,6 @@
 #pragma once
 
+#include "courrier/manifeste.h"
 #include "files/resultat.h"
 
 #include <QByteArray>
@@ -40,29 +41,26 @@ inline constexpr int erreurs_gardees = 64 * 1024;
 issue_envoi envoyer_message(const QByteArray& message, const QString& programme, const QStringList& arguments,
                             const conduite_envoi& c = {});
 
-// One message of a turn's mail folder: its file name, whom it is to (the
-// name of its To, else the address), and the outcome of its sending.
+// One message given to the sending command: its file name, whom it is to
+// (the player the manifest names), and the outcome of its sending.
 struct envoi_joueur {
     QString fichier;
     QString joueur;
     issue_envoi issue;
 };
 
-// The messages (*.eml) of a turn's mail folder, in name order; `fichiers`,
-// when not empty, keeps only those named.
-QStringList messages_du_dossier(const QString& dossier, const QStringList& fichiers = {});
+// The messages (*.eml) of a turn's mail folder, in name order.
+QStringList messages_du_dossier(const QString& dossier);
 
-// Sends the messages of `dossier` named in `fichiers` (file names, in that
-// order) one after the other through `commande` (split as
-// decouper_commande does), calling `avant` with each message's bytes
-// before it goes and `apres` after it; a message that cannot be read or
-// sent is told and the others go on. When `avant` fails, that message and
-// those after it are not given to the command, each told with its reason.
-// Nothing in the folder changes.
-std::vector<envoi_joueur> envoyer_dossier(
-    const QString& dossier, const QStringList& fichiers, const QString& commande,
+// Sends `messages` (each with the exact bytes to give) one after the other
+// through `commande` (split as decouper_commande does), calling `avant`
+// before each goes and `apres` after it; a message that cannot be sent is
+// told and the others go on. When `avant` fails, that message and those
+// after it are not given to the command, each told with its reason.
+std::vector<envoi_joueur> envoyer_messages(
+    const std::vector<message_envoyable>& messages, const QString& commande,
     const std::function<void(const envoi_joueur&)>& apres = {}, const conduite_envoi& c = {},
-    const std::function<resultat(const QString& fichier, const QByteArray& octets)>& avant = {});
+    const std::function<resultat(const message_envoyable&)>& avant = {});
 
 struct journal_lu;
 
@@ -70,9 +68,6 @@ struct journal_lu;
 // the COURRIER lines of the journal naming that folder and saying ok, set
 // aside or not (what went cannot be called back).
 QStringList messages_envoyes(const journal_lu& journal, int tour);
-
-// The messages of `dossier` not among those that went already (`deja`).
-QStringList messages_a_envoyer(const QString& dossier, const QStringList& deja);
 
 // The caption of a sending: "Courrier envoyé à 5 joueurs sur 6 ; échec pour
 // Brutus : <raison>", each failure named.

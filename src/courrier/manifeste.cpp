@@ -60,9 +60,13 @@ QString perime(const manifeste& m, const journal_lu& journal)
         return QStringLiteral("le courrier a été préparé pour le tour %1 et le journal en est au tour %2")
             .arg(m.tour)
             .arg(journal.tour_en_cours());
-    const int k = m.evenement == 0 ? -1 : indice_du_numero(journal.evenements, m.evenement);
+    int k = m.evenement == 0 ? -1 : indice_du_numero(journal.evenements, m.evenement);
     if (m.evenement != 0 && (k < 0 || journal.evenements[size_t(k)].quand != m.quand))
         return QStringLiteral("le journal ne contient plus l'événement après lequel le courrier a été préparé");
+    // Prepared before the game had a journal: from the pieces as the game's
+    // files held them, which the first session's start records.
+    if (m.evenement == 0 && !journal.evenements.empty() && journal.evenements.front().type == type_evenement::debut)
+        k = 0;
     etat_pieces alors, maintenant;
     for (int i = 0; i < static_cast<int>(journal.evenements.size()); ++i) {
         const evenement& e = journal.evenements[size_t(i)];

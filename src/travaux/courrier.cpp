@@ -39,18 +39,26 @@ etat_courrier examiner_courrier(const partie& p)
     e.prepare = QFileInfo(e.dossier).isDir();
     if (!e.prepare)
         return e;
-    e.messages = messages_du_dossier(e.dossier);
+    // Only what Vorlan prepared for the present may go, with its bytes.
+    verification_envoi v = verifier_manifeste(e.dossier, lu);
+    e.perime = v.a_preparer;
+    e.refus = v.refus;
+    e.messages = std::move(v.envoyables);
+    std::sort(e.messages.begin(), e.messages.end(),
+              [](const message_envoyable& a, const message_envoyable& b) { return a.fichier < b.fichier; });
     const registre_envois::etat registre = registre_envois(jeu).lire(e.tour);
     QStringList envoyes = messages_envoyes(lu, e.tour);
     for (const QString& f : registre.envoyes)
         if (!envoyes.contains(f))
             envoyes << f;
-    for (const QString& f : registre.douteux)
-        if (!envoyes.contains(f) && e.messages.contains(f))
-            e.douteux << f;
-    for (const QString& f : messages_a_envoyer(e.dossier, envoyes))
-        if (!e.douteux.contains(f))
-            e.a_envoyer << f;
+    for (const message_envoyable& m : e.messages) {
+        if (envoyes.contains(m.fichier))
+            continue;
+        if (registre.douteux.contains(m.fichier))
+            e.douteux << m.fichier;
+        else
+            e.a_envoyer << m.fichier;
+    }
     return e;
 }
 
@@ -74,6 +82,20 @@ bilan preparer_courrier_tour(const partie& p, const preferences_courrier& prefs)
     return b;
 }
 
+namespace {
+
+// The messages of `e` named in `fichiers`, in the folder's order.
+std::vector<message_envoyable> choisis(const etat_courrier& e, const QStringList& fichiers)
+{
+    std::vector<message_envoyable> r;
+    for (const message_envoyable& m : e.messages)
+        if (fichiers.contains(m.fichier))
+            r.push_back(m);
+    return r;
+}
+
+} // namespace
+
 bilan envoyer_courrier_tour(partie& p, const preferences_courrier& prefs, const options_envoi& o)
 {
     bilan b;
@@ -84,14 +106,20 @@ bilan envoyer_courrier_tour(partie& p, const preferences_courrier& prefs, const 
         return b.echouer(QStringLiteral("Le courrier n'a pas été envoyé : le journal de la partie n'est pas ouvert, "
                                         "et l'envoi de chaque message ne pourrait pas y être noté."));
     etat_courrier e = examiner_courrier(p);
-    if (!e.prepare) {
-        if (!o.preparer_si_absent)
-            return b.echouer(QStringLiteral("Le courrier du tour %1 n'est pas encore préparé.").arg(e.tour));
+    if ((!e.prepare && o.preparer_si_absent) || (e.prepare && e.perime && o.preparer_si_perime)) {
         b = preparer_courrier_tour(p, prefs);
         e = examiner_courrier(p);
-        if (!e.prepare)
-            return b;
     }
+    if (!e.prepare)
+        return b.echouer(QStringLiteral("Le courrier du tour %1 n'est pas encore préparé.").arg(e.tour));
+    if (e.perime) {
+        b.echecs << e.refus;
+        return b.echouer(QStringLiteral("Le courrier du tour %1 n'a pas été envoyé : il doit être préparé à nouveau.")
+                             .arg(e.tour));
+    }
+    // A file the manifest does not list, or whose bytes changed, never goes.
+    for (const QString& r : e.refus)
+        b.echouer(r);
     QStringList a_envoyer = e.a_envoyer;
     if (o.renvoyer_douteux)
         a_envoyer << e.douteux;
@@ -102,32 +130,33 @@ bilan envoyer_courrier_tour(partie& p, const preferences_courrier& prefs, const 
                                      "envoyé à nouveau sans l'accord de l'arbitre.")
                           .arg(f));
     if (a_envoyer.isEmpty() && e.douteux.isEmpty()) {
-        if (!o.renvoyer_tout || e.messages.isEmpty()) {
+        if (!o.renvoyer_tout || e.messages.empty()) {
             b.legende = QStringLiteral("Le courrier du tour %1 a déjà été envoyé à tous les joueurs.").arg(e.tour);
             return b;
         }
-        a_envoyer = e.messages;
+        for (const message_envoyable& m : e.messages)
+            a_envoyer << m.fichier;
     }
     if (a_envoyer.isEmpty())
         return b;
-    a_envoyer.sort();
     registre_envois registre(jeu);
     bool arrete = false;
     conduite_envoi conduite;
     conduite.delai_ms = prefs.delai_envoi * 1000;
     if (o.continuer)
         conduite.continuer = [&] { return !(arrete = arrete || !o.continuer()); };
+    const std::vector<message_envoyable> messages = choisis(e, a_envoyer);
     int faits = 0;
-    const int total = static_cast<int>(a_envoyer.size());
+    const int total = static_cast<int>(messages.size());
     if (o.progres)
         o.progres(0, total);
     QString commence; // the message whose start is on record
-    auto avant = [&](const QString& fichier, const QByteArray& octets) {
+    auto avant = [&](const message_envoyable& m) {
         if (arrete)
             return resultat::echec(QStringLiteral("envoi interrompu par l'arbitre"));
-        const resultat r = registre.debut(e.tour, fichier, octets);
+        const resultat r = registre.debut(e.tour, m.fichier, m.octets);
         if (r)
-            commence = fichier;
+            commence = m.fichier;
         return r;
     };
     auto apres = [&](const envoi_joueur& envoi) {
@@ -145,7 +174,7 @@ bilan envoyer_courrier_tour(partie& p, const preferences_courrier& prefs, const 
         if (o.progres)
             o.progres(++faits, total);
     };
-    const std::vector<envoi_joueur> envois = envoyer_dossier(e.dossier, a_envoyer, prefs.commande, apres, conduite, avant);
+    const std::vector<envoi_joueur> envois = envoyer_messages(messages, prefs.commande, apres, conduite, avant);
     b.legende = legende_envoi(envois);
     for (const envoi_joueur& envoi : envois)
         if (!envoi.issue.ok) {

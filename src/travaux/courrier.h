@@ -1,5 +1,6 @@
 #pragma once
 
+#include "courrier/manifeste.h"
 #include "courrier/preferences.h"
 #include "travaux/bilan.h"
 
@@ -7,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace vorlan {
 
@@ -15,13 +17,19 @@ class partie;
 // Where the mail of the turn in progress stands.
 struct etat_courrier {
     int tour = 1;
-    QString dossier;        // courrier/tour-N in the game folder
-    bool prepare = false;   // the folder is there
-    QStringList messages;   // its messages, in name order
-    QStringList a_envoyer;  // those not sent yet, nor in doubt
+    QString dossier;      // courrier/tour-N in the game folder
+    bool prepare = false; // the folder is there
+    // The messages its manifest lists for the present, with the bytes to
+    // send (file name order).
+    std::vector<message_envoyable> messages;
+    QStringList a_envoyer; // the files of those not sent yet, nor in doubt
     // Those whose sending began and was never seen to end (the program
     // stopped while the command ran): they may have gone.
     QStringList douteux;
+    // The folder was prepared before a move, for another turn or by no one
+    // Vorlan knows: nothing goes until it is prepared again; why.
+    bool perime = false;
+    QStringList refus; // French: each file or reason the manifest refuses
 };
 etat_courrier examiner_courrier(const partie& p);
 
@@ -32,8 +40,10 @@ bilan preparer_courrier_tour(const partie& p, const preferences_courrier& prefs)
 
 // How the mail is sent.
 struct options_envoi {
-    // The folder is prepared first when it is not there yet.
+    // The folder is prepared first when it is not there yet, or again when
+    // it is stale (a move came after it was prepared).
     bool preparer_si_absent = false;
+    bool preparer_si_perime = false;
     // When every message went already, all go again (the referee said so);
     // otherwise the job tells that nothing is left to send.
     bool renvoyer_tout = false;

@@ -342,8 +342,12 @@ TEST(envoi, each_message_is_piped_to_the_command_with_local_line_ends_and_its_fa
     s.write("m=$(cat); printf '%s\\n' \"$m\" >> \"$1\"\n"
             "case \"$m\" in *brutus@*) echo 'serveur refuse : 550' >&2; echo 'second' >&2; exit 75;; esac\n");
     s.close();
-    const auto envois = envoyer_dossier(d.path(), messages_du_dossier(d.path()),
-                                        QStringLiteral("/bin/sh \"%1\" \"%2\"").arg(script, recu));
+    std::vector<message_envoyable> messages;
+    for (const char* nom : {"Anne", "Brutus"}) {
+        const QString fichier = QString::fromUtf8(nom).toLower() + ".eml";
+        messages.push_back({fichier, QString::fromUtf8(nom), lire(d.filePath(fichier))});
+    }
+    const auto envois = envoyer_messages(messages, QStringLiteral("/bin/sh \"%1\" \"%2\"").arg(script, recu));
     ASSERT_EQ(envois.size(), 2u);
     EXPECT_TRUE(envois[0].issue.ok);
     EXPECT_EQ(envois[0].joueur, QStringLiteral("Anne"));
