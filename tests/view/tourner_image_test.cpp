@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -20,6 +21,14 @@
 #endif
 
 using namespace vorlan;
+
+namespace vorlan {
+// The way's name in GoogleTest's messages.
+void PrintTo(noyau_rotation k, std::ostream* os)
+{
+    *os << nom_noyau(k);
+}
+} // namespace vorlan
 
 namespace {
 
