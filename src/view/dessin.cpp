@@ -175,39 +175,28 @@ const char* nom_noyau(noyau_rotation noyau)
 
 resultat noyau_possible(noyau_rotation noyau)
 {
+    if (noyau == noyau_rotation::automatique || noyau == noyau_rotation::en_avant)
+        return resultat::succes();
+#if VORLAN_INVERSE
     const processeur& p = ce_processeur();
     QStringList manque;
-    switch (noyau) {
-    case noyau_rotation::automatique:
-    case noyau_rotation::en_avant:
-        return resultat::succes();
-    case noyau_rotation::en_avant_avx2:
-        if (!p.avx2)
-            manque << QStringLiteral("AVX2");
-        break;
-    case noyau_rotation::en_avant_avx512:
-        if (!p.avx512f)
-            manque << QStringLiteral("AVX-512F");
-        break;
-    case noyau_rotation::inverse_double:
-    case noyau_rotation::inverse_fixe:
-        if (!p.avx512f)
-            manque << QStringLiteral("AVX-512F");
+    if (!(noyau == noyau_rotation::en_avant_avx2 ? p.avx2 : p.avx512f))
+        manque << (noyau == noyau_rotation::en_avant_avx2 ? QStringLiteral("AVX2") : QStringLiteral("AVX-512F"));
+    if (noyau == noyau_rotation::inverse_double || noyau == noyau_rotation::inverse_fixe) {
         if (!p.avx512vl)
             manque << QStringLiteral("AVX-512VL");
         if (!p.avx512dq)
             manque << QStringLiteral("AVX-512DQ");
-        break;
     }
-#if !VORLAN_INVERSE
-    return resultat::echec(QStringLiteral("Le noyau de rotation %1 n'est construit que pour les processeurs "
-                                          "x86-64, par GCC ou Clang.")
-                               .arg(QLatin1String(nom_noyau(noyau))));
-#endif
     if (manque.isEmpty())
         return resultat::succes();
     return resultat::echec(QStringLiteral("Ce processeur ne peut pas prendre le noyau de rotation %1 : il n'a pas %2.")
                                .arg(QLatin1String(nom_noyau(noyau)), manque.join(QStringLiteral(", "))));
+#else
+    return resultat::echec(QStringLiteral("Le noyau de rotation %1 n'est construit que pour les processeurs "
+                                          "x86-64, par GCC ou Clang.")
+                               .arg(QLatin1String(nom_noyau(noyau))));
+#endif
 }
 
 rotation::rotation(const QImage& src, float Ws, float Hs, double theta, noyau_rotation noyau)

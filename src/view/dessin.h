@@ -60,7 +60,7 @@ resultat noyau_possible(noyau_rotation noyau);
 // src.height()) by theta radians counter-clockwise on screen about its
 // centre: forward mapping at half-pixel steps, white where no sample lands.
 // A large picture is turned over `fils` threads (0: every core), with the
-// same result.
+// same result; `noyau` is the way, left automatic but by tests.
 image_tournee tourner_image(const QImage& src, float Ws, float Hs, double theta, int fils = 1,
                             noyau_rotation noyau = noyau_rotation::automatique);
 
