@@ -1,5 +1,6 @@
 // Cost of the board view: a redraw and a zoom change at "x1", "x5" and
-// "x20", the memory held at "x20", and the picture rotation against Qt's own.
+// "x20", the memory held at "x20", and the picture rotation against Qt's own,
+// by the way the processor takes and by each way it runs.
 //
 //   ./build/bench/bench_view
 //
@@ -28,6 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -180,6 +182,27 @@ void BM_tourner_image(benchmark::State& state)
     state.counters["ns_par_echantillon"] = ns / state.iterations() / echantillons;
 }
 
+// The same turn by each way (noyau_rotation, by its index), for the figures
+// of docs/performance.md; a way this processor cannot run is skipped.
+void BM_noyau_rotation(benchmark::State& state)
+{
+    const noyau_rotation k = noyaux_rotation[state.range(0)];
+    state.SetLabel(nom_noyau(k));
+    if (const resultat r = noyau_possible(k); !r) {
+        state.SkipWithError(r.message.toStdString().c_str());
+        return;
+    }
+    const QImage src = voiture_200x400();
+    double ns = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        image_tournee r = tourner_image(src, 3000, 6000, PI / 6, 1, k);
+        benchmark::DoNotOptimize(r.image.constBits());
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["ns_par_echantillon"] = ns / state.iterations() / echantillons;
+}
+
 void BM_qt_transformed(benchmark::State& state)
 {
     const QImage src = voiture_200x400();
@@ -298,6 +321,7 @@ BENCHMARK(BM_redraw_apres_virage)->Arg(1)->Arg(5)->Arg(20)->ArgName("x")->Unit(b
 BENCHMARK(BM_zoom)->Arg(1)->Arg(5)->Arg(20)->ArgName("x")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tourner_image)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_qt_transformed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_noyau_rotation)->DenseRange(1, std::size(noyaux_rotation) - 1)->ArgName("noyau")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -451,23 +451,87 @@ bool voit(const zepion& obs, const zepion& g, const repere& e, const echantillon
     return voit_avec(obs, cible_vue(g), e, sombre_par_couleur{couleur}, nullptr);
 }
 
-// Built a second time for processors with AVX2, chosen at run time: the
-// rounding down of the samples' pixels is then one instruction. The same
-// operations (AVX2 brings no fused multiply-add), so the same answers.
-#if defined(__x86_64__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
+// Built a second time for processors with AVX2: the rounding down of the
+// samples' pixels is then one instruction. The same operations (AVX2 brings
+// no fused multiply-add), so the same answers. The build is chosen once
+// for the processor, or by the caller, so that tests run both.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VORLAN_AVX2 1
+#endif
 #if defined(__clang__)
-// clang takes no flatten on a function it builds twice.
-__attribute__((target_clones("avx2", "default")))
+#define VORLAN_APLATI
 #else
-__attribute__((target_clones("avx2", "default"), flatten))
+#define VORLAN_APLATI __attribute__((flatten))
 #endif
+
+namespace {
+
+VORLAN_APLATI bool voit_base(const zepion& obs, const cible_vue& g, const repere& e, const couleurs_plateau& couleur,
+                             const rayons_libres* libres)
+{
+    return voit_avec(obs, g, e, sombre_du_plateau{couleur}, libres);
+}
+
+#if VORLAN_AVX2
+__attribute__((target("avx2"))) VORLAN_APLATI bool voit_avx2(const zepion& obs, const cible_vue& g, const repere& e,
+                                                              const couleurs_plateau& couleur,
+                                                              const rayons_libres* libres)
+{
+    return voit_avec(obs, g, e, sombre_du_plateau{couleur}, libres);
+}
+
+bool processeur_avx2()
+{
+    static const bool oui = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return oui;
+}
 #endif
+
+} // namespace
+
+const char* nom_noyau(noyau_visees noyau)
+{
+    switch (noyau) {
+    case noyau_visees::automatique: return "automatique";
+    case noyau_visees::base: return "base";
+    case noyau_visees::avx2: return "avx2";
+    }
+    return "?";
+}
+
+resultat noyau_possible(noyau_visees noyau)
+{
+    if (noyau != noyau_visees::avx2)
+        return resultat::succes();
+#if VORLAN_AVX2
+    if (processeur_avx2())
+        return resultat::succes();
+    return resultat::echec(QStringLiteral("Ce processeur ne peut pas prendre les lignes de vue avx2 : il n'a pas AVX2."));
+#else
+    return resultat::echec(QStringLiteral("Les lignes de vue avx2 ne sont construites que pour les processeurs x86-64, "
+                                          "par GCC ou Clang."));
 #endif
+}
+
+bool voit(const zepion& obs, const cible_vue& g, const repere& e, const couleurs_plateau& couleur,
+          const rayons_libres* libres, noyau_visees noyau)
+{
+#if VORLAN_AVX2
+    if (noyau != noyau_visees::base && processeur_avx2())
+        return voit_avx2(obs, g, e, couleur, libres);
+#else
+    (void)noyau;
+#endif
+    return voit_base(obs, g, e, couleur, libres);
+}
+
 bool voit(const zepion& obs, const cible_vue& g, const repere& e, const couleurs_plateau& couleur,
           const rayons_libres* libres)
 {
-    return voit_avec(obs, g, e, sombre_du_plateau{couleur}, libres);
+    return voit(obs, g, e, couleur, libres, noyau_visees::automatique);
 }
 
 bool voit(const zepion& obs, const zepion& g, const repere& e, const couleurs_plateau& couleur,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/resultat.h"
 #include "game/jeu.h"
 #include "game/repere.h"
 
@@ -184,6 +185,16 @@ bool voit(const zepion& observateur, const zepion& cible, const repere& e,
           const couleurs_plateau& couleur, const rayons_libres* libres = nullptr);
 bool voit(const zepion& observateur, const cible_vue& cible, const repere& e,
           const couleurs_plateau& couleur, const rayons_libres* libres = nullptr);
+// The builds of the sight lines through the tables, all giving the same
+// answers: `automatique` takes AVX2 where the processor has it. A build
+// asked for that the processor cannot run gives way to `base`.
+enum class noyau_visees { automatique, base, avx2 };
+inline constexpr noyau_visees noyaux_visees[] = {noyau_visees::automatique, noyau_visees::base, noyau_visees::avx2};
+const char* nom_noyau(noyau_visees noyau);
+// Whether this processor runs `noyau`; if not, why, in one French sentence.
+resultat noyau_possible(noyau_visees noyau);
+bool voit(const zepion& observateur, const cible_vue& cible, const repere& e,
+          const couleurs_plateau& couleur, const rayons_libres* libres, noyau_visees noyau);
 // The observer's centre in view pixels, where its rayons_libres are made.
 void centre_vue(const zepion& observateur, const repere& e, double& u, double& v);
 

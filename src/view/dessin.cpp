@@ -3,6 +3,7 @@
 #include "view/parallele.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -59,15 +60,6 @@ constexpr QRgb blanc = 0xffffffffu;
 // default rounding mode) in the low mantissa bits, the same as nint(v).
 constexpr double arrondi = 6755399441055744.0;
 
-#if defined(__x86_64__) && defined(__has_attribute)
-#if __has_attribute(target_clones)
-#define VORLAN_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
-#endif
-#ifndef VORLAN_CLONES
-#define VORLAN_CLONES
-#endif
-
 inline int32_t demi(double v) // floor(nint(v) / 2)
 {
     const double e = v + arrondi;
@@ -77,16 +69,51 @@ inline int32_t demi(double v) // floor(nint(v) / 2)
 }
 
 // Target pixel offsets of samples known to land inside the image: pure
-// arithmetic without a branch, which the compiler vectorises (twice as wide
-// where the processor has AVX2, four times with AVX-512; the operations, and
-// so the results, are the same). Only additions: nothing the compiler could
-// fuse.
-VORLAN_CLONES
-void decalages_dedans(const double* __restrict jc, const double* __restrict js, int n, double ti,
-                      double ui, double sw2, double sh2, int32_t stride, int32_t* __restrict out)
+// arithmetic without a branch, which the compiler vectorises. Built for any
+// processor, and again with AVX2 (twice as wide) and with AVX-512F (four
+// times), the one taken chosen when a rotation is made, so that tests can
+// run each; the operations, and so the results, are the same. Only
+// additions: nothing the compiler could fuse.
+#define VORLAN_DECALAGES(nom)                                                                        \
+    void nom(const double* __restrict jc, const double* __restrict js, int n, double ti, double ui, \
+             double sw2, double sh2, int32_t stride, int32_t* __restrict out)                        \
+    {                                                                                                \
+        for (int j = 0; j < n; ++j)                                                                  \
+            out[j] = demi((js[j] + ui) + sh2) * stride + demi((jc[j] - ti) + sw2);                   \
+    }
+VORLAN_DECALAGES(decalages_base)
+#if VORLAN_INVERSE
+__attribute__((target("avx2"))) VORLAN_DECALAGES(decalages_avx2)
+__attribute__((target("avx512f"))) VORLAN_DECALAGES(decalages_avx512)
+#endif
+#undef VORLAN_DECALAGES
+
+// What this processor runs, asked once.
+struct processeur {
+    bool avx2 = false, avx512f = false, avx512vl = false, avx512dq = false;
+    bool inverse() const { return avx512f && avx512vl && avx512dq; }
+};
+
+const processeur& ce_processeur()
 {
-    for (int j = 0; j < n; ++j)
-        out[j] = demi((js[j] + ui) + sh2) * stride + demi((jc[j] - ti) + sw2);
+    static const processeur p = [] {
+        processeur q;
+#if VORLAN_INVERSE
+        __builtin_cpu_init();
+        q.avx2 = __builtin_cpu_supports("avx2");
+        q.avx512f = __builtin_cpu_supports("avx512f");
+        q.avx512vl = __builtin_cpu_supports("avx512vl");
+        q.avx512dq = __builtin_cpu_supports("avx512dq");
+#endif
+        return q;
+    }();
+    return p;
+}
+
+bool est_en_avant(noyau_rotation n)
+{
+    return n == noyau_rotation::en_avant || n == noyau_rotation::en_avant_avx2
+           || n == noyau_rotation::en_avant_avx512;
 }
 
 } // namespace
@@ -133,8 +160,66 @@ boite_tournee boite_de_rotation(float Ws, float Hs, double theta)
     return b;
 }
 
-rotation::rotation(const QImage& src, float Ws, float Hs, double theta)
+const char* nom_noyau(noyau_rotation noyau)
 {
+    switch (noyau) {
+    case noyau_rotation::automatique: return "automatique";
+    case noyau_rotation::en_avant: return "en_avant";
+    case noyau_rotation::en_avant_avx2: return "en_avant_avx2";
+    case noyau_rotation::en_avant_avx512: return "en_avant_avx512";
+    case noyau_rotation::inverse_double: return "inverse_double";
+    case noyau_rotation::inverse_fixe: return "inverse_fixe";
+    }
+    return "?";
+}
+
+resultat noyau_possible(noyau_rotation noyau)
+{
+    if (noyau == noyau_rotation::automatique || noyau == noyau_rotation::en_avant)
+        return resultat::succes();
+#if VORLAN_INVERSE
+    const processeur& p = ce_processeur();
+    QStringList manque;
+    if (!(noyau == noyau_rotation::en_avant_avx2 ? p.avx2 : p.avx512f))
+        manque << (noyau == noyau_rotation::en_avant_avx2 ? QStringLiteral("AVX2") : QStringLiteral("AVX-512F"));
+    if (noyau == noyau_rotation::inverse_double || noyau == noyau_rotation::inverse_fixe) {
+        if (!p.avx512vl)
+            manque << QStringLiteral("AVX-512VL");
+        if (!p.avx512dq)
+            manque << QStringLiteral("AVX-512DQ");
+    }
+    if (manque.isEmpty())
+        return resultat::succes();
+    return resultat::echec(QStringLiteral("Ce processeur ne peut pas prendre le noyau de rotation %1 : il n'a pas %2.")
+                               .arg(QLatin1String(nom_noyau(noyau)), manque.join(QStringLiteral(", "))));
+#else
+    return resultat::echec(QStringLiteral("Le noyau de rotation %1 n'est construit que pour les processeurs "
+                                          "x86-64, par GCC ou Clang.")
+                               .arg(QLatin1String(nom_noyau(noyau))));
+#endif
+}
+
+rotation::rotation(const QImage& src, float Ws, float Hs, double theta, noyau_rotation noyau)
+{
+    // The forward way's build: the one asked for if this processor runs
+    // it, else the widest it runs.
+    const processeur& cpu = ce_processeur();
+    noyau_rotation avant = noyau_rotation::en_avant;
+    if (est_en_avant(noyau) && noyau_possible(noyau))
+        avant = noyau;
+    else if (cpu.avx512f)
+        avant = noyau_rotation::en_avant_avx512;
+    else if (cpu.avx2)
+        avant = noyau_rotation::en_avant_avx2;
+    noyau_ = avant;
+    decalages_ = decalages_base;
+#if VORLAN_INVERSE
+    if (avant == noyau_rotation::en_avant_avx512)
+        decalages_ = decalages_avx512;
+    else if (avant == noyau_rotation::en_avant_avx2)
+        decalages_ = decalages_avx2;
+#endif
+
     S_ = std::sin(-theta);
     C_ = std::cos(-theta);
     const double S = S_, C = C_;
@@ -181,7 +266,7 @@ rotation::rotation(const QImage& src, float Ws, float Hs, double theta)
         ti_[i] = d * S;
         ui_[i] = d * C;
     }
-    preparer_inverse();
+    preparer_inverse(noyau);
 }
 
 double rotation::echantillons() const
@@ -201,7 +286,7 @@ int rotation::bandes_max() const
 // Samples 2k and 2k + 1 read source pixel k; the last one, half a pixel
 // beyond the right edge, and every sample of the row beyond the bottom edge
 // are white.
-void rotation::ligne(int i, int ja, int jb, std::vector<int32_t>& dest)
+void rotation::ligne(int i, int ja, int jb, std::vector<int32_t>& dest, decalages decale)
 {
     const int SW = SW_, SH = SH_;
     const int nj = 2 * SW + 1;
@@ -248,7 +333,7 @@ void rotation::ligne(int i, int ja, int jb, std::vector<int32_t>& dest)
     const int n = z - a;
     if (static_cast<int>(dest.size()) < n)
         dest.resize(static_cast<size_t>(n));
-    decalages_dedans(jc + a, js + a, n, ti, ui, sw2, sh2, W, dest.data());
+    decale(jc + a, js + a, n, ti, ui, sw2, sh2, W, dest.data());
     QRgb* pixels = pixels_;
     const int32_t* d = dest.data() - a; // indexed by j
     const int fin = std::min(z, nj - 1);
@@ -266,6 +351,11 @@ void rotation::ligne(int i, int ja, int jb, std::vector<int32_t>& dest)
 
 void rotation::en_avant()
 {
+    avant(decalages_base);
+}
+
+void rotation::avant(decalages decale)
+{
     if (!pixels_)
         return;
     const size_t npx = static_cast<size_t>(SWp_) * static_cast<size_t>(SHp_);
@@ -273,7 +363,7 @@ void rotation::en_avant()
     const int nj = 2 * SW_ + 1, ni = 2 * SH_ + 1;
     std::vector<int32_t> dest(static_cast<size_t>(nj));
     for (int i = 0; i < ni; ++i)
-        ligne(i, 0, nj, dest);
+        ligne(i, 0, nj, dest, decale);
 }
 
 // The one-thread loop cut into bands of the work image. Every band walks
@@ -333,7 +423,7 @@ void rotation::bande_en_avant(int b, int bandes)
                              : premier([&](int32_t c) { return c < hi; });
         const int jb = monte ? premier([&](int32_t c) { return c >= hi; })
                              : premier([&](int32_t c) { return c < lo; });
-        ligne(i, ja, jb, dest);
+        ligne(i, ja, jb, dest, decalages_);
     }
 }
 
@@ -716,19 +806,19 @@ VORLAN_AVX512 void inverse_lignes(const noyau_inverse& p, QRgb* pixels, long W, 
 
 } // namespace
 
-void rotation::preparer_inverse()
+void rotation::preparer_inverse(noyau_rotation demande)
 {
 #if VORLAN_INVERSE
+    if (!(demande == noyau_rotation::automatique || demande == noyau_rotation::inverse_double
+          || demande == noyau_rotation::inverse_fixe)
+        || !ce_processeur().inverse())
+        return;
     const double S = S_, C = C_;
     // Close to the axes a chord's ends move fast with the roundings: the
     // forward sending turns those pictures (a quarter turn's work is small).
     constexpr double tau = 1.0 / 64;
     if (!(std::fabs(S) >= tau && std::fabs(C) >= tau) || SW_ <= 0 || SH_ <= 0 || SW_ > (1 << 15)
         || SH_ > (1 << 15))
-        return;
-    __builtin_cpu_init();
-    if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512vl")
-        || !__builtin_cpu_supports("avx512dq"))
         return;
     const double swp = static_cast<double>(SWp_), shp = static_cast<double>(SHp_);
     const double ku = 1 / C, kv = 1 / S;
@@ -753,6 +843,9 @@ void rotation::preparer_inverse()
     g.btY = g.bcY;
     g.bt0 = g.bc0 + g.h;
     g.ok = true;
+    noyau_ = noyau_rotation::inverse_double;
+    if (demande == noyau_rotation::inverse_double)
+        return;
 
     // The fixed-point tables, when every value the kernel holds stays below
     // 2^8 samples (see fixe_ligne): a chord's ends move by 2 C a pixel along
@@ -782,6 +875,9 @@ void rotation::preparer_inverse()
     f.ru = mot(en_fixe(g.huR));
     f.rv = mot(en_fixe(g.hvR));
     f.ok = true;
+    noyau_ = noyau_rotation::inverse_fixe;
+#else
+    (void)demande;
 #endif
 }
 
@@ -898,7 +994,7 @@ void rotation::tout()
     if (g_.ok)
         lignes_inverses(0, SHp_);
     else
-        en_avant();
+        avant(decalages_);
 }
 
 // Bands of rows of the work image when the inverse way is taken: each
@@ -913,9 +1009,10 @@ void rotation::bande(int b, int bandes)
         bande_en_avant(b, bandes);
 }
 
-image_tournee tourner_image(const QImage& src, float Ws, float Hs, double theta, int fils)
+image_tournee tourner_image(const QImage& src, float Ws, float Hs, double theta, int fils,
+                            noyau_rotation noyau)
 {
-    rotation r(src, Ws, Hs, theta);
+    rotation r(src, Ws, Hs, theta, noyau);
     // Bands of at least half a million samples' work, when threads are given.
     const int bandes = fils == 1 ? 1
                                  : std::min<int>({nombre_fils(fils), r.bandes_max(),

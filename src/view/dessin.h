@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/resultat.h"
 #include "model/collection.h"
 #include "view/picture_box.h"
 
@@ -36,12 +37,32 @@ struct boite_tournee {
 };
 boite_tournee boite_de_rotation(float Ws, float Hs, double theta);
 
+// The ways tourner_image can take, all giving the same bytes. A way asked
+// for is taken where the picture's angle allows it and the processor runs
+// it; elsewhere the one `automatique` takes.
+enum class noyau_rotation {
+    automatique,     // the fastest this processor runs: the program's choice
+    en_avant,        // every sample sent forward, built for any processor
+    en_avant_avx2,   // the same, a row's offsets computed with AVX2
+    en_avant_avx512, // the same with AVX-512F
+    inverse_double,  // each pixel finds its last sample, AVX-512 in double
+    inverse_fixe,    // the same, in 32-bit fixed point well inside the rows
+};
+inline constexpr noyau_rotation noyaux_rotation[] = {
+    noyau_rotation::automatique,    noyau_rotation::en_avant,       noyau_rotation::en_avant_avx2,
+    noyau_rotation::en_avant_avx512, noyau_rotation::inverse_double, noyau_rotation::inverse_fixe,
+};
+const char* nom_noyau(noyau_rotation noyau);
+// Whether this processor runs `noyau`; if not, why, in one French sentence.
+resultat noyau_possible(noyau_rotation noyau);
+
 // Rotates `src` (its box being Ws x Hs twips, its pixels src.width() x
 // src.height()) by theta radians counter-clockwise on screen about its
 // centre: forward mapping at half-pixel steps, white where no sample lands.
 // A large picture is turned over `fils` threads (0: every core), with the
-// same result.
-image_tournee tourner_image(const QImage& src, float Ws, float Hs, double theta, int fils = 1);
+// same result; `noyau` is the way, left automatic but by tests.
+image_tournee tourner_image(const QImage& src, float Ws, float Hs, double theta, int fils = 1,
+                            noyau_rotation noyau = noyau_rotation::automatique);
 
 // tourner_image in parts, for threads: the constructor lays out the work
 // image; tout() turns it all, or bande(b, n) band b of n, distinct bands of
@@ -49,23 +70,29 @@ image_tournee tourner_image(const QImage& src, float Ws, float Hs, double theta,
 // everything is turned, resultat() is tourner_image's result, bit for bit.
 class rotation {
 public:
-    rotation(const QImage& src, float Ws, float Hs, double theta);
+    rotation(const QImage& src, float Ws, float Hs, double theta,
+             noyau_rotation noyau = noyau_rotation::automatique);
     double echantillons() const; // samples to send, the work to share out
     int bandes_max() const;      // bands it can be cut into; 0: nothing to turn
+    noyau_rotation noyau() const { return noyau_; } // the way tout() and bande() take
     void tout();
     void bande(int b, int n);
     // The samples sent forward one by one and overwriting each other, the
-    // way the result is defined: the yardstick of the faster way tout() and
-    // bande() take when they can.
+    // way the result is defined, built for any processor: the yardstick of
+    // the faster ways tout() and bande() take when they can.
     void en_avant();
     image_tournee resultat() const { return out_; }
 
 private:
-    void ligne(int i, int ja, int jb, std::vector<int32_t>& dest);
+    // Offsets of a row's samples in the work image, one build of several.
+    using decalages = void (*)(const double*, const double*, int, double, double, double, double,
+                               int32_t, int32_t*);
+    void avant(decalages d);
+    void ligne(int i, int ja, int jb, std::vector<int32_t>& dest, decalages d);
     void bande_en_avant(int b, int n);
+    void preparer_inverse(noyau_rotation demande);
     QRgb couleur(long a, long b) const;
     QRgb pixel_exact(int32_t X, int32_t Y) const;
-    void preparer_inverse();
     void lignes_inverses(long y0, long y1);
 
     // The inverse mapping's constants: the pixel square's highest row of
@@ -96,6 +123,8 @@ private:
     double S_ = 0, C_ = 0;
     std::vector<double> jc_, js_;
     QRgb* pixels_ = nullptr;
+    noyau_rotation noyau_ = noyau_rotation::en_avant;
+    decalages decalages_ = nullptr; // the forward way's, when it is taken
 };
 
 // Outline of a piece on a board of the given size in inches: front edge in

@@ -12,9 +12,18 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <random>
 
 using namespace vorlan;
+
+namespace vorlan {
+// The way's name in GoogleTest's messages.
+void PrintTo(noyau_visees k, std::ostream* os)
+{
+    *os << nom_noyau(k);
+}
+} // namespace vorlan
 
 namespace {
 
@@ -164,10 +173,26 @@ void vehicules(voitures& v, unsigned graine, int n)
     }
 }
 
+// Each build of the sight lines through the tables this processor runs;
+// one it cannot run is reported skipped with the reason.
+class voit_noyau : public testing::TestWithParam<noyau_visees> {
+protected:
+    void SetUp() override
+    {
+        const resultat r = noyau_possible(GetParam());
+        if (!r)
+            GTEST_SKIP() << r.message.toStdString();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(noyaux, voit_noyau, testing::ValuesIn(noyaux_visees),
+                         [](const testing::TestParamInfo<noyau_visees>& i) { return nom_noyau(i.param); });
+
 // The sight lines read through the tables, jumps and all, see exactly what
 // they see through couleur_fond behind a std::function.
-TEST(voit, the_tables_see_what_couleur_fond_sees)
+TEST_P(voit_noyau, the_tables_see_what_couleur_fond_sees)
 {
+    const noyau_visees k = GetParam();
     int vus = 0, caches = 0;
     for (const cas_plateau& c : plateaux) {
         for (unsigned graine : {1u, 2u}) {
@@ -189,11 +214,16 @@ TEST(voit, the_tables_see_what_couleur_fond_sees)
                     if (a == b)
                         continue;
                     const bool attendu = voit(v.Item(a), v.Item(b), c.e, f);
-                    ASSERT_EQ(voit(v.Item(a), v.Item(b), c.e, t), attendu)
+                    // Without asking, as the view files call it, or by the
+                    // build under test.
+                    const cible_vue g(v.Item(b));
+                    const bool seul = k == noyau_visees::automatique;
+                    ASSERT_EQ(seul ? voit(v.Item(a), v.Item(b), c.e, t) : voit(v.Item(a), g, c.e, t, nullptr, k), attendu)
                         << c.quoi << " graine " << graine << " " << a << " -> " << b;
                     // And with the observer's free distances, lines taken
                     // from the middle out.
-                    ASSERT_EQ(voit(v.Item(a), v.Item(b), c.e, t, &libres), attendu)
+                    ASSERT_EQ(seul ? voit(v.Item(a), v.Item(b), c.e, t, &libres) : voit(v.Item(a), g, c.e, t, &libres, k),
+                              attendu)
                         << c.quoi << " graine " << graine << " " << a << " -> " << b << " (rayons_libres)";
                     (attendu ? vus : caches)++;
                 }

@@ -8,11 +8,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <ostream>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#endif
+
 using namespace vorlan;
+
+namespace vorlan {
+// The way's name in GoogleTest's messages.
+void PrintTo(noyau_rotation k, std::ostream* os)
+{
+    *os << nom_noyau(k);
+}
+} // namespace vorlan
 
 namespace {
 
@@ -85,14 +101,95 @@ bool all_black_or_white(const QImage& img)
     return true;
 }
 
+// The exactness tests run once for each way of turning (noyau_rotation):
+// each way this processor runs against the same yardsticks, each one it
+// cannot run reported skipped with the reason.
+class tourner_image_noyau : public testing::TestWithParam<noyau_rotation> {
+protected:
+    void SetUp() override
+    {
+        const resultat r = noyau_possible(GetParam());
+        if (!r)
+            GTEST_SKIP() << r.message.toStdString();
+    }
+
+    // Turns with the way under test, whole (as tourner_image does) and in
+    // `bandes` bands (as the threads do, when bandes > 0), and checks the
+    // way taken: the one asked for, or, where the picture does not allow
+    // it, the one taken without asking.
+    struct essai {
+        image_tournee tout, parts;
+    };
+    essai tourner(const QImage& src, float ws, float hs, double theta, int bandes)
+    {
+        const noyau_rotation k = GetParam();
+        essai e;
+        e.tout = tourner_image(src, ws, hs, theta, 1, k);
+        rotation r(src, ws, hs, theta, k);
+        const noyau_rotation pris = r.noyau();
+        EXPECT_NE(pris, noyau_rotation::automatique);
+        if (pris != k) {
+            const noyau_rotation seul = rotation(src, ws, hs, theta).noyau();
+            // Fixed point gives way to double within 1.5 degrees of the axes.
+            const bool repli = pris == seul
+                               || (k == noyau_rotation::inverse_fixe && pris == noyau_rotation::inverse_double);
+            EXPECT_TRUE(repli) << nom_noyau(pris) << " taken, " << nom_noyau(seul) << " without asking";
+        }
+        EXPECT_TRUE(noyau_possible(pris).ok) << nom_noyau(pris);
+        if (r.bandes_max() > 0) {
+            ++cas_;
+            pris_ += pris == k;
+            ++vus_[static_cast<size_t>(pris)];
+        }
+        const int n = std::min(bandes, r.bandes_max());
+        for (int b = 0; b < n; ++b)
+            r.bande(b, n);
+        if (n > 0)
+            e.parts = r.resultat();
+        return e;
+    }
+
+    // After the cases: the way under test was taken, not one beside it. The
+    // forward ways are taken on every picture; the inverse ones away from
+    // the axes, on most of the cases of the tables here.
+    void verifier_pris()
+    {
+        const noyau_rotation k = GetParam();
+        std::string vus;
+        for (noyau_rotation v : noyaux_rotation)
+            if (vus_[static_cast<size_t>(v)] > 0)
+                vus += std::string(" ") + nom_noyau(v) + " " + std::to_string(vus_[static_cast<size_t>(v)]);
+        std::printf("%s: %d pictures, taken:%s\n", nom_noyau(k), cas_, vus.c_str());
+        ASSERT_GT(cas_, 0);
+        if (k == noyau_rotation::automatique)
+            return;
+        if (k == noyau_rotation::en_avant || k == noyau_rotation::en_avant_avx2
+            || k == noyau_rotation::en_avant_avx512)
+            EXPECT_EQ(pris_, cas_);
+        else
+            EXPECT_GT(2 * pris_, cas_);
+    }
+
+private:
+    int cas_ = 0, pris_ = 0;
+    int vus_[std::size(noyaux_rotation)] = {};
+};
+
+std::string nom_du_cas(const testing::TestParamInfo<noyau_rotation>& info)
+{
+    return nom_noyau(info.param);
+}
+
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(noyaux, tourner_image_noyau, testing::ValuesIn(noyaux_rotation), nom_du_cas);
 
 // The 3 x 5 corner picture (45 x 75 twips) at the headings worth checking.
 // With SW = 3, SH = 5 and the work box SW' x SH', the samples (j, i) of the
 // source pixel (sx, sy) are j in {2sx, 2sx+1}, i in {2sy, 2sy+1}; the loops
 // run i outer, j inner, so for one target pixel the sample with the larger
 // (i, j) wins.
-TEST(tourner_image, corner_picture_lands_where_derived)
+TEST_P(tourner_image_noyau, corner_picture_lands_where_derived)
 {
     struct cas {
         const char* nom;
@@ -146,7 +243,7 @@ TEST(tourner_image, corner_picture_lands_where_derived)
     const QImage src = coins(3, 5);
     for (const cas& c : table) {
         SCOPED_TRACE(c.nom);
-        const image_tournee r = tourner_image(src, 45, 75, c.theta);
+        const image_tournee r = tourner(src, 45, 75, c.theta, 0).tout;
         EXPECT_EQ(r.width, c.largeur);
         EXPECT_EQ(r.height, c.hauteur);
         ASSERT_EQ(r.image.width(), nint(c.largeur / 15.0));
@@ -243,7 +340,7 @@ TEST(tourner_image, facing_up_keeps_the_picture)
 // The fast loop against the plain formula on random pictures, box sizes
 // (pictures need not be exactly their box over 15) and angles, including
 // the exact quarter turns where roundings sit on halves.
-TEST(tourner_image, bit_identical_to_the_formula)
+TEST_P(tourner_image_noyau, bit_identical_to_the_formula)
 {
     std::mt19937 gen(12345);
     std::uniform_int_distribution<int> taille(1, 40);
@@ -261,13 +358,21 @@ TEST(tourner_image, bit_identical_to_the_formula)
         const float hs = static_cast<float>(h * 15 + (n % 3 == 0 ? jeu(gen) : 0));
         const double theta = n < 9 * 4 ? fixes[n % 9] : angle(gen);
         SCOPED_TRACE(testing::Message() << w << "x" << h << " " << ws << "x" << hs << " theta " << theta);
-        const image_tournee got = tourner_image(src, ws, hs, theta);
+        const essai got = tourner(src, ws, hs, theta, 2);
         const image_tournee want = reference(src, ws, hs, theta);
-        EXPECT_EQ(got.width, want.width);
-        EXPECT_EQ(got.height, want.height);
-        ASSERT_EQ(got.image.size(), want.image.size());
-        EXPECT_TRUE(got.image == want.image);
+        EXPECT_EQ(got.tout.width, want.width);
+        EXPECT_EQ(got.tout.height, want.height);
+        ASSERT_EQ(got.tout.image.size(), want.image.size());
+        EXPECT_TRUE(got.tout.image == want.image);
+        if (!got.parts.image.isNull()) {
+            EXPECT_TRUE(got.parts.image == want.image);
+        }
+        // The forward sending itself, the yardstick of the tests below.
+        rotation avant(src, ws, hs, theta);
+        avant.en_avant();
+        EXPECT_TRUE(avant.resultat().image == want.image);
     }
+    verifier_pris();
 }
 
 // A picture in another format is read as its RGB colours.
@@ -286,7 +391,7 @@ TEST(tourner_image, other_formats_read_as_rgb)
 // (where samples fall on pixel edges), angles just beside them and the
 // quarter turns, random ones, huge ones; pictures from 1 x 1 up, boxes not
 // always their pictures' size.
-TEST(tourner_image, bit_identical_to_the_forward_sending)
+TEST_P(tourner_image_noyau, bit_identical_to_the_forward_sending)
 {
     std::mt19937 gen(2026);
     std::uniform_int_distribution<int> taille(1, 90);
@@ -325,25 +430,22 @@ TEST(tourner_image, bit_identical_to_the_forward_sending)
         rotation avant(src, ws, hs, theta);
         avant.en_avant();
         const image_tournee want = avant.resultat();
-        const image_tournee got = tourner_image(src, ws, hs, theta);
-        ASSERT_EQ(got.image.size(), want.image.size());
-        ASSERT_TRUE(got.image == want.image);
+        const essai got = tourner(src, ws, hs, theta, 3);
+        ASSERT_EQ(got.tout.image.size(), want.image.size());
+        ASSERT_TRUE(got.tout.image == want.image);
         // In bands, as the threads do it.
-        rotation parts(src, ws, hs, theta);
-        const int bandes = std::min(3, parts.bandes_max());
-        for (int b = 0; b < bandes; ++b)
-            parts.bande(b, bandes);
-        if (bandes > 0) {
-            ASSERT_TRUE(parts.resultat().image == want.image);
+        if (!want.image.isNull()) {
+            ASSERT_TRUE(got.parts.image == want.image);
         }
     }
+    verifier_pris();
 }
 
 // Large pictures against the forward sending: the groups' bases then hold
 // large values, rows hold many groups, and the pictures' own sizes (a piece
 // at a high zoom, a long thin one) and angles near the limits of the
 // sixteen-pixel kernel are among them.
-TEST(tourner_image, large_pictures_bit_identical_to_the_forward_sending)
+TEST_P(tourner_image_noyau, large_pictures_bit_identical_to_the_forward_sending)
 {
     struct cas {
         int w, h;
@@ -368,13 +470,103 @@ TEST(tourner_image, large_pictures_bit_identical_to_the_forward_sending)
         avant.en_avant();
         const image_tournee want = avant.resultat();
         ASSERT_FALSE(want.image.isNull());
-        const image_tournee got = tourner_image(src, ws, hs, c.theta);
-        ASSERT_EQ(got.image.size(), want.image.size());
-        ASSERT_TRUE(got.image == want.image);
-        rotation parts(src, ws, hs, c.theta);
-        const int bandes = std::min(5, parts.bandes_max());
-        for (int b = 0; b < bandes; ++b)
-            parts.bande(b, bandes);
-        ASSERT_TRUE(parts.resultat().image == want.image);
+        const essai got = tourner(src, ws, hs, c.theta, 5);
+        ASSERT_EQ(got.tout.image.size(), want.image.size());
+        ASSERT_TRUE(got.tout.image == want.image);
+        ASSERT_TRUE(got.parts.image == want.image);
+    }
+    verifier_pris();
+}
+
+// The way taken without asking: the inverse way in fixed point away from
+// the axes, in double within about 1.5 degrees of them, the forward sending
+// within 1/64 radian of them, the inverse way only where the processor has
+// AVX-512, and the widest build of the forward sending it runs.
+TEST(tourner_image, the_way_taken_without_asking_is_the_fastest_this_processor_runs)
+{
+    auto peut = [](noyau_rotation k) { return noyau_possible(k).ok; };
+    const noyau_rotation avant = peut(noyau_rotation::en_avant_avx512) ? noyau_rotation::en_avant_avx512
+                                 : peut(noyau_rotation::en_avant_avx2) ? noyau_rotation::en_avant_avx2
+                                                                       : noyau_rotation::en_avant;
+    const bool inverse = peut(noyau_rotation::inverse_fixe);
+    const struct {
+        double theta;
+        noyau_rotation avec_avx512;
+    } table[] = {
+        {PI / 6, noyau_rotation::inverse_fixe},
+        {-2.5, noyau_rotation::inverse_fixe},
+        {0.0275, noyau_rotation::inverse_fixe},
+        {0.0265, noyau_rotation::inverse_double},
+        {PI / 2 + 0.02, noyau_rotation::inverse_double},
+        {PI - 0.026, noyau_rotation::inverse_double},
+        {0.01, avant},
+        {-PI / 2, avant},
+        {PI + 1e-9, avant},
+        {0, avant},
+    };
+    QImage src(30, 80, QImage::Format_RGB32);
+    src.fill(qRgb(40, 90, 160));
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.theta);
+        const rotation r(src, 450, 1200, c.theta);
+        EXPECT_EQ(r.noyau(), inverse ? c.avec_avx512 : avant) << nom_noyau(r.noyau());
+        EXPECT_EQ(rotation(src, 450, 1200, c.theta, noyau_rotation::automatique).noyau(), r.noyau());
     }
 }
+
+// A way this processor cannot run is never tried: the rotation takes the
+// one it takes without asking, and the reason names the way.
+TEST(tourner_image, a_way_this_processor_lacks_gives_way_to_the_automatic_one)
+{
+    QImage src(30, 80, QImage::Format_RGB32);
+    src.fill(qRgb(200, 30, 60));
+    src.setPixel(3, 7, qRgb(0, 0, 0));
+    std::string absents;
+    for (noyau_rotation k : noyaux_rotation) {
+        const resultat r = noyau_possible(k);
+        if (r)
+            continue;
+        absents += std::string(" ") + nom_noyau(k);
+        EXPECT_TRUE(r.message.contains(QLatin1String(nom_noyau(k)))) << r.message.toStdString();
+        for (double theta : {PI / 6, 0.0}) {
+            SCOPED_TRACE(testing::Message() << nom_noyau(k) << " theta " << theta);
+            rotation force(src, 450, 1200, theta, k);
+            EXPECT_EQ(force.noyau(), rotation(src, 450, 1200, theta).noyau());
+            force.tout();
+            rotation avant(src, 450, 1200, theta);
+            avant.en_avant();
+            EXPECT_TRUE(force.resultat().image == avant.resultat().image);
+        }
+    }
+    if (absents.empty())
+        GTEST_SKIP() << "this processor runs every way";
+    std::printf("ways this processor lacks:%s\n", absents.c_str());
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The ways said possible follow the processor's own description of itself:
+// the CPUID bits, and the registers the system saves (XCR0).
+TEST(tourner_image, the_ways_this_processor_runs_follow_its_cpuid)
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    bool xmm_ymm = false, zmm = false;
+    if (__get_cpuid(1, &a, &b, &c, &d) && (c & bit_OSXSAVE)) {
+        unsigned lo = 0, hi = 0;
+        asm volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+        xmm_ymm = (lo & 0x6) == 0x6;
+        zmm = xmm_ymm && (lo & 0xe0) == 0xe0;
+    }
+    unsigned b7 = 0;
+    if (__get_cpuid_count(7, 0, &a, &b7, &c, &d) == 0)
+        b7 = 0;
+    const bool avx2 = xmm_ymm && (b7 & bit_AVX2), avx512f = zmm && (b7 & bit_AVX512F);
+    const bool avx512dq = zmm && (b7 & bit_AVX512DQ), avx512vl = zmm && (b7 & bit_AVX512VL);
+    EXPECT_TRUE(noyau_possible(noyau_rotation::automatique).ok);
+    EXPECT_TRUE(noyau_possible(noyau_rotation::en_avant).ok);
+    EXPECT_EQ(noyau_possible(noyau_rotation::en_avant_avx2).ok, avx2);
+    EXPECT_EQ(noyau_possible(noyau_rotation::en_avant_avx512).ok, avx512f);
+    EXPECT_EQ(noyau_possible(noyau_rotation::inverse_double).ok, avx512f && avx512dq && avx512vl);
+    EXPECT_EQ(noyau_possible(noyau_rotation::inverse_fixe).ok, avx512f && avx512dq && avx512vl);
+    std::printf("AVX2 %d, AVX-512F %d, DQ %d, VL %d\n", avx2, avx512f, avx512dq, avx512vl);
+}
+#endif
