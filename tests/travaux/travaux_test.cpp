@@ -266,3 +266,39 @@ TEST(travaux, orders_that_the_journal_has_no_room_for_play_nothing)
         EXPECT_FALSE(QFile::exists(QDir(disque.dossier()).filePath("cars_cur.txt")));
     }
 }
+
+TEST(travaux, a_planted_message_never_goes_and_the_prepared_ones_do)
+{
+    table t;
+    ASSERT_TRUE(preparer_courrier_tour(t.p, t.prefs).ok());
+    // A message nobody prepared, copying a real one, with a hidden recipient.
+    const QByteArray vrai = t.d.lire("courrier/tour-1/noire.eml");
+    t.d.ecrire("courrier/tour-1/espion.eml", "Bcc: espion@ailleurs.fr\r\n" + vrai);
+    const bilan b = envoyer_courrier_tour(t.p, t.prefs, {});
+    EXPECT_FALSE(b.ok());
+    EXPECT_TRUE(b.message_echecs().contains(QStringLiteral("« espion.eml »"))) << b.message_echecs().toStdString();
+    EXPECT_EQ(b.envoyes, (QStringList{QStringLiteral("Bruno"), QStringLiteral("Nadia")}));
+    EXPECT_EQ(t.recus(), 2);
+    EXPECT_FALSE(t.d.lire("recus").contains("espion@"));
+}
+
+TEST(travaux, a_mail_prepared_before_a_move_goes_only_once_prepared_again)
+{
+    table t;
+    ASSERT_TRUE(preparer_courrier_tour(t.p, t.prefs).ok());
+    const QByteArray avant = t.d.lire("courrier/tour-1/noire.eml");
+    ASSERT_TRUE(t.p.choisir_voiture(1).ok);
+    (void)t.p.touche('s');
+    EXPECT_TRUE(examiner_courrier(t.p).perime);
+    const bilan refuse = envoyer_courrier_tour(t.p, t.prefs, {});
+    EXPECT_FALSE(refuse.ok());
+    EXPECT_TRUE(refuse.message_echecs().contains(QStringLiteral("une pièce a bougé"))) << refuse.message_echecs().toStdString();
+    EXPECT_EQ(t.recus(), 0);
+
+    options_envoi o;
+    o.preparer_si_perime = true;
+    const bilan b = envoyer_courrier_tour(t.p, t.prefs, o);
+    EXPECT_TRUE(b.ok()) << b.message_echecs().toStdString();
+    EXPECT_EQ(t.recus(), 2);
+    EXPECT_NE(t.d.lire("courrier/tour-1/noire.eml"), avant);
+}
