@@ -7,6 +7,7 @@
 #include "journal/phrases.h"
 #include "journal/table_evenements.h"
 
+#include <QFileInfo>
 #include <QBuffer>
 #include <QImageWriter>
 
@@ -120,8 +121,13 @@ void ses_evenements(const tour_vu& t, const vue_pilote& v, const journal_lu& jou
 QByteArray liste_pilote(const tour_vu& t, const vue_pilote& v, QChar separateur)
 {
     QByteArray liste;
-    for (int g : liste_vue(t, v))
-        liste += vers_cp1252(ligne_voiture(t.fin.voitures.Item(g), separateur)) + "\r\n";
+    for (int g : liste_vue(t, v)) {
+        // The picture by its file name alone: no folder of the referee's
+        // reaches a player.
+        zepion z = t.fin.voitures.Item(g);
+        z.set_fichier(QFileInfo(QString::fromStdString(z.fichier())).fileName().toStdString());
+        liste += vers_cp1252(ligne_voiture(z, separateur)) + "\r\n";
+    }
     return liste;
 }
 

@@ -302,3 +302,24 @@ TEST(travaux, a_mail_prepared_before_a_move_goes_only_once_prepared_again)
     EXPECT_EQ(t.recus(), 2);
     EXPECT_NE(t.d.lire("courrier/tour-1/noire.eml"), avant);
 }
+
+TEST(travaux, a_players_mail_names_no_folder_of_the_referees)
+{
+    table t;
+    QDir(t.d.dossier()).mkpath("images/secret");
+    ASSERT_TRUE(QFile::copy(t.d.chemin("noire.png"), t.d.chemin("images/secret/noire.png")));
+    t.d.ecrire("cars.txt", "10;16;1.570796326794895;2;4;Noire;images/secret/noire.png;0;0;0;0\r\n"
+                           "30;16;1.570796326794895;2;4;Blanche;blanche.png;0;0;0;0\r\n");
+    generateur g;
+    partie p(g);
+    t.p.fermer();
+    ouverture_lot o;
+    o.dossier = t.d.dossier();
+    ASSERT_TRUE(ouvrir_en_lot(p, o).ok());
+    ASSERT_TRUE(preparer_courrier_tour(p, t.prefs).ok());
+    const QByteArray liste = t.d.lire("courrier/tour-1/blanche.txt");
+    EXPECT_TRUE(liste.contains(";Noire;noire.png;")) << liste.toStdString();
+    for (const char* f : {"courrier/tour-1/blanche.txt", "courrier/tour-1/noire.txt", "courrier/tour-1/blanche.eml",
+                          "courrier/tour-1/noire.eml"})
+        EXPECT_FALSE(t.d.lire(f).contains("secret")) << f;
+}
