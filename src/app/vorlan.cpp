@@ -221,10 +221,15 @@ void Vorlan::montrer_bilan(const bilan& b)
     if (b.ok())
         return;
     // A job that failed without a sentence of its own (a sending that did
-    // not go to everyone) is told by its caption, in the box too.
-    const QString message = b.echecs.isEmpty() ? b.legende : b.message_echecs();
-    if (!message.isEmpty())
-        erreur(message);
+    // not go to everyone) is told in the box by what its caption sums up,
+    // one line each.
+    QStringList lignes = b.echecs;
+    if (!b.details.isEmpty())
+        lignes << b.legende.section(QStringLiteral(" ; "), 0, 0) + QStringLiteral(" :") << b.details;
+    else if (lignes.isEmpty())
+        lignes << b.legende;
+    if (!lignes.join(QString()).isEmpty())
+        erreur(lignes.join(QLatin1Char('\n')));
 }
 
 // A new game in progress: its view and its menus.

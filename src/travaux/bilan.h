@@ -17,6 +17,9 @@ struct [[nodiscard]] bilan {
     QStringList avertissements; // told; the job went on
     QStringList echecs;         // French, one sentence (or paragraph) each
     QString legende;            // the window's caption of what was done
+    // What a box lists, one line each, where the caption sums up (each
+    // player whose message did not go, and why).
+    QStringList details;
     QString sortie;             // what the command line prints on its standard output
     fin statut = fin::reussi;
 

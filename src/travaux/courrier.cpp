@@ -179,7 +179,7 @@ bilan envoyer_courrier_tour(partie& p, const preferences_courrier& prefs, const 
     for (const envoi_joueur& envoi : envois)
         if (!envoi.issue.ok) {
             b.statut = bilan::fin::echoue;
-            break;
+            b.details << QStringLiteral("%1 : %2").arg(envoi.joueur, envoi.issue.raison);
         }
     return b;
 }

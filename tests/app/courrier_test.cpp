@@ -137,6 +137,10 @@ TEST(courrier_fenetre, a_failed_message_is_told_stays_and_goes_alone_the_next_ti
     trigger(*t.w, "mnu_envoyer_courrier");
     EXPECT_EQ(t.w->windowTitle(),
               QStringLiteral("Courrier envoyé à 1 joueur sur 2 ; échec pour Bruno : code de sortie 3 : adresse refusée"));
+    // The box lists each player whose message did not go, one line each.
+    ASSERT_EQ(t.messages.size(), 1);
+    EXPECT_EQ(t.messages[0], QStringLiteral("Courrier envoyé à 1 joueur sur 2 :\nBruno : code de sortie 3 : adresse refusée"));
+    t.messages.clear();
     EXPECT_EQ(courriers(t.jeu, "ok"), 1);
     EXPECT_EQ(courriers(t.jeu, "echec"), 1);
     EXPECT_TRUE(QFile::exists(t.jeu.path("courrier/tour-1/blanche.eml")));
