@@ -87,7 +87,7 @@ bool preparer(const jeu& j, QRgb fond, const options_vue& o, scene& s)
         const QString f = QString::fromStdString(z.fichier());
         auto it = images.find(f);
         if (it == images.end())
-            it = images.insert(f, f.isEmpty() ? QImage() : decoder_piece(j.chemin(f)));
+            it = images.insert(f, f.isEmpty() ? QImage() : decoder_piece(j, f));
         return it.value();
     };
     struct tache {

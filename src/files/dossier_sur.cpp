@@ -352,53 +352,127 @@ QString raison_chemin_sur(const QString& racine, const QString& chemin)
     return etat_de(p.dossier.fd(), p.feuille, st) && S_ISLNK(st.st_mode) ? raison_lien(chemin, false) : QString();
 }
 
-QString ecrire_sur_dans(const QString& racine, const QString& chemin, const QByteArray& octets)
+ecriture_sure::ecriture_sure(const QString& racine, const QString& chemin)
 {
-    if (chemin.isEmpty())
-        return QStringLiteral("nom de fichier vide");
+    if (chemin.isEmpty()) {
+        raison_ = QStringLiteral("nom de fichier vide");
+        return;
+    }
     parent_ouvert p = ouvrir_parent(racine, chemin);
-    if (!p.raison.isEmpty())
-        return p.raison;
-    const int d = p.dossier.fd();
+    if (!p.raison.isEmpty()) {
+        raison_ = p.raison;
+        return;
+    }
     struct stat st {};
     bool existe = false;
-    const QString place = raison_feuille(d, p.feuille, st, existe);
-    if (!place.isEmpty())
-        return place;
-
-    QByteArray temporaire;
-    descripteur t;
-    for (int essai = 0; essai < 100 && t.fd() < 0; ++essai) {
-        temporaire = p.feuille + '.' + lettres_au_hasard(false);
+    raison_ = raison_feuille(p.dossier.fd(), p.feuille, st, existe);
+    if (!raison_.isEmpty())
+        return;
+    for (int essai = 0; essai < 100 && fd_ < 0; ++essai) {
+        temporaire_ = p.feuille + '.' + lettres_au_hasard(false);
         errno = 0;
-        t = descripteur(::openat(d, temporaire.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (t.fd() < 0 && errno != EEXIST)
+        fd_ = ::openat(p.dossier.fd(), temporaire_.constData(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST)
             break;
     }
-    if (t.fd() < 0)
-        return raison_code(errno);
-    auto abandon = [&](int code) {
-        t = descripteur();
-        ::unlinkat(d, temporaire.constData(), 0);
-        return raison_code(code);
-    };
+    if (fd_ < 0) {
+        raison_ = raison_code(errno);
+        return;
+    }
     // The replaced file's rights stay, as QSaveFile keeps them.
     if (existe)
-        (void)::fchmod(t.fd(), st.st_mode & 0777);
+        (void)::fchmod(fd_, st.st_mode & 0777);
+    dossier_ = p.dossier.lacher();
+    feuille_ = p.feuille;
+}
+
+ecriture_sure::~ecriture_sure()
+{
+    if (fd_ >= 0)
+        abandonner(0);
+    if (dossier_ >= 0)
+        ::close(dossier_);
+}
+
+void ecriture_sure::abandonner(int code)
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+        ::unlinkat(dossier_, temporaire_.constData(), 0);
+    }
+    if (code != 0 && raison_.isEmpty())
+        raison_ = raison_code(code);
+}
+
+bool ecriture_sure::vider()
+{
     int code = 0;
-    if (!ecrire_tout(t.fd(), octets, code))
-        return abandon(code);
+    if (!ecrire_tout(fd_, tampon_, code)) {
+        abandonner(code);
+        return false;
+    }
+    tampon_.clear();
+    return true;
+}
+
+bool ecriture_sure::ecrire(const char* donnees, qint64 taille)
+{
+    if (!ok() || fd_ < 0)
+        return false;
+    constexpr qsizetype seuil = qsizetype(1) << 20;
+    if (tampon_.size() + taille > seuil && !tampon_.isEmpty() && !vider())
+        return false;
+    if (taille >= seuil) {
+        int code = 0;
+        if (!ecrire_tout(fd_, QByteArray::fromRawData(donnees, qsizetype(taille)), code)) {
+            abandonner(code);
+            return false;
+        }
+        return true;
+    }
+    tampon_.append(donnees, qsizetype(taille));
+    return true;
+}
+
+QString ecriture_sure::valider()
+{
+    if (!ok() || fd_ < 0)
+        return raison_.isEmpty() ? QStringLiteral("écriture déjà terminée") : raison_;
+    if (!tampon_.isEmpty() && !vider())
+        return raison_;
     // On the disk before it takes the file's name: a crash never leaves an
     // empty or cut file in place of a good one.
-    if (::fsync(t.fd()) != 0)
-        return abandon(errno);
-    if (::close(t.lacher()) != 0)
-        return abandon(errno);
+    if (::fsync(fd_) != 0) {
+        abandonner(errno);
+        return raison_;
+    }
+    const int f = fd_;
+    fd_ = -1;
+    if (::close(f) != 0) {
+        const int code = errno;
+        ::unlinkat(dossier_, temporaire_.constData(), 0);
+        raison_ = raison_code(code);
+        return raison_;
+    }
     // The rename replaces whatever name stands there, a link planted since
     // the check included, and never follows it.
-    if (::renameat(d, temporaire.constData(), d, p.feuille.constData()) != 0)
-        return abandon(errno);
+    if (::renameat(dossier_, temporaire_.constData(), dossier_, feuille_.constData()) != 0) {
+        const int code = errno;
+        ::unlinkat(dossier_, temporaire_.constData(), 0);
+        raison_ = raison_code(code);
+        return raison_;
+    }
     return {};
+}
+
+QString ecrire_sur_dans(const QString& racine, const QString& chemin, const QByteArray& octets)
+{
+    ecriture_sure e(racine, chemin);
+    if (!e.ecrire(octets.constData(), octets.size()))
+        return e.raison();
+    return e.valider();
 }
 
 resultat ecrire_octets_dans(const QString& racine, const QString& chemin, const QByteArray& octets, copie avant)

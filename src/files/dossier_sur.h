@@ -33,6 +33,37 @@ QString raison_chemin_sur(const QString& racine, const QString& chemin);
 // The French reason of a failure, empty on success.
 QString ecrire_sur_dans(const QString& racine, const QString& chemin, const QByteArray& octets);
 
+// The same replacement, written piece by piece (a large picture rendered in
+// bands): the temporary is made at construction, the bytes go through a
+// buffer, and `valider` syncs it and renames it over the target. Destroyed
+// without `valider`, or after a failure, it removes its temporary and the
+// target is left as it was.
+class ecriture_sure {
+public:
+    ecriture_sure(const QString& racine, const QString& chemin);
+    ~ecriture_sure();
+    ecriture_sure(const ecriture_sure&) = delete;
+    ecriture_sure& operator=(const ecriture_sure&) = delete;
+
+    // False after any failure, the opening's included.
+    bool ok() const { return raison_.isEmpty(); }
+    // The French reason of the first failure.
+    const QString& raison() const { return raison_; }
+    bool ecrire(const char* donnees, qint64 taille);
+    // Puts the file in place; the reason of a failure, empty on success.
+    QString valider();
+
+private:
+    bool vider();
+    void abandonner(int code);
+
+    int dossier_ = -1;
+    int fd_ = -1;
+    QByteArray feuille_, temporaire_;
+    QByteArray tampon_;
+    QString raison_;
+};
+
 // The same with the messages of ecrire_octets, and its ".bak" copy (itself
 // written the same safe way; when it fails nothing is replaced).
 resultat ecrire_octets_dans(const QString& racine, const QString& chemin, const QByteArray& octets,
