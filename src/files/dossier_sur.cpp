@@ -444,7 +444,7 @@ QString ecriture_sure::valider()
         return raison_;
     // On the disk before it takes the file's name: a crash never leaves an
     // empty or cut file in place of a good one.
-    if (::fsync(fd_) != 0) {
+    if (::fdatasync(fd_) != 0) {
         abandonner(errno);
         return raison_;
     }
