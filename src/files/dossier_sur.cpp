@@ -164,8 +164,8 @@ parent_ouvert ouvrir_dossiers(const chemin_coupe& c, const QString& racine_donne
                 return p;
             }
             if (!existe && code == ENOENT && creer && essai == 0) {
-                // Made private, as the folders a run of this program makes
-                // for the mail are; EEXIST: made meanwhile, opened next.
+                // The rights mkpath gives (the umask applies); EEXIST:
+                // made meanwhile, opened next without following a link.
                 if (::mkdirat(p.dossier.fd(), nom.constData(), 0777) != 0 && errno != EEXIST) {
                     p.code = errno;
                     p.raison = raison_code(p.code);

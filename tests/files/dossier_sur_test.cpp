@@ -144,6 +144,19 @@ TEST_F(liens, every_write_through_a_planted_link_is_refused_and_nothing_outside_
          [](const liens& t) { t.lien("tirs.txt", t.dehors("secret.txt")); },
          [](const liens& t) { return ajouter_tir(t.partie("tirs.txt"), tir{1, 2, 3, 4, 5}, QChar('.')).message; },
          {"tirs.txt\" : c'est un lien symbolique"}},
+        {"ordres.txt at a link (the orders window writes it this way)",
+         [](const liens& t) { t.lien("ordres.txt", t.dehors("secret.txt")); },
+         [](const liens& t) { return ecrire_octets(t.partie("ordres.txt"), "Rouge : v\r\n").message; },
+         {"ordres.txt\" : c'est un lien symbolique"}},
+        {"the .bak of joueurs.txt at a link",
+         [](const liens& t) {
+             ecrire(t.partie("joueurs.txt"), "Rouge;Anne;anne@exemple.fr\r\n");
+             t.lien("joueurs.txt.bak", t.dehors("secret.txt"));
+         },
+         [](const liens& t) {
+             return ecrire_octets(t.partie("joueurs.txt"), "Rouge;Bob;bob@exemple.fr\r\n", copie::garder).message;
+         },
+         {"joueurs.txt.bak\" n'a pas pu être écrite (c'est un lien symbolique"}},
         {"img.bmp at a link, written in bands",
          [](const liens& t) { t.lien("img.bmp", t.dehors("secret.txt")); },
          [](const liens& t) {
