@@ -1,6 +1,7 @@
 #include "export/image_vue.h"
 
 #include "export/ombre.h"
+#include "files/dossier_sur.h"
 #include "files/fichier_texte.h"
 #include "files/articles.h"
 #include "view/dessin.h"
@@ -87,7 +88,7 @@ bool preparer(const jeu& j, QRgb fond, const options_vue& o, scene& s)
         const QString f = QString::fromStdString(z.fichier());
         auto it = images.find(f);
         if (it == images.end())
-            it = images.insert(f, f.isEmpty() ? QImage() : decoder_piece(j.chemin(f)));
+            it = images.insert(f, f.isEmpty() ? QImage() : decoder_piece(j, f));
         return it.value();
     };
     struct tache {
@@ -206,7 +207,7 @@ QString message(const QString& nom, const QString& pourquoi)
 // string on success. The picture is encoded in memory first, so that the
 // encoder never meets a failing disk (it would print its own English words)
 // and the one file writer gives the French reason.
-QString enregistrer_png(const QImage& image, const QString& nom)
+QString enregistrer_png(const QImage& image, const QString& dossier, const QString& nom)
 {
     QByteArray octets;
     QBuffer tampon(&octets);
@@ -217,7 +218,8 @@ QString enregistrer_png(const QImage& image, const QString& nom)
     w.setQuality(70);
     if (!w.write(image))
         return message(nom, QStringLiteral("mémoire insuffisante pour coder l'image"));
-    const QString raison = ecrire_sur(nom, octets);
+    // From the game folder down, no link followed.
+    const QString raison = ecrire_sur_dans(dossier, nom, octets);
     return raison.isEmpty() ? QString() : message(nom, raison);
 }
 
@@ -333,7 +335,7 @@ resultat_visibles ecrire_images_vues(const jeu& j, QRgb fond,
         const std::vector<int>& liste = size_t(i) <= vus.size() ? vus[size_t(i) - 1] : seul;
         const QImage image = composer(s, i, liste, o);
         erreurs[size_t(k)] = image.isNull() ? message(chemin, QStringLiteral("mémoire insuffisante"))
-                                            : enregistrer_png(image, chemin);
+                                            : enregistrer_png(image, j.dossier, chemin);
     });
     for (size_t k = 0; k < qui.size(); ++k) {
         if (erreurs[k].isEmpty())

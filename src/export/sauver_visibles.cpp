@@ -1,6 +1,7 @@
 #include "export/visibles.h"
 
 #include "files/champs.h"
+#include "files/dossier_sur.h"
 #include "files/fichier_texte.h"
 #include "files/pieces.h"
 #include "view/parallele.h"
@@ -120,7 +121,7 @@ resultat_visibles ecrire_vues_avec(voitures& v, const repere& e, const Lecteur& 
         // One safe write of the final content: the file is replaced whole,
         // so a vehicle that sees nothing gets its own line only, and a
         // failure leaves the previous file intact.
-        ecrits[size_t(i)] = ecrire_octets(dossier.isEmpty() ? nom : QDir(dossier).filePath(nom), octets);
+        ecrits[size_t(i)] = ecrire_octets_dans(dossier, dossier.isEmpty() ? nom : QDir(dossier).filePath(nom), octets);
     });
     for (int i = 0; i < n; ++i)
         ecrits[size_t(i)] = ecrits[size_t(dernier[size_t(i)])];

@@ -1,11 +1,11 @@
 #include "files/fichier_texte.h"
 
 #include "files/champs.h"
+#include "files/dossier_sur.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -204,49 +204,16 @@ bool lecteur_lignes::suivante(std::string& ligne)
     return true;
 }
 
+// The parent folder is the game folder's stand-in: the file itself must
+// not be a link. Writers that write below the game folder pass it.
 QString ecrire_sur(const QString& nom, const QByteArray& octets)
 {
-    if (nom.isEmpty())
-        return QStringLiteral("nom de fichier vide");
-    QSaveFile f(nom);
-    errno = 0;
-    if (!f.open(QIODevice::WriteOnly))
-        return raison_ecriture(nom, errno, f);
-    // The data is flushed and checked here: a write error met while commit()
-    // flushes its buffer does not always stop it from replacing the file.
-    errno = 0;
-    if (f.write(octets) != octets.size() || !f.flush() || f.error() != QFileDevice::NoError) {
-        const int code = errno;
-        f.cancelWriting();
-        return raison_ecriture(nom, code, f);
-    }
-    errno = 0;
-    if (!f.commit())
-        return raison_ecriture(nom, errno, f);
-    return {};
+    return ecrire_sur_dans(QFileInfo(nom).path(), nom, octets);
 }
 
 resultat ecrire_octets(const QString& nom, const QByteArray& octets, copie avant)
 {
-    // A save that replaces a file says first that the file is unchanged:
-    // the referee's worry is the game, not the copy that failed.
-    const bool remplace = avant == copie::garder && QFileInfo(nom).isFile();
-    if (remplace) {
-        QByteArray ancien;
-        const resultat lu = lire_octets(nom, ancien, pour::ecrire);
-        if (!lu)
-            return lu;
-        const QString bak = nom + QStringLiteral(".bak");
-        const QString raison = ecrire_sur(bak, ancien);
-        if (!raison.isEmpty())
-            return resultat::echec(message_non_enregistre(
-                nom, QStringLiteral("sa copie \"%1\" n'a pas pu être écrite (%2)")
-                         .arg(QDir::toNativeSeparators(bak), raison)));
-    }
-    const QString raison = ecrire_sur(nom, octets);
-    if (raison.isEmpty())
-        return resultat::succes();
-    return resultat::echec(remplace ? message_non_enregistre(nom, raison) : message_ecriture(nom, raison));
+    return ecrire_octets_dans(QFileInfo(nom).path(), nom, octets, avant);
 }
 
 QString texte_court(const std::string& champ)

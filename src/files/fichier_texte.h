@@ -46,10 +46,12 @@ private:
 // What becomes of the file a write replaces.
 enum class copie { aucune, garder };
 
-// Replaces the file `nom` by `octets` through QSaveFile: either the whole new
-// content is in place, or the previous file is left as it was. With
-// copie::garder, the previous content is first kept as `nom` + ".bak",
-// written the same safe way; when that fails nothing is replaced.
+// Replaces the file `nom` by `octets` through a temporary beside it renamed
+// over it (files/dossier_sur.h, its folder standing for the game folder):
+// either the whole new content is in place, or the previous file is left as
+// it was; a link at `nom` is refused, never followed. With copie::garder,
+// the previous content is first kept as `nom` + ".bak", written the same
+// safe way; when that fails nothing is replaced.
 resultat ecrire_octets(const QString& nom, const QByteArray& octets, copie avant = copie::aucune);
 // The same safe replacement, for writers with messages of their own: the
 // French reason of a failure, empty on success.

@@ -16,7 +16,7 @@ namespace {
 
 const QString fichier_secours = QStringLiteral("cars.txt");
 
-std::string decor_ligne(const zepion& d, QChar sep)
+std::string decor_ligne(const zepion& d, QChar sep, bool sans_chemin = false)
 {
     std::string s;
     s += ecrire_nombre(d.Posx(), sep) + ';';
@@ -25,7 +25,7 @@ std::string decor_ligne(const zepion& d, QChar sep)
     s += ecrire_nombre(d.w(), sep) + ';';
     s += ecrire_nombre(d.h(), sep) + ';';
     s += d.Notes() + ';';
-    s += d.fichier();
+    s += sans_chemin ? nom_sans_chemin(d.fichier()) : d.fichier();
     return s;
 }
 
@@ -251,14 +251,34 @@ resultat lire_fichier_decors(const QString& nom, decors& dest, lecture_pieces* l
     return resultat::succes();
 }
 
-std::string ligne_voiture(const zepion& v, QChar separateur)
+std::string nom_sans_chemin(const std::string& fichier)
 {
-    std::string s = decor_ligne(v, separateur);
+    const auto barre = fichier.find_last_of("/\\");
+    return barre == std::string::npos ? fichier : fichier.substr(barre + 1);
+}
+
+namespace {
+
+std::string ligne_complete(const zepion& v, QChar separateur, bool sans_chemin)
+{
+    std::string s = decor_ligne(v, separateur, sans_chemin);
     s += ';' + ecrire_nombre(v.glissade4(), separateur);
     s += ';' + ecrire_nombre(v.glissade3(), separateur);
     s += ';' + ecrire_nombre(v.glissade2(), separateur);
     s += ';' + ecrire_nombre(v.glissade1(), separateur);
     return s;
+}
+
+} // namespace
+
+std::string ligne_voiture(const zepion& v, QChar separateur)
+{
+    return ligne_complete(v, separateur, false);
+}
+
+std::string ligne_voiture_envoyee(const zepion& v, QChar separateur)
+{
+    return ligne_complete(v, separateur, true);
 }
 
 resultat ecrire_lignes(const QString& nom, const std::vector<std::string>& lignes, copie avant)

@@ -60,6 +60,12 @@ lecture_pieces lire_decors_octets(const QByteArray& octets, decors& dest);
 // One vehicle line: Posx;Posy;Angle;w;h;Notes;fichier;glissade4;glissade3;
 // glissade2;glissade1 (UTF-8, no line end).
 std::string ligne_voiture(const zepion& v, QChar separateur);
+// The same line as a player receives it: the picture field holds its file
+// name only, so that no folder of the referee's disk (nor a path a received
+// game named) reaches a player.
+std::string ligne_voiture_envoyee(const zepion& v, QChar separateur);
+// A picture's file name without its folders ("/" or "\\").
+std::string nom_sans_chemin(const std::string& fichier);
 
 // Writes all vehicles (eleven fields) or all scenery objects (seven fields),
 // Windows-1252 with CR LF, through a safe save: a failed write leaves the

@@ -1,6 +1,7 @@
 #include "game/chargement.h"
 
 #include "files/config.h"
+#include "files/dossier_sur.h"
 #include "files/fichier_texte.h"
 
 #include <QDir>
@@ -32,6 +33,38 @@ QString raison_image(QImageReader::ImageReaderError e)
 
 } // namespace
 
+QString raison_taille_image(QSize taille, int limite_mo)
+{
+    // A reader that cannot tell the size before decoding would decode
+    // without a bound: refused.
+    if (!taille.isValid())
+        return QStringLiteral("les dimensions de l'image ne peuvent pas être lues avant de la décoder");
+    if (qint64(taille.width()) * taille.height() * 4 > qint64(limite_mo) * 1024 * 1024)
+        return QStringLiteral("l'image est trop grande (%1 × %2 pixels, plus de %3 Mo en mémoire)")
+            .arg(taille.width())
+            .arg(taille.height())
+            .arg(limite_mo);
+    return {};
+}
+
+QString raison_image_hors(const QString& dossier, const QString& nom)
+{
+    if (nom.isEmpty())
+        return {};
+    const QString chemin = dossier.isEmpty() || QDir::isAbsolutePath(nom) ? nom : QDir(dossier).filePath(nom);
+    const QString hors = raison_lecture_hors(dossier, chemin);
+    if (hors.isEmpty())
+        return {};
+    return hors + QStringLiteral(" ; Vorlan ne lit les images que dans le dossier de la partie");
+}
+
+QString chemin_image_piece(const jeu& j, const QString& nom)
+{
+    if (nom.isEmpty() || !raison_image_hors(j.dossier, nom).isEmpty())
+        return {};
+    return j.chemin(nom);
+}
+
 resultat lire_image_plateau(const QString& fichier, QImage& image, int limite_mo)
 {
     const QString raison = raison_lecture(fichier);
@@ -40,11 +73,11 @@ resultat lire_image_plateau(const QString& fichier, QImage& image, int limite_mo
     QImageReader::setAllocationLimit(limite_mo);
     QImageReader reader(fichier);
     const QSize taille = reader.size();
-    if (taille.isValid() && qint64(taille.width()) * taille.height() * 4 > qint64(limite_mo) * 1024 * 1024)
-        return resultat::echec(QStringLiteral("l'image est trop grande (%1 × %2 pixels, plus de %3 Mo en mémoire)")
-                                   .arg(taille.width())
-                                   .arg(taille.height())
-                                   .arg(limite_mo));
+    if (reader.canRead()) {
+        const QString trop = raison_taille_image(taille, limite_mo);
+        if (!trop.isEmpty())
+            return resultat::echec(trop);
+    }
     QImage lue = reader.read();
     if (lue.isNull()) {
         if (reader.error() == QImageReader::InvalidDataError && taille.isValid())
@@ -75,48 +108,54 @@ QString raison_image_piece(const QString& fichier)
     QImageReader reader(fichier);
     if (!reader.canRead())
         return raison_image(reader.error());
-    // The decoder refuses what exceeds the reader's ceiling: told here from
-    // the header, before any decoding.
-    const QSize taille = reader.size();
-    const qint64 limite = qint64(QImageReader::allocationLimit()) << 20;
-    if (taille.isValid() && limite > 0 && qint64(taille.width()) * taille.height() * 4 > limite)
-        return QStringLiteral("l'image est trop grande (%1 × %2 pixels, plus de %3 Mo en mémoire)")
-            .arg(taille.width())
-            .arg(taille.height())
-            .arg(QImageReader::allocationLimit());
-    return {};
+    // The pieces' bound, told here from the header, before any decoding;
+    // the drawing refuses the same pictures.
+    return raison_taille_image(reader.size(), limite_mo_piece);
 }
 
 namespace {
 
 // One message for every picture that cannot be read, each file once with
-// the pieces that show it.
-QString verifier_images(const jeu& j)
+// the pieces that show it. A picture outside the game folder is told with
+// the lines of the piece files that name it. `voitures`, `decors`: the
+// piece files read, whose line k holds piece k.
+QString verifier_images(const jeu& j, const QString& voitures, const QString& decors)
 {
     struct fichier_image {
         QString nom;
         QStringList pieces;
         QString raison;
+        bool hors = false;
+        QStringList lignes; // "cars.txt, ligne 3", for a picture outside
     };
     std::vector<fichier_image> fichiers;
     QHash<QString, std::size_t> indices;
-    auto voir = [&](const collection& c) {
+    auto voir = [&](const collection& c, const QString& fichier_pieces) {
+        int ligne = 0;
         for (const zepion& z : c) {
+            ++ligne;
             const QString nom = QString::fromStdString(z.fichier());
             if (nom.isEmpty())
                 continue;
             auto it = indices.find(nom);
             if (it == indices.end()) {
                 it = indices.insert(nom, fichiers.size());
-                fichiers.push_back({nom, {}, raison_image_piece(j.chemin(nom))});
+                const QString hors = raison_image_hors(j.dossier, nom);
+                fichiers.push_back({nom, {}, hors.isEmpty() ? raison_image_piece(j.chemin(nom)) : hors,
+                                    !hors.isEmpty(), {}});
             }
             fichier_image& f = fichiers[it.value()];
             if (!f.raison.isEmpty())
                 f.pieces << QStringLiteral("« %1 »").arg(QString::fromStdString(z.Notes()));
+            if (f.hors && f.lignes.size() < 10)
+                f.lignes << QStringLiteral("%1, ligne %2").arg(fichier_pieces).arg(ligne);
         }
     };
-    voir(j.voitures);
-    voir(j.decors);
+    voir(j.voitures, voitures);
+    voir(j.decors, decors);
+    for (fichier_image& f : fichiers)
+        if (f.hors)
+            f.raison += QStringLiteral(" (%1)").arg(f.lignes.join(QStringLiteral(" ; ")));
     QStringList lignes;
     int illisibles = 0;
     constexpr int montrees = 10; // a message box stays readable
@@ -166,8 +205,10 @@ int retirer_temporaires(const QString& dossier)
 {
     const QDir d(dossier.isEmpty() ? QDir::currentPath() : dossier);
     int retires = 0;
+    // Removed from the folder's descriptor: a link of such a name goes as a
+    // link, and nothing is removed through one.
     for (const QString& nom : d.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (temporaire_de_sauvegarde(nom) && QFile::remove(d.filePath(nom)))
+        if (temporaire_de_sauvegarde(nom) && supprimer_fichier(d.path(), d.filePath(nom)))
             ++retires;
     return retires;
 }
@@ -219,6 +260,12 @@ resultat charger_jeu(const QString& dossier, const QString& fichier_voitures,
     retirer_temporaires(dossier);
 
     if (!c.image.isEmpty()) {
+        // Outside the game folder, the board picture is not read at all.
+        const QString hors = raison_image_hors(dossier, c.image);
+        if (!hors.isEmpty())
+            return resultat::echec(
+                QStringLiteral("Impossible de lire l'image du plateau « %1 » (config.txt, ligne 1, champ 5) : %2.")
+                    .arg(c.image, hors));
         if (attente)
             attente(QStringLiteral("Patientez le temps de charger l'image ") + c.image);
         QImage image;
@@ -241,7 +288,8 @@ resultat charger_jeu(const QString& dossier, const QString& fichier_voitures,
     const rapport_chargement rd = lire_decors_jeu(j, fichier_decors);
     r.decors = rd.decors;
     r.decors_lus = rd.decors_lus;
-    r.images = verifier_images(j);
+    r.images = verifier_images(j, QFileInfo(r.voitures.fichier).fileName(),
+                               QFileInfo(r.decors.fichier.isEmpty() ? fichier_decors : r.decors.fichier).fileName());
     if (rapport)
         *rapport = r;
     lu = std::move(j);

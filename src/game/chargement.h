@@ -4,6 +4,7 @@
 #include "files/resultat.h"
 #include "game/jeu.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -29,10 +30,32 @@ struct rapport_chargement {
 // window and the batch modes tell the same texts.
 QStringList messages_chargement(const rapport_chargement& r);
 
+// The bound of a piece picture, in megabytes of decoded pixels (four bytes
+// a pixel): 64 MB is 4096 x 4096 pixels, far beyond a piece's few hundred
+// pixels a side, while a hostile picture of 20000 x 20000 pixels (1.6 GB
+// once decoded, a few hundred kilobytes on disk) is refused from its header.
+inline constexpr int limite_mo_piece = 64;
+
+// Why a picture of `taille` pixels is refused before it is decoded: larger
+// than `limite_mo` megabytes of decoded pixels, or of a size its header does
+// not tell; empty when it fits. One rule for the board and the pieces.
+QString raison_taille_image(QSize taille, int limite_mo);
+
 // Why the piece picture `fichier` cannot be read, checked from its header
-// against the image reader's memory ceiling; empty when it can be read or
-// when there is no such file (a piece without a picture is an outline).
+// against the pieces' bound; empty when it can be read or when there is no
+// such file (a piece without a picture is an outline).
 QString raison_image_piece(const QString& fichier);
+
+// Pictures are read from inside the game folder only, links resolved: why
+// the picture `nom` of the game folder `dossier` (a name from config.txt or
+// a piece file) is refused, its path or a link on it leading outside;
+// empty when it stays inside.
+QString raison_image_hors(const QString& dossier, const QString& nom);
+
+// The path a piece picture is read from: `nom` inside the game folder, or
+// empty when it is unnamed or refused (raison_image_hors), which draws the
+// piece as an outline.
+QString chemin_image_piece(const jeu& j, const QString& nom);
 
 // Removes the temporary files that a save of this program, cut short by a
 // kill, left in the game folder `dossier` (names such as
@@ -57,7 +80,8 @@ resultat charger_jeu(const QString& dossier, const QString& fichier_voitures,
 // Decodes a board picture into RGB32. Pictures far beyond the image reader's
 // default ceiling are accepted (a 48 x 32 inch board scanned at 150 dpi is
 // 7200 x 4800 pixels); the ceiling is `limite_mo` megabytes of decoded
-// pixels. On failure, the French reason.
+// pixels, checked from the header before decoding. On failure, the French
+// reason.
 resultat lire_image_plateau(const QString& fichier, QImage& image, int limite_mo = 2048);
 
 // The scenery file read again into the game, as at start-up: no file gives

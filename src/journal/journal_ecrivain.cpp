@@ -1,5 +1,6 @@
 #include "journal/journal_ecrivain.h"
 
+#include "files/dossier_sur.h"
 #include "files/fichier_texte.h"
 #include "journal/ligne_journal.h"
 #include "journal/lire_journal.h"
@@ -213,6 +214,11 @@ resultat journal_ecrivain::ouvrir(const QString& dossier, QChar separateur, cons
     lignes_en_attente_ = 0;
     fichier_ = fichier_journal(dossier);
     separateur_ = separateur;
+    // A journal planted as a link would have these lines appended to any
+    // file it points to: refused before anything is read or written.
+    const QString lien = raison_chemin_sur(dossier, fichier_);
+    if (!lien.isEmpty())
+        return echec(lien);
     journal_lu lu;
     if (!existant) {
         lu = lire_journal(fichier_);
@@ -236,33 +242,27 @@ resultat journal_ecrivain::ouvrir(const QString& dossier, QChar separateur, cons
     // line must not be glued on: it starts on a line of its own.
     nouvelle_ligne_ = existant->fin_coupee;
 
-    const QByteArray chemin = QFile::encodeName(fichier_);
-    errno = 0;
-    const int fd = ::open(chemin.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    bool cree = fd >= 0;
-    int f = fd;
-    if (f < 0 && errno == EEXIST)
-        f = ::open(chemin.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    // Opened from the game folder's descriptor, never through a link.
+    ajout ouverture = ouvrir_ajout(dossier, fichier_);
+    const int f = ouverture.fd;
     if (f < 0)
-        return echec(raison(errno));
+        return echec(ouverture.raison);
     // Two runs appending to one journal (the window and a batch run on the
     // same folder) would each go on with their own numbering and spoil it
     // for both: the first run holds the journal, a second one leaves it be.
     // The lock goes with the descriptor, so a run that dies frees it.
     if (::flock(f, LOCK_EX | LOCK_NB) != 0) {
         ::close(f);
+        if (ouverture.dossier >= 0)
+            ::close(ouverture.dossier);
         averti_ = true;
         return {false, QStringLiteral("Le journal « %1 » est tenu par un autre Vorlan ouvert sur cette partie : "
                                       "il n'est pas tenu pendant cette séance.")
                            .arg(QDir::toNativeSeparators(fichier_))};
     }
     fd_ = f;
-    int d = -1;
-    if (cree) {
-        const QByteArray nom_dossier = QFile::encodeName(QFileInfo(fichier_).absolutePath());
-        d = ::open(nom_dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    }
-    synchro_ = std::make_unique<synchro>(fd_, faire_synchro_, d);
+    // A new journal's folder is synced too, so that its name survives a crash.
+    synchro_ = std::make_unique<synchro>(fd_, faire_synchro_, ouverture.dossier);
     return {};
 }
 

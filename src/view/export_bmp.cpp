@@ -1,12 +1,11 @@
 #include "view/export_bmp.h"
 
+#include "files/dossier_sur.h"
 #include "files/fichier_texte.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <vector>
 
@@ -47,10 +46,11 @@ resultat enregistrer_bmp(const picture_box& surface, const QString& nom)
     if (54 + donnees > 0xffffffffu)
         return echec(nom, QStringLiteral("l'image est trop grande pour ce format"));
 
-    QSaveFile f(nom);
-    errno = 0;
-    if (!f.open(QIODevice::WriteOnly))
-        return echec(nom, raison_ecriture(nom, errno, f));
+    // Through a temporary renamed over the file, never through a link
+    // planted at its name.
+    ecriture_sure f(QFileInfo(nom).path(), nom);
+    if (!f.ok())
+        return echec(nom, f.raison());
 
     // BITMAPFILEHEADER and BITMAPINFOHEADER, 24 bits, bottom-up rows.
     std::vector<char> tete(54, 0);
@@ -66,8 +66,8 @@ resultat enregistrer_bmp(const picture_box& surface, const QString& nom)
     put32(tete, 34, uint32_t(donnees));
     put32(tete, 38, 3780); // 96 dots per inch
     put32(tete, 42, 3780);
-    if (f.write(tete.data(), qint64(tete.size())) != qint64(tete.size()))
-        return echec(nom, raison_ecriture(nom, errno, f));
+    if (!f.ecrire(tete.data(), qint64(tete.size())))
+        return echec(nom, f.raison());
 
     // The file starts with the bottom row: render bands from the bottom up.
     std::vector<char> rang(ligne, 0);
@@ -83,19 +83,13 @@ resultat enregistrer_bmp(const picture_box& surface, const QString& nom)
                 *d++ = char(qGreen(s[x]));
                 *d++ = char(qRed(s[x]));
             }
-            if (f.write(rang.data(), qint64(ligne)) != qint64(ligne))
-                return echec(nom, raison_ecriture(nom, errno, f));
+            if (!f.ecrire(rang.data(), qint64(ligne)))
+                return echec(nom, f.raison());
         }
     }
-    // Qt 6.4's commit() can report success after a failed final flush (full
-    // disk): flush first and check, so a cut-off file never replaces a good one.
-    if (!f.flush() || f.error() != QFileDevice::NoError) {
-        f.cancelWriting();
-        return echec(nom, raison_ecriture(nom, errno, f));
-    }
-    errno = 0;
-    if (!f.commit())
-        return echec(nom, raison_ecriture(nom, errno, f));
+    const QString raison = f.valider();
+    if (!raison.isEmpty())
+        return echec(nom, raison);
     return resultat::succes();
 }
 

@@ -1,5 +1,9 @@
 #include "view/plateau.h"
 
+#include "game/chargement.h"
+
+#include <QImageReader>
+
 namespace vorlan {
 
 plateau::plateau(jeu& j) : partie(j)
@@ -22,17 +26,28 @@ void plateau::mise_en_place(int largeur_fenetre)
 
 QImage decoder_piece(const QString& fichier)
 {
-    QImage img;
-    if (fichier.isEmpty() || !img.load(fichier) || img.isNull())
+    if (fichier.isEmpty())
+        return QImage();
+    // The pieces' pixel bound, from the header, before anything is decoded.
+    QImageReader lecteur(fichier);
+    if (!raison_taille_image(lecteur.size(), limite_mo_piece).isEmpty())
+        return QImage();
+    const QImage img = lecteur.read();
+    if (img.isNull())
         return QImage();
     return opaque_rgb32(img);
+}
+
+QImage decoder_piece(const jeu& j, const QString& nom)
+{
+    return decoder_piece(chemin_image_piece(j, nom));
 }
 
 const QImage& plateau::picture(const QString& fichier)
 {
     auto it = pictures_.find(fichier);
     if (it == pictures_.end())
-        it = pictures_.insert(fichier, decoder_piece(fichier.isEmpty() ? fichier : partie.chemin(fichier)));
+        it = pictures_.insert(fichier, decoder_piece(partie, fichier));
     return it.value();
 }
 

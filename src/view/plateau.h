@@ -18,8 +18,12 @@ namespace vorlan {
 
 // A piece's picture decoded as the board draws it: opaque RGB32, any
 // transparency laid over white so that an AND blit lets the board show
-// through it. A null image when the file is unnamed or cannot be read.
+// through it. A null image when the file is unnamed, cannot be read, or is
+// larger than the pieces' bound (told from its header, before decoding).
 QImage decoder_piece(const QString& fichier);
+// The picture `nom` of a piece of `j`, read only from inside its folder
+// (chemin_image_piece): a picture outside it gives a null image.
+QImage decoder_piece(const jeu& j, const QString& nom);
 
 // The rendered picture of one piece (imgcars(i), imgobjs(i)): the rotated
 // image, its size in twips and its place in Map.

@@ -134,5 +134,119 @@ TEST_F(images, the_temporaries_of_interrupted_saves_go_at_the_next_start)
     EXPECT_EQ(retirer_temporaires(dir_.path()), 0);
 }
 
+
+// A received game folder may name pictures anywhere: only those inside the
+// folder, links resolved, are read; the others are told with the piece
+// file's line, and their pieces are outlines.
+TEST_F(images, pictures_outside_the_game_folder_are_refused_with_their_lines)
+{
+    QTemporaryDir ailleurs;
+    ASSERT_TRUE(ailleurs.isValid());
+    QImage photo(4, 8, QImage::Format_RGB32);
+    photo.fill(Qt::red);
+    ASSERT_TRUE(photo.save(QDir(ailleurs.path()).filePath("photo.png")));
+    ASSERT_TRUE(QDir(ailleurs.path()).mkdir("dossier"));
+    ASSERT_TRUE(photo.save(QDir(ailleurs.path()).filePath("dossier/p.png")));
+    const QString absolu = QDir(ailleurs.path()).filePath("photo.png");
+    const QString remonte = QDir(dir_.path()).relativeFilePath(absolu); // "../…/photo.png"
+    ASSERT_TRUE(remonte.startsWith("../"));
+    ASSERT_TRUE(QFile::link(absolu, d().filePath("lien.png")));
+    ASSERT_TRUE(QFile::link(QDir(ailleurs.path()).filePath("dossier"), d().filePath("sous")));
+    // A link inside that stays inside is a picture of the folder.
+    ASSERT_TRUE(QDir().mkpath(d().filePath("images")));
+    ASSERT_TRUE(photo.save(d().filePath("images/vraie.png")));
+    ASSERT_TRUE(QFile::link(d().filePath("images/vraie.png"), d().filePath("dedans.png")));
+    ecrire(d().filePath("cars.txt"), QByteArray("10;16;0;1;2;Absolu;") + absolu.toUtf8() + ";0;0;0;0\r\n"
+                                         + "20;16;0;1;2;Remonte;" + remonte.toUtf8() + ";0;0;0;0\r\n"
+                                         + "30;16;0;1;2;Lien;lien.png;0;0;0;0\r\n"
+                                         + "40;16;0;1;2;Dedans;dedans.png;0;0;0;0\r\n"
+                                         + "40;20;0;1;2;Sous;sous/p.png;0;0;0;0\r\n"
+                                         + "40;24;0;1;2;Encore;lien.png;0;0;0;0\r\n");
+    ecrire(d().filePath("decors.txt"), "24;8;0;2;1;Caisse;images/vraie.png\r\n24;9;0;2;1;Mur;lien.png\r\n");
+    jeu j;
+    rapport_chargement r;
+    ASSERT_TRUE(charger_jeu(dir_.path(), "cars.txt", "decors.txt", j, &r));
+    const struct {
+        QString fichier;
+        const char* pieces;
+        const char* raison;
+    } attendus[] = {
+        {absolu, "« Absolu »", "le chemin mène hors du dossier de la partie ; Vorlan ne lit les images que dans le "
+                               "dossier de la partie (cars.txt, ligne 1)"},
+        {remonte, "« Remonte »", "le chemin mène hors du dossier de la partie ; Vorlan ne lit les images que dans "
+                                 "le dossier de la partie (cars.txt, ligne 2)"},
+        {"lien.png", "« Lien », « Encore », « Mur »",
+         "c'est un lien qui mène hors du dossier de la partie ; Vorlan ne lit les images que dans le dossier de la "
+         "partie (cars.txt, ligne 3 ; cars.txt, ligne 6 ; decors.txt, ligne 2)"},
+        {"sous/p.png", "« Sous »", "c'est un lien qui mène hors du dossier de la partie ; Vorlan ne lit les images "
+                                   "que dans le dossier de la partie (cars.txt, ligne 5)"},
+    };
+    EXPECT_TRUE(r.images.startsWith(QStringLiteral("4 images de pièces ne peuvent pas être lues"))) << r.images.toStdString();
+    for (const auto& a : attendus) {
+        const QString ligne = QStringLiteral("\n• « %1 » (%2) : %3")
+                                  .arg(QDir::toNativeSeparators(a.fichier), QString::fromUtf8(a.pieces),
+                                       QString::fromUtf8(a.raison));
+        EXPECT_TRUE(r.images.contains(ligne)) << ligne.toStdString() << "\n" << r.images.toStdString();
+        // The drawing reads nothing from there.
+        EXPECT_TRUE(chemin_image_piece(j, a.fichier).isEmpty()) << a.fichier.toStdString();
+    }
+    EXPECT_FALSE(r.images.contains(QStringLiteral("dedans.png")));
+    EXPECT_FALSE(r.images.contains(QStringLiteral("vraie.png")));
+    EXPECT_EQ(chemin_image_piece(j, "dedans.png"), d().filePath("dedans.png"));
+    EXPECT_EQ(chemin_image_piece(j, "images/vraie.png"), d().filePath("images/vraie.png"));
+}
+
+TEST_F(images, a_board_picture_outside_the_game_folder_stops_the_loading)
+{
+    QTemporaryDir ailleurs;
+    ASSERT_TRUE(ailleurs.isValid());
+    QImage board(48, 32, QImage::Format_RGB32);
+    board.fill(Qt::red);
+    const QString absolu = QDir(ailleurs.path()).filePath("b.png");
+    ASSERT_TRUE(board.save(absolu));
+    ASSERT_TRUE(QFile::remove(d().filePath("board.png")));
+    ASSERT_TRUE(QFile::link(absolu, d().filePath("board.png")));
+    ecrire(d().filePath("cars.txt"), "10;16;0;1;2;Rouge;bonne.png;0;0;0;0\r\n");
+    const struct {
+        QString image;
+        const char* raison;
+    } cas[] = {
+        {absolu, "le chemin mène hors du dossier de la partie"},
+        {QDir(dir_.path()).relativeFilePath(absolu), "le chemin mène hors du dossier de la partie"},
+        {"board.png", "c'est un lien qui mène hors du dossier de la partie"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.image.toStdString());
+        ecrire(d().filePath("config.txt"), "48;32;0;0;" + c.image.toUtf8() + "\r\n");
+        jeu j;
+        const resultat r = charger_jeu(dir_.path(), "cars.txt", "decors.txt", j);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.message, QStringLiteral("Impossible de lire l'image du plateau « %1 » (config.txt, ligne 1, champ 5) : "
+                                            "%2 ; Vorlan ne lit les images que dans le dossier de la partie.")
+                                 .arg(c.image, QString::fromUtf8(c.raison)));
+    }
+}
+
+// The pieces' bound is told from the header: a picture of 20000 x 20000
+// pixels is a few bytes on disk and 1.6 GB decoded.
+TEST_F(images, a_huge_piece_picture_is_refused_from_its_header)
+{
+    ecrire(d().filePath("geante.png"), png_geant(20000));
+    ecrire(d().filePath("cars.txt"), "10;16;0;1;2;Rouge;geante.png;0;0;0;0\r\n");
+    jeu j;
+    rapport_chargement r;
+    ASSERT_TRUE(charger_jeu(dir_.path(), "cars.txt", "decors.txt", j, &r));
+    EXPECT_EQ(raison_image_piece(d().filePath("geante.png")),
+              QStringLiteral("l'image est trop grande (20000 × 20000 pixels, plus de 64 Mo en mémoire)"));
+    EXPECT_TRUE(r.images.contains(QStringLiteral("• « geante.png » (« Rouge ») : l'image est trop grande (20000 × "
+                                                 "20000 pixels, plus de 64 Mo en mémoire)")))
+        << r.images.toStdString();
+    // The same rule, the board's bound: 20000 x 20000 fits under 2 GB.
+    EXPECT_TRUE(raison_taille_image(QSize(20000, 20000), 2048).isEmpty());
+    EXPECT_FALSE(raison_taille_image(QSize(4097, 4096), limite_mo_piece).isEmpty());
+    EXPECT_TRUE(raison_taille_image(QSize(4096, 4096), limite_mo_piece).isEmpty());
+    EXPECT_FALSE(raison_taille_image(QSize(), limite_mo_piece).isEmpty());
+}
+
 } // namespace
 } // namespace vorlan

@@ -121,6 +121,7 @@ TEST(plateau_picture, decodes_the_usual_formats_to_opaque_rgb32)
         {"png_under_bmp_name.bmp", "PNG", true},
     };
     jeu jeu_p;
+    jeu_p.dossier = dir.path(); // pictures are read from inside the game folder only
     plateau p{jeu_p};
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
@@ -157,6 +158,7 @@ TEST(plateau_picture, transparency_becomes_white)
     const QString path = dir.filePath("t.png");
     ASSERT_TRUE(src.save(path, "PNG"));
     jeu jeu_p;
+    jeu_p.dossier = dir.path(); // pictures are read from inside the game folder only
     plateau p{jeu_p};
     const QImage& img = p.picture(path);
     ASSERT_EQ(img.format(), QImage::Format_RGB32);
@@ -176,6 +178,7 @@ TEST(plateau_picture, missing_or_undecodable_is_null_and_cached)
         f.write("BM not really a bitmap");
     }
     jeu jeu_p;
+    jeu_p.dossier = dir.path(); // pictures are read from inside the game folder only
     plateau p{jeu_p};
     EXPECT_TRUE(p.picture(missing).isNull());
     EXPECT_TRUE(p.picture(garbage).isNull());

@@ -27,6 +27,7 @@ struct banc {
 
     explicit banc(double zoom = 4)
     {
+        jeu_p.dossier = dir.path(); // pictures are read from inside the game folder only
         QImage board(48, 32, QImage::Format_RGB32);
         {
             QPainter g(&board);
