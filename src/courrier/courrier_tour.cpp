@@ -1,5 +1,7 @@
 #include "courrier/courrier_tour.h"
 
+#include "files/dossier_sur.h"
+
 #include "courrier/animation.h"
 #include "courrier/manifeste.h"
 #include "courrier/message.h"
@@ -13,7 +15,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <map>
 
@@ -164,64 +165,42 @@ void ajouter_message(const courrier_joueur& c, const fichiers_joueur& f, int tou
                           QString::fromStdString(c.qui.vehicule), l.a.nom, l.a.adresse});
 }
 
-// Replaces the folder `cible` by `nouveau` (both in the same parent): the
-// old one is moved aside first and removed once the new one is in place.
-resultat remplacer_dossier(const QString& nouveau, const QString& cible)
-{
-    QDir parent = QFileInfo(cible).dir();
-    const QString nom = QFileInfo(cible).fileName();
-    QString ancien;
-    if (QFileInfo::exists(cible)) {
-        ancien = parent.filePath(QStringLiteral(".%1-ancien").arg(nom));
-        QDir(ancien).removeRecursively();
-        if (!parent.rename(nom, QFileInfo(ancien).fileName()))
-            return resultat::echec(QStringLiteral("Impossible de remplacer le dossier « %1 » : il ne peut pas être déplacé.")
-                                       .arg(QDir::toNativeSeparators(cible)));
-    }
-    if (!parent.rename(QFileInfo(nouveau).fileName(), nom)) {
-        if (!ancien.isEmpty())
-            parent.rename(QFileInfo(ancien).fileName(), nom);
-        return resultat::echec(QStringLiteral("Impossible d'écrire le dossier « %1 ».").arg(QDir::toNativeSeparators(cible)));
-    }
-    if (!ancien.isEmpty())
-        QDir(ancien).removeRecursively();
-    return resultat::succes();
-}
-
 // Every file in a new folder beside the old one, SHA256SUMS last, then the
-// new folder in the old one's place.
-void ecrire_dossier(const std::map<QString, QByteArray>& contenus, resultat_courrier& res)
+// new folder in the old one's place at once. Nothing is written, moved or
+// removed through a link: `racine` is the game folder, from which every
+// path is walked.
+void ecrire_dossier(const QString& racine, const std::map<QString, QByteArray>& contenus, resultat_courrier& res)
 {
-    QDir().mkpath(QFileInfo(res.dossier).path());
-    QTemporaryDir nouveau(QFileInfo(res.dossier).path() + QStringLiteral("/.tour-%1-XXXXXX").arg(res.tour));
-    if (!nouveau.isValid()) {
-        res.erreurs << QStringLiteral("Impossible de créer un dossier dans « %1 ».")
-                           .arg(QDir::toNativeSeparators(QFileInfo(res.dossier).path()));
+    dossier_temporaire_sur nouveau(racine, QFileInfo(res.dossier).path(), QStringLiteral(".tour-%1-").arg(res.tour));
+    if (!nouveau.valide()) {
+        res.erreurs << nouveau.erreur();
         return;
     }
     QByteArray sommes;
     for (const auto& [nom, octets] : contenus) {
-        const resultat w = ecrire_octets(QDir(nouveau.path()).filePath(nom), octets);
+        const resultat w = ecrire_octets_dans(racine, QDir(nouveau.chemin()).filePath(nom), octets);
         if (!w) {
             res.erreurs << w.message;
+            res.fichiers.clear();
             return;
         }
         res.fichiers << nom;
         sommes += QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex() + "  " + nom.toUtf8() + '\n';
     }
-    const resultat w = ecrire_octets(QDir(nouveau.path()).filePath(QStringLiteral("SHA256SUMS")), sommes);
+    const resultat w = ecrire_octets_dans(racine, QDir(nouveau.chemin()).filePath(QStringLiteral("SHA256SUMS")), sommes);
     if (!w) {
         res.erreurs << w.message;
+        res.fichiers.clear();
         return;
     }
     res.fichiers << QStringLiteral("SHA256SUMS");
-    const resultat en_place = remplacer_dossier(nouveau.path(), res.dossier);
+    const resultat en_place = remplacer_dossier_sur(racine, nouveau.chemin(), res.dossier);
     if (!en_place) {
         res.erreurs << en_place.message;
         res.fichiers.clear();
         return;
     }
-    nouveau.setAutoRemove(false);
+    nouveau.garder();
 }
 
 } // namespace
@@ -277,7 +256,7 @@ resultat_courrier preparer_courrier(const jeu& j, const journal_lu& journal, con
             ajouter_message(res.joueurs[k], faits[k], res.tour, o, contenus, m);
     }
     contenus[QFileInfo(fichier_manifeste(res.dossier)).fileName()] = ecrire_manifeste(m);
-    ecrire_dossier(contenus, res);
+    ecrire_dossier(j.dossier.isEmpty() ? QDir::currentPath() : j.dossier, contenus, res);
     return res;
 }
 

@@ -81,7 +81,7 @@ void lire_pictures(const jeu& j, tour_vu& t)
         for (const zepion& z : *c) {
             const QString f = QString::fromStdString(z.fichier());
             if (!t.pictures.contains(f))
-                t.pictures.insert(f, f.isEmpty() ? QImage() : decoder_piece(j.chemin(f)));
+                t.pictures.insert(f, f.isEmpty() ? QImage() : decoder_piece(j, f));
         }
 }
 

@@ -121,13 +121,10 @@ void ses_evenements(const tour_vu& t, const vue_pilote& v, const journal_lu& jou
 QByteArray liste_pilote(const tour_vu& t, const vue_pilote& v, QChar separateur)
 {
     QByteArray liste;
-    for (int g : liste_vue(t, v)) {
-        // The picture by its file name alone: no folder of the referee's
-        // reaches a player.
-        zepion z = t.fin.voitures.Item(g);
-        z.set_fichier(QFileInfo(QString::fromStdString(z.fichier())).fileName().toStdString());
-        liste += vers_cp1252(ligne_voiture(z, separateur)) + "\r\n";
-    }
+    // The picture by its file name alone: no folder of the referee's
+    // reaches a player.
+    for (int g : liste_vue(t, v))
+        liste += vers_cp1252(ligne_voiture_envoyee(t.fin.voitures.Item(g), separateur)) + "\r\n";
     return liste;
 }
 

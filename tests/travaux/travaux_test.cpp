@@ -323,3 +323,35 @@ TEST(travaux, a_players_mail_names_no_folder_of_the_referees)
                           "courrier/tour-1/noire.eml"})
         EXPECT_FALSE(t.d.lire(f).contains("secret")) << f;
 }
+
+// A received game folder with links planted where the mail goes: nothing
+// outside the folder is written, moved or removed, and the preparation says
+// which link it refused.
+TEST(travaux, preparing_the_mail_never_goes_through_a_planted_link)
+{
+    struct cas {
+        const char* lien; // in the game folder, to the outside folder
+        bool prepare;     // the mail is still prepared (the link is only removed as a link)
+    };
+    const cas table_cas[] = {{"courrier", false}, {"courrier/tour-1", false}, {"courrier/.tour-1-ancien", true}};
+    for (const cas& c : table_cas) {
+        SCOPED_TRACE(c.lien);
+        table t;
+        QTemporaryDir dehors;
+        QDir(dehors.path()).mkpath("sous");
+        QFile garde(QDir(dehors.path()).filePath("sous/garde.txt"));
+        ASSERT_TRUE(garde.open(QIODevice::WriteOnly));
+        garde.write("à garder");
+        garde.close();
+        if (QByteArray(c.lien) != "courrier")
+            QDir(t.d.dossier()).mkpath("courrier");
+        ASSERT_TRUE(QFile::link(dehors.path(), t.d.chemin(c.lien)));
+        const bilan b = preparer_courrier_tour(t.p, t.prefs);
+        EXPECT_EQ(b.ok(), c.prepare) << b.message_echecs().toStdString();
+        if (!c.prepare)
+            EXPECT_TRUE(b.message_echecs().contains(QStringLiteral("lien symbolique"))) << b.message_echecs().toStdString();
+        EXPECT_EQ(QDir(dehors.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{QStringLiteral("sous")});
+        EXPECT_TRUE(QFile::exists(QDir(dehors.path()).filePath("sous/garde.txt")));
+    }
+}
