@@ -1,5 +1,7 @@
 #include "app/demo.h"
 
+#include "files/dossier_sur.h"
+
 #include "game/chargement.h"
 
 #include <QDir>
@@ -111,11 +113,12 @@ resultat renouveler_demo(const QString& source, const QString& destination)
         const bool vide = dossier.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         const bool a_nous = d.fileName() == QStringLiteral("vorlan-demo") || QFileInfo::exists(dossier.filePath(marque_copie));
         if (!vide && a_nous) {
-            // removeRecursively removes symbolic links without following them.
-            if (!dossier.removeRecursively())
+            // Removed without following a link, at the top (a planted link
+            // to a folder of the user's) or anywhere below.
+            if (const resultat r = supprimer_arbre(d.absolutePath(), vers); !r)
                 return resultat::echec(QStringLiteral("Impossible de vider « %1 » pour une nouvelle copie de la partie de "
-                                                      "démonstration.")
-                                           .arg(destination));
+                                                      "démonstration : %2")
+                                           .arg(destination, r.message));
         } else if (!vide && !a_nous) {
             return resultat::echec(QStringLiteral("Le dossier « %1 » n'est pas vide et ne vient pas d'une copie de la partie de "
                                                   "démonstration : Vorlan ne le vide pas. Choisissez un autre dossier "

@@ -167,6 +167,23 @@ TEST(renouveler_demo, ne_vide_que_ses_propres_copies)
     EXPECT_EQ(lire(t.filePath("mes-parties/tournoi/cars.txt")), QByteArray("la partie du club\r\n"));
 }
 
+// The default copy's name planted as a link to a folder of the user's: the
+// folder it names is never emptied.
+TEST(renouveler_demo, un_lien_a_la_place_de_la_copie_n_est_pas_suivi)
+{
+    QTemporaryDir t;
+    const QString source = t.filePath("source");
+    faire_jeu(source);
+    ecrire(t.filePath("precieux/these.txt"), "trois ans de travail");
+    ecrire(t.filePath("precieux/.vorlan-demo"), "");
+    QDir().mkpath(t.filePath("cache"));
+    ASSERT_TRUE(QFile::link(t.filePath("precieux"), t.filePath("cache/vorlan-demo")));
+    const vorlan::resultat r = vorlan::renouveler_demo(source, t.filePath("cache/vorlan-demo"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("lien symbolique"))) << r.message.toStdString();
+    EXPECT_EQ(lire(t.filePath("precieux/these.txt")), QByteArray("trois ans de travail"));
+}
+
 TEST(copier_demo, refus_en_francais)
 {
     QTemporaryDir t;
