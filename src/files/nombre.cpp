@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cfloat>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 namespace vorlan {
@@ -21,11 +22,6 @@ constexpr long long exposant_max = 1'000'000'000'000LL;
 
 bool est_blanc(char c) { return c == ' ' || c == '\t'; }
 bool est_chiffre(char c) { return c >= '0' && c <= '9'; }
-
-[[noreturn]] void refuser(std::string_view texte)
-{
-    throw erreur_conversion("pas un nombre : \"" + std::string(texte.substr(0, 80)) + "\"");
-}
 
 std::string_view sans_blancs(std::string_view t)
 {
@@ -77,7 +73,7 @@ double decimal(const std::string& chiffres, long long exposant)
 // sign, digits with an optional fraction, an optional exponent ("E" or "e",
 // optional sign, digits). Nothing else: no "inf", "nan", hexadecimal or
 // thousands separators; a result out of the double range is refused.
-double convertir(std::string_view piece)
+std::optional<double> convertir(std::string_view piece)
 {
     const std::string_view t = sans_blancs(piece);
     std::size_t k = 0;
@@ -100,18 +96,18 @@ double convertir(std::string_view piece)
         }
     }
     if (!vu_chiffre)
-        refuser(piece);
+        return std::nullopt;
     long long exposant = 0;
     if (k < t.size() && (t[k] == 'E' || t[k] == 'e')) {
         if (!entier_signe(t.substr(k + 1), exposant))
-            refuser(piece);
+            return std::nullopt;
         k = t.size();
     }
     if (k != t.size())
-        refuser(piece);
+        return std::nullopt;
     const double v = decimal(chiffres, exposant + decalage);
     if (!std::isfinite(v))
-        refuser(piece);
+        return std::nullopt;
     return negatif ? -v : v;
 }
 
@@ -177,12 +173,12 @@ double fois_puissance_de_dix(double m, double X)
 // result is computed as one decimal, rounded once, so that a written number
 // reads back as the nearest double. Other pieces follow the same formula in
 // floating point.
-double lire_nombre(const std::string& texte)
+std::optional<double> essayer_nombre(const std::string& texte)
 {
     const std::string_view t(texte);
     const std::size_t L = t.size();
     if (L == 0)
-        refuser(t);
+        return std::nullopt;
 
     // 1-based positions as in the description above; i stops on a separator
     // found before the last character, or at L.
@@ -224,21 +220,37 @@ double lire_nombre(const std::string& texte)
         const double v = decimal(chiffres_entier + std::string(fraction),
                                  X - static_cast<long long>(fraction.size()));
         if (!std::isfinite(v))
-            refuser(t);
+            return std::nullopt;
         return sign * v;
     }
 
-    const double entier = std::fabs(convertir(avant));
-    const double F = convertir(fraction);
+    const std::optional<double> entier = convertir(avant);
+    const std::optional<double> F = convertir(fraction);
+    if (!entier || !F)
+        return std::nullopt;
     const double m =
-        (entier + fois_puissance_de_dix(F, -static_cast<double>(fraction.size()))) * sign;
+        (std::fabs(*entier) + fois_puissance_de_dix(*F, -static_cast<double>(fraction.size()))) * sign;
     double v = m;
-    if (exposant_present)
-        v = fois_puissance_de_dix(m, convertir(apres));
+    if (exposant_present) {
+        const std::optional<double> X_reel = convertir(apres);
+        if (!X_reel)
+            return std::nullopt;
+        v = fois_puissance_de_dix(m, *X_reel);
+    }
     if (!std::isfinite(v))
-        refuser(t);
+        return std::nullopt;
     return v;
 }
+
+nombre_lu lire_nombre(const std::string& texte)
+{
+    if (const std::optional<double> v = essayer_nombre(texte))
+        return nombre_lu::succes(*v);
+    return nombre_lu::echec(QStringLiteral("pas un nombre : \"") + QString::fromStdString(texte.substr(0, 80))
+                            + QLatin1Char('"'));
+}
+
+
 
 // The general form of at most 15 significant digits is what
 // std::to_chars(general, 15) gives: the exponent form is chosen from the

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -73,22 +72,24 @@ TEST(collection, positions_and_removal)
     EXPECT_EQ(v.Count(), 2);
     EXPECT_EQ(v.Item(2).Notes(), "trois");
     EXPECT_EQ(v.Item(1).Notes(), "un");
-    EXPECT_THROW(v.Item(3), std::out_of_range);
-    EXPECT_THROW(v.Item(0), std::out_of_range);
-    EXPECT_THROW(v.Remove(3), std::out_of_range);
+    EXPECT_DEATH((void)v.Item(3), "position out of range");
+    EXPECT_DEATH((void)v.Item(0), "position out of range");
+    EXPECT_DEATH(v.Remove(3), "position out of range");
 }
 
 TEST(collection, keys)
 {
     decors d;
-    d.Add({.Posx = 0, .Posy = 0, .Angle = 0, .w = 1, .h = 1, .Notes = "a", .fichier = ""}, "k1");
+    ASSERT_NE(d.Add({.Posx = 0, .Posy = 0, .Angle = 0, .w = 1, .h = 1, .Notes = "a", .fichier = ""}, "k1"), nullptr);
     d.Add({.Posx = 0, .Posy = 0, .Angle = 0, .w = 1, .h = 1, .Notes = "b", .fichier = ""});
     d.Add({.Posx = 0, .Posy = 0, .Angle = 0, .w = 1, .h = 1, .Notes = "c", .fichier = ""}); // empty keys never clash
-    EXPECT_EQ(d.Item("k1").Notes(), "a");
-    EXPECT_THROW(d.Add({.Posx = 0, .Posy = 0, .Angle = 0, .w = 1, .h = 1, .Notes = "x", .fichier = ""}, "k1"), std::invalid_argument);
+    ASSERT_NE(d.Item("k1"), nullptr);
+    EXPECT_EQ(d.Item("k1")->Notes(), "a");
+    EXPECT_EQ(d.Add({.Posx = 0, .Posy = 0, .Angle = 0, .w = 1, .h = 1, .Notes = "x", .fichier = ""}, "k1"), nullptr);
     EXPECT_EQ(d.Count(), 3);
-    EXPECT_THROW(d.Item("nope"), std::out_of_range);
-    d.Remove("k1");
+    EXPECT_EQ(d.Item("nope"), nullptr);
+    EXPECT_FALSE(d.Remove("nope"));
+    EXPECT_TRUE(d.Remove("k1"));
     EXPECT_EQ(noms(d), (std::vector<std::string>{"b", "c"}));
 }
 

@@ -161,7 +161,7 @@ TEST_F(tirs, fire_line_kept_then_another_then_dropped)
     EXPECT_EQ(champs[1], "12");
     EXPECT_EQ(champs[2], "30");
     EXPECT_EQ(champs[3], "12");
-    EXPECT_NEAR(lire_nombre(champs[4].toStdString()), -std::atan(0.5), 1e-14);
+    EXPECT_NEAR(lire_nombre(champs[4].toStdString()).valeur, -std::atan(0.5), 1e-14);
     EXPECT_TRUE(champs[4].startsWith("-0.4636476"));
 
     // Yes to "another": the next click is a new origin, no menu needed.
@@ -264,9 +264,9 @@ TEST_F(tirs, half_opening_is_brought_into_the_narrow_arc)
 
     const QList<QByteArray> champs = lire(hote.fichier).trimmed().split(';');
     ASSERT_EQ(champs.size(), 5);
-    EXPECT_NEAR(lire_nombre(champs[4].toStdString()), attendu, 1e-9);
-    EXPECT_NEAR(lire_nombre(champs[0].toStdString()), 24, 1e-9);
-    EXPECT_NEAR(lire_nombre(champs[2].toStdString()), 24, 1e-9);
+    EXPECT_NEAR(lire_nombre(champs[4].toStdString()).valeur, attendu, 1e-9);
+    EXPECT_NEAR(lire_nombre(champs[0].toStdString()).valeur, 24, 1e-9);
+    EXPECT_NEAR(lire_nombre(champs[2].toStdString()).valeur, 24, 1e-9);
 
     EXPECT_NEAR(normaliser_ouverture(DEUX_PI - 0.01), -0.01, 1e-12);
     EXPECT_NEAR(normaliser_ouverture(-DEUX_PI + 0.01), 0.01, 1e-12);
@@ -288,7 +288,7 @@ TEST_F(tirs, arc_click_on_the_origin_x_stays_defined)
     const QList<QByteArray> champs = lire(hote.fichier).trimmed().split(';');
     ASSERT_EQ(champs.size(), 5);
     for (const QByteArray& c : champs)
-        EXPECT_TRUE(std::isfinite(lire_nombre(c.toStdString()))) << c.toStdString();
+        EXPECT_TRUE(lire_nombre(c.toStdString())) << c.toStdString(); // a number, and finite
 }
 
 TEST_F(tirs, reading_the_shots_file)
