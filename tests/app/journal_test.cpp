@@ -28,7 +28,7 @@
 
 using namespace vorlan;
 using vorlan::test::map_of;
-using vorlan::test::partie_test;
+using vorlan::test::jeu_test;
 using vorlan::test::trigger;
 
 namespace {
@@ -100,7 +100,7 @@ void copier_dossier(const QString& de, const QString& vers)
 
 TEST(journal_fenetre, new_turn_and_journal_shortcuts_collide_with_nothing)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     for (const char* nom : {"mnu_nouveau_tour", "mnu_journal"}) {
@@ -120,7 +120,7 @@ TEST(journal_fenetre, new_turn_and_journal_shortcuts_collide_with_nothing)
 
 TEST(journal_fenetre, every_command_leaves_its_line)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QTest::keyClick(map_of(*w), Qt::Key_S);
@@ -152,7 +152,7 @@ TEST(journal_fenetre, every_command_leaves_its_line)
 // as the pointer moves; the warning is given once.
 TEST(journal_fenetre, every_caption_counts_the_journal_lines_waiting_for_the_disk)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QStringList messages;
@@ -183,7 +183,7 @@ TEST(journal_fenetre, every_caption_counts_the_journal_lines_waiting_for_the_dis
 
 TEST(journal_fenetre, a_killed_session_is_taken_up_exactly)
 {
-    partie_test game;
+    jeu_test game;
     QTemporaryDir copie;
     std::vector<double> avant, apres_undo;
     {
@@ -226,7 +226,7 @@ TEST(journal_fenetre, a_killed_session_is_taken_up_exactly)
 
 TEST(journal_fenetre, the_board_steps_back_and_comes_back_to_the_present_exactly)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     jouer_une_soiree(*w);
@@ -277,7 +277,7 @@ TEST(journal_fenetre, the_board_steps_back_and_comes_back_to_the_present_exactly
 
 TEST(journal_fenetre, the_open_window_follows_the_play)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QWidget* m = map_of(*w);
@@ -334,7 +334,7 @@ TEST(journal_fenetre, the_open_window_follows_the_play)
 // front as it is: the chosen event and the board's past state stay together.
 TEST(journal_fenetre, asking_for_the_open_window_again_keeps_what_it_shows)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     fenetre_journal* f = journal_d_une_soiree(*w);
@@ -360,7 +360,7 @@ TEST(journal_fenetre, asking_for_the_open_window_again_keeps_what_it_shows)
 // not send the board back in time; a click or an arrow key does choose.
 TEST(journal_fenetre, the_list_chooses_only_what_the_referee_chooses)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     fenetre_journal* f = journal_d_une_soiree(*w);
@@ -419,7 +419,7 @@ TEST(journal_fenetre, sentences_show_poses_as_the_status_line)
 // the pieces of the new one.
 TEST(journal_fenetre, another_game_opened_while_the_past_is_on_show_keeps_its_own_poses)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     fenetre_journal* f = journal_d_une_soiree(*w);
@@ -460,7 +460,7 @@ TEST(journal_fenetre, another_game_opened_while_the_past_is_on_show_keeps_its_ow
 // greyed and set aside, or hides them when asked.
 TEST(journal_fenetre, taking_up_at_an_event_sets_the_later_ones_aside_and_shows_them)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QWidget* m = map_of(*w);

@@ -17,7 +17,7 @@
 
 using namespace vorlan;
 using vorlan::test::map_of;
-using vorlan::test::partie_test;
+using vorlan::test::jeu_test;
 using vorlan::test::trigger;
 
 namespace {
@@ -43,7 +43,7 @@ int records(zepion& v)
 
 TEST(touches_fenetre, difficulty_then_bend)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     zepion& v = at_origin(*w);
@@ -62,7 +62,7 @@ TEST(touches_fenetre, difficulty_then_bend)
 
 TEST(touches_fenetre, arrows_act_as_letters_only_without_modifiers)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     zepion& v = at_origin(*w);
@@ -78,7 +78,7 @@ TEST(touches_fenetre, arrows_act_as_letters_only_without_modifiers)
 
 TEST(touches_fenetre, other_characters_write_their_code)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     struct row {
@@ -111,7 +111,7 @@ TEST(touches_fenetre, other_characters_write_their_code)
 
 TEST(touches_fenetre, shortcuts_run_their_command_only)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     zepion& v = at_origin(*w);
@@ -133,7 +133,7 @@ TEST(touches_fenetre, shortcuts_run_their_command_only)
 
 TEST(touches_fenetre, scroll_bars_forward_typed_keys)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     w->action("mnu_zoomx(3)")->trigger();
@@ -151,7 +151,7 @@ TEST(touches_fenetre, scroll_bars_forward_typed_keys)
 
 TEST(touches_fenetre, space_draws_lines_until_the_next_redraw)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     auto* timer = w->findChild<QTimer*>("redessiner");
@@ -168,7 +168,7 @@ TEST(touches_fenetre, space_draws_lines_until_the_next_redraw)
 
 TEST(touches_fenetre, undo_and_redo_lay_out_without_rebuilding)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     zepion& v = at_origin(*w);
@@ -187,7 +187,7 @@ TEST(touches_fenetre, undo_and_redo_lay_out_without_rebuilding)
 
 TEST(touches_fenetre, escape_minimises)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QTest::keyClick(map_of(*w), Qt::Key_Escape);

@@ -40,7 +40,7 @@
 #include <unistd.h>
 
 using namespace vorlan;
-using vorlan::test::partie_test;
+using vorlan::test::jeu_test;
 
 namespace {
 
@@ -649,7 +649,7 @@ struct messages_filtres {
 };
 
 // The storm's board, four times the usual one in inches.
-void plateau_d_orage(const partie_test& game)
+void plateau_d_orage(const jeu_test& game)
 {
     game.write(QStringLiteral("config.txt"), "192;128;0;0;board.png\r\n");
 }
@@ -706,7 +706,7 @@ TEST(orage, window_stays_sound_under_a_random_storm)
     SCOPED_TRACE("VORLAN_STORM_SEED=" + std::to_string(g));
 
     const messages_filtres filtre;
-    partie_test game(petites_voitures(), petits_decors());
+    jeu_test game(petites_voitures(), petits_decors());
     plateau_d_orage(game);
     auto w = game.start();
     ASSERT_TRUE(w);
@@ -769,7 +769,7 @@ TEST(orage, the_journal_takes_up_the_live_poses_when_writes_fail_at_random)
     SCOPED_TRACE("VORLAN_STORM_SEED=" + std::to_string(g));
 
     const messages_filtres filtre;
-    partie_test game(petites_voitures(), petits_decors());
+    jeu_test game(petites_voitures(), petits_decors());
     plateau_d_orage(game);
     auto w = game.start();
     ASSERT_TRUE(w);

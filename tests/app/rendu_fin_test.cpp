@@ -13,7 +13,7 @@
 #include <QRegularExpression>
 
 using namespace vorlan;
-using vorlan::test::partie_test;
+using vorlan::test::jeu_test;
 
 namespace {
 
@@ -76,7 +76,7 @@ TEST(ecran_dense, at_two_the_widget_replays_at_the_screen_pixels)
 
 TEST(impression, print_into_a_pdf_is_one_landscape_page_at_the_printer_resolution)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     w->action("mnu_zoomx(10)")->trigger(); // the board larger than the viewport
