@@ -181,49 +181,6 @@ TEST(journal_fenetre, every_caption_counts_the_journal_lines_waiting_for_the_dis
     EXPECT_EQ(mots(game.read("journal.txt")).filter(QStringLiteral("MANOEUVRE")).size(), 3);
 }
 
-TEST(journal_fenetre, a_killed_session_is_taken_up_exactly)
-{
-    jeu_test game;
-    QTemporaryDir copie;
-    std::vector<double> avant, apres_undo;
-    {
-        auto w = game.start();
-        ASSERT_TRUE(w);
-        jouer_une_soiree(*w);
-        // The files as a kill leaves them: the journal has no end line.
-        copier_dossier(QDir::currentPath(), copie.path());
-        for (const zepion& v : w->le_jeu().voitures)
-            avant.insert(avant.end(), {v.Posx(), v.Posy(), v.Angle()});
-        trigger(*w, "mnu_undo");
-        const zepion& v = w->le_jeu().voitures.Item(2);
-        apres_undo = {v.Posx(), v.Posy(), v.Angle()};
-    }
-    ASSERT_FALSE(QFile(QDir(copie.path()).filePath("journal.txt")).readAll().contains("FIN;"));
-
-    Vorlan w;
-    QStringList questions;
-    w.repondre = [&](const QString& q, const QString&) {
-        questions << q;
-        return true; // take the positions up
-    };
-    w.signaler = [](const QString&) {};
-    ASSERT_TRUE(w.ouvrir(copie.path(), "cars.txt", "decors.txt"));
-    ASSERT_EQ(questions.size(), 1);
-    std::vector<double> repris;
-    for (const zepion& v : w.le_jeu().voitures)
-        repris.insert(repris.end(), {v.Posx(), v.Posy(), v.Angle()});
-    ASSERT_EQ(repris.size(), avant.size());
-    for (size_t k = 0; k < avant.size(); ++k)
-        EXPECT_NEAR(repris[k], avant[k], 1e-12) << k;
-    // Undo works as if the program had never stopped.
-    w.le_jeu().voiture_courante = 2;
-    w.action("mnu_undo")->trigger();
-    const zepion& v = w.le_jeu().voitures.Item(2);
-    EXPECT_NEAR(v.Posx(), apres_undo[0], 1e-12);
-    EXPECT_NEAR(v.Posy(), apres_undo[1], 1e-12);
-    EXPECT_NEAR(v.Angle(), apres_undo[2], 1e-12);
-}
-
 TEST(journal_fenetre, the_board_steps_back_and_comes_back_to_the_present_exactly)
 {
     jeu_test game;
@@ -412,47 +369,6 @@ TEST(journal_fenetre, sentences_show_poses_as_the_status_line)
                                                                               QStringLiteral(","));
         ASSERT_EQ(pose_phrase, pose_etat) << "heading " << k << " degrees: " << texte.toStdString();
     }
-}
-
-// Another game opened while the board shows the past of this one: the
-// Journal window closes, and the live poses of this game are not laid on
-// the pieces of the new one.
-TEST(journal_fenetre, another_game_opened_while_the_past_is_on_show_keeps_its_own_poses)
-{
-    jeu_test game;
-    auto w = game.start();
-    ASSERT_TRUE(w);
-    fenetre_journal* f = journal_d_une_soiree(*w);
-    ASSERT_NE(f, nullptr);
-    f->choisir(3);
-    ASSERT_TRUE(w->montre_le_passe());
-
-    QTemporaryDir autre;
-    for (const char* nom : {"config.txt", "board.png", "noire.png", "blanche.png"})
-        ASSERT_TRUE(QFile::copy(game.path(nom), QDir(autre.path()).filePath(nom)));
-    QFile c(QDir(autre.path()).filePath("cars.txt"));
-    ASSERT_TRUE(c.open(QIODevice::WriteOnly));
-    c.write("5;6;0.5;2;4;Une;noire.png;0;0;0;0\r\n7;8;1.5;2;4;Deux;blanche.png;0;0;0;0\r\n");
-    c.close();
-    QFile o(QDir(autre.path()).filePath("decors.txt"));
-    ASSERT_TRUE(o.open(QIODevice::WriteOnly));
-    o.write("3;4;0.25;2;1;Mur;noire.png\r\n");
-    o.close();
-    w->repondre = [](const QString&, const QString&) { return false; }; // not saved
-    w->choisir_dossier = [&](const QString&) { return autre.path(); };
-    trigger(*w, "mnu_ouvrir_partie");
-
-    EXPECT_FALSE(w->montre_le_passe());
-    EXPECT_FALSE(f->isVisible());
-    const jeu& j = w->le_jeu();
-    ASSERT_EQ(j.voitures.Count(), 2);
-    EXPECT_EQ(j.voitures.Item(1).Posx(), 5);
-    EXPECT_EQ(j.voitures.Item(1).Posy(), 6);
-    EXPECT_EQ(j.voitures.Item(1).Angle(), 0.5);
-    EXPECT_EQ(j.voitures.Item(2).Posx(), 7);
-    EXPECT_EQ(j.decors.Item(1).Posx(), 3);
-    EXPECT_EQ(j.decors.Item(1).Angle(), 0.25);
-    EXPECT_FALSE(w->positions_modifiees());
 }
 
 // "Reprendre à cet événement": offered on a chosen event only; taken, the

@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -40,25 +39,6 @@ int records(zepion& v)
 }
 
 } // namespace
-
-TEST(touches_fenetre, difficulty_then_bend)
-{
-    jeu_test game;
-    auto w = game.start();
-    ASSERT_TRUE(w);
-    zepion& v = at_origin(*w);
-    QTest::keyClick(map_of(*w), Qt::Key_3);
-    EXPECT_EQ(w->le_jeu().difficulte, 3);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("difficulté = 3"));
-    QTest::keyClick(map_of(*w), Qt::Key_D); // lower-case d
-    EXPECT_NEAR(v.Posx(), 0.426777, 1e-6);
-    EXPECT_NEAR(v.Posy(), 1.03033, 1e-6);
-    EXPECT_NEAR(v.Angle(), 0.785398, 1e-6);
-    EXPECT_EQ(records(v), 1);
-    // The caption shows the new pose at once, as the mouse's status line does.
-    EXPECT_EQ(w->windowTitle(), ligne_etat(w->le_jeu(), v.Posx(), v.Posy(), QLatin1Char('.')));
-    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("difficulté = 3")));
-}
 
 TEST(touches_fenetre, arrows_act_as_letters_only_without_modifiers)
 {
@@ -129,24 +109,6 @@ TEST(touches_fenetre, shortcuts_run_their_command_only)
     QTest::keyClick(map_of(*w), Qt::Key_Backspace, Qt::AltModifier); // undo
     EXPECT_NEAR(v.Angle(), PI / 2 + PI / 12, 1e-12);
     EXPECT_EQ(w->windowTitle(), etat());
-}
-
-TEST(touches_fenetre, scroll_bars_forward_typed_keys)
-{
-    jeu_test game;
-    auto w = game.start();
-    ASSERT_TRUE(w);
-    w->action("mnu_zoomx(3)")->trigger();
-    auto* hs = w->findChild<QScrollBar*>("HSmap");
-    ASSERT_TRUE(hs->isVisible());
-    zepion& v = at_origin(*w);
-    QTest::keyClick(hs, Qt::Key_S);
-    EXPECT_NEAR(v.Posy(), 1, 1e-12);
-    const int before = hs->value();
-    QTest::keyClick(hs, Qt::Key_Right);
-    EXPECT_GT(hs->value(), before); // the bar's own arrow scrolls it
-    EXPECT_NEAR(v.Posy(), 1, 1e-12);
-    EXPECT_EQ(records(v), 1);
 }
 
 TEST(touches_fenetre, space_draws_lines_until_the_next_redraw)

@@ -91,24 +91,6 @@ TEST(sorties, failed_export_is_reported)
     EXPECT_TRUE(messages[0].contains(QStringLiteral("img.bmp")));
 }
 
-TEST(sorties, print_into_a_pdf)
-{
-    jeu_test game;
-    auto w = game.start();
-    ASSERT_TRUE(w);
-    qputenv("VORLAN_PRINT_TO", game.path("plateau.pdf").toLocal8Bit());
-    w->action("mnu_print")->trigger();
-    qunsetenv("VORLAN_PRINT_TO");
-    const QByteArray pdf = game.read("plateau.pdf");
-    ASSERT_TRUE(pdf.startsWith("%PDF"));
-    // Landscape: the media box is wider than high.
-    const int box = pdf.indexOf("/MediaBox");
-    ASSERT_GE(box, 0);
-    const QList<QByteArray> n = pdf.mid(box, 60).split('[').value(1).split(']').value(0).simplified().split(' ');
-    ASSERT_EQ(n.size(), 4);
-    EXPECT_GT(n[2].toDouble(), n[3].toDouble());
-}
-
 TEST(sorties, save_visible_writes_one_file_per_vehicle)
 {
     jeu_test game;

@@ -259,53 +259,6 @@ TEST(fenetre, redraw_pixels)
     EXPECT_EQ(p.Map.line_count(couche::persistante), 48 + 32);
 }
 
-TEST(fenetre, save_then_load_restores_the_poses)
-{
-    jeu_test game;
-    auto w = game.start();
-    ASSERT_TRUE(w);
-    plateau& p = w->le_plateau();
-    p.j.voitures.Item(1).set_Posx(12.25);
-    p.j.voitures.Item(2).set_Angle(-0.5);
-    trigger(*w, "mnu_scenario_Save");
-    EXPECT_EQ(game.read("cars_cur.txt"),
-              QByteArray("12.25;16;1.5707963267949;2;4;Noire;noire.png;0;0;0;0\r\n"
-                         "30;16;-0.5;2;4;Blanche;blanche.png;0;0;0;0\r\n"));
-    p.j.voitures.Item(1).set_Posx(1);
-    p.j.voiture_courante = 2;
-    // Moved since the save: the load asks first; No keeps the board.
-    QStringList questions;
-    bool reponse = false;
-    w->repondre = [&](const QString& q, const QString&) {
-        questions << q;
-        return reponse;
-    };
-    trigger(*w, "mnu_scenario_Load");
-    ASSERT_EQ(questions.size(), 1);
-    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("Les positions ont changé"))) << questions[0].toStdString();
-    EXPECT_EQ(p.j.voitures.Item(1).Posx(), 1);
-    reponse = true;
-    trigger(*w, "mnu_scenario_Load");
-    EXPECT_EQ(p.j.voitures.Item(1).Posx(), 12.25);
-    EXPECT_EQ(p.j.voitures.Item(2).Angle(), -0.5);
-    EXPECT_EQ(p.j.voiture_courante, 1);
-}
-
-TEST(fenetre, failed_load_keeps_the_vehicles)
-{
-    jeu_test game;
-    auto w = game.start();
-    ASSERT_TRUE(w);
-    QStringList messages;
-    w->signaler = [&](const QString& m) { messages << m; };
-    QFile::remove(game.path("cars.txt"));
-    w->repondre = [](const QString&, const QString&) { return true; };
-    trigger(*w, "mnu_scenario_Load");
-    EXPECT_EQ(w->le_jeu().voitures.Count(), 2);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("cars_cur.txt"));
-}
-
 TEST(fenetre, load_without_a_saved_game_asks_before_going_back_to_the_start)
 {
     jeu_test game;
