@@ -23,6 +23,18 @@ constexpr long long exposant_max = 1'000'000'000'000LL;
 bool est_blanc(char c) { return c == ' ' || c == '\t'; }
 bool est_chiffre(char c) { return c >= '0' && c <= '9'; }
 
+// A reading: its value, or the piece of text refused, which the sentence of
+// the failure quotes (its first 80 characters).
+struct lecture {
+    std::optional<double> valeur;
+    std::string refus;
+};
+
+lecture refuser(std::string_view piece)
+{
+    return {std::nullopt, std::string(piece.substr(0, 80))};
+}
+
 std::string_view sans_blancs(std::string_view t)
 {
     while (!t.empty() && est_blanc(t.front()))
@@ -73,7 +85,7 @@ double decimal(const std::string& chiffres, long long exposant)
 // sign, digits with an optional fraction, an optional exponent ("E" or "e",
 // optional sign, digits). Nothing else: no "inf", "nan", hexadecimal or
 // thousands separators; a result out of the double range is refused.
-std::optional<double> convertir(std::string_view piece)
+lecture convertir(std::string_view piece)
 {
     const std::string_view t = sans_blancs(piece);
     std::size_t k = 0;
@@ -96,19 +108,19 @@ std::optional<double> convertir(std::string_view piece)
         }
     }
     if (!vu_chiffre)
-        return std::nullopt;
+        return refuser(piece);
     long long exposant = 0;
     if (k < t.size() && (t[k] == 'E' || t[k] == 'e')) {
         if (!entier_signe(t.substr(k + 1), exposant))
-            return std::nullopt;
+            return refuser(piece);
         k = t.size();
     }
     if (k != t.size())
-        return std::nullopt;
+        return refuser(piece);
     const double v = decimal(chiffres, exposant + decalage);
     if (!std::isfinite(v))
-        return std::nullopt;
-    return negatif ? -v : v;
+        return refuser(piece);
+    return {negatif ? -v : v, {}};
 }
 
 // Digits of a piece that is only an optionally signed run of digits between
@@ -161,8 +173,6 @@ double fois_puissance_de_dix(double m, double X)
     return X < 0 ? m / std::pow(10.0, -X) : m * std::pow(10.0, X);
 }
 
-} // namespace
-
 // The reader scans for the first "." or "," before the last character; the
 // text before it is the whole part (its sign is taken from any "-" met on
 // the way), the text after it the fraction, whose divisor counts every
@@ -173,12 +183,12 @@ double fois_puissance_de_dix(double m, double X)
 // result is computed as one decimal, rounded once, so that a written number
 // reads back as the nearest double. Other pieces follow the same formula in
 // floating point.
-std::optional<double> essayer_nombre(const std::string& texte)
+lecture lire(const std::string& texte)
 {
     const std::string_view t(texte);
     const std::size_t L = t.size();
     if (L == 0)
-        return std::nullopt;
+        return refuser(t);
 
     // 1-based positions as in the description above; i stops on a separator
     // found before the last character, or at L.
@@ -220,37 +230,44 @@ std::optional<double> essayer_nombre(const std::string& texte)
         const double v = decimal(chiffres_entier + std::string(fraction),
                                  X - static_cast<long long>(fraction.size()));
         if (!std::isfinite(v))
-            return std::nullopt;
-        return sign * v;
+            return refuser(t);
+        return {sign * v, {}};
     }
 
-    const std::optional<double> entier = convertir(avant);
-    const std::optional<double> F = convertir(fraction);
-    if (!entier || !F)
-        return std::nullopt;
+    lecture entier = convertir(avant);
+    if (!entier.valeur)
+        return entier;
+    lecture F = convertir(fraction);
+    if (!F.valeur)
+        return F;
     const double m =
-        (std::fabs(*entier) + fois_puissance_de_dix(*F, -static_cast<double>(fraction.size()))) * sign;
+        (std::fabs(*entier.valeur) + fois_puissance_de_dix(*F.valeur, -static_cast<double>(fraction.size()))) * sign;
     double v = m;
     if (exposant_present) {
-        const std::optional<double> X_reel = convertir(apres);
-        if (!X_reel)
-            return std::nullopt;
-        v = fois_puissance_de_dix(m, *X_reel);
+        lecture X_reel = convertir(apres);
+        if (!X_reel.valeur)
+            return X_reel;
+        v = fois_puissance_de_dix(m, *X_reel.valeur);
     }
     if (!std::isfinite(v))
-        return std::nullopt;
-    return v;
+        return refuser(t);
+    return {v, {}};
+}
+
+} // namespace
+
+std::optional<double> essayer_nombre(const std::string& texte)
+{
+    return lire(texte).valeur;
 }
 
 nombre_lu lire_nombre(const std::string& texte)
 {
-    if (const std::optional<double> v = essayer_nombre(texte))
-        return nombre_lu::succes(*v);
-    return nombre_lu::echec(QStringLiteral("pas un nombre : \"") + QString::fromStdString(texte.substr(0, 80))
-                            + QLatin1Char('"'));
+    const lecture l = lire(texte);
+    if (l.valeur)
+        return nombre_lu::succes(*l.valeur);
+    return nombre_lu::echec(QStringLiteral("pas un nombre : \"") + QString::fromStdString(l.refus) + QLatin1Char('"'));
 }
-
-
 
 // The general form of at most 15 significant digits is what
 // std::to_chars(general, 15) gives: the exponent form is chosen from the

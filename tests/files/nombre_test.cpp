@@ -123,8 +123,30 @@ TEST(lire_nombre, refused_texts)
         SCOPED_TRACE(t);
         const nombre_lu n = lire_nombre(t);
         EXPECT_FALSE(n);
-        EXPECT_EQ(n.message, QStringLiteral("pas un nombre : \"") + QString::fromStdString(std::string(t).substr(0, 80)) + '"');
+        EXPECT_TRUE(n.message.startsWith(QStringLiteral("pas un nombre : \""))) << n.message.toStdString();
         EXPECT_FALSE(essayer_nombre(t));
+    }
+}
+
+// The sentence quotes the piece that is not a number: the whole text, or the
+// part before the separator, the fraction or the exponent that failed.
+TEST(lire_nombre, the_refusal_quotes_the_piece_refused)
+{
+    const struct {
+        const char* texte;
+        const char* cite;
+    } cas[] = {
+        {"", ""},
+        {"abc", "abc"},
+        {"1E400", "1E400"},
+        {"-,5", "-"},
+        {"1,5Ex", "x"},
+        {"1,2x", "2x"},
+        {"-,", "-."},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.texte);
+        EXPECT_EQ(lire_nombre(c.texte).message, QStringLiteral("pas un nombre : \"%1\"").arg(QString::fromUtf8(c.cite)));
     }
 }
 
