@@ -24,13 +24,6 @@ using namespace vorlan::test;
 
 namespace {
 
-void trigger(Vorlan& w, const QString& name)
-{
-    QAction* a = w.action(name);
-    ASSERT_NE(a, nullptr) << name.toStdString();
-    a->trigger();
-}
-
 QStringList cochees(Vorlan& w)
 {
     QStringList c;

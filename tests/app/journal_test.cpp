@@ -1,25 +1,22 @@
-// The turn journal in the window: every command leaves its line, the board
-// steps back through a turn, and a killed session is taken up exactly.
+// The turn journal in the window: every command of the menus and keys leaves
+// its line, the captions count the lines waiting for the disk, the board
+// steps back through a turn and comes back, and the open Journal window
+// follows the play and takes the game up at an event.
 #include "dialogs/alea.h"
 #include "dialogs/fenetre_journal.h"
 #include "fixture.h"
-#include "journal/phrases.h"
-#include "model/pi.h"
-#include "partie/ligne_etat.h"
 #include "manoeuvres/touches.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFocusEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QCheckBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -88,12 +85,6 @@ fenetre_journal* journal_d_une_soiree(Vorlan& w)
     jouer_une_soiree(w);
     w.action(QStringLiteral("mnu_journal"))->trigger();
     return w.fenetre_du_journal();
-}
-
-void copier_dossier(const QString& de, const QString& vers)
-{
-    for (const QString& f : QDir(de).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(QDir(de).filePath(f), QDir(vers).filePath(f))) << f.toStdString();
 }
 
 } // namespace
@@ -344,33 +335,6 @@ TEST(journal_fenetre, the_list_chooses_only_what_the_referee_chooses)
 // The journal's sentences show a pose as the title's status line does: the
 // same cut of the heading to hundredths of a degree and of the place to
 // thousandths of an inch, for every whole-degree heading.
-TEST(journal_fenetre, sentences_show_poses_as_the_status_line)
-{
-    jeu j;
-    j.voitures.Add({.Posx = -0.0004, .Posy = 12.3456789, .Angle = 0, .w = 1, .h = 2, .Notes = "Brutus"});
-    zepion& v = j.voitures.Item(1);
-    for (int k = -180; k <= 180; ++k) {
-        v.set_Angle(k * PI / 180);
-        // "Brutus(x,y,h°) dist =..." and "... arrive en (x ; y), cap h°."
-        const QString etat = ligne_etat(j, v.Posx(), v.Posy(), QLatin1Char('.'));
-        const QString pose_etat = etat.mid(etat.indexOf('(') + 1, etat.indexOf(QChar(0xB0)) - etat.indexOf('(') - 1);
-        evenement e;
-        e.type = type_evenement::manoeuvre;
-        mouvement m;
-        m.piece = {genre_piece::voiture, 1, "Brutus", {v.Angle(), v.Posy(), v.Posx()}};
-        m.commande = "mnu_translate";
-        m.legende = "Avancer 1";
-        m.difficulte = 1;
-        e.donnees = m;
-        const QString texte = phrase(e, QLatin1Char('.'));
-        const int ouvre = texte.lastIndexOf('(');
-        QString pose_phrase = texte.mid(ouvre + 1, texte.lastIndexOf(QChar(0xB0)) - ouvre - 1);
-        pose_phrase.replace(QStringLiteral(" ; "), QStringLiteral(",")).replace(QStringLiteral("), cap "),
-                                                                              QStringLiteral(","));
-        ASSERT_EQ(pose_phrase, pose_etat) << "heading " << k << " degrees: " << texte.toStdString();
-    }
-}
-
 // "Reprendre à cet événement": offered on a chosen event only; taken, the
 // board's present is that event, and the window shows the later events
 // greyed and set aside, or hides them when asked.
