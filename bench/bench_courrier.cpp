@@ -31,7 +31,7 @@ const QString demo = QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo");
 
 struct tour_demo {
     QTemporaryDir dossier;
-    jeu partie;
+    jeu le_jeu;
     journal_lu journal;
     std::vector<joueur> joueurs;
 
@@ -39,7 +39,7 @@ struct tour_demo {
     {
         for (const QString& f : QDir(demo).entryList(QDir::Files))
             QFile::copy(QDir(demo).filePath(f), dossier.filePath(f));
-        const resultat r = charger_jeu(dossier.path(), QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), partie);
+        const resultat r = charger_jeu(dossier.path(), QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), le_jeu);
         if (!r) {
             std::fprintf(stderr, "bench_courrier: %s\n", r.message.toLocal8Bit().constData());
             std::exit(1);
@@ -48,15 +48,15 @@ struct tour_demo {
         // ahead and a turn of up to 30 degrees.
         journal_ecrivain w;
         if (!w.ouvrir(dossier.path(), QChar('.')).ok
-            || !w.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), partie.voitures, partie.decors).ok) {
+            || !w.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), le_jeu.voitures, le_jeu.decors).ok) {
             std::fprintf(stderr, "bench_courrier: journal\n");
             std::exit(1);
         }
         std::mt19937 g(20261225);
         std::uniform_real_distribution<double> avance(1, 2), virage(-0.5, 0.5);
         for (int k = 0; k < 40; ++k) {
-            const int i = k % partie.voitures.Count() + 1;
-            zepion& z = partie.voitures.Item(i);
+            const int i = k % le_jeu.voitures.Count() + 1;
+            zepion& z = le_jeu.voitures.Item(i);
             z.set_Angle(z.Angle() + virage(g));
             z.avance(avance(g));
             if (!w.manoeuvre(i, z, "mnu_avance", QStringLiteral("Avance"), 1, {}).ok)
@@ -65,8 +65,8 @@ struct tour_demo {
         if (!w.fermer().ok)
             std::exit(1);
         journal = lire_journal(fichier_journal(dossier.path()));
-        for (int i = 1; i <= partie.voitures.Count(); ++i)
-            joueurs.push_back({partie.voitures.Item(i).Notes(), "Joueur " + std::to_string(i),
+        for (int i = 1; i <= le_jeu.voitures.Count(); ++i)
+            joueurs.push_back({le_jeu.voitures.Item(i).Notes(), "Joueur " + std::to_string(i),
                                "joueur" + std::to_string(i) + "@exemple.fr"});
     }
 };
@@ -79,7 +79,7 @@ void BM_courrier(benchmark::State& state)
     o.fils = static_cast<int>(state.range(0));
     int images = 0;
     for (auto _ : state) {
-        const resultat_courrier r = preparer_courrier(t.partie, t.journal, t.joueurs, o);
+        const resultat_courrier r = preparer_courrier(t.le_jeu, t.journal, t.joueurs, o);
         if (!r.ok()) {
             state.SkipWithError(r.erreurs.join(' ').toLocal8Bit().constData());
             return;

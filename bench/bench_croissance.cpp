@@ -105,12 +105,12 @@ dossier_partie& dossier(int b, int n)
 
 // The game loaded and shown as the window shows it at start-up.
 struct vue {
-    jeu partie;
-    plateau p{partie};
+    jeu le_jeu;
+    plateau p{le_jeu};
     QImage ecran{800, 560, QImage::Format_RGB32};
     vue(int b, int n, double k = 1)
     {
-        const resultat r = charger_jeu(dossier(b, n).d.path(), "cars.txt", "decors.txt", partie);
+        const resultat r = charger_jeu(dossier(b, n).d.path(), "cars.txt", "decors.txt", le_jeu);
         if (!r) {
             std::fprintf(stderr, "bench_croissance: %s\n", r.message.toLocal8Bit().constData());
             std::exit(1);
@@ -200,7 +200,7 @@ void BM_vues(benchmark::State& state)
         options_vue o;
         o.fils = fils;
         const resultat_visibles r =
-            sauver_visibles(v.partie, v.p.echelle(), v.p.Map.background(), QLatin1Char('.'), {}, o);
+            sauver_visibles(v.le_jeu, v.p.echelle(), v.p.Map.background(), QLatin1Char('.'), {}, o);
         if (!r.ok())
             state.SkipWithError("view files not written");
     }
@@ -212,13 +212,13 @@ void BM_images_vues(benchmark::State& state)
 {
     vue v(int(state.range(0)), int(state.range(1)));
     std::vector<std::vector<int>> vus;
-    for (int i = 1; i <= v.partie.voitures.Count(); ++i)
+    for (int i = 1; i <= v.le_jeu.voitures.Count(); ++i)
         vus.push_back({i});
     options_vue o;
     o.image = echelle_initiale(v.p);
     o.fils = fils;
     for (auto _ : state) {
-        const resultat_visibles r = ecrire_images_vues(v.partie, v.p.Map.background(), vus, o);
+        const resultat_visibles r = ecrire_images_vues(v.le_jeu, v.p.Map.background(), vus, o);
         if (!r.ok())
             state.SkipWithError("view pictures not written");
     }

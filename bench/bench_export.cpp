@@ -36,13 +36,13 @@ const QString demo = QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo");
 
 // The demo game as the window holds it, with more vehicles when asked.
 struct partie_demo {
-    jeu partie;
-    plateau p{partie};
+    jeu le_jeu;
+    plateau p{le_jeu};
     QTemporaryDir sortie;
 
     explicit partie_demo(int vehicules)
     {
-        const resultat r = charger_jeu(demo, QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), partie);
+        const resultat r = charger_jeu(demo, QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), le_jeu);
         if (!r) {
             std::fprintf(stderr, "bench_export: %s\n", r.message.toLocal8Bit().constData());
             std::exit(1);
@@ -51,16 +51,16 @@ struct partie_demo {
         // More vehicles: copies of the demo's, spread over the board with a
         // fixed seed.
         std::mt19937 gen(32);
-        std::uniform_real_distribution<double> x(1, partie.largeur_plateau - 1), y(1, partie.hauteur_plateau - 1),
+        std::uniform_real_distribution<double> x(1, le_jeu.largeur_plateau - 1), y(1, le_jeu.hauteur_plateau - 1),
             a(-3.14, 3.14);
-        const int modeles = partie.voitures.Count();
+        const int modeles = le_jeu.voitures.Count();
         for (int i = modeles + 1; i <= vehicules; ++i) {
-            const zepion& m = partie.voitures.Item((i - 1) % modeles + 1);
-            partie.voitures.Add({.Posx = x(gen), .Posy = y(gen), .Angle = a(gen), .w = m.w(), .h = m.h(),
+            const zepion& m = le_jeu.voitures.Item((i - 1) % modeles + 1);
+            le_jeu.voitures.Add({.Posx = x(gen), .Posy = y(gen), .Angle = a(gen), .w = m.w(), .h = m.h(),
                                  .Notes = m.Notes() + std::to_string(i), .fichier = m.fichier()});
         }
         // The command writes its files in the game's folder: a scratch one.
-        partie.dossier = sortie.path();
+        le_jeu.dossier = sortie.path();
     }
 
     void zoomer(double k)
@@ -78,11 +78,11 @@ void BM_vues(benchmark::State& state)
     g.zoomer(static_cast<double>(state.range(0)));
     int fichiers = 0;
     for (auto _ : state) {
-        const resultat_visibles r = sauver_visibles(g.partie, g.p.echelle(), g.p.Map.background(), QLatin1Char('.'));
-        fichiers += g.partie.voitures.Count();
+        const resultat_visibles r = sauver_visibles(g.le_jeu, g.p.echelle(), g.p.Map.background(), QLatin1Char('.'));
+        fichiers += g.le_jeu.voitures.Count();
         benchmark::DoNotOptimize(r.erreurs.size());
     }
-    state.counters["vehicules"] = g.p.partie.voitures.Count();
+    state.counters["vehicules"] = g.p.j.voitures.Count();
     state.counters["fichiers"] = benchmark::Counter(fichiers, benchmark::Counter::kIsRate);
 }
 // Zoom factor x vehicle count (the demo has six).

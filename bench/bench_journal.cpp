@@ -56,7 +56,7 @@ double us(horloge::duration d)
 // painted as the screen does.
 void peindre_vue(plateau& p, QImage& ecran)
 {
-    const jeu& j = p.partie;
+    const jeu& j = p.j;
     const zepion& v = j.voitures.Item(j.voiture_courante);
     const repere e = p.echelle();
     QPoint o(static_cast<int>(e.x_vue(v.Posx()) / twips_par_pixel) - 400,
@@ -69,13 +69,13 @@ void peindre_vue(plateau& p, QImage& ecran)
 
 // The demo game laid out as at start-up, at "x1".
 struct banc {
-    jeu partie;
-    plateau p{partie};
+    jeu le_jeu;
+    plateau p{le_jeu};
     generateur g{12345};
     banc()
     {
         const resultat r = charger_jeu(QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo"),
-                                       QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), partie);
+                                       QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), le_jeu);
         if (!r) {
             std::fprintf(stderr, "bench_journal: %s\n", r.message.toLocal8Bit().constData());
             std::exit(1);
@@ -94,9 +94,9 @@ struct banc {
     const char* manoeuvre(int n)
     {
         const char* c = n % 2 ? "mnu_tourned" : "mnu_tourneg";
-        const int i = partie.voiture_courante;
-        zepion& v = partie.voitures.Item(i);
-        const auto maj = executer(c, 0, v, partie.difficulte, g.tirage());
+        const int i = le_jeu.voiture_courante;
+        zepion& v = le_jeu.voitures.Item(i);
+        const auto maj = executer(c, 0, v, le_jeu.difficulte, g.tirage());
         if (maj == maj_image::dessiner)
             dessiner_voiture(p, i);
         else
@@ -145,13 +145,13 @@ void BM_manoeuvre_et_ligne(benchmark::State& state)
     QTemporaryDir dir(dossier_temporaire() + QStringLiteral("/ligne-XXXXXX"));
     journal_ecrivain j;
     (void)j.ouvrir(dir.path(), QLatin1Char(','));
-    (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
+    (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.le_jeu.voitures, b.le_jeu.decors);
     double commandes = 0, peintures = 0, lignes = 0;
     latences l;
     int n = 0;
     for (auto _ : state) {
-        const int i = b.partie.voiture_courante;
-        const zepion& v = b.partie.voitures.Item(i);
+        const int i = b.le_jeu.voiture_courante;
+        const zepion& v = b.le_jeu.voitures.Item(i);
         const auto t0 = horloge::now();
         const temoin_piece t(v);
         const char* c = b.manoeuvre(++n);
@@ -159,7 +159,7 @@ void BM_manoeuvre_et_ligne(benchmark::State& state)
         b.peindre();
         const auto t2 = horloge::now();
         (void)j.manoeuvre(i, v, c, n % 2 ? QStringLiteral("tourner à droite") : QStringLiteral("tourner à gauche"),
-                    b.partie.difficulte, t.empilees(v));
+                    b.le_jeu.difficulte, t.empilees(v));
         if (n % 50 == 0)
             (void)j.nouveau_tour();
         const auto t3 = horloge::now();
@@ -198,21 +198,21 @@ void BM_manoeuvre_fenetre(benchmark::State& state)
     QTemporaryDir dir(dossier_temporaire() + QStringLiteral("/fenetre-XXXXXX"));
     journal_ecrivain j;
     (void)j.ouvrir(dir.path(), QLatin1Char(','));
-    (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
+    (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.le_jeu.voitures, b.le_jeu.decors);
     int n = 0;
     for (auto _ : state) {
         const char* c = ++n % 2 ? "mnu_tourned" : "mnu_tourneg";
-        const int i = b.partie.voiture_courante;
-        zepion& v = b.partie.voitures.Item(i);
+        const int i = b.le_jeu.voiture_courante;
+        zepion& v = b.le_jeu.voitures.Item(i);
         const temoin_piece t(v);
-        const auto maj = executer(c, 0, v, b.partie.difficulte, b.g.tirage());
-        (void)j.manoeuvre(i, v, c, legende_menu(c), b.partie.difficulte, t.empilees(v));
+        const auto maj = executer(c, 0, v, b.le_jeu.difficulte, b.g.tirage());
+        (void)j.manoeuvre(i, v, c, legende_menu(c), b.le_jeu.difficulte, t.empilees(v));
         if (maj == maj_image::dessiner)
             dessiner_voiture(b.p, i);
         else
             placer_voiture(b.p, i);
         rafraichir_plateau(b.p);
-        const QString etat = ligne_etat(b.partie, v.Posx(), v.Posy(), QLatin1Char(','));
+        const QString etat = ligne_etat(b.le_jeu, v.Posx(), v.Posy(), QLatin1Char(','));
         benchmark::DoNotOptimize(etat.constData());
         b.peindre();
     }
@@ -268,8 +268,8 @@ void BM_ligne(benchmark::State& state)
     QTemporaryDir dir(dossier_temporaire() + QStringLiteral("/seule-XXXXXX"));
     journal_ecrivain j;
     (void)j.ouvrir(dir.path(), QLatin1Char(','));
-    (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
-    zepion& v = b.partie.voitures.Item(1);
+    (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.le_jeu.voitures, b.le_jeu.decors);
+    zepion& v = b.le_jeu.voitures.Item(1);
     latences ecrites, temoins;
     int n = 0;
     for (auto _ : state) {
@@ -311,12 +311,12 @@ void BM_synchro_disque(benchmark::State& state)
         return e;
     });
     (void)j.ouvrir(dir.path(), QLatin1Char(','));
-    (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
+    (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.le_jeu.voitures, b.le_jeu.decors);
     for (auto _ : state) {
-        (void)j.pose(geste::glisser, genre_piece::voiture, 1, b.partie.voitures.Item(1));
+        (void)j.pose(geste::glisser, genre_piece::voiture, 1, b.le_jeu.voitures.Item(1));
         (void)j.fermer(); // waits for the sync
         (void)j.ouvrir(dir.path(), QLatin1Char(','));
-        (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.partie.voitures, b.partie.decors);
+        (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), b.le_jeu.voitures, b.le_jeu.decors);
     }
     (void)j.fermer();
     state.counters["fdatasync_ms"] = total / 1000 / static_cast<double>(state.iterations());
@@ -332,12 +332,12 @@ QString journal_100000(int par_tour)
     if (QFileInfo::exists(nom))
         return nom;
     QDir().mkpath(dossier);
-    jeu partie;
+    jeu le_jeu;
     (void)charger_jeu(QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo"), QStringLiteral("cars.txt"),
-                QStringLiteral("decors.txt"), partie);
+                QStringLiteral("decors.txt"), le_jeu);
     journal_ecrivain j;
     (void)j.ouvrir(dossier, QLatin1Char(','));
-    (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), partie.voitures, partie.decors);
+    (void)j.debut(QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), le_jeu.voitures, le_jeu.decors);
     std::mt19937 des(7);
     generateur g(7);
     static const char* commandes[] = {"mnu_translate", "mnu_tourned", "mnu_tourneg", "mnu_d1", "mnu_reculer",
@@ -347,14 +347,14 @@ QString journal_100000(int par_tour)
             (void)j.nouveau_tour();
             continue;
         }
-        const int i = static_cast<int>(des() % static_cast<unsigned>(partie.voitures.Count())) + 1;
-        zepion& v = partie.voitures.Item(i);
+        const int i = static_cast<int>(des() % static_cast<unsigned>(le_jeu.voitures.Count())) + 1;
+        zepion& v = le_jeu.voitures.Item(i);
         const unsigned quoi = des() % 100;
         const temoin_piece t(v);
         if (quoi < 50) {
             const char* c = commandes[des() % std::size(commandes)];
-            executer(c, 0, v, partie.difficulte, g.tirage());
-            (void)j.manoeuvre(i, v, c, QStringLiteral("tourner à droite"), partie.difficulte, t.empilees(v));
+            executer(c, 0, v, le_jeu.difficulte, g.tirage());
+            (void)j.manoeuvre(i, v, c, QStringLiteral("tourner à droite"), le_jeu.difficulte, t.empilees(v));
         } else if (quoi < 75) {
             if (quoi % 5 == 0)
                 v.memo_position();
@@ -458,10 +458,10 @@ void pas_x20(benchmark::State& state, bool sauter)
 {
     const journal_lu lu = lire_journal(journal_100000(500));
     curseur_replay c(lu);
-    jeu partie;
+    jeu le_jeu;
     (void)charger_jeu(QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo"), QStringLiteral("cars.txt"),
-                QStringLiteral("decors.txt"), partie);
-    plateau p(partie);
+                QStringLiteral("decors.txt"), le_jeu);
+    plateau p(le_jeu);
     vue_initiale(p, largeur_fenetre_initiale, 20);
     QImage ecran(800, 560, QImage::Format_RGB32);
     std::mt19937 des(11);
@@ -469,13 +469,13 @@ void pas_x20(benchmark::State& state, bool sauter)
     const int n = static_cast<int>(lu.evenements.size());
     for (auto _ : state) {
         k = sauter ? static_cast<int>(des() % static_cast<unsigned>(n)) : (k + 1) % n;
-        poser(c.aller(k), partie.voitures, partie.decors);
-        for (int i = 1; i <= partie.voitures.Count(); ++i)
+        poser(c.aller(k), le_jeu.voitures, le_jeu.decors);
+        for (int i = 1; i <= le_jeu.voitures.Count(); ++i)
             dessiner_voiture(p, i);
-        for (int i = 1; i <= partie.decors.Count(); ++i)
+        for (int i = 1; i <= le_jeu.decors.Count(); ++i)
             dessiner_objet(p, i);
         rafraichir_plateau(p);
-        const zepion& v = partie.voitures.Item(partie.voiture_courante);
+        const zepion& v = le_jeu.voitures.Item(le_jeu.voiture_courante);
         const repere e = p.echelle();
         p.Map.render(ecran, QPoint(static_cast<int>(e.x_vue(v.Posx()) / twips_par_pixel) - 400,
                                    static_cast<int>(e.y_vue(v.Posy()) / twips_par_pixel) - 280));

@@ -52,20 +52,20 @@ QImage motif(int w, int h, QColor fond, QColor trait)
 // The one game every benchmark works on, as the window holds it: the
 // bundled demo, loaded and laid out as at start-up.
 struct banc {
-    jeu partie;
-    plateau p{partie};
+    jeu le_jeu;
+    plateau p{le_jeu};
 
     banc()
     {
         const resultat r = charger_jeu(QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo"),
-                                       QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), partie);
+                                       QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), le_jeu);
         if (!r) {
             std::fprintf(stderr, "bench_view: %s\n", r.message.toLocal8Bit().constData());
             std::exit(1);
         }
         p.mise_en_place(largeur_fenetre_initiale);
         std::fprintf(stderr, "game: examples/demo, %d vehicles, %d scenery pieces\n",
-                     partie.voitures.Count(), partie.decors.Count());
+                     le_jeu.voitures.Count(), le_jeu.decors.Count());
     }
 
     // The zoom command and the first part of the window's layout on a resize.
@@ -82,8 +82,8 @@ struct banc {
     QPoint origine() const
     {
         QPoint o(0, 0);
-        if (p.partie.voitures.Count() > 0) {
-            const zepion& v = p.partie.voitures.Item(p.partie.voiture_courante);
+        if (p.j.voitures.Count() > 0) {
+            const zepion& v = p.j.voitures.Item(p.j.voiture_courante);
             const repere e = p.echelle();
             o = QPoint(static_cast<int>(e.x_vue(v.Posx()) / twips_par_pixel) - 400,
                        static_cast<int>(e.y_vue(v.Posy()) / twips_par_pixel) - 280);
@@ -126,11 +126,11 @@ void BM_redraw_apres_virage(benchmark::State& state)
 {
     banc& j = le_jeu();
     j.zoomer(static_cast<double>(state.range(0)));
-    if (j.p.partie.voitures.Count() == 0) {
+    if (j.p.j.voitures.Count() == 0) {
         state.SkipWithError("no vehicle");
         return;
     }
-    zepion& v = j.p.partie.voitures.Item(j.p.partie.voiture_courante);
+    zepion& v = j.p.j.voitures.Item(j.p.j.voiture_courante);
     const double a0 = v.Angle();
     int n = 0;
     for (auto _ : state) {
@@ -250,9 +250,9 @@ void BM_grand_demarrage(benchmark::State& state)
 {
     grand_plateau& g = le_grand();
     for (auto _ : state) {
-        jeu partie;
-        (void)charger_jeu(g.dossier.path(), "cars.txt", "decors.txt", partie);
-        plateau p(partie);
+        jeu le_jeu;
+        (void)charger_jeu(g.dossier.path(), "cars.txt", "decors.txt", le_jeu);
+        plateau p(le_jeu);
         vue_initiale(p, largeur_fenetre_initiale);
         benchmark::DoNotOptimize(p.Map.operation_count(couche::persistante));
     }
@@ -262,9 +262,9 @@ void BM_grand_demarrage(benchmark::State& state)
 void BM_grand_zoom_x20(benchmark::State& state)
 {
     grand_plateau& g = le_grand();
-    jeu partie;
-    (void)charger_jeu(g.dossier.path(), "cars.txt", "decors.txt", partie);
-    plateau p(partie);
+    jeu le_jeu;
+    (void)charger_jeu(g.dossier.path(), "cars.txt", "decors.txt", le_jeu);
+    plateau p(le_jeu);
     vue_initiale(p, largeur_fenetre_initiale);
     QImage vue(800, 560, QImage::Format_RGB32);
     bool x20 = false;
@@ -285,9 +285,9 @@ void BM_grand_zoom_x20(benchmark::State& state)
 void redraw_grand(benchmark::State& state, double k, double origine)
 {
     grand_plateau& g = le_grand();
-    jeu partie;
-    (void)charger_jeu(g.dossier.path(), "cars.txt", "decors.txt", partie);
-    plateau p(partie);
+    jeu le_jeu;
+    (void)charger_jeu(g.dossier.path(), "cars.txt", "decors.txt", le_jeu);
+    plateau p(le_jeu);
     vue_initiale(p, largeur_fenetre_initiale, k);
     QImage vue(800, 560, QImage::Format_RGB32);
     const QPoint o(static_cast<int>(p.Map.pixel_width() * origine), static_cast<int>(p.Map.pixel_height() * origine));

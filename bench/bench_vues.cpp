@@ -36,12 +36,12 @@ const QString demo = QStringLiteral(VORLAN_SOURCE_DIR "/examples/demo");
 // copies of its vehicles spread over the board with a fixed seed up to
 // `vehicules`, each with a picture file of its own (hence a view picture of
 // its own), played in a scratch copy of its folder.
-struct partie {
+struct jeu_banc {
     QTemporaryDir sortie;
     jeu j;
     plateau p{j};
 
-    explicit partie(int vehicules)
+    explicit jeu_banc(int vehicules)
     {
         const QDir dossier(sortie.path());
         for (const QString& f : QDir(demo).entryList(QDir::Files))
@@ -76,7 +76,7 @@ struct partie {
 // ecrire_vues: who sees whom, then the view files.
 void BM_vues_fils(benchmark::State& state)
 {
-    partie g(32);
+    jeu_banc g(32);
     g.zoomer(static_cast<double>(state.range(0)));
     const int fils = static_cast<int>(state.range(1));
     const repere e = g.p.echelle();
@@ -98,7 +98,7 @@ BENCHMARK(BM_vues_fils)
 // PNG files), from the lists of the view files.
 void BM_images_vues(benchmark::State& state)
 {
-    partie g(32);
+    jeu_banc g(32);
     const repere e = g.p.echelle();
     const plateau& lecture = g.p;
     const echantillonneur couleur = [&lecture](double x, double y) { return couleur_fond(lecture, x, y); };
@@ -123,7 +123,7 @@ BENCHMARK(BM_images_vues)->ArgName("fils")->Arg(1)->Arg(8)->Arg(0)->Unit(benchma
 // again (the render cache emptied, as a real change of scale does).
 void BM_zoom_fils(benchmark::State& state)
 {
-    partie g(6);
+    jeu_banc g(6);
     g.zoomer(static_cast<double>(state.range(0)));
     const int fils = static_cast<int>(state.range(1));
     for (auto _ : state) {

@@ -1,6 +1,6 @@
-// lire_nombre on any text: it returns a finite number or raises
-// erreur_conversion, "." and "," are the same separator, and a plain decimal
-// reads as the nearest double.
+// lire_nombre on any text: it returns a finite number or a failure with its
+// sentence, essayer_nombre agrees with it, "." and "," are the same
+// separator, and a plain decimal reads as the nearest double.
 #include "commun.h"
 #include "files/nombre.h"
 
@@ -11,13 +11,18 @@
 
 namespace {
 
+bool memes_bits(double a, double b);
+
 std::optional<double> lire(const std::string& t)
 {
-    try {
-        return vorlan::lire_nombre(t);
-    } catch (const vorlan::erreur_conversion&) {
+    const vorlan::nombre_lu n = vorlan::lire_nombre(t);
+    const std::optional<double> e = vorlan::essayer_nombre(t);
+    VERIFIER(n.ok == e.has_value());
+    VERIFIER(n.ok == n.message.isEmpty());
+    if (!n)
         return std::nullopt;
-    }
+    VERIFIER(memes_bits(n.valeur, *e));
+    return n.valeur;
 }
 
 bool memes_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }

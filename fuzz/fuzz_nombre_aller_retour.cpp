@@ -40,12 +40,9 @@ void aller_retour(double x, QChar separateur)
     const char sep = separateur.toLatin1();
     const std::string s = ecrire_nombre(x, separateur);
     verifier_texte(s, sep);
-    double y = 0;
-    try {
-        y = lire_nombre(s);
-    } catch (const vorlan::erreur_conversion&) {
-        VERIFIER(!"the writer wrote a text the reader refuses");
-    }
+    const vorlan::nombre_lu lu = lire_nombre(s);
+    VERIFIER(lu.ok); // the writer never writes a text the reader refuses
+    const double y = lu.valeur;
     VERIFIER(std::isfinite(y));
     VERIFIER(ecrire_nombre(y, separateur) == s);
 

@@ -173,13 +173,13 @@ QString dossier_copie_demo()
     return QDir(cache).filePath(QStringLiteral("vorlan-demo"));
 }
 
-resultat preparer_demo(QString& dossier)
+resultat_de<QString> preparer_demo()
 {
     const QString copie = dossier_copie_demo();
     const resultat r = renouveler_demo(dossier_demo(), copie);
-    if (r)
-        dossier = copie;
-    return r;
+    if (!r)
+        return resultat_de<QString>::echec(r.message);
+    return resultat_de<QString>::succes(copie);
 }
 
 } // namespace vorlan

@@ -32,8 +32,8 @@ QString dossier_demo();
 // ${XDG_CACHE_HOME:-$HOME/.cache}/vorlan-demo.
 QString dossier_copie_demo();
 
-// A fresh demo (renouveler_demo) in dossier_copie_demo(): on success
-// `dossier` is the copy's folder; on failure the French reason.
-resultat preparer_demo(QString& dossier);
+// A fresh demo (renouveler_demo) in dossier_copie_demo(): on success the
+// copy's folder; on failure the French reason.
+resultat_de<QString> preparer_demo();
 
 } // namespace vorlan

@@ -32,18 +32,19 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlan"));
     QApplication::setApplicationVersion(QStringLiteral(VORLAN_VERSION));
-    vorlan::installer_traductions(app);
+    vorlan::installer_traductions_ou_avertir(app);
     // Every window of the program, the welcome window first, carries its icon.
     QApplication::setWindowIcon(vorlan::icone_vorlan());
 
     if (o.demo) {
-        const vorlan::resultat r = vorlan::preparer_demo(o.dossier);
+        const vorlan::resultat_de<QString> r = vorlan::preparer_demo();
         if (!r) {
             std::cerr << "vorlan : " << r.message.toStdString() << std::endl;
             if (!vorlan::sans_fenetre(o))
                 QMessageBox::critical(nullptr, QStringLiteral("Vorlan"), r.message);
             return 1;
         }
+        o.dossier = r.valeur;
     }
 
     if (!o.ordres.isEmpty() || o.vues || o.image || o.courrier)

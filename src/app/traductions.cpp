@@ -9,7 +9,7 @@
 
 namespace vorlan {
 
-bool installer_traductions(QCoreApplication& application, QString* raison)
+resultat installer_traductions(QCoreApplication& application)
 {
     // The program speaks French to everyone, so Qt's texts follow French
     // rather than the system locale.
@@ -18,21 +18,19 @@ bool installer_traductions(QCoreApplication& application, QString* raison)
     if (!traducteur->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"),
                           QStringLiteral("_"), dossier)) {
         delete traducteur;
-        if (raison)
-            *raison = QStringLiteral("Traductions françaises de Qt introuvables dans « %1 » "
-                                     "(paquet qt6-translations-l10n) : les boutons standard restent en anglais.")
-                          .arg(dossier);
-        return false;
+        return resultat::echec(QStringLiteral("Traductions françaises de Qt introuvables dans « %1 » "
+                                              "(paquet qt6-translations-l10n) : les boutons standard restent en anglais.")
+                                   .arg(dossier));
     }
     QCoreApplication::installTranslator(traducteur);
-    return true;
+    return resultat::succes();
 }
 
-void installer_traductions(QCoreApplication& application)
+void installer_traductions_ou_avertir(QCoreApplication& application)
 {
-    QString raison;
-    if (!installer_traductions(application, &raison))
-        std::cerr << "vorlan : " << raison.toStdString() << std::endl;
+    const resultat r = installer_traductions(application);
+    if (!r)
+        std::cerr << "vorlan : " << r.message.toStdString() << std::endl;
 }
 
 } // namespace vorlan

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "files/resultat.h"
 
 class QCoreApplication;
 
@@ -8,11 +8,11 @@ namespace vorlan {
 
 // Loads Qt's own French texts (standard buttons, file chooser, messages of
 // the command-line parser) whatever the user's locale, from Qt's
-// translations folder. Returns false, leaving Qt's English texts, when they
-// are not installed; `raison` then says so in French.
-bool installer_traductions(QCoreApplication& application, QString* raison);
+// translations folder. Fails, leaving Qt's English texts, when they are not
+// installed, saying so in French.
+resultat installer_traductions(QCoreApplication& application);
 
 // The same, reporting a missing translation on the error output.
-void installer_traductions(QCoreApplication& application);
+void installer_traductions_ou_avertir(QCoreApplication& application);
 
 } // namespace vorlan

@@ -92,16 +92,16 @@ accueil::accueil(const QString& dossier, verificateur verifier, dossiers_recents
     btnDemo->setAutoDefault(false);
     btnDemo->hide();
     connect(btnDemo, &QPushButton::clicked, this, [this] {
-        QString d;
-        const resultat r = preparer_demo_ ? preparer_demo_(d)
-                                          : resultat::echec(QStringLiteral("Pas de partie de démonstration."));
+        const resultat_de<QString> r =
+            preparer_demo_ ? preparer_demo_()
+                           : resultat_de<QString>::echec(QStringLiteral("Pas de partie de démonstration."));
         if (!r) {
             lblRaison->setText(r.message);
             lblRaison->show();
             avertir(r.message);
             return;
         }
-        essayer(d);
+        essayer(r.valeur);
     });
 
     btnQuitter = new QPushButton(QStringLiteral("&Quitter"), this);
@@ -131,7 +131,7 @@ accueil::accueil(const QString& dossier, verificateur verifier, dossiers_recents
     btnOuvrir->setFocus();
 }
 
-void accueil::proposer_demo(std::function<resultat(QString& dossier)> preparer)
+void accueil::proposer_demo(std::function<resultat_de<QString>()> preparer)
 {
     preparer_demo_ = std::move(preparer);
     btnDemo->setVisible(static_cast<bool>(preparer_demo_));

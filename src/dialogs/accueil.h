@@ -31,9 +31,9 @@ public:
     // The game folder chosen, once accepted.
     QString dossier() const { return choisi_; }
 
-    // Offers "Partie de démonstration": `preparer` puts the folder of a
-    // fresh demo copy in its argument, or fails with the French reason.
-    void proposer_demo(std::function<resultat(QString& dossier)> preparer);
+    // Offers "Partie de démonstration": `preparer` gives the folder of a
+    // fresh demo copy, or fails with the French reason.
+    void proposer_demo(std::function<resultat_de<QString>()> preparer);
 
     // The folder chooser: the folder picked from `depart`, empty when
     // cancelled. Tests replace it.
@@ -61,7 +61,7 @@ private:
     QString dossier_;
     verificateur verifier_;
     dossiers_recents& recents_;
-    std::function<resultat(QString&)> preparer_demo_;
+    std::function<resultat_de<QString>()> preparer_demo_;
     QString choisi_;
 
     QLabel* lblTitre = nullptr;

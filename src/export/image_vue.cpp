@@ -285,7 +285,7 @@ repere echelle_initiale(const plateau& p)
     // As Map is sized at a zoom: single precision twips.
     const double z = p.zoom_initial;
     return {static_cast<float>(z * p.largeur_carte), static_cast<float>(p.hauteur_carte * z),
-            p.partie.largeur_plateau, p.partie.hauteur_plateau};
+            p.j.largeur_plateau, p.j.hauteur_plateau};
 }
 
 QImage image_vue(const jeu& j, QRgb fond, int observateur, const std::vector<int>& vus,

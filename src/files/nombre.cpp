@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cfloat>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 namespace vorlan {
@@ -22,9 +23,16 @@ constexpr long long exposant_max = 1'000'000'000'000LL;
 bool est_blanc(char c) { return c == ' ' || c == '\t'; }
 bool est_chiffre(char c) { return c >= '0' && c <= '9'; }
 
-[[noreturn]] void refuser(std::string_view texte)
+// A reading: its value, or the piece of text refused, which the sentence of
+// the failure quotes (its first 80 characters).
+struct lecture {
+    std::optional<double> valeur;
+    std::string refus;
+};
+
+lecture refuser(std::string_view piece)
 {
-    throw erreur_conversion("pas un nombre : \"" + std::string(texte.substr(0, 80)) + "\"");
+    return {std::nullopt, std::string(piece.substr(0, 80))};
 }
 
 std::string_view sans_blancs(std::string_view t)
@@ -77,7 +85,7 @@ double decimal(const std::string& chiffres, long long exposant)
 // sign, digits with an optional fraction, an optional exponent ("E" or "e",
 // optional sign, digits). Nothing else: no "inf", "nan", hexadecimal or
 // thousands separators; a result out of the double range is refused.
-double convertir(std::string_view piece)
+lecture convertir(std::string_view piece)
 {
     const std::string_view t = sans_blancs(piece);
     std::size_t k = 0;
@@ -100,19 +108,19 @@ double convertir(std::string_view piece)
         }
     }
     if (!vu_chiffre)
-        refuser(piece);
+        return refuser(piece);
     long long exposant = 0;
     if (k < t.size() && (t[k] == 'E' || t[k] == 'e')) {
         if (!entier_signe(t.substr(k + 1), exposant))
-            refuser(piece);
+            return refuser(piece);
         k = t.size();
     }
     if (k != t.size())
-        refuser(piece);
+        return refuser(piece);
     const double v = decimal(chiffres, exposant + decalage);
     if (!std::isfinite(v))
-        refuser(piece);
-    return negatif ? -v : v;
+        return refuser(piece);
+    return {negatif ? -v : v, {}};
 }
 
 // Digits of a piece that is only an optionally signed run of digits between
@@ -165,8 +173,6 @@ double fois_puissance_de_dix(double m, double X)
     return X < 0 ? m / std::pow(10.0, -X) : m * std::pow(10.0, X);
 }
 
-} // namespace
-
 // The reader scans for the first "." or "," before the last character; the
 // text before it is the whole part (its sign is taken from any "-" met on
 // the way), the text after it the fraction, whose divisor counts every
@@ -177,12 +183,12 @@ double fois_puissance_de_dix(double m, double X)
 // result is computed as one decimal, rounded once, so that a written number
 // reads back as the nearest double. Other pieces follow the same formula in
 // floating point.
-double lire_nombre(const std::string& texte)
+lecture lire(const std::string& texte)
 {
     const std::string_view t(texte);
     const std::size_t L = t.size();
     if (L == 0)
-        refuser(t);
+        return refuser(t);
 
     // 1-based positions as in the description above; i stops on a separator
     // found before the last character, or at L.
@@ -224,20 +230,43 @@ double lire_nombre(const std::string& texte)
         const double v = decimal(chiffres_entier + std::string(fraction),
                                  X - static_cast<long long>(fraction.size()));
         if (!std::isfinite(v))
-            refuser(t);
-        return sign * v;
+            return refuser(t);
+        return {sign * v, {}};
     }
 
-    const double entier = std::fabs(convertir(avant));
-    const double F = convertir(fraction);
+    lecture entier = convertir(avant);
+    if (!entier.valeur)
+        return entier;
+    lecture F = convertir(fraction);
+    if (!F.valeur)
+        return F;
     const double m =
-        (entier + fois_puissance_de_dix(F, -static_cast<double>(fraction.size()))) * sign;
+        (std::fabs(*entier.valeur) + fois_puissance_de_dix(*F.valeur, -static_cast<double>(fraction.size()))) * sign;
     double v = m;
-    if (exposant_present)
-        v = fois_puissance_de_dix(m, convertir(apres));
+    if (exposant_present) {
+        lecture X_reel = convertir(apres);
+        if (!X_reel.valeur)
+            return X_reel;
+        v = fois_puissance_de_dix(m, *X_reel.valeur);
+    }
     if (!std::isfinite(v))
-        refuser(t);
-    return v;
+        return refuser(t);
+    return {v, {}};
+}
+
+} // namespace
+
+std::optional<double> essayer_nombre(const std::string& texte)
+{
+    return lire(texte).valeur;
+}
+
+nombre_lu lire_nombre(const std::string& texte)
+{
+    const lecture l = lire(texte);
+    if (l.valeur)
+        return nombre_lu::succes(*l.valeur);
+    return nombre_lu::echec(QStringLiteral("pas un nombre : \"") + QString::fromStdString(l.refus) + QLatin1Char('"'));
 }
 
 // The general form of at most 15 significant digits is what

@@ -1,34 +1,26 @@
 #pragma once
 
+#include "files/resultat.h"
+
 #include <QChar>
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 namespace vorlan {
 
-// Raised by lire_nombre for a text that is not a number.
-class erreur_conversion : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// One field read as a number: its value, or the French sentence saying
+// that the text is not one.
+using nombre_lu = resultat_de<double>;
 
 // Reads one field of a game file as a number: "." or "," as the decimal
 // separator, a leading sign, a capital "E" exponent. Locale-independent.
-double lire_nombre(const std::string& texte);
+nombre_lu lire_nombre(const std::string& texte);
 
 // The same reading for callers that treat a bad field as a value, not an
 // error: nothing when the text is not a number.
-inline std::optional<double> essayer_nombre(const std::string& texte)
-{
-    try {
-        return lire_nombre(texte);
-    } catch (const erreur_conversion&) {
-        return std::nullopt;
-    }
-}
+std::optional<double> essayer_nombre(const std::string& texte);
 
 // Writes a number in the general form the game files use: at most 15
 // significant digits, no trailing zeros, exponent form ("1,5E-05", "1E+15")

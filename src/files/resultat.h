@@ -17,4 +17,14 @@ struct [[nodiscard]] resultat {
     explicit operator bool() const { return ok; }
 };
 
+// The same outcome carrying what the operation made when it succeeds (a
+// number read, a folder prepared).
+template <class T>
+struct [[nodiscard]] resultat_de : resultat {
+    T valeur{};
+
+    static resultat_de succes(T valeur) { return {{}, std::move(valeur)}; }
+    static resultat_de echec(QString message) { return {{false, std::move(message)}, T{}}; }
+};
+
 } // namespace vorlan

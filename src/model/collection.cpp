@@ -60,7 +60,9 @@ int collection::sous_le_point(double x, double y, int sauf) const
 collection::iterator collection::begin() const { return iterator(pieces_.begin()); }
 collection::iterator collection::end() const { return iterator(pieces_.end()); }
 
-zepion& collection::Add(const fiche_piece& f, const std::string& sKey)
+namespace {
+
+std::unique_ptr<zepion> piece(const fiche_piece& f)
 {
     auto p = std::make_unique<zepion>();
     p->set_Posx(f.Posx);
@@ -74,7 +76,20 @@ zepion& collection::Add(const fiche_piece& f, const std::string& sKey)
     p->set_glissade2(f.glissade2);
     p->set_glissade3(f.glissade3);
     p->set_glissade4(f.glissade4);
-    return *pieces_.add(std::move(p), sKey);
+    return p;
+}
+
+} // namespace
+
+zepion& collection::Add(const fiche_piece& f)
+{
+    return *pieces_.add(piece(f));
+}
+
+zepion* collection::Add(const fiche_piece& f, const std::string& sKey)
+{
+    std::unique_ptr<zepion>* p = pieces_.add(piece(f), sKey);
+    return p ? p->get() : nullptr;
 }
 
 } // namespace vorlan

@@ -4,7 +4,6 @@
 #include "zepion.h"
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,12 +36,17 @@ public:
     collection(collection&&) = default;
     collection& operator=(collection&&) = default;
 
-    zepion& Item(int index) { return *pieces_.at(index); } // 1-based; throws std::out_of_range
+    zepion& Item(int index) { return *pieces_.at(index); } // 1-based, from 1 to Count()
     const zepion& Item(int index) const { return *pieces_.at(index); }
-    zepion& Item(const std::string& key) { return *pieces_.at(key); }
+    // The piece of a key; null when none has it.
+    zepion* Item(const std::string& key)
+    {
+        std::unique_ptr<zepion>* p = pieces_.trouver(key);
+        return p ? p->get() : nullptr;
+    }
     int Count() const { return pieces_.count(); }
     void Remove(int index) { pieces_.remove(index); }
-    void Remove(const std::string& key) { pieces_.remove(key); }
+    bool Remove(const std::string& key) { return pieces_.remove(key); } // false when no piece has it
     void clean_collection();
 
     // Index of the piece whose centre is nearest to (x, y) inches; the lowest
@@ -53,9 +57,10 @@ public:
     // Piece `sauf` is left out.
     int sous_le_point(double x, double y, int sauf = 0) const;
 
-    // Appends a piece made from `fiche` (its heading normalised); a non-empty
-    // key must be new.
-    zepion& Add(const fiche_piece& fiche, const std::string& sKey = {});
+    // Appends a piece made from `fiche` (its heading normalised).
+    zepion& Add(const fiche_piece& fiche);
+    // The same under a key; null, adding nothing, when the key is taken.
+    zepion* Add(const fiche_piece& fiche, const std::string& sKey);
 
     // Enumeration in position order.
     class iterator;

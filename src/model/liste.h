@@ -1,6 +1,7 @@
 #pragma once
 
-#include <stdexcept>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,23 +12,39 @@ namespace vorlan {
 template <class T>
 class liste {
 public:
-    T& add(T item, const std::string& key)
+    T& add(T item)
     {
-        if (!key.empty() && index_of(key) != 0)
-            throw std::invalid_argument("duplicate key");
         items_.push_back(std::move(item));
-        keys_.push_back(key);
+        keys_.emplace_back();
         return items_.back();
     }
+    // Appends under a key; nothing is added, and the answer is null, when a
+    // non-empty key is already taken.
+    T* add(T item, const std::string& key)
+    {
+        if (!key.empty() && index_of(key) != 0)
+            return nullptr;
+        items_.push_back(std::move(item));
+        keys_.push_back(key);
+        return &items_.back();
+    }
 
+    // Positions run from 1 to count(); any other is a fault of the caller,
+    // which always checks first, and stops the program as the standard
+    // containers' checked access would.
     T& at(int index)
     {
         if (index < 1 || index > count())
-            throw std::out_of_range("position out of range");
+            hors_limites();
         return items_[static_cast<size_t>(index - 1)];
     }
     const T& at(int index) const { return const_cast<liste*>(this)->at(index); }
-    T& at(const std::string& key) { return at(checked_index(key)); }
+    // The item of a key; null when no item has it.
+    T* trouver(const std::string& key)
+    {
+        const int i = index_of(key);
+        return i == 0 ? nullptr : &items_[static_cast<size_t>(i - 1)];
+    }
 
     int count() const { return static_cast<int>(items_.size()); }
     // The key of item `index` (1-based); empty when it has none.
@@ -43,12 +60,25 @@ public:
         items_.erase(items_.begin() + (index - 1));
         keys_.erase(keys_.begin() + (index - 1));
     }
-    void remove(const std::string& key) { remove(checked_index(key)); }
+    // False, removing nothing, when no item has the key.
+    bool remove(const std::string& key)
+    {
+        const int i = index_of(key);
+        if (i == 0)
+            return false;
+        remove(i);
+        return true;
+    }
 
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
 private:
+    [[noreturn]] static void hors_limites()
+    {
+        std::fputs("vorlan : position out of range\n", stderr);
+        std::abort();
+    }
     int index_of(const std::string& key) const
     {
         if (key.empty())
@@ -57,13 +87,6 @@ private:
             if (keys_[i] == key)
                 return static_cast<int>(i) + 1;
         return 0;
-    }
-    int checked_index(const std::string& key) const
-    {
-        const int i = index_of(key);
-        if (i == 0)
-            throw std::out_of_range("no item with that key");
-        return i;
     }
 
     std::vector<T> items_;

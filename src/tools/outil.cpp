@@ -26,10 +26,10 @@ void pas_voiture(plateau& p, etat_souris& e, hote_outils& hote, bool pivoter, po
     const bool premier = !e.deplacement_memorise;
     e.deplacement_memorise = true;
     hote.activer_minuterie();
-    hote.pas_geste(p.partie, genre_piece::voiture, pivoter, t.X, t.Y, premier);
+    hote.pas_geste(p.j, genre_piece::voiture, pivoter, t.X, t.Y, premier);
     ++e.compteur_traces;
-    draw(p.partie.voitures.Item(p.partie.voiture_courante), p.Map, p.partie.largeur_plateau,
-         p.partie.hauteur_plateau, rouge);
+    draw(p.j.voitures.Item(p.j.voiture_courante), p.Map, p.j.largeur_plateau,
+         p.j.hauteur_plateau, rouge);
 }
 
 void pas_objet(plateau& p, etat_souris& e, hote_outils& hote, bool tourner, point_plateau t)
@@ -37,10 +37,10 @@ void pas_objet(plateau& p, etat_souris& e, hote_outils& hote, bool tourner, poin
     const bool premier = !e.geste_objet;
     e.geste_objet = true;
     hote.activer_minuterie();
-    hote.pas_geste(p.partie, genre_piece::decor, tourner, t.X, t.Y, premier);
+    hote.pas_geste(p.j, genre_piece::decor, tourner, t.X, t.Y, premier);
     ++e.compteur_traces;
-    draw(p.partie.decors.Item(p.partie.objet_courant), p.Map, p.partie.largeur_plateau,
-         p.partie.hauteur_plateau, rouge);
+    draw(p.j.decors.Item(p.j.objet_courant), p.Map, p.j.largeur_plateau,
+         p.j.hauteur_plateau, rouge);
 }
 
 } // namespace
@@ -48,7 +48,7 @@ void pas_objet(plateau& p, etat_souris& e, hote_outils& hote, bool tourner, poin
 void mouse_down(plateau& p, etat_souris& e, hote_outils& hote, int button, int shift, float x,
                 float y)
 {
-    const int avant = p.partie.voiture_courante;
+    const int avant = p.j.voiture_courante;
     // A press, a key held or not, starts a new gesture of a scenery piece.
     if (button != 0)
         e.geste_objet = false;
@@ -58,9 +58,9 @@ void mouse_down(plateau& p, etat_souris& e, hote_outils& hote, int button, int s
         return; // a view of no size shows nothing to click on
 
     const point_plateau t = vers_plateau(p, x, y);
-    const int choisie = p.partie.voitures.nearest(t.X, t.Y);
+    const int choisie = p.j.voitures.nearest(t.X, t.Y);
     if (choisie != 0) { // no vehicle: nothing to select
-        p.partie.voiture_courante = choisie;
+        p.j.voiture_courante = choisie;
         if (choisie != avant)
             hote.rafraichir_plateau();
     }
@@ -69,7 +69,7 @@ void mouse_down(plateau& p, etat_souris& e, hote_outils& hote, int button, int s
     case outil_souris::tir_attend_origine:
         // The shooter is the vehicle this click selects; the later clicks
         // select whatever lies nearest the aim and the arc.
-        e.tireur = p.partie.a_vehicule() ? p.partie.voiture_courante : 0;
+        e.tireur = p.j.a_vehicule() ? p.j.voiture_courante : 0;
         e.point1_x = x;
         e.point1_y = y;
         e.outil = outil_souris::tir_attend_visee;
@@ -103,14 +103,14 @@ void mouse_move(plateau& p, etat_souris& e, hote_outils& hote, int button, int s
         return;
     const point_plateau t = vers_plateau(p, x, y);
 
-    if (e.outil != outil_souris::mesure_en_cours && p.partie.a_vehicule())
-        hote.montrer_legende(ligne_etat(p.partie, t.X, t.Y, hote.separateur()));
+    if (e.outil != outil_souris::mesure_en_cours && p.j.a_vehicule())
+        hote.montrer_legende(ligne_etat(p.j, t.X, t.Y, hote.separateur()));
 
     if (shift == touche_shift) {
-        if (p.partie.a_vehicule() && (button == bouton_gauche || button == bouton_droit))
+        if (p.j.a_vehicule() && (button == bouton_gauche || button == bouton_droit))
             pas_voiture(p, e, hote, button == bouton_droit, t);
     } else if (shift == touche_ctrl) {
-        if (p.partie.a_objet() && (button == bouton_gauche || button == bouton_droit))
+        if (p.j.a_objet() && (button == bouton_gauche || button == bouton_droit))
             pas_objet(p, e, hote, button == bouton_droit, t);
     } else {
         // Any other move ends a drag.

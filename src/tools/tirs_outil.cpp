@@ -198,7 +198,7 @@ bool clic_arc(plateau& p, etat_souris& e, hote_outils& hote, double x, double y)
     hote.rafraichir_plateau();
     const bool autre = hote.question(QStringLiteral("veux tu faire un autre tir ?"),
                                      QStringLiteral("On r'met ça ?"));
-    hote.tir_trace(t, garde, autre, nom_tireur(p.partie, e.tireur), nom_cible(p.partie, e.tireur, t.X2, t.Y2));
+    hote.tir_trace(t, garde, autre, nom_tireur(p.j, e.tireur), nom_cible(p.j, e.tireur, t.X2, t.Y2));
     return autre;
 }
 
@@ -225,8 +225,8 @@ void pas_mesure(plateau& p, const etat_souris& e, hote_outils& hote, double x, d
     const double dy = m.dy_plateau(double(e.point1_y) - y);
     const double D = couper_mille(std::sqrt(dx * dx + dy * dy));
     QString titre = QStringLiteral("D=") + texte_nombre(D, hote.separateur());
-    if (p.partie.a_vehicule())
-        titre += QLatin1Char(' ') + ligne_etat(p.partie, m.x_plateau(x), m.y_plateau(y), hote.separateur());
+    if (p.j.a_vehicule())
+        titre += QLatin1Char(' ') + ligne_etat(p.j, m.x_plateau(x), m.y_plateau(y), hote.separateur());
     hote.montrer_legende(titre);
     p.Map.line(e.point1_x, e.point1_y, x, y, couleur_aleatoire(hote));
 }

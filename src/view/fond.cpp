@@ -28,7 +28,7 @@ int taille_pixels(double twips)
 
 void peindre_fond(plateau& p)
 {
-    peindre_fond(p.Map, p.partie, p.echelle());
+    peindre_fond(p.Map, p.j, p.echelle());
 }
 
 void peindre_fond(picture_box& vue, const jeu& j, const repere& e)
@@ -41,7 +41,7 @@ void peindre_fond(picture_box& vue, const jeu& j, const repere& e)
 
 QRgb couleur_fond(const plateau& p, double x, double y)
 {
-    return couleur_fond(p.partie, p.echelle(), p.Map.background(), x, y);
+    return couleur_fond(p.j, p.echelle(), p.Map.background(), x, y);
 }
 
 QRgb couleur_fond(const jeu& j, const repere& e, QRgb couleur_vide, double x, double y)

@@ -6,7 +6,7 @@
 
 namespace vorlan {
 
-plateau::plateau(jeu& j) : partie(j)
+plateau::plateau(jeu& j) : j(j)
 {
     // Pieces are numbered from 1: element 0 of each picture array stays empty.
     imgcars.resize(1);
@@ -17,7 +17,7 @@ plateau::plateau(jeu& j) : partie(j)
 void plateau::mise_en_place(int largeur_fenetre)
 {
     largeur_carte = 1695;
-    hauteur_carte = static_cast<float>(largeur_carte * partie.hauteur_plateau / partie.largeur_plateau);
+    hauteur_carte = static_cast<float>(largeur_carte * j.hauteur_plateau / j.largeur_plateau);
     zoom = largeur_fenetre * twips_par_pixel / largeur_carte;
     zoom_initial = zoom;
     zoom_rendu = 0;
@@ -47,7 +47,7 @@ const QImage& plateau::picture(const QString& fichier)
 {
     auto it = pictures_.find(fichier);
     if (it == pictures_.end())
-        it = pictures_.insert(fichier, decoder_piece(partie, fichier));
+        it = pictures_.insert(fichier, decoder_piece(j, fichier));
     return it.value();
 }
 

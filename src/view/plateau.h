@@ -57,12 +57,12 @@ struct image_piece {
 // the game it was made for and changes only the selection in it.
 class plateau {
 public:
-    explicit plateau(jeu& partie);
+    explicit plateau(jeu& j);
     plateau(const plateau&) = delete;
     plateau& operator=(const plateau&) = delete;
 
     // The game shown.
-    jeu& partie;
+    jeu& j;
 
     // Board view geometry (twips) and zoom.
     float largeur_carte = 1695;
@@ -116,7 +116,7 @@ public:
     double W() const { return Map.width(); }
     double H() const { return Map.height(); }
     // The mapper between the game's inches and Map's twips.
-    repere echelle() const { return {W(), H(), partie.largeur_plateau, partie.hauteur_plateau}; }
+    repere echelle() const { return {W(), H(), j.largeur_plateau, j.hauteur_plateau}; }
 
     void attente(const QString& texte) const { if (renommer) renommer(texte); }
     void fin_attente() const { if (fermer_attente) fermer_attente(); }

@@ -180,9 +180,9 @@ void poser(picture_box& map, const image_piece& box)
 // Every object's image, then every vehicle's, ANDed over the board.
 void poser_tout(plateau& p)
 {
-    for (int i = 1; i <= p.partie.decors.Count() && i < static_cast<int>(p.imgobjs.size()); ++i)
+    for (int i = 1; i <= p.j.decors.Count() && i < static_cast<int>(p.imgobjs.size()); ++i)
         poser(p.Map, p.imgobjs[static_cast<size_t>(i)]);
-    for (int i = 1; i <= p.partie.voitures.Count() && i < static_cast<int>(p.imgcars.size()); ++i)
+    for (int i = 1; i <= p.j.voitures.Count() && i < static_cast<int>(p.imgcars.size()); ++i)
         poser(p.Map, p.imgcars[static_cast<size_t>(i)]);
 }
 
@@ -204,7 +204,7 @@ void rendre_pieces(plateau& p, int fils)
         image_piece* box;
         QImage picture;
     };
-    const jeu& j = p.partie;
+    const jeu& j = p.j;
     const int nv = j.voitures.Count();
     const int no = j.objet_courant == 0 ? 0 : j.decors.Count();
     if (nv > 0)
@@ -297,45 +297,45 @@ image_piece rendre_image(const QImage& picture, const zepion& piece, const reper
 
 void dessiner_voiture(plateau& p, int i)
 {
-    if (!existe(p.partie.voitures, i))
+    if (!existe(p.j.voitures, i))
         return;
-    rendre(p, p.partie.voitures.Item(i), element(p.imgcars, i));
+    rendre(p, p.j.voitures.Item(i), element(p.imgcars, i));
     placer_voiture(p, i);
 }
 
 void placer_voiture(plateau& p, int i)
 {
-    if (!existe(p.partie.voitures, i))
+    if (!existe(p.j.voitures, i))
         return;
-    placer(p, p.partie.voitures.Item(i), element(p.imgcars, i));
+    placer(p, p.j.voitures.Item(i), element(p.imgcars, i));
 }
 
 void dessiner_objet(plateau& p, int i)
 {
-    if (p.partie.objet_courant == 0 || !existe(p.partie.decors, i))
+    if (p.j.objet_courant == 0 || !existe(p.j.decors, i))
         return;
-    rendre(p, p.partie.decors.Item(i), element(p.imgobjs, i));
+    rendre(p, p.j.decors.Item(i), element(p.imgobjs, i));
     placer_objet(p, i);
 }
 
 void placer_objet(plateau& p, int i)
 {
-    if (!existe(p.partie.decors, i))
+    if (!existe(p.j.decors, i))
         return;
-    placer(p, p.partie.decors.Item(i), element(p.imgobjs, i));
+    placer(p, p.j.decors.Item(i), element(p.imgobjs, i));
 }
 
 void rafraichir_plateau(plateau& p)
 {
     p.Map.refresh();
-    draw(p.partie.voitures, p.Map, p.partie.largeur_plateau, p.partie.hauteur_plateau, p.partie.voiture_courante);
-    draw(p.partie.decors, p.Map, p.partie.largeur_plateau, p.partie.hauteur_plateau, p.partie.objet_courant);
+    draw(p.j.voitures, p.Map, p.j.largeur_plateau, p.j.hauteur_plateau, p.j.voiture_courante);
+    draw(p.j.decors, p.Map, p.j.largeur_plateau, p.j.hauteur_plateau, p.j.objet_courant);
     // Only the selected pieces can have moved since their last render.
-    dessiner_voiture(p, p.partie.voiture_courante);
-    dessiner_objet(p, p.partie.objet_courant);
+    dessiner_voiture(p, p.j.voiture_courante);
+    dessiner_objet(p, p.j.objet_courant);
     poser_tout(p);
     if (p.ecrire_noms)
-        writename(p.partie.voitures, p.Map, p.partie.largeur_plateau, p.partie.hauteur_plateau, p.partie.voiture_courante);
+        writename(p.j.voitures, p.Map, p.j.largeur_plateau, p.j.hauteur_plateau, p.j.voiture_courante);
     if (p.marque_selection) {
         marquer_selection(p);
         marquer_contacts(p);
@@ -367,17 +367,17 @@ void marquer_contacts(plateau& p)
         }
     };
     for (int i : p.contacts_voitures)
-        if (existe(p.partie.voitures, i))
-            contour(p.partie.voitures.Item(i));
+        if (existe(p.j.voitures, i))
+            contour(p.j.voitures.Item(i));
     for (int i : p.contacts_decors)
-        if (existe(p.partie.decors, i))
-            contour(p.partie.decors.Item(i));
+        if (existe(p.j.decors, i))
+            contour(p.j.decors.Item(i));
 }
 
 void marquer_selection(plateau& p)
 {
-    const int i = p.partie.voiture_courante;
-    if (!existe(p.partie.voitures, i) || i >= static_cast<int>(p.imgcars.size()))
+    const int i = p.j.voiture_courante;
+    if (!existe(p.j.voitures, i) || i >= static_cast<int>(p.imgcars.size()))
         return;
     const image_piece& b = p.imgcars[static_cast<size_t>(i)];
     if (b.image.isNull() && !b.differe)
@@ -421,7 +421,7 @@ void reconstruire(plateau& p, const std::function<void()>& tirs, int fils)
     p.Map.cls();
     peindre_fond(p);
     if (p.grille)
-        dessiner_grille(p.Map, entier(p.partie.largeur_plateau), entier(p.partie.hauteur_plateau));
+        dessiner_grille(p.Map, entier(p.j.largeur_plateau), entier(p.j.hauteur_plateau));
     p.zoom_rendu = p.zoom;
     rendre_pieces(p, fils);
     // The ghosts: the pieces as they stand now, kept in the persistent layer.
@@ -441,7 +441,7 @@ void repeindre_fond_nu(plateau& p, const QString& texte)
     p.Map.cls();
     peindre_fond(p);
     if (p.grille)
-        dessiner_grille(p.Map, entier(p.partie.largeur_plateau), entier(p.partie.hauteur_plateau));
+        dessiner_grille(p.Map, entier(p.j.largeur_plateau), entier(p.j.hauteur_plateau));
     p.Map.set_memoire(false);
     if (!texte.isEmpty())
         p.fin_attente();
@@ -460,7 +460,7 @@ void basculer_grille(plateau& p)
     if (p.grille) {
         // Over whatever the persistent layer holds, ghosts and shots kept.
         p.Map.set_memoire(true);
-        dessiner_grille(p.Map, entier(p.partie.largeur_plateau), entier(p.partie.hauteur_plateau));
+        dessiner_grille(p.Map, entier(p.j.largeur_plateau), entier(p.j.hauteur_plateau));
         p.Map.set_memoire(false);
     } else {
         repeindre_fond_nu(p, texte_attente);
@@ -494,10 +494,10 @@ resultat exporter_bmp(plateau& p, const QString& nom)
 
 void tracer_lignes_de_tir(plateau& p)
 {
-    if (!existe(p.partie.voitures, p.partie.voiture_courante))
+    if (!existe(p.j.voitures, p.j.voiture_courante))
         return;
-    const zepion& v = p.partie.voitures.Item(p.partie.voiture_courante);
-    const int a = entier(p.partie.largeur_plateau), b = entier(p.partie.hauteur_plateau);
+    const zepion& v = p.j.voitures.Item(p.j.voiture_courante);
+    const int a = entier(p.j.largeur_plateau), b = entier(p.j.hauteur_plateau);
     const QRgb vert = qRgb(0, 255, 0), vert_fonce = qRgb(0, 128, 0);
     const double A = v.Angle();
     if (v.h() > 1) {

@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 
 using namespace vorlan;
-using vorlan::test::partie_test;
+using vorlan::test::jeu_test;
 
 namespace {
 
@@ -33,7 +33,7 @@ QAction* action_du_raccourci(Vorlan& w, const QKeySequence& k)
 
 TEST(aide, every_key_of_the_help_does_what_it_says)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     const QRegularExpression lettre(QStringLiteral("^  ([A-Za-z]) \\S"));

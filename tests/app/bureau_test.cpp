@@ -24,13 +24,6 @@ using namespace vorlan::test;
 
 namespace {
 
-void trigger(Vorlan& w, const QString& name)
-{
-    QAction* a = w.action(name);
-    ASSERT_NE(a, nullptr) << name.toStdString();
-    a->trigger();
-}
-
 QStringList cochees(Vorlan& w)
 {
     QStringList c;
@@ -45,7 +38,7 @@ QStringList cochees(Vorlan& w)
 
 TEST(bureau, the_corner_shows_the_folder_the_turn_and_the_zoom)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     auto* coin = qobject_cast<QLabel*>(w->menuBar()->cornerWidget(Qt::TopRightCorner));
@@ -67,7 +60,7 @@ TEST(bureau, the_corner_shows_the_folder_the_turn_and_the_zoom)
 // the largest such zoom; the mark follows the zoom in use.
 TEST(bureau, fit_to_the_window_shows_the_whole_board_and_the_mark_follows)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     EXPECT_EQ(cochees(*w), QStringList{QStringLiteral("mnu_zoomx(1)")});
@@ -114,7 +107,7 @@ TEST(bureau, fit_to_the_window_shows_the_whole_board_and_the_mark_follows)
 // is open; a click that selects shows the vehicle chosen at once.
 TEST(bureau, the_caption_is_never_the_old_games_or_the_old_vehicles)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     trigger(*w, "mnu_translate");
@@ -149,7 +142,7 @@ TEST(bureau, the_caption_is_never_the_old_games_or_the_old_vehicles)
 
 TEST(bureau, the_window_has_its_icon_and_keeps_its_place)
 {
-    partie_test game;
+    jeu_test game;
     QTemporaryDir reglages;
     const QString fichier = QDir(reglages.path()).filePath("vorlan.ini");
     {
@@ -170,7 +163,7 @@ TEST(bureau, the_window_has_its_icon_and_keeps_its_place)
 // The window grows to show the whole board at x1 when it opens.
 TEST(bureau, the_window_opens_tall_enough_for_the_board_at_x1)
 {
-    partie_test game;
+    jeu_test game;
     auto w = std::make_unique<Vorlan>();
     w->signaler = [](const QString&) {};
     w->regler_separateur(QLatin1Char('.'));
@@ -189,7 +182,7 @@ TEST(bureau, the_window_opens_tall_enough_for_the_board_at_x1)
 // The print job carries the game's name, which the PDF keeps as its title.
 TEST(bureau, the_print_job_is_named_after_the_game_and_its_turn)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     trigger(*w, "mnu_nouveau_tour");

@@ -9,18 +9,18 @@
 
 namespace vorlan::test {
 
-QString partie_test::default_cars()
+QString jeu_test::default_cars()
 {
     return QStringLiteral("10;16;1.570796326794895;2;4;Noire;noire.png;0;0;0;0\r\n"
                           "30;16;1.570796326794895;2;4;Blanche;blanche.png;0;0;0;0\r\n");
 }
 
-QString partie_test::default_decors()
+QString jeu_test::default_decors()
 {
     return QStringLiteral("24;8;0;2;1;Caisse;noire.png\r\n");
 }
 
-partie_test::partie_test(const QString& cars, const QString& decors) : previous_(QDir::currentPath())
+jeu_test::jeu_test(const QString& cars, const QString& decors) : previous_(QDir::currentPath())
 {
     QImage board(48, 32, QImage::Format_RGB32);
     board.fill(sand());
@@ -42,19 +42,19 @@ partie_test::partie_test(const QString& cars, const QString& decors) : previous_
     QDir::setCurrent(dir_.path());
 }
 
-partie_test::~partie_test()
+jeu_test::~jeu_test()
 {
     QDir::setCurrent(previous_);
 }
 
-void partie_test::write(const QString& name, const QByteArray& bytes) const
+void jeu_test::write(const QString& name, const QByteArray& bytes) const
 {
     QFile f(dir_.filePath(name));
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(bytes);
 }
 
-QByteArray partie_test::read(const QString& name) const
+QByteArray jeu_test::read(const QString& name) const
 {
     QFile f(dir_.filePath(name));
     if (!f.open(QIODevice::ReadOnly))
@@ -62,7 +62,7 @@ QByteArray partie_test::read(const QString& name) const
     return f.readAll();
 }
 
-std::unique_ptr<Vorlan> partie_test::start(const QString& ligne) const
+std::unique_ptr<Vorlan> jeu_test::start(const QString& ligne) const
 {
     auto w = std::make_unique<Vorlan>();
     w->regler_separateur(QLatin1Char('.'));

@@ -12,10 +12,10 @@ namespace vorlan::test {
 
 // A small game in a temporary working directory: a 48 x 32 inch board drawn
 // at one pixel per inch, and the given vehicle and scenery lines.
-class partie_test {
+class jeu_test {
 public:
-    explicit partie_test(const QString& cars = default_cars(), const QString& decors = default_decors());
-    ~partie_test();
+    explicit jeu_test(const QString& cars = default_cars(), const QString& decors = default_decors());
+    ~jeu_test();
 
     QString path(const QString& name) const { return dir_.filePath(name); }
     void write(const QString& name, const QByteArray& bytes) const;
@@ -41,5 +41,8 @@ inline QWidget* map_of(Vorlan& w)
     return w.findChild<QWidget*>(QStringLiteral("Map"));
 }
 void trigger(Vorlan& w, const char* name);
+
+// The former name, for the batch-mode tests until they move to jeu_test.
+using partie_test = jeu_test;
 
 } // namespace vorlan::test

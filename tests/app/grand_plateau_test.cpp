@@ -10,13 +10,13 @@
 #include <QPainter>
 
 using namespace vorlan;
-using vorlan::test::partie_test;
+using vorlan::test::jeu_test;
 
 TEST(grand_plateau, a_7200_by_4800_board_starts_zooms_and_exports)
 {
-    partie_test game;
+    jeu_test game;
     QImage big(7200, 4800, QImage::Format_RGB32);
-    big.fill(partie_test::sand());
+    big.fill(jeu_test::sand());
     {
         QPainter g(&big);
         g.fillRect(3500, 0, 200, 4800, Qt::black); // a wall down the middle

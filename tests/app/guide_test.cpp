@@ -75,7 +75,7 @@ TEST(chercher_guide, depuis_l_arbre_de_construction_le_guide_des_sources)
 
 TEST(guide, dernier_article_du_menu_help_ouvre_le_guide)
 {
-    vorlan::test::partie_test game;
+    vorlan::test::jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QMenu* help = w->findChild<QMenu*>(QStringLiteral("mnu_help0"));

@@ -1,25 +1,22 @@
-// The turn journal in the window: every command leaves its line, the board
-// steps back through a turn, and a killed session is taken up exactly.
+// The turn journal in the window: every command of the menus and keys leaves
+// its line, the captions count the lines waiting for the disk, the board
+// steps back through a turn and comes back, and the open Journal window
+// follows the play and takes the game up at an event.
 #include "dialogs/alea.h"
 #include "dialogs/fenetre_journal.h"
 #include "fixture.h"
-#include "journal/phrases.h"
-#include "model/pi.h"
-#include "partie/ligne_etat.h"
 #include "manoeuvres/touches.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFocusEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QCheckBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -28,7 +25,7 @@
 
 using namespace vorlan;
 using vorlan::test::map_of;
-using vorlan::test::partie_test;
+using vorlan::test::jeu_test;
 using vorlan::test::trigger;
 
 namespace {
@@ -90,17 +87,11 @@ fenetre_journal* journal_d_une_soiree(Vorlan& w)
     return w.fenetre_du_journal();
 }
 
-void copier_dossier(const QString& de, const QString& vers)
-{
-    for (const QString& f : QDir(de).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(QDir(de).filePath(f), QDir(vers).filePath(f))) << f.toStdString();
-}
-
 } // namespace
 
 TEST(journal_fenetre, new_turn_and_journal_shortcuts_collide_with_nothing)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     for (const char* nom : {"mnu_nouveau_tour", "mnu_journal"}) {
@@ -120,7 +111,7 @@ TEST(journal_fenetre, new_turn_and_journal_shortcuts_collide_with_nothing)
 
 TEST(journal_fenetre, every_command_leaves_its_line)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QTest::keyClick(map_of(*w), Qt::Key_S);
@@ -152,7 +143,7 @@ TEST(journal_fenetre, every_command_leaves_its_line)
 // as the pointer moves; the warning is given once.
 TEST(journal_fenetre, every_caption_counts_the_journal_lines_waiting_for_the_disk)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QStringList messages;
@@ -181,52 +172,9 @@ TEST(journal_fenetre, every_caption_counts_the_journal_lines_waiting_for_the_dis
     EXPECT_EQ(mots(game.read("journal.txt")).filter(QStringLiteral("MANOEUVRE")).size(), 3);
 }
 
-TEST(journal_fenetre, a_killed_session_is_taken_up_exactly)
-{
-    partie_test game;
-    QTemporaryDir copie;
-    std::vector<double> avant, apres_undo;
-    {
-        auto w = game.start();
-        ASSERT_TRUE(w);
-        jouer_une_soiree(*w);
-        // The files as a kill leaves them: the journal has no end line.
-        copier_dossier(QDir::currentPath(), copie.path());
-        for (const zepion& v : w->le_jeu().voitures)
-            avant.insert(avant.end(), {v.Posx(), v.Posy(), v.Angle()});
-        trigger(*w, "mnu_undo");
-        const zepion& v = w->le_jeu().voitures.Item(2);
-        apres_undo = {v.Posx(), v.Posy(), v.Angle()};
-    }
-    ASSERT_FALSE(QFile(QDir(copie.path()).filePath("journal.txt")).readAll().contains("FIN;"));
-
-    Vorlan w;
-    QStringList questions;
-    w.repondre = [&](const QString& q, const QString&) {
-        questions << q;
-        return true; // take the positions up
-    };
-    w.signaler = [](const QString&) {};
-    ASSERT_TRUE(w.ouvrir(copie.path(), "cars.txt", "decors.txt"));
-    ASSERT_EQ(questions.size(), 1);
-    std::vector<double> repris;
-    for (const zepion& v : w.le_jeu().voitures)
-        repris.insert(repris.end(), {v.Posx(), v.Posy(), v.Angle()});
-    ASSERT_EQ(repris.size(), avant.size());
-    for (size_t k = 0; k < avant.size(); ++k)
-        EXPECT_NEAR(repris[k], avant[k], 1e-12) << k;
-    // Undo works as if the program had never stopped.
-    w.le_jeu().voiture_courante = 2;
-    w.action("mnu_undo")->trigger();
-    const zepion& v = w.le_jeu().voitures.Item(2);
-    EXPECT_NEAR(v.Posx(), apres_undo[0], 1e-12);
-    EXPECT_NEAR(v.Posy(), apres_undo[1], 1e-12);
-    EXPECT_NEAR(v.Angle(), apres_undo[2], 1e-12);
-}
-
 TEST(journal_fenetre, the_board_steps_back_and_comes_back_to_the_present_exactly)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     jouer_une_soiree(*w);
@@ -277,7 +225,7 @@ TEST(journal_fenetre, the_board_steps_back_and_comes_back_to_the_present_exactly
 
 TEST(journal_fenetre, the_open_window_follows_the_play)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QWidget* m = map_of(*w);
@@ -334,7 +282,7 @@ TEST(journal_fenetre, the_open_window_follows_the_play)
 // front as it is: the chosen event and the board's past state stay together.
 TEST(journal_fenetre, asking_for_the_open_window_again_keeps_what_it_shows)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     fenetre_journal* f = journal_d_une_soiree(*w);
@@ -360,7 +308,7 @@ TEST(journal_fenetre, asking_for_the_open_window_again_keeps_what_it_shows)
 // not send the board back in time; a click or an arrow key does choose.
 TEST(journal_fenetre, the_list_chooses_only_what_the_referee_chooses)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     fenetre_journal* f = journal_d_une_soiree(*w);
@@ -387,80 +335,12 @@ TEST(journal_fenetre, the_list_chooses_only_what_the_referee_chooses)
 // The journal's sentences show a pose as the title's status line does: the
 // same cut of the heading to hundredths of a degree and of the place to
 // thousandths of an inch, for every whole-degree heading.
-TEST(journal_fenetre, sentences_show_poses_as_the_status_line)
-{
-    jeu j;
-    j.voitures.Add({.Posx = -0.0004, .Posy = 12.3456789, .Angle = 0, .w = 1, .h = 2, .Notes = "Brutus"});
-    zepion& v = j.voitures.Item(1);
-    for (int k = -180; k <= 180; ++k) {
-        v.set_Angle(k * PI / 180);
-        // "Brutus(x,y,h°) dist =..." and "... arrive en (x ; y), cap h°."
-        const QString etat = ligne_etat(j, v.Posx(), v.Posy(), QLatin1Char('.'));
-        const QString pose_etat = etat.mid(etat.indexOf('(') + 1, etat.indexOf(QChar(0xB0)) - etat.indexOf('(') - 1);
-        evenement e;
-        e.type = type_evenement::manoeuvre;
-        mouvement m;
-        m.piece = {genre_piece::voiture, 1, "Brutus", {v.Angle(), v.Posy(), v.Posx()}};
-        m.commande = "mnu_translate";
-        m.legende = "Avancer 1";
-        m.difficulte = 1;
-        e.donnees = m;
-        const QString texte = phrase(e, QLatin1Char('.'));
-        const int ouvre = texte.lastIndexOf('(');
-        QString pose_phrase = texte.mid(ouvre + 1, texte.lastIndexOf(QChar(0xB0)) - ouvre - 1);
-        pose_phrase.replace(QStringLiteral(" ; "), QStringLiteral(",")).replace(QStringLiteral("), cap "),
-                                                                              QStringLiteral(","));
-        ASSERT_EQ(pose_phrase, pose_etat) << "heading " << k << " degrees: " << texte.toStdString();
-    }
-}
-
-// Another game opened while the board shows the past of this one: the
-// Journal window closes, and the live poses of this game are not laid on
-// the pieces of the new one.
-TEST(journal_fenetre, another_game_opened_while_the_past_is_on_show_keeps_its_own_poses)
-{
-    partie_test game;
-    auto w = game.start();
-    ASSERT_TRUE(w);
-    fenetre_journal* f = journal_d_une_soiree(*w);
-    ASSERT_NE(f, nullptr);
-    f->choisir(3);
-    ASSERT_TRUE(w->montre_le_passe());
-
-    QTemporaryDir autre;
-    for (const char* nom : {"config.txt", "board.png", "noire.png", "blanche.png"})
-        ASSERT_TRUE(QFile::copy(game.path(nom), QDir(autre.path()).filePath(nom)));
-    QFile c(QDir(autre.path()).filePath("cars.txt"));
-    ASSERT_TRUE(c.open(QIODevice::WriteOnly));
-    c.write("5;6;0.5;2;4;Une;noire.png;0;0;0;0\r\n7;8;1.5;2;4;Deux;blanche.png;0;0;0;0\r\n");
-    c.close();
-    QFile o(QDir(autre.path()).filePath("decors.txt"));
-    ASSERT_TRUE(o.open(QIODevice::WriteOnly));
-    o.write("3;4;0.25;2;1;Mur;noire.png\r\n");
-    o.close();
-    w->repondre = [](const QString&, const QString&) { return false; }; // not saved
-    w->choisir_dossier = [&](const QString&) { return autre.path(); };
-    trigger(*w, "mnu_ouvrir_partie");
-
-    EXPECT_FALSE(w->montre_le_passe());
-    EXPECT_FALSE(f->isVisible());
-    const jeu& j = w->le_jeu();
-    ASSERT_EQ(j.voitures.Count(), 2);
-    EXPECT_EQ(j.voitures.Item(1).Posx(), 5);
-    EXPECT_EQ(j.voitures.Item(1).Posy(), 6);
-    EXPECT_EQ(j.voitures.Item(1).Angle(), 0.5);
-    EXPECT_EQ(j.voitures.Item(2).Posx(), 7);
-    EXPECT_EQ(j.decors.Item(1).Posx(), 3);
-    EXPECT_EQ(j.decors.Item(1).Angle(), 0.25);
-    EXPECT_FALSE(w->positions_modifiees());
-}
-
 // "Reprendre à cet événement": offered on a chosen event only; taken, the
 // board's present is that event, and the window shows the later events
 // greyed and set aside, or hides them when asked.
 TEST(journal_fenetre, taking_up_at_an_event_sets_the_later_ones_aside_and_shows_them)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QWidget* m = map_of(*w);

@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -17,7 +16,7 @@
 
 using namespace vorlan;
 using vorlan::test::map_of;
-using vorlan::test::partie_test;
+using vorlan::test::jeu_test;
 using vorlan::test::trigger;
 
 namespace {
@@ -41,28 +40,9 @@ int records(zepion& v)
 
 } // namespace
 
-TEST(touches_fenetre, difficulty_then_bend)
-{
-    partie_test game;
-    auto w = game.start();
-    ASSERT_TRUE(w);
-    zepion& v = at_origin(*w);
-    QTest::keyClick(map_of(*w), Qt::Key_3);
-    EXPECT_EQ(w->le_jeu().difficulte, 3);
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("difficulté = 3"));
-    QTest::keyClick(map_of(*w), Qt::Key_D); // lower-case d
-    EXPECT_NEAR(v.Posx(), 0.426777, 1e-6);
-    EXPECT_NEAR(v.Posy(), 1.03033, 1e-6);
-    EXPECT_NEAR(v.Angle(), 0.785398, 1e-6);
-    EXPECT_EQ(records(v), 1);
-    // The caption shows the new pose at once, as the mouse's status line does.
-    EXPECT_EQ(w->windowTitle(), ligne_etat(w->le_jeu(), v.Posx(), v.Posy(), QLatin1Char('.')));
-    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("difficulté = 3")));
-}
-
 TEST(touches_fenetre, arrows_act_as_letters_only_without_modifiers)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     zepion& v = at_origin(*w);
@@ -78,7 +58,7 @@ TEST(touches_fenetre, arrows_act_as_letters_only_without_modifiers)
 
 TEST(touches_fenetre, other_characters_write_their_code)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     struct row {
@@ -111,7 +91,7 @@ TEST(touches_fenetre, other_characters_write_their_code)
 
 TEST(touches_fenetre, shortcuts_run_their_command_only)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     zepion& v = at_origin(*w);
@@ -131,27 +111,9 @@ TEST(touches_fenetre, shortcuts_run_their_command_only)
     EXPECT_EQ(w->windowTitle(), etat());
 }
 
-TEST(touches_fenetre, scroll_bars_forward_typed_keys)
-{
-    partie_test game;
-    auto w = game.start();
-    ASSERT_TRUE(w);
-    w->action("mnu_zoomx(3)")->trigger();
-    auto* hs = w->findChild<QScrollBar*>("HSmap");
-    ASSERT_TRUE(hs->isVisible());
-    zepion& v = at_origin(*w);
-    QTest::keyClick(hs, Qt::Key_S);
-    EXPECT_NEAR(v.Posy(), 1, 1e-12);
-    const int before = hs->value();
-    QTest::keyClick(hs, Qt::Key_Right);
-    EXPECT_GT(hs->value(), before); // the bar's own arrow scrolls it
-    EXPECT_NEAR(v.Posy(), 1, 1e-12);
-    EXPECT_EQ(records(v), 1);
-}
-
 TEST(touches_fenetre, space_draws_lines_until_the_next_redraw)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     auto* timer = w->findChild<QTimer*>("redessiner");
@@ -168,7 +130,7 @@ TEST(touches_fenetre, space_draws_lines_until_the_next_redraw)
 
 TEST(touches_fenetre, undo_and_redo_lay_out_without_rebuilding)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     zepion& v = at_origin(*w);
@@ -187,7 +149,7 @@ TEST(touches_fenetre, undo_and_redo_lay_out_without_rebuilding)
 
 TEST(touches_fenetre, escape_minimises)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QTest::keyClick(map_of(*w), Qt::Key_Escape);

@@ -10,7 +10,7 @@
 
 using namespace vorlan;
 using vorlan::test::map_of;
-using vorlan::test::partie_test;
+using vorlan::test::jeu_test;
 using vorlan::test::trigger;
 
 namespace {
@@ -19,8 +19,8 @@ namespace {
 QPoint at(Vorlan& w, double X, double Y)
 {
     const plateau& p = w.le_plateau();
-    const double x = X * p.W() / p.partie.largeur_plateau / 15;
-    const double y = (p.partie.hauteur_plateau - Y) * p.H() / p.partie.hauteur_plateau / 15;
+    const double x = X * p.W() / p.j.largeur_plateau / 15;
+    const double y = (p.j.hauteur_plateau - Y) * p.H() / p.j.hauteur_plateau / 15;
     return QPoint(static_cast<int>(x), static_cast<int>(y));
 }
 
@@ -45,33 +45,33 @@ void move(QWidget* t, QPoint pos, Qt::MouseButtons b = {}, Qt::KeyboardModifiers
 
 TEST(souris_fenetre, click_selects_the_nearest_vehicle)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->le_plateau();
     press(map_of(*w), at(*w, 29, 15));
-    EXPECT_EQ(p.partie.voiture_courante, 2);
+    EXPECT_EQ(p.j.voiture_courante, 2);
     // Modifiers make a click do nothing at all.
     for (Qt::KeyboardModifier m : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier})
         press(map_of(*w), at(*w, 9, 15), Qt::LeftButton, m);
-    EXPECT_EQ(p.partie.voiture_courante, 2);
+    EXPECT_EQ(p.j.voiture_courante, 2);
     press(map_of(*w), at(*w, 9, 15), Qt::RightButton);
-    EXPECT_EQ(p.partie.voiture_courante, 1);
+    EXPECT_EQ(p.j.voiture_courante, 1);
 }
 
 TEST(souris_fenetre, shift_drag_moves_the_vehicle_with_one_history_entry)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->le_plateau();
-    zepion& v = p.partie.voitures.Item(1);
+    zepion& v = p.j.voitures.Item(1);
     auto* timer = w->findChild<QTimer*>("redessiner");
     for (int i = 1; i <= 5; ++i)
         move(map_of(*w), at(*w, 10 + i, 20), Qt::LeftButton, Qt::ShiftModifier);
     const QPoint last = at(*w, 15, 20);
-    EXPECT_NEAR(v.Posx(), last.x() * 15.0 * p.partie.largeur_plateau / p.W(), 1e-4);
-    EXPECT_NEAR(v.Posy(), p.partie.hauteur_plateau - last.y() * 15.0 * p.partie.hauteur_plateau / p.H(), 1e-4);
+    EXPECT_NEAR(v.Posx(), last.x() * 15.0 * p.j.largeur_plateau / p.W(), 1e-4);
+    EXPECT_NEAR(v.Posy(), p.j.hauteur_plateau - last.y() * 15.0 * p.j.hauteur_plateau / p.H(), 1e-4);
     EXPECT_EQ(v.r().Count(), 1);
     EXPECT_TRUE(timer->isActive());
     // The caption shows the vehicle as it stood before the last step.
@@ -86,19 +86,19 @@ TEST(souris_fenetre, shift_drag_moves_the_vehicle_with_one_history_entry)
 
 TEST(souris_fenetre, ctrl_drag_moves_the_selected_scenery)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->le_plateau();
     move(map_of(*w), at(*w, 20, 4), Qt::LeftButton, Qt::ControlModifier);
-    EXPECT_NEAR(p.partie.decors.Item(1).Posx(), 20, 0.1);
-    EXPECT_NEAR(p.partie.decors.Item(1).Posy(), 4, 0.1);
-    EXPECT_FALSE(p.partie.decors.Item(1).has_history());
+    EXPECT_NEAR(p.j.decors.Item(1).Posx(), 20, 0.1);
+    EXPECT_NEAR(p.j.decors.Item(1).Posy(), 4, 0.1);
+    EXPECT_FALSE(p.j.decors.Item(1).has_history());
 }
 
 TEST(souris_fenetre, measurement_shows_the_distance_in_the_caption)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     w->action("mnu_mesure")->trigger();
@@ -114,7 +114,7 @@ TEST(souris_fenetre, measurement_shows_the_distance_in_the_caption)
 
 TEST(souris_fenetre, fire_line_is_kept_in_the_shots_file)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QStringList asked;

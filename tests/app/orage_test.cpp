@@ -1,8 +1,14 @@
 // A seeded storm of keys, mouse clicks, drags and wheel turns, menu commands,
 // scroll bar moves, window resizes and dice rolls on the real main window:
 // after every event the window's state is sound, and at the end a save and a
-// load give back every pose. VORLAN_STORM_SEED replays a run,
-// VORLAN_STORM_EVENTS sets its length.
+// load give back every pose.
+//
+// Each run takes a new seed from the clock and prints it on its first line
+// ("storm: 100000 events, seed 123 (VORLAN_GRAINE=123 replays it)"); the
+// seed also drives the window's generator and the dice, so that
+//   VORLAN_GRAINE=123 ctest -R orage --output-on-failure
+// plays the same storm again. VORLAN_STORM_SEED, its former name, is still
+// read; VORLAN_STORM_EVENTS sets the length of a run.
 #include "fixture.h"
 #include "app/vue_plateau.h"
 
@@ -40,7 +46,7 @@
 #include <unistd.h>
 
 using namespace vorlan;
-using vorlan::test::partie_test;
+using vorlan::test::jeu_test;
 
 namespace {
 
@@ -210,6 +216,9 @@ public:
         map_ = w.findChild<QWidget*>(QStringLiteral("Map"));
         hs_ = w.findChild<QScrollBar*>(QStringLiteral("HSmap"));
         vs_ = w.findChild<QScrollBar*>(QStringLiteral("VSmap"));
+        // The random manoeuvres and the dice draw from the seed too, never
+        // from the clock, so that a seed replays the whole run.
+        w.le_generateur().seed(graine ^ 0xde5);
         w.repondre = [this](const QString&, const QString&) { return reponses_() % 2 == 0; };
         w.signaler = [](const QString&) {};
         // "Ouvrir une partie…": cancelled, or a folder that holds no game.
@@ -566,6 +575,10 @@ private:
             return "dice closed";
         }
         w_.action(QStringLiteral("mnu_des"))->trigger();
+        if (alea* a = alea::instance()) {
+            generateur& g = w_.le_generateur();
+            a->set_tirage([] {}, [&g] { return g(); }); // no reseed from the clock
+        }
         return "dice opened";
     }
 
@@ -607,14 +620,26 @@ void filtrer_messages(QtMsgType type, const QMessageLogContext& contexte, const 
     message_precedent(type, contexte, texte);
 }
 
+// The seed of VORLAN_GRAINE (or VORLAN_STORM_SEED), otherwise one from the
+// clock.
 std::uint64_t graine()
 {
-    bool ok = false;
-    const qulonglong g = qEnvironmentVariable("VORLAN_STORM_SEED").toULongLong(&ok);
-    if (ok)
-        return g;
+    for (const char* nom : {"VORLAN_GRAINE", "VORLAN_STORM_SEED"}) {
+        bool ok = false;
+        const qulonglong g = qEnvironmentVariable(nom).toULongLong(&ok);
+        if (ok)
+            return g;
+    }
     return static_cast<std::uint64_t>(
         std::chrono::high_resolution_clock::now().time_since_epoch().count());
+}
+
+// Printed before the run, so that even a crash leaves the seed behind.
+void dire_graine(const char* quoi, int n, std::uint64_t g)
+{
+    std::printf("%s: %d events, seed %llu (VORLAN_GRAINE=%llu replays it)\n", quoi, n,
+                static_cast<unsigned long long>(g), static_cast<unsigned long long>(g));
+    std::fflush(stdout);
 }
 
 int nombre_evenements(int sinon = 100000)
@@ -649,7 +674,7 @@ struct messages_filtres {
 };
 
 // The storm's board, four times the usual one in inches.
-void plateau_d_orage(const partie_test& game)
+void plateau_d_orage(const jeu_test& game)
 {
     game.write(QStringLiteral("config.txt"), "192;128;0;0;board.png\r\n");
 }
@@ -700,13 +725,11 @@ TEST(orage, window_stays_sound_under_a_random_storm)
 {
     const std::uint64_t g = graine();
     const int n = nombre_evenements();
-    std::printf("storm: %d events, seed %llu (VORLAN_STORM_SEED=%llu replays it)\n", n,
-                static_cast<unsigned long long>(g), static_cast<unsigned long long>(g));
-    std::fflush(stdout);
-    SCOPED_TRACE("VORLAN_STORM_SEED=" + std::to_string(g));
+    dire_graine("storm", n, g);
+    SCOPED_TRACE("VORLAN_GRAINE=" + std::to_string(g));
 
     const messages_filtres filtre;
-    partie_test game(petites_voitures(), petits_decors());
+    jeu_test game(petites_voitures(), petits_decors());
     plateau_d_orage(game);
     auto w = game.start();
     ASSERT_TRUE(w);
@@ -764,12 +787,11 @@ TEST(orage, the_journal_takes_up_the_live_poses_when_writes_fail_at_random)
 {
     const std::uint64_t g = graine();
     const int n = nombre_evenements(20000);
-    std::printf("storm with write failures: %d events, seed %llu\n", n, static_cast<unsigned long long>(g));
-    std::fflush(stdout);
-    SCOPED_TRACE("VORLAN_STORM_SEED=" + std::to_string(g));
+    dire_graine("storm with write failures", n, g);
+    SCOPED_TRACE("VORLAN_GRAINE=" + std::to_string(g));
 
     const messages_filtres filtre;
-    partie_test game(petites_voitures(), petits_decors());
+    jeu_test game(petites_voitures(), petits_decors());
     plateau_d_orage(game);
     auto w = game.start();
     ASSERT_TRUE(w);

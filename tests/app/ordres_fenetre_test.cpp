@@ -20,7 +20,7 @@
 #include <QPushButton>
 
 using namespace vorlan;
-using vorlan::test::partie_test;
+using vorlan::test::jeu_test;
 
 namespace {
 
@@ -38,9 +38,9 @@ const QRgb rouge = qRgb(230, 0, 0);
 int rouges(const plateau& p, double X, double Y, double r)
 {
     int n = 0;
-    const double kx = p.W() / p.partie.largeur_plateau / 15, ky = p.H() / p.partie.hauteur_plateau / 15;
-    for (int y = static_cast<int>((p.partie.hauteur_plateau - Y - r) * ky);
-         y <= static_cast<int>((p.partie.hauteur_plateau - Y + r) * ky); ++y)
+    const double kx = p.W() / p.j.largeur_plateau / 15, ky = p.H() / p.j.hauteur_plateau / 15;
+    for (int y = static_cast<int>((p.j.hauteur_plateau - Y - r) * ky);
+         y <= static_cast<int>((p.j.hauteur_plateau - Y + r) * ky); ++y)
         for (int x = static_cast<int>((X - r) * kx); x <= static_cast<int>((X + r) * kx); ++x)
             if (x >= 0 && y >= 0 && x < p.Map.pixel_width() && y < p.Map.pixel_height() &&
                 (p.Map.pixel(x, y) & 0xffffff) == (rouge & 0xffffff))
@@ -62,7 +62,7 @@ int rouges(const QImage& img)
 
 TEST(ordres_fenetre, contacts_item_is_last_of_move_and_on_at_start)
 {
-    partie_test game(voitures_en_file());
+    jeu_test game(voitures_en_file());
     auto w = game.start();
     ASSERT_TRUE(w);
     QAction* a = w->action(QStringLiteral("mnu_contacts"));
@@ -80,7 +80,7 @@ TEST(ordres_fenetre, contacts_item_is_last_of_move_and_on_at_start)
 
 TEST(ordres_fenetre, contact_marks_are_red_outlines_left_out_of_the_image)
 {
-    partie_test game(voitures_en_file());
+    jeu_test game(voitures_en_file());
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->le_plateau();
@@ -113,7 +113,7 @@ TEST(ordres_fenetre, contact_marks_are_red_outlines_left_out_of_the_image)
 
 TEST(ordres_fenetre, the_window_checks_plays_and_undoes_a_phase)
 {
-    partie_test game(voitures_en_file());
+    jeu_test game(voitures_en_file());
     game.write(QStringLiteral("ordres.txt"), "phase 1\r\nRouge : s\r\n");
     auto w = game.start();
     ASSERT_TRUE(w);
@@ -177,7 +177,7 @@ TEST(ordres_fenetre, the_window_checks_plays_and_undoes_a_phase)
 // the exit statuses.
 TEST(ordres_lot, batch_plays_saves_and_tells_contacts_and_poses)
 {
-    partie_test game(voitures_en_file());
+    jeu_test game(voitures_en_file());
     game.write(QStringLiteral("o.txt"), "phase 1\r\nNoire : x s s # deux fois\r\nphase 2\r\nBlanche : 2 z\r\n");
     options o;
     o.dossier = game.path(QString());
@@ -228,7 +228,7 @@ TEST(ordres_lot, batch_plays_saves_and_tells_contacts_and_poses)
 // alone (no save under the window, no journal line of its own) and says why.
 TEST(ordres_lot, a_game_held_by_an_open_window_is_left_alone)
 {
-    partie_test game(voitures_en_file());
+    jeu_test game(voitures_en_file());
     game.write(QStringLiteral("o.txt"), "phase 1\r\nNoire : s\r\n");
     generateur g(1);
     partie fenetre(g);

@@ -13,7 +13,7 @@
 #include <QRegularExpression>
 
 using namespace vorlan;
-using vorlan::test::partie_test;
+using vorlan::test::jeu_test;
 
 namespace {
 
@@ -76,7 +76,7 @@ TEST(ecran_dense, at_two_the_widget_replays_at_the_screen_pixels)
 
 TEST(impression, print_into_a_pdf_is_one_landscape_page_at_the_printer_resolution)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     w->action("mnu_zoomx(10)")->trigger(); // the board larger than the viewport
@@ -87,6 +87,12 @@ TEST(impression, print_into_a_pdf_is_one_landscape_page_at_the_printer_resolutio
     const QByteArray pdf = game.read("plateau.pdf");
     ASSERT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page "), 1);
+    // Landscape: the media box is wider than high.
+    const int box = pdf.indexOf("/MediaBox");
+    ASSERT_GE(box, 0);
+    const QList<QByteArray> n = pdf.mid(box, 60).split('[').value(1).split(']').value(0).simplified().split(' ');
+    ASSERT_EQ(n.size(), 4);
+    EXPECT_GT(n[2].toDouble(), n[3].toDouble());
 
     // What the print must hold: the viewport placed on a landscape page of
     // a PDF printer, at its resolution.

@@ -24,7 +24,7 @@
 
 using namespace vorlan;
 using vorlan::test::map_of;
-using vorlan::test::partie_test;
+using vorlan::test::jeu_test;
 using vorlan::test::trigger;
 
 namespace {
@@ -81,7 +81,7 @@ const char* const zooms[] = {"mnu_zoom1x(2)", "mnu_zoomx(1)", "mnu_zoomx(2)", "m
 
 TEST(vue_fenetre, every_pair_of_zooms_keeps_the_centre_and_the_bars_match_the_view)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QWidget* bg = background_of(*w);
@@ -112,7 +112,7 @@ TEST(vue_fenetre, every_pair_of_zooms_keeps_the_centre_and_the_bars_match_the_vi
 
 TEST(vue_fenetre, the_wheel_scrolls_and_ctrl_wheel_zooms_about_the_pointer)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     trigger(*w, "mnu_zoomx(3)");
@@ -144,7 +144,7 @@ TEST(vue_fenetre, the_wheel_scrolls_and_ctrl_wheel_zooms_about_the_pointer)
 
 TEST(retours, captions_say_what_was_written)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     trigger(*w, "mnu_scenario_Save");
@@ -173,7 +173,7 @@ TEST(retours, captions_say_what_was_written)
 
 TEST(retours, selection_menus_check_the_selected_piece)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     auto coches = [&](const char* prefix, int n) {
@@ -198,7 +198,7 @@ TEST(retours, selection_menus_check_the_selected_piece)
 
 TEST(retours, the_selection_mark_frames_the_vehicle_on_screen_only)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     trigger(*w, "mnu_zoomx(5)");
@@ -230,7 +230,7 @@ TEST(retours, the_selection_mark_frames_the_vehicle_on_screen_only)
 
 TEST(retours, an_armed_tool_shows_a_cross_and_a_prompt_and_escape_cancels_it)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QWidget* map = map_of(*w);
@@ -262,7 +262,7 @@ TEST(retours, an_armed_tool_shows_a_cross_and_a_prompt_and_escape_cancels_it)
 
 TEST(retours, unchecking_the_ghosts_removes_them_at_once_and_from_later_rebuilds)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->le_plateau();
@@ -282,7 +282,7 @@ TEST(retours, unchecking_the_ghosts_removes_them_at_once_and_from_later_rebuilds
 
 TEST(retours, a_bad_vehicle_line_is_told_at_start_up_and_after_load)
 {
-    partie_test game(QStringLiteral("10;16;0;2;4;Noire;noire.png;0;0;0;0\r\n"
+    jeu_test game(QStringLiteral("10;16;0;2;4;Noire;noire.png;0;0;0;0\r\n"
                                     "30;seize;0;2;4;Blanche;blanche.png;0;0;0;0\r\n"
                                     "40;16;0;2;4;Grise;grise.png;0;0;0;0\r\n"),
                      QStringLiteral("24;8;0;2;1;Caisse;noire.png\r\n24;x;0;2;1;Mur;noire.png\r\n"));
@@ -308,7 +308,7 @@ TEST(retours, a_bad_vehicle_line_is_told_at_start_up_and_after_load)
 
 TEST(retours, opening_another_game_offers_to_save_first)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QTemporaryDir autre;
@@ -355,7 +355,7 @@ TEST(lot, the_command_line_exports_equal_the_windows_byte_for_byte)
 {
     for (double k : {1.0, 2.0}) {
         SCOPED_TRACE(k);
-        partie_test game;
+        jeu_test game;
         auto w = game.start();
         ASSERT_TRUE(w);
         if (k != 1)
@@ -393,7 +393,7 @@ TEST(lot, the_command_line_exports_equal_the_windows_byte_for_byte)
 
 TEST(lot, the_scale_sizes_the_view_pictures_and_nothing_else)
 {
-    partie_test game;
+    jeu_test game;
     const QString dossier = QFileInfo(game.path("x")).path();
     auto lot = [&](const QStringList& plus) {
         options o = analyser_ligne(QStringList{QStringLiteral("vorlan"), QStringLiteral("--vues")} + plus

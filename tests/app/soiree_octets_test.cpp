@@ -15,7 +15,7 @@
 
 using namespace vorlan;
 using vorlan::test::map_of;
-using vorlan::test::partie_test;
+using vorlan::test::jeu_test;
 using vorlan::test::trigger;
 using vorlan::test::sans_horodatage;
 using vorlan::test::soiree_attendue;
@@ -43,7 +43,7 @@ void glisser(Vorlan& w, QPoint de, QPoint vers, Qt::MouseButton b, Qt::KeyboardM
 
 TEST(soiree, the_journal_of_a_scripted_evening_is_the_recorded_one)
 {
-    partie_test game;
+    jeu_test game;
     {
         auto w = game.start();
         ASSERT_TRUE(w);

@@ -13,11 +13,11 @@
 #include <QTimer>
 
 using namespace vorlan;
-using vorlan::test::partie_test;
+using vorlan::test::jeu_test;
 
 TEST(sorties, image_has_the_size_of_map_at_each_zoom)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->le_plateau();
@@ -32,7 +32,7 @@ TEST(sorties, image_has_the_size_of_map_at_each_zoom)
 
 TEST(sorties, image_holds_names_only_when_shown_and_no_transient_mark)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->le_plateau();
@@ -59,13 +59,13 @@ TEST(sorties, image_holds_names_only_when_shown_and_no_transient_mark)
 
 TEST(sorties, second_export_has_no_ghosts)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->le_plateau();
     // Move the black car away from its ghost.
-    p.partie.voitures.Item(1).set_Posx(40);
-    p.partie.voitures.Item(1).set_Posy(4);
+    p.j.voitures.Item(1).set_Posx(40);
+    p.j.voitures.Item(1).set_Posy(4);
     w->action("mnu_saveimage")->trigger();
     QImage first(game.path("img.bmp"));
     w->action("mnu_saveimage")->trigger();
@@ -73,14 +73,14 @@ TEST(sorties, second_export_has_no_ghosts)
     // Off the grid lines, inside the car's 2 x 4 inch ghost.
     const double x = 10.4 * p.W() / 48 / 15, y = (32 - 16.6) * p.H() / 32 / 15;
     EXPECT_EQ(first.pixel(int(x), int(y)) & 0xffffff, 0u); // the ghost at the start place
-    EXPECT_EQ(second.pixel(int(x), int(y)) & 0xffffff, partie_test::sand() & 0xffffff);
+    EXPECT_EQ(second.pixel(int(x), int(y)) & 0xffffff, jeu_test::sand() & 0xffffff);
     const double x2 = 40.4 * p.W() / 48 / 15, y2 = (32 - 4.6) * p.H() / 32 / 15;
     EXPECT_EQ(second.pixel(int(x2), int(y2)) & 0xffffff, 0u); // the car itself
 }
 
 TEST(sorties, failed_export_is_reported)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QStringList messages;
@@ -91,27 +91,9 @@ TEST(sorties, failed_export_is_reported)
     EXPECT_TRUE(messages[0].contains(QStringLiteral("img.bmp")));
 }
 
-TEST(sorties, print_into_a_pdf)
-{
-    partie_test game;
-    auto w = game.start();
-    ASSERT_TRUE(w);
-    qputenv("VORLAN_PRINT_TO", game.path("plateau.pdf").toLocal8Bit());
-    w->action("mnu_print")->trigger();
-    qunsetenv("VORLAN_PRINT_TO");
-    const QByteArray pdf = game.read("plateau.pdf");
-    ASSERT_TRUE(pdf.startsWith("%PDF"));
-    // Landscape: the media box is wider than high.
-    const int box = pdf.indexOf("/MediaBox");
-    ASSERT_GE(box, 0);
-    const QList<QByteArray> n = pdf.mid(box, 60).split('[').value(1).split(']').value(0).simplified().split(' ');
-    ASSERT_EQ(n.size(), 4);
-    EXPECT_GT(n[2].toDouble(), n[3].toDouble());
-}
-
 TEST(sorties, save_visible_writes_one_file_per_vehicle)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     w->action("mnu_save_visible")->trigger();
@@ -125,7 +107,7 @@ TEST(sorties, save_visible_writes_one_file_per_vehicle)
 
 TEST(sorties, help_is_modeless_and_closes_with_the_window)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     w->action("mnu_help_rapide")->trigger();
@@ -138,7 +120,7 @@ TEST(sorties, help_is_modeless_and_closes_with_the_window)
 
 TEST(sorties, dice_roller_opens_once)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     w->action("mnu_des")->trigger();

@@ -39,8 +39,8 @@ void retirer_traductions()
 TEST(traductions, les_boutons_standard_parlent_francais)
 {
     ASSERT_EQ(texte_annuler(), QStringLiteral("Cancel")) << "Qt starts in English here";
-    QString raison;
-    ASSERT_TRUE(vorlan::installer_traductions(*qApp, &raison)) << raison.toStdString();
+    const vorlan::resultat r = vorlan::installer_traductions(*qApp);
+    ASSERT_TRUE(r) << r.message.toStdString();
     EXPECT_EQ(texte_annuler(), QStringLiteral("Annuler"));
     QDialogButtonBox boutons(QDialogButtonBox::Close | QDialogButtonBox::Save);
     EXPECT_EQ(sans_marque(boutons.button(QDialogButtonBox::Close)->text()), QStringLiteral("Fermer"));

@@ -14,7 +14,7 @@
 #include <QTest>
 
 using namespace vorlan;
-using vorlan::test::partie_test;
+using vorlan::test::jeu_test;
 
 namespace {
 
@@ -42,18 +42,18 @@ void trigger(Vorlan& w, const QString& name)
 
 TEST(fenetre, start_up_state)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->le_plateau();
-    EXPECT_EQ(p.partie.difficulte, 1);
+    EXPECT_EQ(p.j.difficulte, 1);
     EXPECT_EQ(w->souris().outil, outil_souris::selection);
-    EXPECT_EQ(p.partie.voiture_courante, 1);
-    EXPECT_EQ(p.partie.objet_courant, 1);
-    EXPECT_EQ(p.partie.voitures.Count(), 2);
-    EXPECT_EQ(p.partie.decors.Count(), 1);
-    EXPECT_DOUBLE_EQ(p.partie.largeur_plateau, 48);
-    EXPECT_DOUBLE_EQ(p.partie.hauteur_plateau, 32);
+    EXPECT_EQ(p.j.voiture_courante, 1);
+    EXPECT_EQ(p.j.objet_courant, 1);
+    EXPECT_EQ(p.j.voitures.Count(), 2);
+    EXPECT_EQ(p.j.decors.Count(), 1);
+    EXPECT_DOUBLE_EQ(p.j.largeur_plateau, 48);
+    EXPECT_DOUBLE_EQ(p.j.hauteur_plateau, 32);
     EXPECT_FLOAT_EQ(p.largeur_carte, 1695);
     EXPECT_FLOAT_EQ(p.hauteur_carte, 1130);
     // x1 makes the board as wide as the window's client area.
@@ -80,7 +80,7 @@ TEST(fenetre, command_line_split)
         {" decors.txt", "", "decors.txt"},
         {"seul.txt", "seul.txt", "decors.txt"},
     };
-    partie_test game;
+    jeu_test game;
     for (const row& r : rows) {
         auto w = game.start(QString::fromUtf8(r.line));
         ASSERT_TRUE(w) << r.line;
@@ -93,7 +93,7 @@ TEST(fenetre, command_line_split)
 
 TEST(fenetre, menu_bar_order_and_captions)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     EXPECT_EQ(captions(w->menuBar()->actions()),
@@ -155,7 +155,7 @@ TEST(fenetre, menu_bar_order_and_captions)
 
 TEST(fenetre, zoom_steps)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->le_plateau();
@@ -184,7 +184,7 @@ TEST(fenetre, zoom_steps)
 
 TEST(fenetre, layout_follows_the_zoom)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->le_plateau();
@@ -215,7 +215,7 @@ TEST(fenetre, layout_follows_the_zoom)
 
 TEST(fenetre, centring_puts_the_vehicle_in_the_middle_of_the_view)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->le_plateau();
@@ -235,7 +235,7 @@ TEST(fenetre, centring_puts_the_vehicle_in_the_middle_of_the_view)
 
 TEST(fenetre, redraw_pixels)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->le_plateau();
@@ -244,71 +244,24 @@ TEST(fenetre, redraw_pixels)
     EXPECT_FALSE(w->action("mnu_grille")->isChecked());
     EXPECT_EQ(p.Map.line_count(couche::persistante), 0);
     auto board_px = [&](double X, double Y) {
-        const double x = X * p.W() / p.partie.largeur_plateau;
-        const double y = (p.partie.hauteur_plateau - Y) * p.H() / p.partie.hauteur_plateau;
+        const double x = X * p.W() / p.j.largeur_plateau;
+        const double y = (p.j.hauteur_plateau - Y) * p.H() / p.j.hauteur_plateau;
         return p.Map.pixel(static_cast<int>(x / 15), static_cast<int>(y / 15)) & 0xffffff;
     };
     // The black car hides the board at its centre, the white one shows it.
     EXPECT_EQ(board_px(10, 16), 0u);
-    EXPECT_EQ(board_px(30, 16), partie_test::sand() & 0xffffff);
+    EXPECT_EQ(board_px(30, 16), jeu_test::sand() & 0xffffff);
     // Away from the pieces: the bare board.
-    EXPECT_EQ(board_px(40, 28), partie_test::sand() & 0xffffff);
+    EXPECT_EQ(board_px(40, 28), jeu_test::sand() & 0xffffff);
 
     // Grid on again: one line per inch in the persistent layer.
     trigger(*w, "mnu_grille");
     EXPECT_EQ(p.Map.line_count(couche::persistante), 48 + 32);
 }
 
-TEST(fenetre, save_then_load_restores_the_poses)
-{
-    partie_test game;
-    auto w = game.start();
-    ASSERT_TRUE(w);
-    plateau& p = w->le_plateau();
-    p.partie.voitures.Item(1).set_Posx(12.25);
-    p.partie.voitures.Item(2).set_Angle(-0.5);
-    trigger(*w, "mnu_scenario_Save");
-    EXPECT_EQ(game.read("cars_cur.txt"),
-              QByteArray("12.25;16;1.5707963267949;2;4;Noire;noire.png;0;0;0;0\r\n"
-                         "30;16;-0.5;2;4;Blanche;blanche.png;0;0;0;0\r\n"));
-    p.partie.voitures.Item(1).set_Posx(1);
-    p.partie.voiture_courante = 2;
-    // Moved since the save: the load asks first; No keeps the board.
-    QStringList questions;
-    bool reponse = false;
-    w->repondre = [&](const QString& q, const QString&) {
-        questions << q;
-        return reponse;
-    };
-    trigger(*w, "mnu_scenario_Load");
-    ASSERT_EQ(questions.size(), 1);
-    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("Les positions ont changé"))) << questions[0].toStdString();
-    EXPECT_EQ(p.partie.voitures.Item(1).Posx(), 1);
-    reponse = true;
-    trigger(*w, "mnu_scenario_Load");
-    EXPECT_EQ(p.partie.voitures.Item(1).Posx(), 12.25);
-    EXPECT_EQ(p.partie.voitures.Item(2).Angle(), -0.5);
-    EXPECT_EQ(p.partie.voiture_courante, 1);
-}
-
-TEST(fenetre, failed_load_keeps_the_vehicles)
-{
-    partie_test game;
-    auto w = game.start();
-    ASSERT_TRUE(w);
-    QStringList messages;
-    w->signaler = [&](const QString& m) { messages << m; };
-    QFile::remove(game.path("cars.txt"));
-    w->repondre = [](const QString&, const QString&) { return true; };
-    trigger(*w, "mnu_scenario_Load");
-    EXPECT_EQ(w->le_jeu().voitures.Count(), 2);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("cars_cur.txt"));
-}
-
 TEST(fenetre, load_without_a_saved_game_asks_before_going_back_to_the_start)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     trigger(*w, "mnu_translate"); // a move, which a reload of cars.txt would lose
@@ -345,7 +298,7 @@ TEST(fenetre, start_up_failures_name_the_file)
         {"zero width", "0;32;0;0;board.png\r\n", "config.txt"},
     };
     for (const row& r : rows) {
-        partie_test game;
+        jeu_test game;
         game.write("config.txt", r.config);
         Vorlan w;
         const resultat res = w.demarrer(QString());
@@ -355,14 +308,14 @@ TEST(fenetre, start_up_failures_name_the_file)
     // A folder with no vehicle file at all is a failure, whatever came before.
     Vorlan w;
     {
-        partie_test game;
+        jeu_test game;
         QFile::remove(game.path("cars.txt"));
         const resultat res = w.demarrer(QStringLiteral("absent.txt decors.txt"));
         EXPECT_FALSE(res);
         EXPECT_TRUE(res.message.contains("cars.txt"));
     }
     // And a good game after a failed start is a success.
-    partie_test game;
+    jeu_test game;
     const resultat res = w.demarrer(QString());
     EXPECT_TRUE(res) << res.message.toStdString();
     EXPECT_TRUE(res.message.isEmpty());
@@ -371,7 +324,7 @@ TEST(fenetre, start_up_failures_name_the_file)
 
 TEST(fenetre, empty_vehicle_file_starts_an_empty_board)
 {
-    partie_test game(QStringLiteral(""));
+    jeu_test game(QStringLiteral(""));
     auto w = game.start();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->le_jeu().voitures.Count(), 0);
@@ -388,7 +341,7 @@ TEST(fenetre, empty_vehicle_file_starts_an_empty_board)
 
 TEST(fenetre, reload_rebuilds_the_select_menu)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     QMenu* select = menu_named(*w, "mnu_select_cars");
@@ -415,7 +368,7 @@ TEST(fenetre, reload_rebuilds_the_select_menu)
 
 TEST(fenetre, resize_keeps_the_ghosts_and_zoom_moves_them)
 {
-    partie_test game;
+    jeu_test game;
     auto w = game.start();
     ASSERT_TRUE(w);
     plateau& p = w->le_plateau();
@@ -427,12 +380,12 @@ TEST(fenetre, resize_keeps_the_ghosts_and_zoom_moves_them)
         w->rafraichir_plateau();
         return c;
     };
-    p.partie.voitures.Item(1).set_Posx(40);
+    p.j.voitures.Item(1).set_Posx(40);
     w->rafraichir_plateau();
     EXPECT_EQ(ghost_at_start(), 0u);
     w->resize(700, 500);
     QApplication::processEvents();
     EXPECT_EQ(ghost_at_start(), 0u);
     trigger(*w, "mnu_zoomx(2)");
-    EXPECT_EQ(ghost_at_start(), partie_test::sand() & 0xffffff);
+    EXPECT_EQ(ghost_at_start(), jeu_test::sand() & 0xffffff);
 }

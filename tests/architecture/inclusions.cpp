@@ -4,9 +4,11 @@
 // include that breaks the rule as "file:line: ..." and fails when there is
 // one. With a document, checks instead that its table of layers (rows
 // "| `src/folder/` | `vorlan_folder` | links | ... |") lists for each
-// library the very folders it links.
+// library the very folders and Qt modules it links (Qt6::Svg written
+// QtSvg).
 //
 //   inclusions <source folder> [<document>]
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -38,14 +40,21 @@ std::string sans_commentaires(const std::string& texte)
     return r;
 }
 
+// Whether a word of the table names a Qt module (QtCore, QtSvg).
+bool module_qt(const std::string& mot)
+{
+    return mot.size() > 2 && mot.compare(0, 2, "Qt") == 0 && std::isupper(static_cast<unsigned char>(mot[2]));
+}
+
 // The libraries each folder's library links: the DEPS of
 // vorlan_add_library and the target_link_libraries of its target, by
-// folder name (vorlan_view is the library of view/).
+// folder name (vorlan_view is the library of view/), and its Qt modules
+// (Qt6::Gui as QtGui).
 std::map<std::string, std::set<std::string>> liens(const fs::path& src)
 {
     std::map<std::string, std::set<std::string>> r;
     const std::regex appel(R"((vorlan_add_library|target_link_libraries)\s*\(\s*vorlan_(\w+)([^)]*)\))");
-    const std::regex bibliotheque(R"(\bvorlan_(\w+))");
+    const std::regex bibliotheque(R"(\bvorlan_(\w+)|\bQt6::(\w+))");
     for (const auto& d : fs::directory_iterator(src)) {
         const fs::path cm = d.path() / "CMakeLists.txt";
         if (!d.is_directory() || !fs::exists(cm))
@@ -58,7 +67,7 @@ std::map<std::string, std::set<std::string>> liens(const fs::path& src)
                 continue; // another target of the folder (the executable)
             const std::string deps = (*i)[3];
             for (std::sregex_iterator j(deps.begin(), deps.end(), bibliotheque); j != fin; ++j)
-                r[dossier].insert((*j)[1]);
+                r[dossier].insert((*j)[1].matched ? (*j)[1].str() : "Qt" + (*j)[2].str());
         }
     }
     return r;
@@ -80,7 +89,7 @@ int comparer_table(const fs::path& document, const std::map<std::string, std::se
         std::set<std::string>& liste = ecrit[m[1]];
         const std::string colonne = m[2];
         for (std::sregex_iterator i(colonne.begin(), colonne.end(), mot), fin; i != fin; ++i)
-            if (permis.count((*i)[1]))
+            if (permis.count((*i)[1]) || module_qt((*i)[1]))
                 liste.insert((*i)[1]);
     }
     int fautes = 0;

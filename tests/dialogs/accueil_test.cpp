@@ -232,11 +232,10 @@ TEST_F(fenetre_accueil, partie_de_demonstration)
     auto a = ouvrir_fenetre();
     a->show();
     QString rendre;
-    a->proposer_demo([&](QString& dossier) {
+    a->proposer_demo([&] {
         if (rendre.isEmpty())
-            return vorlan::resultat::echec(QStringLiteral("Partie de démonstration introuvable."));
-        dossier = rendre;
-        return vorlan::resultat::succes();
+            return vorlan::resultat_de<QString>::echec(QStringLiteral("Partie de démonstration introuvable."));
+        return vorlan::resultat_de<QString>::succes(rendre);
     });
     auto* demo = enfant<QPushButton>(*a, "btnDemo");
     ASSERT_TRUE(demo->isVisible());

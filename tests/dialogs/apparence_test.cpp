@@ -95,7 +95,7 @@ TEST(apparence, rien_n_est_coupe)
             recents.ajouter(QString::fromUtf8(d));
         vorlan::accueil a(QStringLiteral("/home/arbitre/Documents/un dossier au nom assez long pour la ligne"),
                           pas_de_jeu, recents);
-        a.proposer_demo([](QString&) { return vorlan::resultat::succes(); });
+        a.proposer_demo([] { return vorlan::resultat_de<QString>::succes(QStringLiteral("/home/arbitre/demo")); });
         verifier(a, "frmAccueil_recents");
     }
 }

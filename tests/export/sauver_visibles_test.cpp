@@ -224,27 +224,27 @@ TEST_F(dans_un_dossier, on_the_board_an_unwritable_file_gives_a_message)
 {
     jeu jeu_p;
     plateau p{jeu_p};
-    p.partie.Lefond = std::make_shared<const QImage>(blanc());
+    p.j.Lefond = std::make_shared<const QImage>(blanc());
     p.Map.set_size(12000, 8000);
-    trois(p.partie.voitures, "a.bmp", "absent/b.bmp");
-    const QStringList erreurs = sauver_visibles(p.partie, p.echelle(), p.Map.background(), QChar('.')).erreurs;
+    trois(p.j.voitures, "a.bmp", "absent/b.bmp");
+    const QStringList erreurs = sauver_visibles(p.j, p.echelle(), p.Map.background(), QChar('.')).erreurs;
     ASSERT_EQ(erreurs.size(), 1);
     EXPECT_TRUE(erreurs[0].contains("vl_absent/b.txt")) << erreurs[0].toStdString();
-    EXPECT_EQ(contenu("vl_a.txt"), lignes(p.partie.voitures, {1, 2, 3}, '.'));
+    EXPECT_EQ(contenu("vl_a.txt"), lignes(p.j.voitures, {1, 2, 3}, '.'));
 }
 
 TEST_F(dans_un_dossier, on_the_board_the_bare_picture_decides_and_scenery_is_not_listed)
 {
     jeu jeu_p;
     plateau p{jeu_p};
-    p.partie.largeur_plateau = 48;
-    p.partie.hauteur_plateau = 32;
-    p.partie.Lefond = std::make_shared<const QImage>(bande());
+    p.j.largeur_plateau = 48;
+    p.j.hauteur_plateau = 32;
+    p.j.Lefond = std::make_shared<const QImage>(bande());
     p.Map.set_size(12000, 8000);
-    trois(p.partie.voitures);
+    trois(p.j.voitures);
     // Scenery right between A and B, and the persistent layer holding a
     // black ghost there: neither is part of the bare board.
-    p.partie.decors.Add({.Posx = 24, .Posy = 8, .Angle = 0, .w = 6, .h = 6, .Notes = "Rocher", .fichier = "rocher.bmp"});
+    p.j.decors.Add({.Posx = 24, .Posy = 8, .Angle = 0, .w = 6, .h = 6, .Notes = "Rocher", .fichier = "rocher.bmp"});
     QImage fantome(200, 200, QImage::Format_RGB32);
     fantome.fill(Qt::black);
     p.Map.set_memoire(true);
@@ -252,11 +252,11 @@ TEST_F(dans_un_dossier, on_the_board_the_bare_picture_decides_and_scenery_is_not
     p.Map.set_memoire(false);
     ASSERT_EQ(qRed(p.Map.pixel(400, 400)), 0);
 
-    const QStringList erreurs = sauver_visibles(p.partie, p.echelle(), p.Map.background(), QChar('.')).erreurs;
+    const QStringList erreurs = sauver_visibles(p.j, p.echelle(), p.Map.background(), QChar('.')).erreurs;
     EXPECT_TRUE(erreurs.isEmpty());
-    EXPECT_EQ(contenu("vl_a.txt"), lignes(p.partie.voitures, {1, 2}, '.'));
-    EXPECT_EQ(contenu("vl_b.txt"), lignes(p.partie.voitures, {1, 2}, '.'));
-    EXPECT_EQ(contenu("vl_c.txt"), lignes(p.partie.voitures, {3}, '.'));
+    EXPECT_EQ(contenu("vl_a.txt"), lignes(p.j.voitures, {1, 2}, '.'));
+    EXPECT_EQ(contenu("vl_b.txt"), lignes(p.j.voitures, {1, 2}, '.'));
+    EXPECT_EQ(contenu("vl_c.txt"), lignes(p.j.voitures, {3}, '.'));
     EXPECT_FALSE(contenu("vl_a.txt").contains("Rocher"));
 }
 

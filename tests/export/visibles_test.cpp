@@ -26,18 +26,18 @@ constexpr double haut_quart = 1.5707963267948966; // heading up the board
 // twips; colours are read the way the export reads them in the program.
 // A board view that owns its game.
 struct avec_jeu {
-    jeu partie_;
+    jeu jeu_;
 };
 struct plateau_test : avec_jeu, plateau {
-    plateau_test() : plateau(partie_) {}
+    plateau_test() : plateau(jeu_) {}
 };
 
 std::unique_ptr<plateau_test> faire_plateau(const QImage& image, double W, double H)
 {
     auto p = std::make_unique<plateau_test>();
-    p->partie.largeur_plateau = 48;
-    p->partie.hauteur_plateau = 32;
-    p->partie.Lefond = std::make_shared<const QImage>(image.convertToFormat(QImage::Format_RGB32));
+    p->j.largeur_plateau = 48;
+    p->j.hauteur_plateau = 32;
+    p->j.Lefond = std::make_shared<const QImage>(image.convertToFormat(QImage::Format_RGB32));
     p->Map.set_size(static_cast<float>(W), static_cast<float>(H));
     return p;
 }

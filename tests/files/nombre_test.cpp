@@ -71,9 +71,10 @@ TEST(lire_nombre, table)
 {
     for (const cas_lecture& c : lectures) {
         SCOPED_TRACE(c.texte);
-        double v = 0;
-        ASSERT_NO_THROW(v = lire_nombre(c.texte));
-        EXPECT_DOUBLE_EQ(v, c.attendu);
+        const nombre_lu n = lire_nombre(c.texte);
+        ASSERT_TRUE(n) << n.message.toStdString();
+        EXPECT_TRUE(n.message.isEmpty());
+        EXPECT_DOUBLE_EQ(n.valeur, c.attendu);
     }
 }
 
@@ -95,9 +96,9 @@ TEST(lire_nombre, exact_forms_give_the_nearest_double)
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.texte);
-        EXPECT_EQ(lire_nombre(c.texte), c.attendu);
+        EXPECT_EQ(lire_nombre(c.texte).valeur, c.attendu);
     }
-    EXPECT_TRUE(std::signbit(lire_nombre("-0,0")));
+    EXPECT_TRUE(std::signbit(lire_nombre("-0,0").valeur));
 }
 
 TEST(lire_nombre, refused_texts)
@@ -120,7 +121,32 @@ TEST(lire_nombre, refused_texts)
     };
     for (const char* t : refus) {
         SCOPED_TRACE(t);
-        EXPECT_THROW(lire_nombre(t), erreur_conversion);
+        const nombre_lu n = lire_nombre(t);
+        EXPECT_FALSE(n);
+        EXPECT_TRUE(n.message.startsWith(QStringLiteral("pas un nombre : \""))) << n.message.toStdString();
+        EXPECT_FALSE(essayer_nombre(t));
+    }
+}
+
+// The sentence quotes the piece that is not a number: the whole text, or the
+// part before the separator, the fraction or the exponent that failed.
+TEST(lire_nombre, the_refusal_quotes_the_piece_refused)
+{
+    const struct {
+        const char* texte;
+        const char* cite;
+    } cas[] = {
+        {"", ""},
+        {"abc", "abc"},
+        {"1E400", "1E400"},
+        {"-,5", "-"},
+        {"1,5Ex", "x"},
+        {"1,2x", "2x"},
+        {"-,", "-."},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.texte);
+        EXPECT_EQ(lire_nombre(c.texte).message, QStringLiteral("pas un nombre : \"%1\"").arg(QString::fromUtf8(c.cite)));
     }
 }
 
@@ -129,9 +155,9 @@ TEST(lire_nombre, does_not_depend_on_the_locale)
     const QLocale avant;
     for (const char* nom : {"fr_FR", "de_DE", "en_US", "C"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(nom)));
-        EXPECT_EQ(lire_nombre("1,5"), 1.5) << nom;
-        EXPECT_EQ(lire_nombre("1.5"), 1.5) << nom;
-        EXPECT_EQ(lire_nombre("2.5E3"), 2500) << nom;
+        EXPECT_EQ(lire_nombre("1,5").valeur, 1.5) << nom;
+        EXPECT_EQ(lire_nombre("1.5").valeur, 1.5) << nom;
+        EXPECT_EQ(lire_nombre("2.5E3").valeur, 2500) << nom;
     }
     QLocale::setDefault(avant);
 }
@@ -139,20 +165,22 @@ TEST(lire_nombre, does_not_depend_on_the_locale)
 TEST(lire_nombre, very_long_texts_end)
 {
     const std::string zeros(1'000'000, '0');
-    EXPECT_EQ(lire_nombre("1," + zeros), 1);
-    EXPECT_EQ(lire_nombre("0," + zeros + "5E1000000"), 0.5);
-    EXPECT_THROW(lire_nombre(std::string(2'000'000, '9')), erreur_conversion);
-    EXPECT_THROW(lire_nombre(std::string(2'000'000, 'x')), erreur_conversion);
-    EXPECT_EQ(lire_nombre("1," + std::string(400, '0') + " "), 1); // 10^401 divisor
+    EXPECT_EQ(lire_nombre("1," + zeros).valeur, 1);
+    EXPECT_EQ(lire_nombre("0," + zeros + "5E1000000").valeur, 0.5);
+    EXPECT_FALSE(lire_nombre(std::string(2'000'000, '9')));
+    // The sentence quotes the first 80 characters only.
+    EXPECT_EQ(lire_nombre(std::string(2'000'000, 'x')).message,
+              QStringLiteral("pas un nombre : \"") + QString(80, QLatin1Char('x')) + '"');
+    EXPECT_EQ(lire_nombre("1," + std::string(400, '0') + " ").valeur, 1); // 10^401 divisor
 }
 
 TEST(lire_nombre, long_fractions_divide_beyond_the_double_range)
 {
     // 309 places after the separator: 1e308 over 10^309 is 0.1.
     const std::string places(304, ' ');
-    EXPECT_DOUBLE_EQ(lire_nombre("1,1e308" + places), 1.1);
-    EXPECT_DOUBLE_EQ(lire_nombre("1,1e308" + places + "E1"), 11);
-    EXPECT_DOUBLE_EQ(lire_nombre("2,5e300" + places + "E-5"), 2.000000005e-5);
+    EXPECT_DOUBLE_EQ(lire_nombre("1,1e308" + places).valeur, 1.1);
+    EXPECT_DOUBLE_EQ(lire_nombre("1,1e308" + places + "E1").valeur, 11);
+    EXPECT_DOUBLE_EQ(lire_nombre("2,5e300" + places + "E-5").valeur, 2.000000005e-5);
 }
 
 struct cas_ecriture {
@@ -224,8 +252,9 @@ double reference(std::string s)
 void verifier_aller_retour(double x, QChar sep)
 {
     const std::string s = ecrire_nombre(x, sep);
-    double y = 0;
-    ASSERT_NO_THROW(y = lire_nombre(s)) << s;
+    const nombre_lu n = lire_nombre(s);
+    ASSERT_TRUE(n) << s;
+    const double y = n.valeur;
     EXPECT_EQ(ecrire_nombre(y, sep), s) << x;
     EXPECT_EQ(y, reference(s)) << s;
     // Fifteen digits: within half a unit of the 15th digit, plus rounding.

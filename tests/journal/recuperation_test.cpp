@@ -27,9 +27,9 @@ void meme_pose(const zepion& a, const zepion& b, const std::string& quoi)
 
 // Plays a game on v and d the way the main window does, journaling each
 // command with the writer. Returns the number of moves it made.
-class partie {
+class arbitre {
 public:
-    partie(journal_ecrivain& j, voitures& v, decors& d, unsigned graine) : j_(j), v_(v), d_(d), des_(graine), g_(graine) {}
+    arbitre(journal_ecrivain& j, voitures& v, decors& d, unsigned graine) : j_(j), v_(v), d_(d), des_(graine), g_(graine) {}
 
     int deplacements = 0;
     std::function<void()> apres; // after each event written
@@ -177,7 +177,7 @@ TEST(journal_recuperation, a_played_session_is_taken_up_with_its_histories)
     petit_jeu(v, d);
     ASSERT_TRUE(a.ouvrir().ok);
     (void)a.j.debut("cars.txt", "decors.txt", v, d);
-    partie p(a.j, v, d, 1234);
+    arbitre p(a.j, v, d, 1234);
     // Enough moves for the 32-slot rings to wrap, with random rolls.
     p.manoeuvre(1, "mnu_tonneau_rnd", 0);
     p.manoeuvre(1, "mnu_toupie_rnd", 0);
@@ -218,7 +218,7 @@ TEST(journal_recuperation, a_second_crash_after_a_take_up_keeps_the_histories_of
     petit_jeu(v, d);
     ASSERT_TRUE(a.ouvrir().ok);
     (void)a.j.debut("cars.txt", "decors.txt", v, d);
-    partie p1(a.j, v, d, 99);
+    arbitre p1(a.j, v, d, 99);
     p1.au_hasard(20);
     const journal_lu lu1 = a.lire();
     a.j.abandonner(); // the first run crashes here
@@ -235,7 +235,7 @@ TEST(journal_recuperation, a_second_crash_after_a_take_up_keeps_the_histories_of
     ASSERT_TRUE(j2.ouvrir(a.dossier.path(), QLatin1Char('.'), &lu1).ok);
     (void)j2.debut("cars.txt", "decors.txt", v2, d2);
     (void)j2.reprise(r.deplacements, r.dernier);
-    partie p2(j2, v2, d2, 7);
+    arbitre p2(j2, v2, d2, 7);
     p2.manoeuvre(2, "mnu_translate", 0);
     p2.annuler(1);
     p2.au_hasard(5);
@@ -366,7 +366,7 @@ TEST(journal_recuperation, pieces_that_do_not_match_are_not_touched)
     petit_jeu(v, d);
     ASSERT_TRUE(a.ouvrir().ok);
     (void)a.j.debut("cars.txt", "decors.txt", v, d);
-    partie p(a.j, v, d, 5);
+    arbitre p(a.j, v, d, 5);
     p.au_hasard(10);
     const journal_lu lu = a.lire();
 
@@ -423,7 +423,7 @@ TEST(journal_replay, the_state_after_each_event_is_the_one_the_play_had)
     };
     (void)a.j.debut("cars.txt", "decors.txt", v, d);
     photo();
-    partie p(a.j, v, d, 11);
+    arbitre p(a.j, v, d, 11);
     p.apres = photo;
     for (int k = 0; k < 60; ++k) {
         p.au_hasard(1);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -74,22 +73,24 @@ TEST(collection, positions_and_removal)
     EXPECT_EQ(v.Count(), 2);
     EXPECT_EQ(v.Item(2).Notes(), "trois");
     EXPECT_EQ(v.Item(1).Notes(), "un");
-    EXPECT_THROW(v.Item(3), std::out_of_range);
-    EXPECT_THROW(v.Item(0), std::out_of_range);
-    EXPECT_THROW(v.Remove(3), std::out_of_range);
+    EXPECT_DEATH((void)v.Item(3), "position out of range");
+    EXPECT_DEATH((void)v.Item(0), "position out of range");
+    EXPECT_DEATH(v.Remove(3), "position out of range");
 }
 
 TEST(collection, keys)
 {
     decors d;
-    d.Add({.Posx = 0, .Posy = 0, .Angle = 0, .w = 1, .h = 1, .Notes = "a", .fichier = ""}, "k1");
+    ASSERT_NE(d.Add({.Posx = 0, .Posy = 0, .Angle = 0, .w = 1, .h = 1, .Notes = "a", .fichier = ""}, "k1"), nullptr);
     d.Add({.Posx = 0, .Posy = 0, .Angle = 0, .w = 1, .h = 1, .Notes = "b", .fichier = ""});
     d.Add({.Posx = 0, .Posy = 0, .Angle = 0, .w = 1, .h = 1, .Notes = "c", .fichier = ""}); // empty keys never clash
-    EXPECT_EQ(d.Item("k1").Notes(), "a");
-    EXPECT_THROW(d.Add({.Posx = 0, .Posy = 0, .Angle = 0, .w = 1, .h = 1, .Notes = "x", .fichier = ""}, "k1"), std::invalid_argument);
+    ASSERT_NE(d.Item("k1"), nullptr);
+    EXPECT_EQ(d.Item("k1")->Notes(), "a");
+    EXPECT_EQ(d.Add({.Posx = 0, .Posy = 0, .Angle = 0, .w = 1, .h = 1, .Notes = "x", .fichier = ""}, "k1"), nullptr);
     EXPECT_EQ(d.Count(), 3);
-    EXPECT_THROW(d.Item("nope"), std::out_of_range);
-    d.Remove("k1");
+    EXPECT_EQ(d.Item("nope"), nullptr);
+    EXPECT_FALSE(d.Remove("nope"));
+    EXPECT_TRUE(d.Remove("k1"));
     EXPECT_EQ(noms(d), (std::vector<std::string>{"b", "c"}));
 }
 
@@ -200,7 +201,8 @@ TEST(collection, a_copy_holds_pieces_of_its_own_with_their_history_and_keys)
 
     voitures c = v;
     ASSERT_EQ(c.Count(), 2);
-    EXPECT_EQ(c.Item("r").Notes(), "Rouge");
+    ASSERT_NE(c.Item("r"), nullptr);
+    EXPECT_EQ(c.Item("r")->Notes(), "Rouge");
     EXPECT_EQ(c.Item(1).Posx(), v.Item(1).Posx());
     EXPECT_EQ(c.Item(1).Posy(), v.Item(1).Posy());
     EXPECT_TRUE(c.Item(1).is_touchable());
@@ -215,7 +217,8 @@ TEST(collection, a_copy_holds_pieces_of_its_own_with_their_history_and_keys)
     v = c;
     EXPECT_EQ(v.Count(), 1);
     EXPECT_EQ(v.Item(1).Posx(), 40);
-    EXPECT_THROW(v.Add({.Notes = "Bis"}, "r"), std::invalid_argument); // the key came along
+    EXPECT_EQ(v.Add({.Notes = "Bis"}, "r"), nullptr); // the key came along
+    EXPECT_EQ(v.Count(), 1);
 }
 
 } // namespace

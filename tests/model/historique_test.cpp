@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <vector>
 
 namespace vorlan {
@@ -229,15 +228,18 @@ TEST(r, records_and_keys)
     EXPECT_EQ(first.x, 1);
     EXPECT_EQ(first.y, 2);
     EXPECT_EQ(first.a, 3);
-    h.Add(4, 5, 6, "k");
+    ASSERT_NE(h.Add(4, 5, 6, "k"), nullptr);
     h.Add(7, 8, 9);
     EXPECT_EQ(h.Count(), 3);
-    EXPECT_EQ(h.Item("k").x, 4);
-    EXPECT_THROW(h.Add(0, 0, 0, "k"), std::invalid_argument);
-    EXPECT_THROW(h.Item(0), std::out_of_range);
-    EXPECT_THROW(h.Item(4), std::out_of_range);
-    EXPECT_THROW(h.Item("none"), std::out_of_range);
-    h.Remove("k");
+    ASSERT_NE(h.Item("k"), nullptr);
+    EXPECT_EQ(h.Item("k")->x, 4);
+    EXPECT_EQ(h.Add(0, 0, 0, "k"), nullptr); // a taken key adds nothing
+    EXPECT_EQ(h.Count(), 3);
+    EXPECT_EQ(h.Item("none"), nullptr);
+    EXPECT_FALSE(h.Remove("none"));
+    EXPECT_DEATH((void)h.Item(0), "position out of range");
+    EXPECT_DEATH((void)h.Item(4), "position out of range");
+    EXPECT_TRUE(h.Remove("k"));
     EXPECT_EQ(h.Count(), 2);
     EXPECT_EQ(h.Item(2).x, 7);
     std::vector<double> xs;
@@ -246,7 +248,7 @@ TEST(r, records_and_keys)
     EXPECT_EQ(xs, (std::vector<double>{1, 7}));
     h.Remove(1);
     EXPECT_EQ(h.Item(1).x, 7);
-    EXPECT_THROW(h.Remove(2), std::out_of_range);
+    EXPECT_DEATH(h.Remove(2), "position out of range");
 }
 
 } // namespace

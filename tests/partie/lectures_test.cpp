@@ -7,6 +7,8 @@
 #include "journal/lire_journal.h"
 #include "journal/phrases.h"
 #include "manoeuvres/manoeuvres.h"
+#include "model/pi.h"
+#include "partie/ligne_etat.h"
 
 #include <cerrno>
 #include <set>
@@ -188,4 +190,33 @@ TEST(lectures, the_caption_counts_the_journal_lines_waiting_for_the_disk)
         o.p.fermer();
     }
     EXPECT_EQ(manoeuvres_du_journal(d).size(), 3u);
+}
+
+// Every heading of a degree: the journal's sentence of a move shows the pose
+// in the very figures of the status line.
+TEST(lectures, the_journal_sentences_show_poses_as_the_status_line)
+{
+    jeu j;
+    j.voitures.Add({.Posx = -0.0004, .Posy = 12.3456789, .Angle = 0, .w = 1, .h = 2, .Notes = "Brutus"});
+    zepion& v = j.voitures.Item(1);
+    for (int k = -180; k <= 180; ++k) {
+        v.set_Angle(k * PI / 180);
+        // "Brutus(x,y,h°) dist =..." and "... arrive en (x ; y), cap h°."
+        const QString etat = ligne_etat(j, v.Posx(), v.Posy(), QLatin1Char('.'));
+        const QString pose_etat = etat.mid(etat.indexOf('(') + 1, etat.indexOf(QChar(0xB0)) - etat.indexOf('(') - 1);
+        evenement e;
+        e.type = type_evenement::manoeuvre;
+        mouvement m;
+        m.piece = {genre_piece::voiture, 1, "Brutus", {v.Angle(), v.Posy(), v.Posx()}};
+        m.commande = "mnu_translate";
+        m.legende = "Avancer 1";
+        m.difficulte = 1;
+        e.donnees = m;
+        const QString texte = phrase(e, QLatin1Char('.'));
+        const int ouvre = texte.lastIndexOf('(');
+        QString pose_phrase = texte.mid(ouvre + 1, texte.lastIndexOf(QChar(0xB0)) - ouvre - 1);
+        pose_phrase.replace(QStringLiteral(" ; "), QStringLiteral(",")).replace(QStringLiteral("), cap "),
+                                                                              QStringLiteral(","));
+        ASSERT_EQ(pose_phrase, pose_etat) << "heading " << k << " degrees: " << texte.toStdString();
+    }
 }

@@ -37,6 +37,8 @@ TEST(partie, a_key_sequence_plays_the_map_and_tells_the_caption)
     EXPECT_NEAR(o.voiture(1).Posx(), 9.58578643762691, 1e-12);
     EXPECT_NEAR(o.voiture(1).Posy(), 18, 1e-12);
     EXPECT_NEAR(o.voiture(1).Angle(), PI / 4, 1e-12);
+    ASSERT_TRUE(o.voiture(1).has_history());
+    EXPECT_EQ(o.voiture(1).r().Count(), 1); // one history entry per manoeuvre
     ASSERT_FALSE(e.poses.empty());
     EXPECT_EQ(e.poses.back().quoi, changement::genre::image); // a turn renders the picture again
     EXPECT_EQ(e.poses.back().index, 1);
@@ -187,8 +189,20 @@ TEST(partie, save_then_load_gives_back_the_poses_and_tells_what_was_written)
     const std::vector<double> avant = toutes_poses(o.j());
     const resultat r = o.p.charger();
     EXPECT_FALSE(r);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("cars_cur.txt"))) << r.message.toStdString();
     EXPECT_TRUE(r.message.endsWith(QStringLiteral("Les véhicules restent tels quels."))) << r.message.toStdString();
     EXPECT_EQ(toutes_poses(o.j()), avant);
+
+    // The vehicle file written: each field of each vehicle, 15 digits at most.
+    o.voiture(1).set_Posx(12.25);
+    o.voiture(1).set_Posy(16);
+    o.voiture(1).set_Angle(PI / 2);
+    o.voiture(2).set_Posx(30);
+    o.voiture(2).set_Posy(16);
+    o.voiture(2).set_Angle(-0.5);
+    ASSERT_TRUE(o.p.sauver_voitures());
+    EXPECT_EQ(d.lire("cars_cur.txt"), QByteArray("12.25;16;1.5707963267949;2;4;Noire;noire.png;0;0;0;0\r\n"
+                                                 "30;16;-0.5;2;4;Blanche;blanche.png;0;0;0;0\r\n"));
 }
 
 TEST(partie, a_selection_that_names_no_piece_fails_and_changes_nothing)
@@ -248,17 +262,26 @@ TEST(partie, loading_without_a_save_asks_first)
         questions << q;
         return false;
     };
+    const std::vector<double> depart = toutes_poses(o.j());
     ASSERT_TRUE(o.p.jouer(QStringLiteral("mnu_translate"), 0));
     const std::vector<double> avant = toutes_poses(o.j());
     EXPECT_TRUE(o.p.charger()); // answered No: nothing happens, nothing fails
-    EXPECT_EQ(questions.size(), 1);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("cars.txt"))) << questions[0].toStdString();
     EXPECT_EQ(toutes_poses(o.j()), avant);
+    o.p.demander = [&](const QString& q, const QString&) {
+        questions << q;
+        return true;
+    };
+    EXPECT_TRUE(o.p.charger()); // answered Yes: the start positions again
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_EQ(toutes_poses(o.j()), depart);
 }
 
-// The seven commands that change what the present holds are refused while
+// The nine commands that change what the present holds are refused while
 // the board shows the past: nothing moves, no file is written, no line is
 // journaled, and the caption says why.
-TEST(partie, the_past_on_show_refuses_the_seven_commands_and_comes_back_exactly)
+TEST(partie, the_past_on_show_refuses_the_nine_commands_and_comes_back_exactly)
 {
     dossier_partie d;
     partie_ouverte o(d, 1, true);
@@ -294,6 +317,8 @@ TEST(partie, the_past_on_show_refuses_the_seven_commands_and_comes_back_exactly)
         {"sauver_voitures", [&] { return o.p.sauver_voitures(); }},
         {"sauver_decors", [&] { return o.p.sauver_decors(); }},
         {"charger", [&] { return o.p.charger(); }},
+        {"jouer_ordre", [&] { return o.p.jouer_ordre(1, ordre{"mnu_translate"}, 1, 1, 1); }},
+        {"remettre_phase", [&] { return o.p.remettre_phase(1, {{1, position{0, 5, 5}}}); }},
     };
     for (const auto& r : refusees) {
         SCOPED_TRACE(r.nom);
@@ -362,6 +387,7 @@ TEST(partie, opening_another_game_while_the_past_is_on_show_keeps_its_poses)
     EXPECT_EQ(e.passe, std::vector<bool>{false});
     o.p.montrer_present(); // what the Journal window asks as it closes
     EXPECT_EQ(toutes_poses(o.j()), (std::vector<double>{1, 2, 0.5, 7, 8, 1.5, 3, 4, 0.25}));
+    EXPECT_FALSE(o.p.positions_modifiees());
 }
 
 TEST(partie, a_killed_session_is_taken_up_exactly)
@@ -379,6 +405,11 @@ TEST(partie, a_killed_session_is_taken_up_exactly)
         // The files as a kill leaves them: the journal has no end line.
         for (const QString& f : QDir(d.dossier()).entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(QDir(d.dossier()).filePath(f), QDir(copie.path()).filePath(f)));
+        QFile journal(QDir(copie.path()).filePath(QStringLiteral("journal.txt")));
+        ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+        const QStringList lignes = mots(journal.readAll());
+        ASSERT_FALSE(lignes.isEmpty());
+        ASSERT_FALSE(lignes.contains(QStringLiteral("FIN")));
         avant = toutes_poses(o.j());
         ASSERT_TRUE(o.p.annuler());
         apres_undo = toutes_poses(o.j());

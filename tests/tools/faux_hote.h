@@ -97,18 +97,18 @@ class outils_test : public ::testing::Test {
 protected:
     outils_test() : hote(p)
     {
-        p.partie.largeur_plateau = 48;
-        p.partie.hauteur_plateau = 32;
+        p.j.largeur_plateau = 48;
+        p.j.hauteur_plateau = 32;
         p.largeur_carte = 48 * 15 * 10;
         p.hauteur_carte = 32 * 15 * 10;
         p.grille = false;
         p.Map.set_size(48 * 15 * 10, 32 * 15 * 10);
-        p.partie.voitures.Add({.Posx = 10, .Posy = 10, .Angle = 0, .w = 1, .h = 2, .Notes = "Bob", .fichier = "bob.bmp"});
-        p.partie.voitures.Add({.Posx = 30, .Posy = 20, .Angle = 1, .w = 1, .h = 2, .Notes = "Gévaudan", .fichier = "gev.bmp"});
-        p.partie.voitures.Add({.Posx = 40, .Posy = 5, .Angle = -2, .w = 1, .h = 2, .Notes = "Zed", .fichier = "zed.bmp"});
-        p.partie.decors.Add({.Posx = 20, .Posy = 25, .Angle = 0.5, .w = 3, .h = 4, .Notes = "maison", .fichier = "maison.bmp"});
-        p.partie.voiture_courante = 1;
-        p.partie.objet_courant = 1;
+        p.j.voitures.Add({.Posx = 10, .Posy = 10, .Angle = 0, .w = 1, .h = 2, .Notes = "Bob", .fichier = "bob.bmp"});
+        p.j.voitures.Add({.Posx = 30, .Posy = 20, .Angle = 1, .w = 1, .h = 2, .Notes = "Gévaudan", .fichier = "gev.bmp"});
+        p.j.voitures.Add({.Posx = 40, .Posy = 5, .Angle = -2, .w = 1, .h = 2, .Notes = "Zed", .fichier = "zed.bmp"});
+        p.j.decors.Add({.Posx = 20, .Posy = 25, .Angle = 0.5, .w = 3, .h = 4, .Notes = "maison", .fichier = "maison.bmp"});
+        p.j.voiture_courante = 1;
+        p.j.objet_courant = 1;
         hote.fichier = dossier.filePath(QStringLiteral("tirs.txt"));
     }
 

@@ -27,7 +27,7 @@ TEST_F(souris, click_selects_nearest_and_redraws_only_on_change)
     };
     for (const cas& c : table) {
         clic(c.X, c.Y);
-        EXPECT_EQ(p.partie.voiture_courante, c.attendue) << c.X << "," << c.Y;
+        EXPECT_EQ(p.j.voiture_courante, c.attendue) << c.X << "," << c.Y;
         EXPECT_EQ(hote.redessins, c.redessins) << c.X << "," << c.Y;
     }
     EXPECT_EQ(e.outil, outil_souris::selection);
@@ -43,7 +43,7 @@ TEST_F(souris, click_with_a_key_held_or_no_button_changes_nothing)
                  {0, 0}};
     for (const auto& c : table) {
         clic(30, 20, c.button, c.shift);
-        EXPECT_EQ(p.partie.voiture_courante, 1);
+        EXPECT_EQ(p.j.voiture_courante, 1);
         EXPECT_EQ(e.outil, outil_souris::tir_attend_origine);
         EXPECT_EQ(e.point1_x, 0);
     }
@@ -55,7 +55,7 @@ TEST_F(souris, right_click_in_state_1_sets_origin_and_selects)
     e.outil = outil_souris::tir_attend_origine;
     clic(30, 20, bouton_droit);
     EXPECT_EQ(e.outil, outil_souris::tir_attend_visee);
-    EXPECT_EQ(p.partie.voiture_courante, 2);
+    EXPECT_EQ(p.j.voiture_courante, 2);
     EXPECT_FLOAT_EQ(e.point1_x, vx(30));
     EXPECT_FLOAT_EQ(e.point1_y, vy(20));
 }
@@ -68,7 +68,7 @@ TEST_F(souris, status_line_follows_the_pointer)
 
 TEST_F(souris, shift_drag_records_one_entry_and_rations_redraws)
 {
-    zepion& v = p.partie.voitures.Item(1);
+    zepion& v = p.j.voitures.Item(1);
     const int curseur = v.curseur_historique();
     for (int i = 1; i <= 12; ++i) {
         bouge(10 + i * 0.5, 10, bouton_gauche, touche_shift);
@@ -112,7 +112,7 @@ TEST_F(souris, short_drag_then_plain_move_redraws_once_and_stops_timer)
 
 TEST_F(souris, drag_resumed_with_shift_still_held_adds_no_entry)
 {
-    zepion& v = p.partie.voitures.Item(1);
+    zepion& v = p.j.voitures.Item(1);
     bouge(11, 10, bouton_gauche, touche_shift);
     bouge(12, 10, 0, touche_shift); // button released, Shift held
     EXPECT_TRUE(e.deplacement_memorise);
@@ -135,12 +135,12 @@ TEST_F(souris, moves_that_are_not_drags)
                  {bouton_milieu, touche_ctrl}};
     for (const auto& c : table) {
         bouge(25, 25, c.button, c.shift);
-        EXPECT_DOUBLE_EQ(p.partie.voitures.Item(1).Posx(), 10);
-        EXPECT_DOUBLE_EQ(p.partie.voitures.Item(1).Angle(), 0);
-        EXPECT_DOUBLE_EQ(p.partie.decors.Item(1).Posx(), 20);
-        EXPECT_DOUBLE_EQ(p.partie.decors.Item(1).Angle(), 0.5);
+        EXPECT_DOUBLE_EQ(p.j.voitures.Item(1).Posx(), 10);
+        EXPECT_DOUBLE_EQ(p.j.voitures.Item(1).Angle(), 0);
+        EXPECT_DOUBLE_EQ(p.j.decors.Item(1).Posx(), 20);
+        EXPECT_DOUBLE_EQ(p.j.decors.Item(1).Angle(), 0.5);
     }
-    EXPECT_FALSE(p.partie.voitures.Item(1).has_history() && p.partie.voitures.Item(1).r().Count() > 0);
+    EXPECT_FALSE(p.j.voitures.Item(1).has_history() && p.j.voitures.Item(1).r().Count() > 0);
     EXPECT_EQ(e.compteur_traces, 0);
     EXPECT_FALSE(hote.minuterie);
 }
@@ -151,7 +151,7 @@ TEST_F(souris, shift_ctrl_move_ends_a_drag)
     bouge(12, 10, bouton_gauche, touche_shift | touche_ctrl);
     EXPECT_EQ(hote.redessins, 1);
     EXPECT_FALSE(e.deplacement_memorise);
-    EXPECT_DOUBLE_EQ(p.partie.voitures.Item(1).Posx(), 11);
+    EXPECT_DOUBLE_EQ(p.j.voitures.Item(1).Posx(), 11);
 }
 
 // A scenery piece has no history to bound its gestures: a press, with a key
@@ -192,13 +192,13 @@ TEST_F(souris, pivot_keeps_its_point_in_place)
     };
     const double pointeurs[][2] = {{30, 25}, {5, 2}, {14, 30}, {20, 1}};
     for (const cas_pivot& c : table) {
-        p.partie.voitures.Item(1).set_Posx(20);
-        p.partie.voitures.Item(1).set_Posy(15);
-        p.partie.voitures.Item(1).set_Angle(0.3);
-        p.partie.voitures.Item(1).set_w(1.5);
-        p.partie.voitures.Item(1).set_h(3);
-        p.partie.difficulte = c.difficulte;
-        zepion& v = p.partie.voitures.Item(1);
+        p.j.voitures.Item(1).set_Posx(20);
+        p.j.voitures.Item(1).set_Posy(15);
+        p.j.voitures.Item(1).set_Angle(0.3);
+        p.j.voitures.Item(1).set_w(1.5);
+        p.j.voitures.Item(1).set_h(3);
+        p.j.difficulte = c.difficulte;
+        zepion& v = p.j.voitures.Item(1);
         const double fx = (v.*c.px)();
         const double fy = (v.*c.py)();
         for (const auto& t : pointeurs) {
@@ -210,12 +210,12 @@ TEST_F(souris, pivot_keeps_its_point_in_place)
         }
         bouge(0, 0); // end the gesture
     }
-    EXPECT_EQ(p.partie.voitures.Item(1).r().Count(), 6); // one entry per gesture
+    EXPECT_EQ(p.j.voitures.Item(1).r().Count(), 6); // one entry per gesture
 }
 
 TEST_F(souris, ctrl_drag_moves_and_turns_the_object_without_history)
 {
-    zepion& o = p.partie.decors.Item(1);
+    zepion& o = p.j.decors.Item(1);
     bouge(22, 26, bouton_gauche, touche_ctrl);
     EXPECT_DOUBLE_EQ(o.Posx(), 22);
     EXPECT_DOUBLE_EQ(o.Posy(), 26);
@@ -223,7 +223,7 @@ TEST_F(souris, ctrl_drag_moves_and_turns_the_object_without_history)
     EXPECT_TRUE(hote.minuterie);
     EXPECT_FALSE(e.deplacement_memorise);
 
-    p.partie.difficulte = 2; // the object turns about its centre whatever the difficulty
+    p.j.difficulte = 2; // the object turns about its centre whatever the difficulty
     bouge(22, 20, bouton_droit, touche_ctrl);
     EXPECT_DOUBLE_EQ(o.Posx(), 22);
     EXPECT_DOUBLE_EQ(o.Posy(), 26);
@@ -232,15 +232,15 @@ TEST_F(souris, ctrl_drag_moves_and_turns_the_object_without_history)
     EXPECT_NEAR(o.Angle(), PI, 1e-12);
     EXPECT_EQ(e.compteur_traces, 3);
     EXPECT_FALSE(o.has_history() && o.r().Count() > 0);
-    EXPECT_FALSE(p.partie.voitures.Item(1).has_history() && p.partie.voitures.Item(1).r().Count() > 0);
+    EXPECT_FALSE(p.j.voitures.Item(1).has_history() && p.j.voitures.Item(1).r().Count() > 0);
 }
 
 TEST_F(souris, no_vehicle_or_no_object_skips_status_and_drags)
 {
-    p.partie.voitures.clean_collection();
-    p.partie.objet_courant = 0;
+    p.j.voitures.clean_collection();
+    p.j.objet_courant = 0;
     clic(10, 10);
-    EXPECT_EQ(p.partie.voiture_courante, 1); // nothing to select
+    EXPECT_EQ(p.j.voiture_courante, 1); // nothing to select
     EXPECT_EQ(hote.redessins, 0);
     bouge(12, 12);
     bouge(13, 12, bouton_gauche, touche_shift);
@@ -249,7 +249,7 @@ TEST_F(souris, no_vehicle_or_no_object_skips_status_and_drags)
     bouge(16, 12, bouton_droit, touche_ctrl);
     EXPECT_EQ(hote.titres, 0);
     EXPECT_EQ(e.compteur_traces, 0);
-    EXPECT_DOUBLE_EQ(p.partie.decors.Item(1).Posx(), 20);
+    EXPECT_DOUBLE_EQ(p.j.decors.Item(1).Posx(), 20);
 
     // The tools still work without a vehicle.
     e.outil = outil_souris::mesure_attend_depart;
@@ -260,12 +260,12 @@ TEST_F(souris, no_vehicle_or_no_object_skips_status_and_drags)
 
 TEST_F(souris, selection_out_of_range_is_not_described)
 {
-    p.partie.voiture_courante = 7;
+    p.j.voiture_courante = 7;
     bouge(12, 12, bouton_gauche, touche_shift);
     EXPECT_EQ(hote.titres, 0);
     EXPECT_EQ(e.compteur_traces, 0);
     clic(30, 20);
-    EXPECT_EQ(p.partie.voiture_courante, 2);
+    EXPECT_EQ(p.j.voiture_courante, 2);
 }
 
 TEST(cap_vers, heading_rule)

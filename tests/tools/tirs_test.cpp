@@ -36,21 +36,21 @@ void ecrire(const QString& nom, const QByteArray& octets)
 // is cut (not rounded) to 10.257, -1.2578125 to -1.258.
 TEST_F(tirs, status_line_text_with_both_separators)
 {
-    zepion& v = p.partie.voitures.Item(1);
+    zepion& v = p.j.voitures.Item(1);
     v.set_Posx(10.2578125);
     v.set_Posy(-1.2578125);
     v.set_Angle(-0.5); // -28.6478... degrees, cut to -28.65
     v.set_Notes("Gévaudan");
-    p.partie.difficulte = 3;
+    p.j.difficulte = 3;
     const double X = 10.2578125 + 3;
     const double Y = -1.2578125 + 4;
-    EXPECT_EQ(ligne_etat(p.partie, X, Y, QLatin1Char('.')),
+    EXPECT_EQ(ligne_etat(p.j, X, Y, QLatin1Char('.')),
               QStringLiteral("Gévaudan(10.257,-1.258,-28.65°) dist =5(-1)  difficulté = 3"));
-    EXPECT_EQ(ligne_etat(p.partie, X, Y, QLatin1Char(',')),
+    EXPECT_EQ(ligne_etat(p.j, X, Y, QLatin1Char(',')),
               QStringLiteral("Gévaudan(10,257 ; -1,258 ; -28,65°) dist =5(-1)  difficulté = 3"));
 
     v.set_Angle(-0.0);
-    EXPECT_TRUE(ligne_etat(p.partie, X, Y, QLatin1Char('.')).contains(QStringLiteral(",0°)")));
+    EXPECT_TRUE(ligne_etat(p.j, X, Y, QLatin1Char('.')).contains(QStringLiteral(",0°)")));
 }
 
 TEST_F(tirs, status_line_range_modifier)
@@ -64,7 +64,7 @@ TEST_F(tirs, status_line_range_modifier)
         {7.5, "dist =7.5(-1)"},    {8, "dist =8(-2)"},     {20, "dist =20(-5)"},
     };
     for (const auto& c : table) {
-        const QString t = ligne_etat(p.partie, 10 + c.dx, 10, QLatin1Char('.'));
+        const QString t = ligne_etat(p.j, 10 + c.dx, 10, QLatin1Char('.'));
         EXPECT_TRUE(t.contains(QString::fromUtf8(c.attendu))) << t.toStdString();
     }
     EXPECT_EQ(modificateur_portee(0.999), QStringLiteral("+4"));
@@ -75,10 +75,10 @@ TEST_F(tirs, status_line_range_modifier)
 
 TEST_F(tirs, status_line_empty_without_vehicle)
 {
-    p.partie.voiture_courante = 4;
-    EXPECT_TRUE(ligne_etat(p.partie, 1, 1, QLatin1Char('.')).isEmpty());
-    p.partie.voiture_courante = 0;
-    EXPECT_TRUE(ligne_etat(p.partie, 1, 1, QLatin1Char('.')).isEmpty());
+    p.j.voiture_courante = 4;
+    EXPECT_TRUE(ligne_etat(p.j, 1, 1, QLatin1Char('.')).isEmpty());
+    p.j.voiture_courante = 0;
+    EXPECT_TRUE(ligne_etat(p.j, 1, 1, QLatin1Char('.')).isEmpty());
 }
 
 TEST_F(tirs, measurement_from_click_to_pointer)
@@ -91,7 +91,7 @@ TEST_F(tirs, measurement_from_click_to_pointer)
 
     clic(29, 18); // selects the vehicle at (30, 20)
     EXPECT_EQ(e.outil, outil_souris::mesure_en_cours);
-    EXPECT_EQ(p.partie.voiture_courante, 2);
+    EXPECT_EQ(p.j.voiture_courante, 2);
     const int redessins = hote.redessins;
     const int titres = hote.titres;
 
@@ -99,7 +99,7 @@ TEST_F(tirs, measurement_from_click_to_pointer)
     bouge(29 + 3, 18 + 4);
     EXPECT_TRUE(hote.minuterie);
     EXPECT_EQ(hote.titres, titres + 1); // the status line is not written in this state
-    EXPECT_EQ(hote.titre, QStringLiteral("D=5 ") + ligne_etat(p.partie, 32, 22, QLatin1Char('.')));
+    EXPECT_EQ(hote.titre, QStringLiteral("D=5 ") + ligne_etat(p.j, 32, 22, QLatin1Char('.')));
     EXPECT_TRUE(hote.titre.startsWith(QStringLiteral("D=5 Gévaudan(30,20,")));
     EXPECT_EQ(p.Map.line_count(couche::transitoire), 1);
     // Colour from three draws: 0, 254.745 and 127.5 rounded, halves to even.
@@ -161,7 +161,7 @@ TEST_F(tirs, fire_line_kept_then_another_then_dropped)
     EXPECT_EQ(champs[1], "12");
     EXPECT_EQ(champs[2], "30");
     EXPECT_EQ(champs[3], "12");
-    EXPECT_NEAR(lire_nombre(champs[4].toStdString()), -std::atan(0.5), 1e-14);
+    EXPECT_NEAR(lire_nombre(champs[4].toStdString()).valeur, -std::atan(0.5), 1e-14);
     EXPECT_TRUE(champs[4].startsWith("-0.4636476"));
 
     // Yes to "another": the next click is a new origin, no menu needed.
@@ -230,8 +230,8 @@ TEST_F(tirs, a_fire_line_names_its_shooter_and_the_piece_aimed_at)
         EXPECT_NEAR(hote.tirs[0].t.X2, c.vx, 1e-4);
     }
     // Pieces without a name are named by their number.
-    p.partie.voitures.Item(1).set_Notes("");
-    p.partie.decors.Item(1).set_Notes("");
+    p.j.voitures.Item(1).set_Notes("");
+    p.j.decors.Item(1).set_Notes("");
     for (const auto& [X, Y, cible] : {std::tuple{20.0, 25.0, "décor 1"}, std::tuple{30.0, 20.0, "Gévaudan"}}) {
         hote.tirs.clear();
         armer_tir(e);
@@ -264,9 +264,9 @@ TEST_F(tirs, half_opening_is_brought_into_the_narrow_arc)
 
     const QList<QByteArray> champs = lire(hote.fichier).trimmed().split(';');
     ASSERT_EQ(champs.size(), 5);
-    EXPECT_NEAR(lire_nombre(champs[4].toStdString()), attendu, 1e-9);
-    EXPECT_NEAR(lire_nombre(champs[0].toStdString()), 24, 1e-9);
-    EXPECT_NEAR(lire_nombre(champs[2].toStdString()), 24, 1e-9);
+    EXPECT_NEAR(lire_nombre(champs[4].toStdString()).valeur, attendu, 1e-9);
+    EXPECT_NEAR(lire_nombre(champs[0].toStdString()).valeur, 24, 1e-9);
+    EXPECT_NEAR(lire_nombre(champs[2].toStdString()).valeur, 24, 1e-9);
 
     EXPECT_NEAR(normaliser_ouverture(DEUX_PI - 0.01), -0.01, 1e-12);
     EXPECT_NEAR(normaliser_ouverture(-DEUX_PI + 0.01), 0.01, 1e-12);
@@ -288,7 +288,7 @@ TEST_F(tirs, arc_click_on_the_origin_x_stays_defined)
     const QList<QByteArray> champs = lire(hote.fichier).trimmed().split(';');
     ASSERT_EQ(champs.size(), 5);
     for (const QByteArray& c : champs)
-        EXPECT_TRUE(std::isfinite(lire_nombre(c.toStdString()))) << c.toStdString();
+        EXPECT_TRUE(lire_nombre(c.toStdString())) << c.toStdString(); // a number, and finite
 }
 
 TEST_F(tirs, reading_the_shots_file)

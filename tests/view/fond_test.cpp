@@ -29,7 +29,7 @@ std::shared_ptr<const QImage> damier()
 
 void preparer(plateau& p, float W, float H)
 {
-    p.partie.Lefond = damier();
+    p.j.Lefond = damier();
     p.Map.set_size(W, H);
     p.Map.set_memoire(true);
     p.Map.cls();
@@ -53,11 +53,11 @@ TEST(peindre_fond, places_the_picture_by_the_board_origin)
     plateau p{jeu_p};
     // Map 96 x 64 pixels: two pixels per board inch and per picture pixel.
     preparer(p, 1440, 960);
-    p.partie.origine_x = 2; // picture starts 2 inches (4 pixels) left of Map
-    p.partie.origine_y = 1; // and 1 inch (2 pixels) below its top
+    p.j.origine_x = 2; // picture starts 2 inches (4 pixels) left of Map
+    p.j.origine_y = 1; // and 1 inch (2 pixels) below its top
     peindre_fond(p);
     const QRgb bg = p.Map.background();
-    const QImage& img = *p.partie.Lefond;
+    const QImage& img = *p.j.Lefond;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 96; ++x) {
             const int sx = (x + 4) / 2, sy = (y - 2) / 2;
@@ -71,7 +71,7 @@ TEST(peindre_fond, nothing_without_a_picture)
     jeu jeu_p;
     plateau p{jeu_p};
     preparer(p, 1440, 960);
-    p.partie.Lefond.reset();
+    p.j.Lefond.reset();
     peindre_fond(p);
     EXPECT_EQ(p.Map.operation_count(couche::persistante), 1);
     EXPECT_EQ(couleur_fond(p, 100, 100), p.Map.background());
@@ -87,8 +87,8 @@ TEST(couleur_fond, reads_what_the_board_shows)
         jeu jeu_p;
         plateau p{jeu_p};
         preparer(p, c.W, c.H);
-        p.partie.origine_x = c.ox;
-        p.partie.origine_y = c.oy;
+        p.j.origine_x = c.ox;
+        p.j.origine_y = c.oy;
         peindre_fond(p);
         const int pw = p.Map.pixel_width(), ph = p.Map.pixel_height();
         const QImage shown = p.Map.grab(QRect(0, 0, pw, ph));

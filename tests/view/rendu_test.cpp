@@ -38,15 +38,15 @@ struct banc {
         }
         const QString nom = dir.filePath("plateau.bmp");
         board.save(nom);
-        p.partie.Lefond = std::make_shared<const QImage>(QImage(nom).convertToFormat(QImage::Format_RGB32));
-        p.partie.largeur_plateau = 48;
-        p.partie.hauteur_plateau = 32;
+        p.j.Lefond = std::make_shared<const QImage>(QImage(nom).convertToFormat(QImage::Format_RGB32));
+        p.j.largeur_plateau = 48;
+        p.j.hauteur_plateau = 32;
         p.largeur_carte = 720;
         p.hauteur_carte = 480;
         p.zoom_initial = 1;
         set_zoom(zoom);
-        p.partie.voiture_courante = 1;
-        p.partie.objet_courant = 0;
+        p.j.voiture_courante = 1;
+        p.j.objet_courant = 0;
         p.grille = false; // the bare board, unless a test wants the grid
     }
 
@@ -72,7 +72,7 @@ struct banc {
     void voiture(double x, double y, double a, double w, double h, const std::string& f,
                  const std::string& nom = "")
     {
-        p.partie.voitures.Add({.Posx = x, .Posy = y, .Angle = a, .w = w, .h = h, .Notes = nom, .fichier = f});
+        p.j.voitures.Add({.Posx = x, .Posy = y, .Angle = a, .w = w, .h = h, .Notes = nom, .fichier = f});
     }
 
     // The first display: rebuild then redraw.
@@ -99,7 +99,7 @@ TEST(rendu, black_picture_hides_white_picture_shows_only_outline)
     // Facing up, 4 x 8 inches: pixels 40..55 x 48..79 and 136..151 x 48..79.
     b.voiture(12, 16, PI / 2, 4, 8, b.picture("noir.png", noir));
     b.voiture(36, 16, PI / 2, 4, 8, b.picture("blanc.png", 0xffffffffu));
-    b.p.partie.voiture_courante = 2;
+    b.p.j.voiture_courante = 2;
     b.afficher();
     const QImage img = b.map();
     for (int y = 48; y < 80; ++y)
@@ -134,11 +134,11 @@ TEST(rendu, overlapping_pictures_in_either_order)
         if (ordre == 0) {
             b.voiture(24, 16, PI / 2, 2, 10, fa);
             b.voiture(24, 16, 0, 2, 10, fb);
-            b.p.partie.voiture_courante = 1;
+            b.p.j.voiture_courante = 1;
         } else {
             b.voiture(24, 16, 0, 2, 10, fb);
             b.voiture(24, 16, PI / 2, 2, 10, fa);
-            b.p.partie.voiture_courante = 2;
+            b.p.j.voiture_courante = 2;
         }
         b.afficher();
         images[ordre] = b.map();
@@ -157,7 +157,7 @@ TEST(rendu, names_are_written_over_the_pictures)
     // Black from x 6 to 18 and y 10 to 18 inches: pixels 24..71 x 56..87,
     // under the first vehicle's name (its box starts at pixel (36, 52)).
     b.voiture(12, 14, PI / 2, 12, 8, b.picture("noir.png", noir));
-    b.p.partie.voiture_courante = 2;
+    b.p.j.voiture_courante = 2;
     auto rouges = [&] {
         const QImage img = b.map();
         int n = 0;
@@ -184,7 +184,7 @@ TEST(rendu, ghosts_after_zoom_rebuild_vanish_after_grid_off)
     // Pixel (50, 62) is inside the piece and off the grid lines (every 4).
     EXPECT_EQ(b.map().pixel(50, 62), noir);
     EXPECT_EQ(b.map().pixel(4, 10), grille);
-    b.p.partie.voitures.Item(1).set_Posx(36);
+    b.p.j.voitures.Item(1).set_Posx(36);
     rafraichir_plateau(b.p);
     EXPECT_EQ(b.map().pixel(50, 62), noir);  // the ghost
     EXPECT_EQ(b.map().pixel(146, 62), noir); // the piece
@@ -214,8 +214,8 @@ TEST(rendu, zoom_rebuild_renders_every_piece_and_the_shots)
     const std::string f = b.picture("p.png", qRgb(90, 90, 90));
     b.voiture(12, 16, PI / 2, 4, 8, f);
     b.voiture(30, 10, 0.4, 2, 4, f);
-    b.p.partie.decors.Add({.Posx = 40, .Posy = 25, .Angle = 0, .w = 3, .h = 3, .Notes = "", .fichier = f});
-    b.p.partie.objet_courant = 1;
+    b.p.j.decors.Add({.Posx = 40, .Posy = 25, .Angle = 0, .w = 3, .h = 3, .Notes = "", .fichier = f});
+    b.p.j.objet_courant = 1;
     QStringList textes;
     int fermetures = 0, tirs = 0;
     bool memoire_pendant_tirs = false;
@@ -260,7 +260,7 @@ TEST(rendu, box_is_centred_on_the_piece)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.a);
-        b.p.partie.voitures.clean_collection();
+        b.p.j.voitures.clean_collection();
         b.voiture(c.x, c.y, c.a, 2, 4, f);
         dessiner_voiture(b.p, 1);
         const image_piece& box = b.p.imgcars[1];
@@ -269,7 +269,7 @@ TEST(rendu, box_is_centred_on_the_piece)
         EXPECT_FLOAT_EQ(box.left, static_cast<float>(c.x * 60 - c.w / 2));
         EXPECT_FLOAT_EQ(box.top, static_cast<float>((32 - c.y) * 60 - c.h / 2));
         // A translation alone re-places the box.
-        b.p.partie.voitures.Item(1).set_Posx(c.x + 1);
+        b.p.j.voitures.Item(1).set_Posx(c.x + 1);
         placer_voiture(b.p, 1);
         EXPECT_FLOAT_EQ(box.left, static_cast<float>((c.x + 1) * 60 - c.w / 2));
     }
@@ -299,14 +299,14 @@ TEST(rendu, missing_picture_and_zero_size_piece)
 TEST(rendu, no_object_selected_renders_no_object)
 {
     banc b;
-    b.p.partie.decors.Add({.Posx = 20, .Posy = 20, .Angle = 0, .w = 3, .h = 3, .Notes = "", .fichier = b.picture("noir.png", noir)});
-    b.p.partie.objet_courant = 0;
+    b.p.j.decors.Add({.Posx = 20, .Posy = 20, .Angle = 0, .w = 3, .h = 3, .Notes = "", .fichier = b.picture("noir.png", noir)});
+    b.p.j.objet_courant = 0;
     dessiner_objet(b.p, 1);
     EXPECT_EQ(b.p.imgobjs.size(), 1u);
     b.afficher();
     EXPECT_EQ(b.p.imgobjs.size(), 1u);
     EXPECT_NE(b.map().pixel(80, 48), noir);
-    b.p.partie.objet_courant = 1;
+    b.p.j.objet_courant = 1;
     rafraichir_plateau(b.p);
     ASSERT_EQ(b.p.imgobjs.size(), 2u);
     EXPECT_EQ(b.map().pixel(80, 48), noir);
@@ -317,7 +317,7 @@ TEST(rendu, no_object_selected_renders_no_object)
 TEST(rendu, empty_collections_are_safe)
 {
     banc b;
-    b.p.partie.voiture_courante = 1;
+    b.p.j.voiture_courante = 1;
     b.afficher();
     tracer_lignes_de_tir(b.p);
     EXPECT_EQ(b.p.Map.line_count(couche::transitoire), 0);
@@ -347,11 +347,11 @@ TEST(rendu, unchanged_piece_is_not_rendered_again)
     const qint64 cle = premier.cacheKey();
     rafraichir_plateau(b.p);
     EXPECT_EQ(b.p.imgcars[1].image.cacheKey(), cle);
-    b.p.partie.voitures.Item(1).set_Angle(1.1);
+    b.p.j.voitures.Item(1).set_Angle(1.1);
     rafraichir_plateau(b.p);
     EXPECT_NE(b.p.imgcars[1].image.cacheKey(), cle);
     EXPECT_NE(b.p.imgcars[1].image, premier);
-    b.p.partie.voitures.Item(1).set_Angle(0.3);
+    b.p.j.voitures.Item(1).set_Angle(0.3);
     rafraichir_plateau(b.p);
     EXPECT_EQ(b.p.imgcars[1].image, premier);
     // A new zoom renders again at the new size.
