@@ -273,7 +273,12 @@ TEST(lot, the_program_tells_a_full_disk_without_the_encoders_words)
         s = lancer({QStringLiteral("--vues")});
     }
     EXPECT_EQ(s.code, 1);
-    EXPECT_TRUE(s.erreurs.startsWith(QStringLiteral("vorlan : Impossible d'enregistrer l'image de vue")))
+    // The libraries may say something of their own (a font cache that the
+    // file size limit keeps from being written): the program's own message
+    // is the first of its lines.
+    const QStringList lignes = s.erreurs.split(QLatin1Char('\n')).filter(QStringLiteral("vorlan : "));
+    ASSERT_FALSE(lignes.isEmpty()) << s.erreurs.toStdString();
+    EXPECT_TRUE(lignes.front().startsWith(QStringLiteral("vorlan : Impossible d'enregistrer l'image de vue")))
         << s.erreurs.toStdString();
     EXPECT_TRUE(s.erreurs.contains(QStringLiteral("fichier trop grand")));
     EXPECT_FALSE(s.erreurs.contains(QStringLiteral("libpng"))) << s.erreurs.toStdString();
