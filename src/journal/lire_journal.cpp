@@ -267,7 +267,7 @@ refus lecteur::pion(const champs& c)
 {
     if (!groupe_)
         return QStringLiteral("cette ligne PION n'appartient à aucun état des pions");
-    if (auto r = compte(c, 9))
+    if (auto r = fixes(c, 9))
         return r;
     etat_journal& g = std::get<etat_journal>(groupe_->donnees);
     // Vehicles first, then scenery, each in file order.

@@ -136,7 +136,7 @@ refus lire_mouvement(const champs_lus& c, contexte_lecture& x, evenement& e)
                 return QStringLiteral("son champ « geste » n'est pas « debut »");
             m.nouveau_geste = !v[0].empty();
         }
-    } else if (auto r = compte(c, k)) {
+    } else if (auto r = fixes(c, k)) {
         return r;
     }
     e.donnees = std::move(m);
@@ -147,8 +147,10 @@ refus lire_mouvement(const champs_lus& c, contexte_lecture& x, evenement& e)
 refus lire_etat(const champs_lus& c, contexte_lecture& x, evenement& e)
 {
     const bool debut = e.type == type_evenement::debut;
-    if (c.size() < 9 || !debut)
-        if (auto r = compte(c, debut ? 9 : 6))
+    if (debut && c.size() < 9)
+        return compte(c, 9);
+    if (!debut)
+        if (auto r = fixes(c, 6))
             return r;
     etat_journal g;
     if (debut) {
@@ -194,7 +196,7 @@ refus lire_etat(const champs_lus& c, contexte_lecture& x, evenement& e)
 
 refus lire_des(const champs_lus& c, contexte_lecture&, evenement& e)
 {
-    if (auto r = compte(c, 5))
+    if (auto r = fixes(c, 5))
         return r;
     lancer_des d;
     if (!entier_borne(c[3], 1, journal_des_max, d.nombre))
@@ -227,7 +229,7 @@ refus lire_tir(const champs_lus& c, contexte_lecture&, evenement& e)
 
 refus lire_sauvegarde(const champs_lus& c, contexte_lecture&, evenement& e)
 {
-    if (auto r = compte(c, 6))
+    if (auto r = fixes(c, 6))
         return r;
     ecriture_journal w;
     if (c[3] == "voitures")
@@ -246,7 +248,7 @@ refus lire_sauvegarde(const champs_lus& c, contexte_lecture&, evenement& e)
 
 refus lire_vues(const champs_lus& c, contexte_lecture&, evenement& e)
 {
-    if (auto r = compte(c, 5))
+    if (auto r = fixes(c, 5))
         return r;
     ecriture_journal w;
     if (!entier_borne(c[3], 0, journal_pieces_max, w.nombre))
@@ -259,7 +261,7 @@ refus lire_vues(const champs_lus& c, contexte_lecture&, evenement& e)
 
 refus lire_image(const champs_lus& c, contexte_lecture&, evenement& e)
 {
-    if (auto r = compte(c, 5))
+    if (auto r = fixes(c, 5))
         return r;
     ecriture_journal w;
     if (!lire_texte(c[3], w.fichier))
@@ -272,7 +274,7 @@ refus lire_image(const champs_lus& c, contexte_lecture&, evenement& e)
 
 refus lire_tour(const champs_lus& c, contexte_lecture& x, evenement& e)
 {
-    if (auto r = compte(c, 4))
+    if (auto r = fixes(c, 4))
         return r;
     marque_tour t;
     if (!entier_borne(c[3], 1, journal_tour_max, t.numero))
@@ -359,7 +361,7 @@ refus lire_contact(const champs_lus& c, contexte_lecture& x, evenement& e)
     int n = 0;
     if (!entier_borne(c[6], 1, journal_touches_max, n))
         return champ_faux(6, "un nombre de pièces touchées");
-    if (auto r = compte(c, 7 + 2 * static_cast<std::size_t>(n)))
+    if (auto r = fixes(c, 7 + 2 * static_cast<std::size_t>(n)))
         return r;
     for (int i = 0; i < n; ++i) {
         const std::size_t k = 7 + 2 * static_cast<std::size_t>(i);
@@ -387,7 +389,7 @@ refus lire_contact(const champs_lus& c, contexte_lecture& x, evenement& e)
 
 refus lire_courrier(const champs_lus& c, contexte_lecture&, evenement& e)
 {
-    if (auto r = compte(c, 6))
+    if (auto r = fixes(c, 6))
         return r;
     courrier_journal m;
     if (!lire_texte(c[3], m.joueur))
@@ -411,7 +413,7 @@ refus lire_phase(const champs_lus& c, contexte_lecture& x, evenement& e)
         return champ_faux(3, "un numéro de phase");
     if (!entier_borne(c[4], 1, journal_pieces_max, k))
         return champ_faux(4, "un nombre de véhicules");
-    if (auto r = compte(c, 5 + 9 * static_cast<std::size_t>(k)))
+    if (auto r = fixes(c, 5 + 9 * static_cast<std::size_t>(k)))
         return r;
     for (std::size_t j = 0; j < static_cast<std::size_t>(k); ++j) {
         const std::size_t o = 5 + 9 * j;
@@ -432,7 +434,7 @@ refus lire_phase(const champs_lus& c, contexte_lecture& x, evenement& e)
 
 refus lire_fin(const champs_lus& c, contexte_lecture&, evenement&)
 {
-    return compte(c, 3);
+    return fixes(c, 3);
 }
 
 // ---------------------------------------------------------------- telling
@@ -719,6 +721,17 @@ refus options(const champs_lus& c, std::size_t k, std::span<const std::string_vi
             valeurs[i] = champ.substr(egal + 1);
         }
     }
+    return std::nullopt;
+}
+
+refus fixes(const champs_lus& c, std::size_t n)
+{
+    if (c.size() < n)
+        return compte(c, n);
+    // Fields past the fixed ones that are not optional fields keep the
+    // message of a line of the wrong length, as before the optional fields.
+    if (c.size() > n && options(c, n, {}, {}))
+        return compte(c, n);
     return std::nullopt;
 }
 

@@ -51,6 +51,9 @@ inline std::string_view mot_de(type_evenement t) { return genre_de(t).mot; }
 // and of a line of the wrong length.
 refus champ_faux(std::size_t k, const char* genre);
 refus compte(const champs_lus& c, std::size_t n);
+// The n fixed fields of a line, then any optional fields `nom=valeur` that
+// this reader does not know: every event may carry some.
+refus fixes(const champs_lus& c, std::size_t n);
 bool entier_borne(std::string_view v, int bas, int haut, int& x);
 bool lire_genre(std::string_view v, genre_piece& g);
 const char* nom_genre(genre_piece g); // "véhicule", "décor"
