@@ -81,10 +81,11 @@ void fenetre_ordres::relire()
     if (!QFileInfo(fichier()).isFile())
         return;
     QString t;
-    if (const resultat r = lire_fichier_ordres(fichier(), t); !r) {
-        ajouter_rapport(r.message);
+    const resultat r = lire_fichier_ordres(fichier(), t);
+    if (!r.message.isEmpty())
+        ajouter_rapport(r.message); // a refusal, or a warning on the text read
+    if (!r)
         return;
-    }
     texte_->setPlainText(t);
     joueur_.reset();
     mettre_a_jour();
