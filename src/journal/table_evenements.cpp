@@ -169,7 +169,7 @@ refus lire_etat(const champs_lus& c, contexte_lecture& x, evenement& e)
             return QStringLiteral("son format (%1) n'est pas celui de ce programme").arg(q(c[3]));
         if (!entier_borne(c[4], 1, journal_tour_max, tour))
             return champ_faux(4, "un numéro de tour");
-        if (!x.depart && tour != x.tour)
+        if (!x.depart && tour != x.tour && !(x.dommage && tour > x.tour))
             return QStringLiteral("elle est datée du tour %1 au lieu du tour %2").arg(tour).arg(x.tour);
         if (!lire_texte(c[5], g.fichier) || !lire_texte(c[6], g.fichier_decors))
             return QStringLiteral("ses noms de fichiers sont illisibles");
@@ -279,7 +279,8 @@ refus lire_tour(const champs_lus& c, contexte_lecture& x, evenement& e)
     marque_tour t;
     if (!entier_borne(c[3], 1, journal_tour_max, t.numero))
         return champ_faux(3, "un numéro de tour");
-    if (t.numero != x.tour + 1)
+    // After damage a marker may have been lost: the turns move on past it.
+    if (t.numero != x.tour + 1 && !(x.dommage && t.numero > x.tour))
         return QStringLiteral("elle ouvre le tour %1 au lieu du tour %2").arg(t.numero).arg(x.tour + 1);
     x.tour = t.numero;
     x.nouveau_tour = true;
@@ -323,16 +324,38 @@ refus lire_reprise(const champs_lus& c, contexte_lecture& x, evenement& e)
         return QStringLiteral("son champ « depuis » n'est pas un numéro de ligne");
     if (!entier_borne(v[1], 0, journal_pieces_max, nv) || !entier_borne(v[2], 0, journal_pieces_max, nd))
         return QStringLiteral("ses nombres de pions sont illisibles");
+    if (depuis >= e.numero)
+        return QStringLiteral("l'événement %1 qu'elle reprend ne la précède pas").arg(depuis);
     const int k = indice_du_numero(*x.evenements, depuis);
-    if (k < 0)
-        return QStringLiteral("l'événement %1 qu'elle reprend n'est pas dans le journal").arg(depuis);
-    if ((*x.evenements)[static_cast<std::size_t>(k)].ecarte)
-        return QStringLiteral("l'événement %1 qu'elle reprend est lui-même écarté").arg(depuis);
     const int apres = static_cast<int>(x.evenements->size()) - k - 1;
-    if (p.deplacements != apres)
+    // Damage between the event taken up and this line (or on the event
+    // itself) changes what this reader holds, not what the writer did: the
+    // line is applied as far as it can be (its pieces set, what follows
+    // the event's number set aside) and told, never taken for damage.
+    const int ligne_k = k >= 0 ? (*x.evenements)[static_cast<std::size_t>(k)].ligne : 0;
+    const bool dommage_entre = x.ligne_dommage > 0 && x.ligne_dommage >= ligne_k;
+    if (k < 0 && !dommage_entre)
+        return QStringLiteral("l'événement %1 qu'elle reprend n'est pas dans le journal").arg(depuis);
+    if (k < 0)
+        x.avis = QStringLiteral("la reprise nomme l'événement %1, que le dommage a emporté : les pions sont mis où "
+                                "elle les met, et ce qui suit cet événement est mis de côté")
+                     .arg(depuis);
+    else if ((*x.evenements)[static_cast<std::size_t>(k)].ecarte && !dommage_entre)
+        return QStringLiteral("l'événement %1 qu'elle reprend est lui-même écarté").arg(depuis);
+    else if ((*x.evenements)[static_cast<std::size_t>(k)].ecarte)
+        x.avis = QStringLiteral("la reprise nomme l'événement %1, qu'une reprise lue à travers un dommage a mis de "
+                                "côté : les pions sont mis où elle les met")
+                     .arg(depuis);
+    else if (p.deplacements != apres && !dommage_entre)
         return QStringLiteral("elle écarte %1 événements alors que %2 suivent celui qu'elle reprend")
             .arg(p.deplacements)
             .arg(apres);
+    else if (p.deplacements != apres)
+        x.avis = QStringLiteral("la reprise écarte %1 événements après l'événement %2, dont %3 seulement ont pu être "
+                                "lus : les pions sont mis où elle les met")
+                     .arg(p.deplacements)
+                     .arg(depuis)
+                     .arg(apres);
     g.depuis = depuis;
     g.ecartes = p.deplacements;
     g.quand_repris = p.dernier;

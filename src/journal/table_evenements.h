@@ -21,6 +21,9 @@ struct contexte_lecture {
     bool nouveau_tour = false; // out: the event opens a turn
     std::size_t attendus[2] = {0, 0}; // out: the PION lines a state announces
     std::vector<evenement>* evenements = nullptr; // the events trusted so far
+    bool dommage = false;      // damage since the last start: turns may have been lost
+    int ligne_dommage = 0;     // the line of the last damage, 0 when none
+    QString avis;              // out: the line is used as far as it can be, and why
 };
 
 using champs_lus = std::vector<std::string_view>;
