@@ -4,6 +4,7 @@
 // took the pieces; the file is never changed by the reading.
 #include "aide_journal.h"
 
+#include "journal/recuperation.h"
 #include "journal/temoin_piece.h"
 
 #include <QDateTime>
@@ -227,6 +228,174 @@ TEST(journal_dommages, a_missing_or_empty_journal_has_no_event_and_no_damage)
     EXPECT_TRUE(vide.evenements.empty());
     EXPECT_TRUE(vide.dommages.empty());
     EXPECT_FALSE(vide.fin_coupee);
+}
+
+} // namespace
+} // namespace vorlan::test
+
+namespace vorlan::test {
+namespace {
+
+// A session as the window writes it: moves, a "Reprendre à cet événement"
+// that names the second move, then saves and a move after them. Its lines:
+//   1 DEBUT, 2-6 PION, 7 MANOEUVRE v1, 8 MANOEUVRE v2, 9 MANOEUVRE v1,
+//   10 REPRISE depuis=8, 11-15 PION, 16 MANOEUVRE v3, 17 SAUVER,
+//   18 MANOEUVRE v2, 19 SAUVER, 20 MANOEUVRE v1, then a cut (no FIN).
+QByteArray seance_reprise()
+{
+    atelier a;
+    voitures v;
+    decors d;
+    commencer(a, v, d);
+    avance(a.j, v, 1);
+    avance(a.j, v, 2);
+    avance(a.j, v, 1);
+    const journal_lu lu = a.lire();
+    EXPECT_TRUE(reprendre_a(a.j, lu, 2, v, d).ok);
+    avance(a.j, v, 3);
+    (void)a.j.sauvegarde(quoi_sauve::voitures, "cars_cur.txt", true);
+    avance(a.j, v, 2);
+    (void)a.j.sauvegarde(quoi_sauve::voitures, "cars_cur.txt", true);
+    avance(a.j, v, 1);
+    a.j.abandonner();
+    return a.octets();
+}
+
+// The poses a take-up gives, from the small game as read.
+std::vector<position> reprises(const journal_lu& lu)
+{
+    voitures v;
+    decors d;
+    petit_jeu(v, d);
+    EXPECT_TRUE(appliquer(lu, v, d).ok);
+    std::vector<position> p;
+    for (const zepion& z : v)
+        p.push_back({z.Angle(), z.Posy(), z.Posx()});
+    return p;
+}
+
+// One changed digit no longer sends the take-up back behind the saves: the
+// damaged line alone is lost, the REPRISE that names what the damage took
+// is applied and told (never damage), and both saves stay save points.
+TEST(journal_dommages, a_reprise_naming_what_damage_took_is_applied_and_told)
+{
+    const QList<QByteArray> lignes = lignes_de(seance_reprise());
+    ASSERT_EQ(lignes.size(), 20);
+    ASSERT_TRUE(lignes[9].startsWith("REPRISE;10;"));
+    ASSERT_TRUE(lignes[9].contains(";depuis=8;"));
+    const journal_lu intact = lire_journal_octets(joindre(lignes));
+    ASSERT_TRUE(intact.dommages.empty());
+    ASSERT_TRUE(intact.avis.empty());
+    const recuperation r_intact = analyser(intact, voitures(), decors());
+    // The REPRISE (it sets the scenery too, unsaved) and the last move.
+    EXPECT_EQ(r_intact.deplacements, 2);
+
+    const struct {
+        const char* nom;
+        int ligne; // the line whose digit changes
+    } cas[] = {{"the event taken up", 8}, {"an event set aside", 9}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        QList<QByteArray> l = lignes;
+        const qsizetype pose = l[c.ligne - 1].indexOf(";1;") + 1;
+        l[c.ligne - 1][pose] = '4'; // the difficulty, CRC left as it was
+        const journal_lu lu = lire_journal_octets(joindre(l));
+        ASSERT_EQ(lu.dommages.size(), 1u);
+        EXPECT_EQ(lu.dommages[0].ligne, c.ligne);
+        EXPECT_EQ(lu.dommages[0].reprise, c.ligne + 1);
+        ASSERT_EQ(lu.avis.size(), 1u);
+        EXPECT_EQ(lu.avis[0].ligne, 10);
+        EXPECT_TRUE(lu.avis[0].message().startsWith(QStringLiteral("Journal, ligne 10 : la reprise ")))
+            << lu.avis[0].message().toStdString();
+        // Everything but the damaged line is read: the REPRISE, both saves,
+        // the move after them; the move after event 8 is set aside.
+        EXPECT_EQ(lu.evenements.size(), intact.evenements.size() - 1);
+        int sauvegardes = 0;
+        for (const evenement& e : lu.evenements) {
+            sauvegardes += e.type == type_evenement::sauvegarde;
+            if (e.numero == 9)
+                EXPECT_TRUE(e.ecarte);
+        }
+        EXPECT_EQ(sauvegardes, 2);
+        EXPECT_EQ(lu.evenements[static_cast<std::size_t>(derniere_sauvegarde(lu, true))].ligne, 19);
+        // The take-up: what the intact journal offers, and every pose it gives.
+        const recuperation r = analyser(lu, voitures(), decors());
+        EXPECT_EQ(r.deplacements, r_intact.deplacements);
+        const std::vector<position> a = reprises(intact), b = reprises(lu);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].x, b[i].x) << i;
+            EXPECT_EQ(a[i].y, b[i].y) << i;
+            EXPECT_EQ(a[i].a, b[i].a) << i;
+        }
+    }
+}
+
+// A save line is a save point even where the pieces were lost (damage in
+// the piece lines of a load): nothing before it is offered again.
+TEST(journal_dommages, a_save_among_lines_passed_over_is_still_a_save_point)
+{
+    QList<QByteArray> l = lignes_de(journal_de_reference());
+    // After the load (lines 12-17): a move, a save of the vehicles, the end.
+    l.removeLast(); // FIN 19
+    l << resigner("MANOEUVRE;19;2024-05-01 14:00:19;voiture;1;Le Requin;mnu_translate;Avancer 1;1;6;8;0;1;6;7;0;0")
+      << resigner("SAUVER;20;2024-05-01 14:00:20;voitures;cars_cur.txt;ok;0")
+      << resigner("FIN;21;2024-05-01 14:00:21;0");
+    const journal_lu sain = lire_journal_octets(joindre(l));
+    ASSERT_TRUE(sain.dommages.empty()) << sain.dommages[0].message().toStdString();
+    l[13].chop(2); // a piece line of the load: the pieces are lost
+    const journal_lu lu = lire_journal_octets(joindre(l));
+    ASSERT_EQ(lu.dommages.size(), 1u);
+    EXPECT_EQ(lu.dommages[0].ligne, 14);
+    const int s = derniere_sauvegarde(lu, true);
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(lu.evenements[static_cast<std::size_t>(s)].ligne, 20);
+    EXPECT_TRUE(poses_inconnues_a(lu, s));
+    EXPECT_FALSE(poses_inconnues_a(sain, derniere_sauvegarde(sain, true)));
+    // The vehicle moves before the damage are behind the save: only the
+    // scenery drag, never saved, is offered; a failed save is no save point.
+    EXPECT_EQ(analyser(lu, voitures(), decors()).deplacements, 1);
+    l[19] = resigner(l[19].replace(";ok;", ";echec;"));
+    EXPECT_EQ(analyser(lire_journal_octets(joindre(l)), voitures(), decors()).deplacements, 3);
+}
+
+// Damage before the newest save: the journal does not know what the save
+// wrote, so the take-up leaves every piece that did not move after it at
+// the pose read (the saved file), never at an older pose of the journal.
+TEST(journal_dommages, a_take_up_never_starts_from_poses_older_than_the_newest_save)
+{
+    atelier a;
+    voitures v;
+    decors d;
+    commencer(a, v, d);
+    avance(a.j, v, 1);
+    (void)a.j.sauvegarde(quoi_sauve::voitures, "cars_cur.txt", true);
+    avance(a.j, v, 2);
+    a.j.abandonner();
+    const position sauvee{v.Item(1).Angle(), v.Item(1).Posy(), v.Item(1).Posx()};
+    const position v2{v.Item(2).Angle(), v.Item(2).Posy(), v.Item(2).Posx()};
+    QList<QByteArray> l = lignes_de(a.octets());
+    ASSERT_TRUE(l[6].startsWith("MANOEUVRE;7;"));
+    l[6].chop(1); // vehicle 1's move is lost
+    const journal_lu lu = lire_journal_octets(joindre(l));
+    ASSERT_EQ(lu.dommages.size(), 1u);
+    EXPECT_EQ(analyser(lu, v, d).deplacements, 1);
+    // The pieces as the opening reads them: vehicle 1 from the saved file,
+    // vehicle 2 still where the save had it.
+    voitures lus;
+    decors ds;
+    petit_jeu(lus, ds);
+    lus.Item(1).set_Posx(sauvee.x);
+    lus.Item(1).set_Posy(sauvee.y);
+    ASSERT_TRUE(appliquer(lu, lus, ds).ok);
+    EXPECT_EQ(lus.Item(1).Posx(), sauvee.x);
+    EXPECT_EQ(lus.Item(1).Posy(), sauvee.y);
+    EXPECT_NEAR(lus.Item(2).Posx(), v2.x, 1e-12);
+    EXPECT_NEAR(lus.Item(2).Posy(), v2.y, 1e-12);
+    // Without the damage the journal's own poses are used, as before.
+    petit_jeu(lus, ds);
+    ASSERT_TRUE(appliquer(lire_journal_octets(a.octets()), lus, ds).ok);
+    EXPECT_NEAR(lus.Item(1).Posy(), sauvee.y, 1e-12);
 }
 
 } // namespace
