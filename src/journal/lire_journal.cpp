@@ -225,12 +225,15 @@ bool lecteur::resynchroniser(int L, const champs& c, std::int64_t numero)
     }
     // The number must be one this place of the file may hold.
     const bool a_sa_place = numero > base_ && numero <= base_ + 1 + non_sains_;
+    // A save line read while the pieces are lost keeps the numbers going
+    // up: above every number seen since the damage.
+    const bool plus_haut = numero > base_;
     if (numero > base_) {
         base_ = numero;
         non_sains_ = 0;
     }
     const std::int64_t garde = numero_;
-    if (!a_sa_place && !(etat_perdu_ && mot == mot_de(type_evenement::sauvegarde)))
+    if (!a_sa_place && !(etat_perdu_ && plus_haut && mot == mot_de(type_evenement::sauvegarde)))
         return false;
     if (etat_perdu_) {
         if (mot == mot_de(type_evenement::chargement) && !lu_.evenements.empty()) {
