@@ -227,7 +227,8 @@ bool lecteur::resynchroniser(int L, const champs& c, std::int64_t numero)
     const bool a_sa_place = numero > base_ && numero <= base_ + 1 + non_sains_;
     // A save line read while the pieces are lost keeps the numbers going
     // up: above every number seen since the damage.
-    const bool plus_haut = numero > base_;
+    const bool plus_haut =
+        numero > base_ && (lu_.evenements.empty() || numero > lu_.evenements.back().numero);
     if (numero > base_) {
         base_ = numero;
         non_sains_ = 0;
@@ -243,7 +244,7 @@ bool lecteur::resynchroniser(int L, const champs& c, std::int64_t numero)
                 return repris();
             }
             numero_ = garde;
-        } else if (mot == mot_de(type_evenement::sauvegarde)) {
+        } else if (mot == mot_de(type_evenement::sauvegarde) && plus_haut && !lu_.evenements.empty()) {
             evenement e;
             e.type = type_evenement::sauvegarde;
             e.ligne = L;
