@@ -143,6 +143,7 @@ private:
     // only counted, and their sentences never made.
     bool a_lister(int ligne, qsizetype pos)
     {
+        ++r_.nombre_fautes;
         if (r_.fautes.size() < static_cast<std::size_t>(ordres_fautes_max))
             return true;
         if (autres_++ == 0)
@@ -316,6 +317,7 @@ private:
         }
         if (!a_lister(n, pos))
             return 0;
+        --r_.nombre_fautes; // counted again by faute() below
         if (noms_.isEmpty())
             faute(n, pos, QStringLiteral("véhicule inconnu %1 : la partie n'a aucun véhicule").arg(guillemets(nom)));
         else

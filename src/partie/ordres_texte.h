@@ -42,7 +42,10 @@ struct faute_ordres {
 // An orders text as read and checked.
 struct ordres {
     std::vector<phase_ordres> phases;
+    // The first ordres_fautes_max faults, then, when there are more, one
+    // entry at the first of the others saying how many they are.
     std::vector<faute_ordres> fautes;
+    int nombre_fautes = 0; // every fault, listed or not
     bool bon() const { return fautes.empty(); }
 };
 

@@ -197,6 +197,7 @@ TEST(ordres, chaque_faute_d_une_ligne)
             vus.push_back({f.colonne, f.message.toStdString()});
         }
         EXPECT_EQ(vus, c.fautes);
+        EXPECT_EQ(r.nombre_fautes, static_cast<int>(c.fautes.size()));
     }
 }
 
@@ -215,6 +216,7 @@ TEST(ordres, bornes_du_texte)
     EXPECT_EQ(r.fautes.back().ligne, 102);
     EXPECT_EQ(r.fautes.back().colonne, 1);
     EXPECT_EQ(r.fautes.back().message.toStdString(), "et 150 autres fautes, non listées");
+    EXPECT_EQ(r.nombre_fautes, 250);
 
     QString phases;
     for (int k = 1; k <= 10000; ++k)
