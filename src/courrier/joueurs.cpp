@@ -5,8 +5,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cctype>
+#include <map>
+#include <set>
 
 namespace vorlan {
 
@@ -42,6 +45,31 @@ QString champ_vide(const char* quoi)
 }
 
 } // namespace
+
+bool a_caractere_de_controle(std::string_view s)
+{
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        const auto o = static_cast<unsigned char>(s[k]);
+        if (o < 0x20 || o == 0x7f)
+            return true;
+        // U+0080 to U+009F are C2 80 to C2 9F; U+2028 and U+2029 E2 80 A8/A9.
+        if (o == 0xc2 && k + 1 < s.size() && static_cast<unsigned char>(s[k + 1]) <= 0x9f)
+            return true;
+        if (o == 0xe2 && k + 2 < s.size() && static_cast<unsigned char>(s[k + 1]) == 0x80
+            && (static_cast<unsigned char>(s[k + 2]) == 0xa8 || static_cast<unsigned char>(s[k + 2]) == 0xa9))
+            return true;
+    }
+    return false;
+}
+
+bool a_caractere_de_controle(const QString& texte)
+{
+    for (const QChar c : texte)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph)
+            return true;
+    return false;
+}
 
 QString fichier_joueurs(const QString& dossier)
 {
@@ -86,9 +114,8 @@ QString defaut_joueur(const joueur& j)
             return champ_vide(c.quoi);
         if (c.valeur.find(';') != std::string::npos)
             return QStringLiteral("%1 contient « ; »").arg(QString::fromUtf8(c.quoi));
-        for (unsigned char o : c.valeur)
-            if (o < 0x20 || o == 0x7f)
-                return QStringLiteral("%1 contient un caractère de contrôle").arg(QString::fromUtf8(c.quoi));
+        if (a_caractere_de_controle(c.valeur))
+            return QStringLiteral("%1 contient un caractère de contrôle").arg(QString::fromUtf8(c.quoi));
         if (!tient_en_cp1252(c.valeur))
             return QStringLiteral("%1 contient un caractère que le fichier ne peut pas garder").arg(QString::fromUtf8(c.quoi));
     }
@@ -103,9 +130,16 @@ resultat lire_joueurs(const QString& nom, std::vector<joueur>& lus, bool a_corri
     if (!QFileInfo::exists(nom))
         return resultat::succes();
     QByteArray octets;
-    const resultat r = lire_octets(nom, octets);
+    bool tronque = false;
+    const resultat r = lire_debut(nom, octets, joueurs_taille_max, tronque);
     if (!r)
         return r;
+    if (tronque)
+        return resultat::echec(QStringLiteral("Le fichier des joueurs « %1 » n'est pas lu : à la ligne %2, il dépasse "
+                                              "%3 Mo, la taille la plus grande qui soit lue.")
+                                   .arg(QFileInfo(nom).fileName())
+                                   .arg(octets.count('\n') + 1)
+                                   .arg(joueurs_taille_max >> 20));
     return lire_joueurs_octets(octets, nom, lus, a_corriger);
 }
 
@@ -113,6 +147,7 @@ resultat lire_joueurs_octets(const QByteArray& octets, const QString& nom, std::
 {
     lus.clear();
     std::vector<joueur> tous;
+    std::map<std::string, int> lignes_vehicules; // each vehicle's line
     resultat premier = resultat::succes();
     lecteur_lignes lecteur(octets);
     std::string ligne;
@@ -134,8 +169,22 @@ resultat lire_joueurs_octets(const QByteArray& octets, const QString& nom, std::
                 return premier;
             continue;
         }
+        if (static_cast<int>(tous.size()) == joueurs_max) {
+            // Past the bound nothing more is kept, even to be mended.
+            if (premier)
+                premier = refus(QStringLiteral("un fichier donne au plus %1 joueurs")
+                                    .arg(QLocale(QLocale::French, QLocale::France).toString(joueurs_max)));
+            break;
+        }
         joueur j{ligne.substr(0, a), ligne.substr(a + 1, b - a - 1), ligne.substr(b + 1)};
-        const QString defaut = defaut_joueur(j);
+        QString defaut = defaut_joueur(j);
+        if (defaut.isEmpty()) {
+            const auto [deja, nouveau] = lignes_vehicules.emplace(j.vehicule, lecteur.numero());
+            if (!nouveau)
+                defaut = QStringLiteral("le véhicule « %1 » a déjà un joueur à la ligne %2")
+                             .arg(texte_court(j.vehicule))
+                             .arg(deja->second);
+        }
         if (!defaut.isEmpty()) {
             if (premier)
                 premier = refus(defaut);
@@ -168,6 +217,14 @@ resultat ecrire_joueurs(const QString& nom, const std::vector<joueur>& joueurs)
                                        .arg(k + 1)
                                        .arg(defaut));
     }
+    std::set<std::string> vus;
+    for (std::size_t k = 0; k < joueurs.size(); ++k)
+        if (!vus.insert(joueurs[k].vehicule).second)
+            return resultat::echec(QStringLiteral("Impossible d'écrire le fichier des joueurs « %1 » : joueur %2, le "
+                                                  "véhicule « %3 » a déjà un joueur.")
+                                       .arg(QFileInfo(nom).fileName())
+                                       .arg(k + 1)
+                                       .arg(texte_court(joueurs[k].vehicule)));
     return ecrire_octets(nom, octets_joueurs(joueurs), copie::garder);
 }
 

@@ -2,6 +2,7 @@
 
 #include "courrier/joueurs.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 
@@ -24,6 +25,30 @@ const QString cle_adresse = QStringLiteral("courrier/arbitre_adresse");
 const QString cle_commande = QStringLiteral("courrier/commande");
 const QString cle_delai = QStringLiteral("courrier/delai_envoi");
 
+// The line of the INI file that sets `cle` ("courrier/arbitre_nom"), 0 when
+// none is found: the last one of its section, as the settings read it.
+int ligne_du_reglage(const QString& fichier, const QString& cle)
+{
+    QFile f(fichier);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const qsizetype barre = cle.indexOf(QLatin1Char('/'));
+    const QByteArray section = '[' + cle.left(barre).toUtf8() + ']';
+    const QByteArray nom = cle.mid(barre + 1).toUtf8();
+    int n = 0, trouvee = 0;
+    bool dedans = false;
+    // Settings files are small; a bound keeps a huge one from costing much.
+    while (!f.atEnd() && n < 100000) {
+        const QByteArray l = f.readLine(1 << 20).trimmed();
+        ++n;
+        if (l.startsWith('['))
+            dedans = l == section;
+        else if (dedans && l.startsWith(nom) && l.mid(nom.size()).trimmed().startsWith('='))
+            trouvee = n;
+    }
+    return trouvee;
+}
+
 } // namespace
 
 std::optional<identite> lire_identite(const QString& texte)
@@ -44,9 +69,8 @@ std::optional<identite> lire_identite(const QString& texte)
     } else {
         i.adresse = t;
     }
-    for (const QChar c : i.nom)
-        if (c.category() == QChar::Other_Control)
-            return std::nullopt;
+    if (a_caractere_de_controle(i.nom))
+        return std::nullopt;
     if (!adresse_valide(i.adresse.toStdString()))
         return std::nullopt;
     return i;
@@ -68,6 +92,14 @@ preferences_courrier lire_preferences(const QString& fichier)
     preferences_courrier p;
     p.arbitre.nom = s->value(cle_nom).toString();
     p.arbitre.adresse = s->value(cle_adresse).toString();
+    if (a_caractere_de_controle(p.arbitre.nom)) {
+        p.arbitre.nom.clear();
+        const int ligne = ligne_du_reglage(s->fileName(), cle_nom);
+        p.refus = QStringLiteral("Le nom de l'arbitre, dans « %1 »%2, contient un caractère de contrôle ou un saut de "
+                                 "ligne : il n'est pas pris, les messages ne portent que son adresse. Corrigez-le dans "
+                                 "la fenêtre des joueurs.")
+                      .arg(s->fileName(), ligne > 0 ? QStringLiteral(" ligne %1").arg(ligne) : QString());
+    }
     const QString commande = s->value(cle_commande).toString().trimmed();
     if (!commande.isEmpty())
         p.commande = commande;

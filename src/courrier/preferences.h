@@ -37,10 +37,16 @@ struct preferences_courrier {
     QString commande = commande_envoi_defaut();
     // Seconds the command may take over one message before it is ended.
     int delai_envoi = 60;
+    // What the reading refused, in French with the file and its line (a
+    // referee's name holding a control character, left empty); empty when
+    // everything was taken.
+    QString refus;
 };
 
 // The preferences kept in the INI file `fichier`; empty: the user's own
-// settings of Vorlan. Missing values keep their defaults.
+// settings of Vorlan. Missing values keep their defaults. A referee's name
+// holding a control character or a line break is not taken (`refus` says
+// where it is), so that it never reaches a From header.
 preferences_courrier lire_preferences(const QString& fichier = {});
 void ecrire_preferences(const preferences_courrier& p, const QString& fichier = {});
 

@@ -13,6 +13,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace vorlan {
 
 namespace {
@@ -95,6 +97,8 @@ fenetre_joueurs::fenetre_joueurs(const QString& dossier, const QStringList& vehi
     const resultat r = lire_joueurs(fichier_, lus, true);
     if (!r)
         QMessageBox::warning(this, QStringLiteral("Joueurs"), r.message);
+    if (!p.refus.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("Joueurs"), p.refus);
     remplir(lus);
 }
 
@@ -193,6 +197,20 @@ QString fenetre_joueurs::defaut(int* ligne) const
         }
     }
     const preferences_courrier p = preferences();
+    if (a_caractere_de_controle(p.arbitre.nom))
+        return QStringLiteral("Le nom de l'arbitre contient un caractère de contrôle ou un saut de ligne.");
+    std::map<std::string, int> vus;
+    for (const auto& [k, j] : lignes()) {
+        const auto [deja, nouveau] = vus.emplace(j.vehicule, k);
+        if (!nouveau) {
+            if (ligne)
+                *ligne = k;
+            return QStringLiteral("Ligne %1 : le véhicule « %2 » a déjà un joueur à la ligne %3.")
+                .arg(k + 1)
+                .arg(QString::fromStdString(j.vehicule))
+                .arg(deja->second + 1);
+        }
+    }
     if (!p.arbitre.adresse.isEmpty() && !adresse_valide(p.arbitre.adresse.toStdString()))
         return QStringLiteral("L'adresse de l'arbitre « %1 » n'a pas la forme d'une adresse électronique.")
             .arg(p.arbitre.adresse);

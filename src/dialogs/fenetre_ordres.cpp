@@ -81,10 +81,11 @@ void fenetre_ordres::relire()
     if (!QFileInfo(fichier()).isFile())
         return;
     QString t;
-    if (const resultat r = lire_fichier_ordres(fichier(), t); !r) {
-        ajouter_rapport(r.message);
+    const resultat r = lire_fichier_ordres(fichier(), t);
+    if (!r.message.isEmpty())
+        ajouter_rapport(r.message); // a refusal, or a warning on the text read
+    if (!r)
         return;
-    }
     texte_->setPlainText(t);
     joueur_.reset();
     mettre_a_jour();
@@ -129,8 +130,8 @@ bool fenetre_ordres::verifier()
                             .arg(o.phases.size() > 1 ? QStringLiteral("s") : QString()));
     } else {
         ajouter_rapport(QStringLiteral("%1 faute%2 : rien ne sera joué tant qu'il en reste.")
-                            .arg(o.fautes.size())
-                            .arg(o.fautes.size() > 1 ? QStringLiteral("s") : QString()));
+                            .arg(o.nombre_fautes)
+                            .arg(o.nombre_fautes > 1 ? QStringLiteral("s") : QString()));
         for (const faute_ordres& f : o.fautes)
             ajouter_rapport(QStringLiteral("ligne %1, colonne %2 : %3").arg(f.ligne).arg(f.colonne).arg(f.message));
     }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace vorlan {
 
@@ -56,6 +57,21 @@ void borner_pieces(lecture_pieces& l, int ligne)
     l.arretee = true;
 }
 
+// C0 controls, DEL, C1 controls (U+0080 to U+009F, C2 80 to C2 9F in
+// UTF-8, where the five bytes Windows-1252 leaves undefined land) and the
+// Unicode line breaks U+2028 and U+2029.
+bool nom_de_controle(std::string_view s)
+{
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        const auto o = static_cast<unsigned char>(s[k]);
+        const auto suivant = [&](std::size_t i) { return k + i < s.size() ? static_cast<unsigned char>(s[k + i]) : 0; };
+        if (o < 0x20 || o == 0x7f || (o == 0xc2 && suivant(1) >= 0x80 && suivant(1) <= 0x9f)
+            || (o == 0xe2 && suivant(1) == 0x80 && (suivant(2) == 0xa8 || suivant(2) == 0xa9)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString message_lecture_pieces(const lecture_pieces& l, bool vehicules)
@@ -75,8 +91,14 @@ QString message_lecture_pieces(const lecture_pieces& l, bool vehicules)
                    .arg(taille_maximum_pieces >> 20);
         break;
     case lecture_pieces::limite::aucune:
-        quoi = l.champ == 31 ? QStringLiteral("la ligne a plus de 30 champs")
-                             : QStringLiteral("le champ %1 (« %2 ») n'est pas un nombre").arg(l.champ).arg(l.texte);
+        // A vehicle's field 6, its name, is never a number: it stops the
+        // reading only for a control character.
+        if (l.champ == 31)
+            quoi = QStringLiteral("la ligne a plus de 30 champs");
+        else if (vehicules && l.champ == 6)
+            quoi = QStringLiteral("le nom du véhicule (champ 6) contient un caractère de contrôle ou un saut de ligne");
+        else
+            quoi = QStringLiteral("le champ %1 (« %2 ») n'est pas un nombre").arg(l.champ).arg(l.texte);
         break;
     }
     if (!l.arretee)
@@ -140,6 +162,10 @@ lecture_pieces lire_voitures_octets(const QByteArray& octets, voitures& dest)
             }
             v[k] = *x;
         }
+        // A name with a control character would break a mail header or a
+        // journal line: the reading stops at it, as at a number it cannot read.
+        if (faute < 0 && nom_de_controle(champs[5]))
+            faute = 5;
         if (faute >= 0) {
             lecture.ligne = lignes.numero();
             lecture.champ = faute + 1;

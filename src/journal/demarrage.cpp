@@ -1,5 +1,7 @@
 #include "journal/demarrage.h"
 
+#include <algorithm>
+
 namespace vorlan {
 
 demarrage_journal demarrer_journal(journal_ecrivain& ecrivain, const QString& dossier, QChar separateur,
@@ -19,6 +21,12 @@ demarrage_journal demarrer_journal(journal_ecrivain& ecrivain, const QString& do
         if (!x.deja_dit)
             dommages << x.message();
         vu = x.ligne;
+    }
+    // Lines used only in part are told the same way, once.
+    for (const avis_journal& x : r.lu.avis) {
+        if (!x.deja_dit)
+            dommages << x.message();
+        vu = std::max(vu, x.ligne);
     }
     r.analyse = analyser(r.lu, v, d);
     if (r.analyse.deplacements > 0 && !r.analyse.concorde)

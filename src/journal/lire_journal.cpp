@@ -22,6 +22,13 @@ QString fichier_journal(const QString& dossier)
 QString dommage::message() const
 {
     QString m = QStringLiteral("Journal endommagé à la ligne %1 : %2.").arg(ligne).arg(raison);
+    if (reprise > 0 && lignes_ignorees == 0)
+        return m + QStringLiteral(" Elle seule est perdue : la lecture reprend à la ligne suivante.");
+    if (reprise > 0)
+        return m + (lignes_ignorees == 1 ? QStringLiteral(" La ligne qui la suit n'est pas prise en compte")
+                                         : QStringLiteral(" Les %1 lignes qui la suivent ne sont pas prises en compte")
+                                               .arg(lignes_ignorees))
+               + QStringLiteral(" ; la lecture reprend à la ligne %1.").arg(reprise);
     if (lignes_ignorees == 1)
         m += QStringLiteral(" La ligne qui la suit n'est pas prise en compte.");
     else if (lignes_ignorees > 1)
@@ -37,6 +44,19 @@ int indice_du_numero(const std::vector<evenement>& evenements, std::int64_t n)
         if (evenements[static_cast<std::size_t>(k)].numero == n)
             return k;
     return -1;
+}
+
+int indice_repris(const std::vector<evenement>& evenements, std::int64_t n)
+{
+    for (int k = static_cast<int>(evenements.size()) - 1; k >= 0; --k)
+        if (evenements[static_cast<std::size_t>(k)].numero <= n)
+            return k;
+    return -1;
+}
+
+QString avis_journal::message() const
+{
+    return QStringLiteral("Journal, ligne %1 : %2.").arg(ligne).arg(raison);
 }
 
 int journal_lu::tour_de(int k) const
@@ -135,7 +155,9 @@ private:
     refus pion(const champs& c);
     void ajouter(evenement e, bool nouveau_tour);
     void clore_groupe();
-    void signaler(int L, const QString& raison);
+    void signaler(int L, const QString& raison, bool etat_touche);
+    bool resynchroniser(int L, const champs& c, std::int64_t numero);
+    void ignorer();
 
     journal_lu& lu_;
     etat_lecture etat_ = etat_lecture::premiere;
@@ -148,15 +170,105 @@ private:
     std::size_t attendus_v_ = 0, attendus_d_ = 0;
     bool groupe_nouveau_tour_ = false;
     int dommage_ouvert_ = -1;
+    // The pieces in force are not known since the damage (it hit a start,
+    // a load or their piece lines): trust comes back with a start or a load.
+    bool etat_perdu_ = false;
+    // Damage since the last start: a turn marker may have been lost, so
+    // turns may move on by more than one.
+    bool dommage_seance_ = false;
+    // Since the damage: the highest number a line of sound CRC carried
+    // (the last trusted one at first), and the lines of unsound CRC after
+    // it, each of which may have held one number.
+    std::int64_t base_ = 0;
+    int non_sains_ = 0;
     champs_journal champs_; // the fields of the line read, storage kept
 };
 
-void lecteur::signaler(int L, const QString& raison)
+void lecteur::signaler(int L, const QString& raison, bool etat_touche)
 {
     lu_.dommages.push_back({L, raison, 0});
     dommage_ouvert_ = static_cast<int>(lu_.dommages.size()) - 1;
+    base_ = numero_;
+    non_sains_ = 1;
+    etat_perdu_ = etat_perdu_ || etat_touche || groupe_.has_value() || etat_ == etat_lecture::premiere;
     etat_ = etat_lecture::apres_dommage;
+    dommage_seance_ = true;
     groupe_.reset();
+}
+
+void lecteur::ignorer()
+{
+    if (dommage_ouvert_ >= 0)
+        ++lu_.dommages[static_cast<std::size_t>(dommage_ouvert_)].lignes_ignorees;
+}
+
+// After damage, a line of sound CRC: trust comes back with a start (it
+// depends on nothing before it), with a load once the pieces are lost
+// (it lists them all), and otherwise with the next line that reads in
+// the state in force, its number past the last trusted one (each line
+// passed over held one). A save line is kept even while the pieces are
+// lost: its file was written whatever the lines before it said.
+bool lecteur::resynchroniser(int L, const champs& c, std::int64_t numero)
+{
+    const vue mot = c[0];
+    auto repris = [this, L] {
+        lu_.dommages[static_cast<std::size_t>(dommage_ouvert_)].reprise = L;
+        dommage_ouvert_ = -1;
+        etat_ = etat_lecture::confiant;
+        return true;
+    };
+    if (mot == mot_de(type_evenement::debut)) {
+        if (traiter(L, c, true))
+            return false;
+        etat_perdu_ = false;
+        return repris();
+    }
+    // The number must be one this place of the file may hold.
+    const bool a_sa_place = numero > base_ && numero <= base_ + 1 + non_sains_;
+    // A save line read while the pieces are lost keeps the numbers going
+    // up: above every number seen since the damage.
+    const bool plus_haut =
+        numero > base_ && (lu_.evenements.empty() || numero > lu_.evenements.back().numero);
+    if (numero > base_) {
+        base_ = numero;
+        non_sains_ = 0;
+    }
+    const std::int64_t garde = numero_;
+    if (!a_sa_place && !(etat_perdu_ && plus_haut && mot == mot_de(type_evenement::sauvegarde)))
+        return false;
+    if (etat_perdu_) {
+        if (mot == mot_de(type_evenement::chargement) && !lu_.evenements.empty()) {
+            numero_ = numero - 1;
+            if (!traiter(L, c, false)) {
+                etat_perdu_ = false;
+                return repris();
+            }
+            numero_ = garde;
+        } else if (mot == mot_de(type_evenement::sauvegarde) && plus_haut && !lu_.evenements.empty()) {
+            evenement e;
+            e.type = type_evenement::sauvegarde;
+            e.ligne = L;
+            e.numero = numero;
+            contexte_lecture x;
+            x.noms[0] = &noms_[0];
+            x.noms[1] = &noms_[1];
+            x.tour = tour_;
+            x.evenements = &lu_.evenements;
+            if (lire_horodatage(c[2], e.quand) && !genre_de(type_evenement::sauvegarde).lire(c, x, e)) {
+                ajouter(std::move(e), false);
+                return true;
+            }
+        }
+        return false;
+    }
+    numero_ = numero - 1;
+    if (!traiter(L, c, false))
+        return repris();
+    numero_ = garde;
+    // Piece lines of no state: the line that announced them was lost.
+    if (mot == mot_pion)
+        etat_perdu_ = true;
+    return false;
 }
 
 void lecteur::ajouter(evenement e, bool nouveau_tour)
@@ -197,14 +309,18 @@ void lecteur::clore_groupe()
         }
     }
     if (groupe_->type == type_evenement::reprise) {
-        // Whatever came after the event taken up is set aside.
-        const int k = indice_du_numero(lu_.evenements, g.depuis);
-        for (std::size_t i = static_cast<std::size_t>(k) + 1; k >= 0 && i < lu_.evenements.size(); ++i)
+        // Whatever came after the event taken up is set aside; when damage
+        // took that event, whatever came after its number.
+        const int k = indice_repris(lu_.evenements, g.depuis);
+        for (std::size_t i = static_cast<std::size_t>(k + 1); i < lu_.evenements.size(); ++i)
             lu_.evenements[i].ecarte = true;
     }
     for (dommage& d : lu_.dommages)
         if (d.ligne <= g.dommages_vus)
             d.deja_dit = true;
+    for (avis_journal& a : lu_.avis)
+        if (a.ligne <= g.dommages_vus)
+            a.deja_dit = true;
     ajouter(std::move(*groupe_), groupe_nouveau_tour_);
     groupe_.reset();
 }
@@ -213,8 +329,8 @@ void lecteur::ligne(int L, vue brut, bool sans_fin)
 {
     // A line of nothing but spaces and tabs is a blank line.
     if (brut.find_first_not_of(" \t") == vue::npos) {
-        if (etat_ == etat_lecture::apres_dommage && dommage_ouvert_ >= 0)
-            ++lu_.dommages[static_cast<std::size_t>(dommage_ouvert_)].lignes_ignorees;
+        if (etat_ == etat_lecture::apres_dommage)
+            ignorer();
         return;
     }
     couper_ligne(brut, champs_);
@@ -224,15 +340,10 @@ void lecteur::ligne(int L, vue brut, bool sans_fin)
     if (saine && lire_entier(c.champs[1], numero))
         lu_.numero_max = std::max(lu_.numero_max, numero);
     if (etat_ == etat_lecture::apres_dommage) {
-        // Trust comes back with a sound start line: it depends on nothing
-        // before it.
-        if (saine && c.champs[0] == mot_de(type_evenement::debut) && !traiter(L, c.champs, true)) {
-            dommage_ouvert_ = -1;
-            etat_ = etat_lecture::confiant;
-            return;
-        }
-        if (dommage_ouvert_ >= 0)
-            ++lu_.dommages[static_cast<std::size_t>(dommage_ouvert_)].lignes_ignorees;
+        if (!saine || numero < 1)
+            ++non_sains_;
+        if (!(saine && numero > 0 && resynchroniser(L, c.champs, numero)))
+            ignorer();
         return;
     }
     refus r;
@@ -248,7 +359,16 @@ void lecteur::ligne(int L, vue brut, bool sans_fin)
     }
     if (sans_fin && !c.hors_texte)
         r = QStringLiteral("elle est coupée, le journal s'arrête au milieu d'elle");
-    signaler(L, *r);
+    // A start or a load that cannot be read takes the pieces with it (as a
+    // damaged piece line of theirs does: signaler sees the state open).
+    const bool etat = !c.champs.empty()
+                      && (c.champs[0] == mot_de(type_evenement::debut)
+                          || c.champs[0] == mot_de(type_evenement::chargement));
+    signaler(L, *r, etat);
+    if (saine && numero > base_) {
+        base_ = numero;
+        non_sains_ = 0;
+    }
 }
 
 void lecteur::terminer()
@@ -256,7 +376,7 @@ void lecteur::terminer()
     if (groupe_ && etat_ != etat_lecture::apres_dommage) {
         const etat_journal& g = std::get<etat_journal>(groupe_->donnees);
         const int lus = static_cast<int>(g.voitures.size() + g.decors.size());
-        signaler(groupe_->ligne, QStringLiteral("l'état des pions qu'elle annonce s'arrête avant sa fin"));
+        signaler(groupe_->ligne, QStringLiteral("l'état des pions qu'elle annonce s'arrête avant sa fin"), true);
         lu_.dommages.back().lignes_ignorees = lus;
     }
     lu_.tour = tour_;
@@ -267,7 +387,7 @@ refus lecteur::pion(const champs& c)
 {
     if (!groupe_)
         return QStringLiteral("cette ligne PION n'appartient à aucun état des pions");
-    if (auto r = compte(c, 9))
+    if (auto r = fixes(c, 9))
         return r;
     etat_journal& g = std::get<etat_journal>(groupe_->donnees);
     // Vehicles first, then scenery, each in file order.
@@ -335,8 +455,14 @@ refus lecteur::traiter(int L, const champs& c, bool depart_libre)
     x.tour = tour_;
     x.depart = depart;
     x.evenements = &lu_.evenements;
+    x.dommage = dommage_seance_ && !depart;
+    x.ligne_dommage = lu_.dommages.empty() ? 0 : lu_.dommages.back().ligne;
     if (auto r = genre->lire(c, x, e))
         return r;
+    if (!x.avis.isEmpty())
+        lu_.avis.push_back({L, x.avis});
+    if (depart)
+        dommage_seance_ = false;
     tour_ = x.tour;
     numero_ = n;
     if (e.etat()) {

@@ -17,9 +17,21 @@ QString fichier_journal(const QString& dossier);
 struct dommage {
     int ligne = 0;        // 1-based line of the file
     QString raison;       // what is wrong with it, in French
-    int lignes_ignorees = 0; // lines passed over, up to the next start line or the end
+    int lignes_ignorees = 0; // lines passed over, up to the line where trust comes back or the end
+    int reprise = 0;         // the line where trust comes back; 0: the damage lasts to the end
     bool deja_dit = false;   // a later start line says it was told to the user
     // « Journal endommagé à la ligne 12 : ... » and what is left out.
+    QString message() const;
+};
+
+// A line read and used as far as it could be, because damage took what it
+// builds on (a REPRISE naming an event the reader lost): told to the user
+// like damage, but no line is lost.
+struct avis_journal {
+    int ligne = 0;
+    QString raison;
+    bool deja_dit = false;
+    // « Journal, ligne 80 : ... »
     QString message() const;
 };
 
@@ -38,6 +50,7 @@ struct journal_lu {
     std::vector<evenement> evenements; // every trusted event, in file order
     std::vector<tour_journal> tours;   // in file order; empty when there is no event
     std::vector<dommage> dommages;     // in file order
+    std::vector<avis_journal> avis;    // in file order
     int lignes = 0;                    // lines in the file
     bool fin_coupee = false;           // the last byte is not a line end
     std::int64_t dernier_numero = 0;   // of the last trusted line
@@ -64,9 +77,15 @@ struct journal_lu {
 // last such when an old journal gives a number twice); -1 when none.
 int indice_du_numero(const std::vector<evenement>& evenements, std::int64_t n);
 
-// Reads a journal. Never changes the file. A damaged line ends the trust:
-// what follows is passed over up to the next start line (DEBUT), which
-// depends on nothing before it.
+// The index of the last trusted event whose number is at most n (the event
+// a REPRISE takes up, or the last one before it when damage took it); -1
+// when none.
+int indice_repris(const std::vector<evenement>& evenements, std::int64_t n);
+
+// Reads a journal. Never changes the file. A damaged line costs that line:
+// trust comes back at the next sound line that reads in the state in force
+// (a start, or a load, when the damage took the pieces); a sound save line
+// is kept wherever it stands.
 journal_lu lire_journal(const QString& fichier);
 // The same on bytes already read.
 journal_lu lire_journal_octets(const QByteArray& octets);

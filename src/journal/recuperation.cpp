@@ -220,10 +220,78 @@ resultat appliquer(const journal_lu& journal, voitures& v, decors& d)
             placer(p, m->piece.pose);
         }
     }
+    // A take-up never starts from poses older than the newest save: when
+    // damage lies between the last state the journal lists and that save,
+    // the journal does not know the poses the save wrote, so a piece that
+    // did not move after it keeps the pose read (the saved file, which the
+    // opening reads first).
+    for (int c = 0; c < 2; ++c) {
+        const int s = derniere_sauvegarde(journal, c == 0);
+        if (s < 0 || !poses_inconnues_a(journal, s))
+            continue;
+        std::vector<bool> bouge(neufs[c].size(), false);
+        for (std::size_t k = static_cast<std::size_t>(s) + 1; k < ev.size(); ++k) {
+            const evenement& e = ev[k];
+            if (e.ecarte)
+                continue;
+            if (e.etat() && e.type == type_evenement::reprise)
+                std::fill(bouge.begin(), bouge.end(), true);
+            auto marquer = [&](const mouvement& m) {
+                const auto i = static_cast<std::size_t>(m.piece.index - 1);
+                if ((m.piece.genre == genre_piece::voiture) == (c == 0) && i < bouge.size())
+                    bouge[i] = true;
+            };
+            if (const mouvement* m = e.mvt())
+                marquer(*m);
+            if (const phase_annulee* ph = std::get_if<phase_annulee>(&e.donnees))
+                for (const mouvement& m : ph->vehicules)
+                    marquer(m);
+        }
+        for (std::size_t i = 0; i < neufs[c].size(); ++i)
+            if (!bouge[i])
+            {
+                const zepion& lu = lus[c]->Item(static_cast<int>(i) + 1);
+                placer(neufs[c][i], position{.a = lu.Angle(), .y = lu.Posy(), .x = lu.Posx()});
+            }
+    }
     for (int c = 0; c < 2; ++c)
         for (std::size_t i = 0; i < neufs[c].size(); ++i)
             lus[c]->Item(static_cast<int>(i) + 1) = std::move(neufs[c][i]);
     return {};
+}
+
+int derniere_sauvegarde(const journal_lu& journal, bool vehicules)
+{
+    int s = -1;
+    const auto& ev = journal.evenements;
+    for (int k = 0; k < static_cast<int>(ev.size()); ++k) {
+        const evenement& e = ev[static_cast<std::size_t>(k)];
+        if (const etat_journal* g = e.etat()) {
+            if ((e.type == type_evenement::chargement && vehicules) || (e.type == type_evenement::debut && !g->reprise))
+                s = k;
+        } else if (e.type == type_evenement::sauvegarde) {
+            const auto& w = std::get<ecriture_journal>(e.donnees);
+            if (w.reussi && (w.quoi == quoi_sauve::voitures) == vehicules)
+                s = k;
+        }
+    }
+    return s;
+}
+
+bool poses_inconnues_a(const journal_lu& journal, int k)
+{
+    const auto& ev = journal.evenements;
+    if (k < 0 || k >= static_cast<int>(ev.size()) || ev[static_cast<std::size_t>(k)].etat())
+        return false;
+    int depuis = 0; // the line of the last state listed before event k
+    for (int i = k - 1; i >= 0 && depuis == 0; --i)
+        if (ev[static_cast<std::size_t>(i)].etat() && !ev[static_cast<std::size_t>(i)].ecarte)
+            depuis = ev[static_cast<std::size_t>(i)].ligne;
+    const int ici = ev[static_cast<std::size_t>(k)].ligne;
+    for (const dommage& d : journal.dommages)
+        if (d.ligne > depuis && d.ligne < ici)
+            return true;
+    return false;
 }
 
 resultat reprendre_a(journal_ecrivain& j, const journal_lu& journal, int k, voitures& v, decors& d)

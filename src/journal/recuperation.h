@@ -32,9 +32,20 @@ recuperation analyser(const journal_lu& journal, const voitures& v, const decors
 
 // Sets every piece to its last pose in the journal and rebuilds each
 // vehicle's undo/redo history from the poses the journal recorded, so that
-// undo goes on as if the program had never stopped. Refuses, changing
+// undo goes on as if the program had never stopped. When damage keeps the
+// journal from knowing the poses of its newest save, a piece that did not
+// move after that save keeps the pose read. Refuses, changing
 // nothing, when the pieces do not match (the French reason of analyser).
 resultat appliquer(const journal_lu& journal, voitures& v, decors& d);
+
+// The index of the newest save point of the vehicles (a successful
+// "&Save", a "&Load", a start that took nothing up) or of the scenery
+// ("Save Objects", such a start), set aside or not: its file was written.
+// -1 when none.
+int derniere_sauvegarde(const journal_lu& journal, bool vehicules);
+// Whether the journal cannot tell the poses right after event k: damage
+// lies between the last state it lists before k and k.
+bool poses_inconnues_a(const journal_lu& journal, int k);
 
 class journal_ecrivain;
 

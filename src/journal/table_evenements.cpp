@@ -136,7 +136,7 @@ refus lire_mouvement(const champs_lus& c, contexte_lecture& x, evenement& e)
                 return QStringLiteral("son champ « geste » n'est pas « debut »");
             m.nouveau_geste = !v[0].empty();
         }
-    } else if (auto r = compte(c, k)) {
+    } else if (auto r = fixes(c, k)) {
         return r;
     }
     e.donnees = std::move(m);
@@ -147,8 +147,10 @@ refus lire_mouvement(const champs_lus& c, contexte_lecture& x, evenement& e)
 refus lire_etat(const champs_lus& c, contexte_lecture& x, evenement& e)
 {
     const bool debut = e.type == type_evenement::debut;
-    if (c.size() < 9 || !debut)
-        if (auto r = compte(c, debut ? 9 : 6))
+    if (debut && c.size() < 9)
+        return compte(c, 9);
+    if (!debut)
+        if (auto r = fixes(c, 6))
             return r;
     etat_journal g;
     if (debut) {
@@ -167,7 +169,7 @@ refus lire_etat(const champs_lus& c, contexte_lecture& x, evenement& e)
             return QStringLiteral("son format (%1) n'est pas celui de ce programme").arg(q(c[3]));
         if (!entier_borne(c[4], 1, journal_tour_max, tour))
             return champ_faux(4, "un numéro de tour");
-        if (!x.depart && tour != x.tour)
+        if (!x.depart && tour != x.tour && !(x.dommage && tour > x.tour))
             return QStringLiteral("elle est datée du tour %1 au lieu du tour %2").arg(tour).arg(x.tour);
         if (!lire_texte(c[5], g.fichier) || !lire_texte(c[6], g.fichier_decors))
             return QStringLiteral("ses noms de fichiers sont illisibles");
@@ -194,7 +196,7 @@ refus lire_etat(const champs_lus& c, contexte_lecture& x, evenement& e)
 
 refus lire_des(const champs_lus& c, contexte_lecture&, evenement& e)
 {
-    if (auto r = compte(c, 5))
+    if (auto r = fixes(c, 5))
         return r;
     lancer_des d;
     if (!entier_borne(c[3], 1, journal_des_max, d.nombre))
@@ -227,7 +229,7 @@ refus lire_tir(const champs_lus& c, contexte_lecture&, evenement& e)
 
 refus lire_sauvegarde(const champs_lus& c, contexte_lecture&, evenement& e)
 {
-    if (auto r = compte(c, 6))
+    if (auto r = fixes(c, 6))
         return r;
     ecriture_journal w;
     if (c[3] == "voitures")
@@ -246,7 +248,7 @@ refus lire_sauvegarde(const champs_lus& c, contexte_lecture&, evenement& e)
 
 refus lire_vues(const champs_lus& c, contexte_lecture&, evenement& e)
 {
-    if (auto r = compte(c, 5))
+    if (auto r = fixes(c, 5))
         return r;
     ecriture_journal w;
     if (!entier_borne(c[3], 0, journal_pieces_max, w.nombre))
@@ -259,7 +261,7 @@ refus lire_vues(const champs_lus& c, contexte_lecture&, evenement& e)
 
 refus lire_image(const champs_lus& c, contexte_lecture&, evenement& e)
 {
-    if (auto r = compte(c, 5))
+    if (auto r = fixes(c, 5))
         return r;
     ecriture_journal w;
     if (!lire_texte(c[3], w.fichier))
@@ -272,12 +274,13 @@ refus lire_image(const champs_lus& c, contexte_lecture&, evenement& e)
 
 refus lire_tour(const champs_lus& c, contexte_lecture& x, evenement& e)
 {
-    if (auto r = compte(c, 4))
+    if (auto r = fixes(c, 4))
         return r;
     marque_tour t;
     if (!entier_borne(c[3], 1, journal_tour_max, t.numero))
         return champ_faux(3, "un numéro de tour");
-    if (t.numero != x.tour + 1)
+    // After damage a marker may have been lost: the turns move on past it.
+    if (t.numero != x.tour + 1 && !(x.dommage && t.numero > x.tour))
         return QStringLiteral("elle ouvre le tour %1 au lieu du tour %2").arg(t.numero).arg(x.tour + 1);
     x.tour = t.numero;
     x.nouveau_tour = true;
@@ -321,16 +324,38 @@ refus lire_reprise(const champs_lus& c, contexte_lecture& x, evenement& e)
         return QStringLiteral("son champ « depuis » n'est pas un numéro de ligne");
     if (!entier_borne(v[1], 0, journal_pieces_max, nv) || !entier_borne(v[2], 0, journal_pieces_max, nd))
         return QStringLiteral("ses nombres de pions sont illisibles");
+    if (depuis >= e.numero)
+        return QStringLiteral("l'événement %1 qu'elle reprend ne la précède pas").arg(depuis);
     const int k = indice_du_numero(*x.evenements, depuis);
-    if (k < 0)
-        return QStringLiteral("l'événement %1 qu'elle reprend n'est pas dans le journal").arg(depuis);
-    if ((*x.evenements)[static_cast<std::size_t>(k)].ecarte)
-        return QStringLiteral("l'événement %1 qu'elle reprend est lui-même écarté").arg(depuis);
     const int apres = static_cast<int>(x.evenements->size()) - k - 1;
-    if (p.deplacements != apres)
+    // Damage between the event taken up and this line (or on the event
+    // itself) changes what this reader holds, not what the writer did: the
+    // line is applied as far as it can be (its pieces set, what follows
+    // the event's number set aside) and told, never taken for damage.
+    const int ligne_k = k >= 0 ? (*x.evenements)[static_cast<std::size_t>(k)].ligne : 0;
+    const bool dommage_entre = x.ligne_dommage > 0 && x.ligne_dommage >= ligne_k;
+    if (k < 0 && !dommage_entre)
+        return QStringLiteral("l'événement %1 qu'elle reprend n'est pas dans le journal").arg(depuis);
+    if (k < 0)
+        x.avis = QStringLiteral("la reprise nomme l'événement %1, que le dommage a emporté : les pions sont mis où "
+                                "elle les met, et ce qui suit cet événement est mis de côté")
+                     .arg(depuis);
+    else if ((*x.evenements)[static_cast<std::size_t>(k)].ecarte && !dommage_entre)
+        return QStringLiteral("l'événement %1 qu'elle reprend est lui-même écarté").arg(depuis);
+    else if ((*x.evenements)[static_cast<std::size_t>(k)].ecarte)
+        x.avis = QStringLiteral("la reprise nomme l'événement %1, qu'une reprise lue à travers un dommage a mis de "
+                                "côté : les pions sont mis où elle les met")
+                     .arg(depuis);
+    else if (p.deplacements != apres && !dommage_entre)
         return QStringLiteral("elle écarte %1 événements alors que %2 suivent celui qu'elle reprend")
             .arg(p.deplacements)
             .arg(apres);
+    else if (p.deplacements != apres)
+        x.avis = QStringLiteral("la reprise écarte %1 événements après l'événement %2, dont %3 seulement ont pu être "
+                                "lus : les pions sont mis où elle les met")
+                     .arg(p.deplacements)
+                     .arg(depuis)
+                     .arg(apres);
     g.depuis = depuis;
     g.ecartes = p.deplacements;
     g.quand_repris = p.dernier;
@@ -359,7 +384,7 @@ refus lire_contact(const champs_lus& c, contexte_lecture& x, evenement& e)
     int n = 0;
     if (!entier_borne(c[6], 1, journal_touches_max, n))
         return champ_faux(6, "un nombre de pièces touchées");
-    if (auto r = compte(c, 7 + 2 * static_cast<std::size_t>(n)))
+    if (auto r = fixes(c, 7 + 2 * static_cast<std::size_t>(n)))
         return r;
     for (int i = 0; i < n; ++i) {
         const std::size_t k = 7 + 2 * static_cast<std::size_t>(i);
@@ -387,7 +412,7 @@ refus lire_contact(const champs_lus& c, contexte_lecture& x, evenement& e)
 
 refus lire_courrier(const champs_lus& c, contexte_lecture&, evenement& e)
 {
-    if (auto r = compte(c, 6))
+    if (auto r = fixes(c, 6))
         return r;
     courrier_journal m;
     if (!lire_texte(c[3], m.joueur))
@@ -411,7 +436,7 @@ refus lire_phase(const champs_lus& c, contexte_lecture& x, evenement& e)
         return champ_faux(3, "un numéro de phase");
     if (!entier_borne(c[4], 1, journal_pieces_max, k))
         return champ_faux(4, "un nombre de véhicules");
-    if (auto r = compte(c, 5 + 9 * static_cast<std::size_t>(k)))
+    if (auto r = fixes(c, 5 + 9 * static_cast<std::size_t>(k)))
         return r;
     for (std::size_t j = 0; j < static_cast<std::size_t>(k); ++j) {
         const std::size_t o = 5 + 9 * j;
@@ -432,7 +457,7 @@ refus lire_phase(const champs_lus& c, contexte_lecture& x, evenement& e)
 
 refus lire_fin(const champs_lus& c, contexte_lecture&, evenement&)
 {
-    return compte(c, 3);
+    return fixes(c, 3);
 }
 
 // ---------------------------------------------------------------- telling
@@ -719,6 +744,17 @@ refus options(const champs_lus& c, std::size_t k, std::span<const std::string_vi
             valeurs[i] = champ.substr(egal + 1);
         }
     }
+    return std::nullopt;
+}
+
+refus fixes(const champs_lus& c, std::size_t n)
+{
+    if (c.size() < n)
+        return compte(c, n);
+    // Fields past the fixed ones that are not optional fields keep the
+    // message of a line of the wrong length, as before the optional fields.
+    if (c.size() > n && options(c, n, {}, {}))
+        return compte(c, n);
     return std::nullopt;
 }
 

@@ -21,6 +21,9 @@ struct contexte_lecture {
     bool nouveau_tour = false; // out: the event opens a turn
     std::size_t attendus[2] = {0, 0}; // out: the PION lines a state announces
     std::vector<evenement>* evenements = nullptr; // the events trusted so far
+    bool dommage = false;      // damage since the last start: turns may have been lost
+    int ligne_dommage = 0;     // the line of the last damage, 0 when none
+    QString avis;              // out: the line is used as far as it can be, and why
 };
 
 using champs_lus = std::vector<std::string_view>;
@@ -51,6 +54,9 @@ inline std::string_view mot_de(type_evenement t) { return genre_de(t).mot; }
 // and of a line of the wrong length.
 refus champ_faux(std::size_t k, const char* genre);
 refus compte(const champs_lus& c, std::size_t n);
+// The n fixed fields of a line, then any optional fields `nom=valeur` that
+// this reader does not know: every event may carry some.
+refus fixes(const champs_lus& c, std::size_t n);
 bool entier_borne(std::string_view v, int bas, int haut, int& x);
 bool lire_genre(std::string_view v, genre_piece& g);
 const char* nom_genre(genre_piece g); // "véhicule", "décor"

@@ -5,6 +5,10 @@
 #include "manoeuvres/manoeuvres.h"
 #include "manoeuvres/touches.h"
 
+#include "journal/evenement.h"
+
+#include <QFileInfo>
+#include <QLocale>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -13,6 +17,8 @@
 #include <numeric>
 
 namespace vorlan {
+
+static_assert(ordres_lignes_max <= journal_ordre_max, "every order's line is one the journal notes");
 
 namespace {
 
@@ -108,6 +114,13 @@ public:
     {
         const QStringList lignes = texte.split(u'\n');
         for (int i = 0; i < lignes.size(); ++i) {
+            if (i == ordres_lignes_max) {
+                faute(i + 1, 0, QStringLiteral("le texte a plus de %1 lignes, le plus que les ordres lisent : "
+                                               "rien n'est lu après la ligne %2")
+                                    .arg(fr_.toString(ordres_lignes_max))
+                                    .arg(ordres_lignes_max));
+                break;
+            }
             QString l = lignes[i];
             if (l.endsWith(u'\r'))
                 l.chop(1);
@@ -115,19 +128,40 @@ public:
                 l[0] = u' ';
             ligne(i + 1, l);
         }
+        // Past the bound, one last entry counts the faults left unlisted,
+        // at the place of the first of them.
+        if (autres_ > 0)
+            r_.fautes.push_back({premiere_autre_.ligne, premiere_autre_.colonne,
+                                 autres_ == 1 ? QStringLiteral("et 1 autre faute, non listée")
+                                              : QStringLiteral("et %1 autres fautes, non listées")
+                                                    .arg(fr_.toString(autres_))});
         return std::move(r_);
     }
 
 private:
+    // Whether one more fault is still listed; past the bound the faults are
+    // only counted, and their sentences never made.
+    bool a_lister(int ligne, qsizetype pos)
+    {
+        ++r_.nombre_fautes;
+        if (r_.fautes.size() < static_cast<std::size_t>(ordres_fautes_max))
+            return true;
+        if (autres_++ == 0)
+            premiere_autre_ = {ligne, static_cast<int>(pos) + 1, {}};
+        return false;
+    }
+
     void faute(int ligne, qsizetype pos, QString message)
     {
-        r_.fautes.push_back({ligne, static_cast<int>(pos) + 1, std::move(message)});
+        if (a_lister(ligne, pos))
+            r_.fautes.push_back({ligne, static_cast<int>(pos) + 1, std::move(message)});
     }
 
     // Where the comment starts (the first '#' outside quotes), or the line's
-    // length; -1 after reporting a quote left open.
-    qsizetype fin_utile(int n, const QString& l)
+    // length; at a quote left open, where it opens (`ouverte` set).
+    static qsizetype fin_utile(const QString& l, bool& ouverte)
     {
+        ouverte = false;
         for (qsizetype k = 0; k < l.size(); ++k) {
             if (l[k] == u'#')
                 return k;
@@ -135,8 +169,8 @@ private:
             if (!f.isNull()) {
                 const qsizetype g = l.indexOf(f, k + 1);
                 if (g < 0) {
-                    faute(n, k, QStringLiteral("guillemet ouvert et jamais fermé"));
-                    return -1;
+                    ouverte = true;
+                    return k;
                 }
                 k = g;
             }
@@ -146,10 +180,18 @@ private:
 
     void ligne(int n, const QString& brute)
     {
-        const qsizetype fin = fin_utile(n, brute);
-        if (fin < 0)
-            return;
-        const QString l = brute.left(fin);
+        // A quote left open ends what can be read of the line; what stands
+        // before it is still checked, and the open quote comes last, at its
+        // column.
+        bool ouverte = false;
+        const qsizetype fin = fin_utile(brute, ouverte);
+        lire_ligne(n, brute.left(fin));
+        if (ouverte)
+            faute(n, fin, QStringLiteral("guillemet ouvert et jamais fermé"));
+    }
+
+    void lire_ligne(int n, const QString& l)
+    {
         qsizetype debut = 0;
         while (debut < l.size() && blanc(l[debut]))
             ++debut;
@@ -229,6 +271,13 @@ private:
             faute(n, d, QStringLiteral("phase %1 hors d'ordre : la phase attendue est la %2")
                             .arg(p.numero)
                             .arg(attendue()));
+        } else if (p.numero > journal_phase_max) {
+            // The journal notes a phase up to this bound: a text past it is
+            // refused before anything is played, never cut short in play.
+            faute(n, d, QStringLiteral("phase %1 au-delà de la phase %2 : le journal ne note pas plus de %3 phases")
+                            .arg(p.numero)
+                            .arg(journal_phase_max)
+                            .arg(fr_.toString(journal_phase_max)));
         }
         while (k < l.size() && blanc(l[k]))
             ++k;
@@ -266,6 +315,9 @@ private:
                       : QStringLiteral("plusieurs véhicules s'appellent %1").arg(guillemets(nom)));
             return 0;
         }
+        if (!a_lister(n, pos))
+            return 0;
+        --r_.nombre_fautes; // counted again by faute() below
         if (noms_.isEmpty())
             faute(n, pos, QStringLiteral("véhicule inconnu %1 : la partie n'a aucun véhicule").arg(guillemets(nom)));
         else
@@ -370,26 +422,17 @@ private:
             faute(n, pos, QStringLiteral("commande inconnue %1").arg(guillemets(mot)));
     }
 
-    // Key letters and difficulty digits, as the referee types them.
+    // Key letters and difficulty digits, as the referee types them. Every
+    // character that is neither is a fault of its own, at its column, and
+    // every run of digits outside 1 to 6 too.
     void touches(int n, qsizetype pos, const QString& mot, int& difficulte, ligne_ordres& lo)
     {
-        // A word with anything else is one fault, at its first stranger.
-        for (qsizetype i = 0; i < mot.size(); ++i) {
-            const QChar c = mot[i];
-            if (c.isDigit() && c.unicode() < 128)
-                continue;
-            if (c.unicode() >= 128 || touche(c.unicode()).type != action_touche::genre::commande) {
-                faute(n, pos + i,
-                      mot.size() == 1
-                          ? QStringLiteral("commande inconnue %1").arg(guillemets(mot))
-                          : QStringLiteral("commande inconnue %1 dans %2").arg(guillemets(QString(c)), guillemets(mot)));
-                return;
-            }
-        }
+        auto chiffre = [](QChar c) { return c.unicode() < 128 && c.isDigit(); };
         for (qsizetype i = 0; i < mot.size();) {
-            if (mot[i].isDigit()) {
+            const QChar c = mot[i];
+            if (chiffre(c)) {
                 qsizetype e = i;
-                while (e < mot.size() && mot[e].isDigit())
+                while (e < mot.size() && chiffre(mot[e]))
                     ++e;
                 const QString chiffres = mot.mid(i, e - i);
                 const int d = chiffres.size() > 2 ? 100 : chiffres.toInt();
@@ -400,9 +443,17 @@ private:
                 i = e;
                 continue;
             }
-            const action_touche a = touche(mot[i].unicode());
+            const action_touche a = c.unicode() < 128 ? touche(c.unicode()) : action_touche{};
+            if (c.unicode() >= 128 || a.type != action_touche::genre::commande) {
+                faute(n, pos + i,
+                      mot.size() == 1
+                          ? QStringLiteral("commande inconnue %1").arg(guillemets(mot))
+                          : QStringLiteral("commande inconnue %1 dans %2").arg(guillemets(QString(c)), guillemets(mot)));
+                ++i;
+                continue;
+            }
             lo.commandes.push_back({std::string(a.commande), a.index, difficulte, static_cast<int>(pos + i) + 1,
-                                    QString(mot[i])});
+                                    QString(c)});
             difficulte = 0;
             ++i;
         }
@@ -410,6 +461,9 @@ private:
 
     QStringList noms_;
     ordres r_;
+    QLocale fr_{QLocale::French, QLocale::France};
+    int autres_ = 0;               // faults past the bound, counted only
+    faute_ordres premiere_autre_;  // where the first of them lies
 };
 
 } // namespace
@@ -427,16 +481,36 @@ QString texte_faute(const QString& fichier, const faute_ordres& f)
 resultat lire_fichier_ordres(const QString& chemin, QString& texte)
 {
     QByteArray octets;
-    if (resultat r = lire_octets(chemin, octets); !r)
+    bool tronque = false;
+    if (resultat r = lire_debut(chemin, octets, ordres_taille_max, tronque); !r)
         return r;
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    if (tronque)
+        return resultat::echec(QStringLiteral("Le fichier d'ordres « %1 » n'est pas lu : à la ligne %2, il dépasse %3 Mo, "
+                                              "la taille la plus grande qui soit lue.")
+                                   .arg(QFileInfo(chemin).fileName())
+                                   .arg(octets.count('\n') + 1)
+                                   .arg(ordres_taille_max >> 20));
+    // Stateless: bytes cut inside a character at the very end are an error
+    // too, so such a file is read as Windows-1252 to its last byte.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     QString t = utf8.decode(octets);
-    if (utf8.hasError())
-        t = QString::fromStdString(depuis_cp1252(octets));
+    resultat r = resultat::succes();
+    if (utf8.hasError()) {
+        QByteArray cp = octets;
+        // A UTF-8 mark before bytes that are not UTF-8: the mark is dropped
+        // and told, the rest read as Windows-1252.
+        if (cp.startsWith("\xEF\xBB\xBF")) {
+            cp.remove(0, 3);
+            r.message = QStringLiteral("Le fichier d'ordres « %1 » commence par la marque de l'UTF-8 mais n'est pas "
+                                       "en UTF-8 : il est lu en Windows-1252, sans la marque ; vérifiez ses accents.")
+                            .arg(QFileInfo(chemin).fileName());
+        }
+        t = QString::fromStdString(depuis_cp1252(cp));
+    }
     if (t.startsWith(u'\ufeff'))
         t.remove(0, 1);
     texte = t;
-    return resultat::succes();
+    return r;
 }
 
 resultat ecrire_fichier_ordres(const QString& chemin, const QString& texte)

@@ -98,4 +98,37 @@ resultat reprendre_sans_journal(jeu& j, const journal_lu& lu, bool sauvegarde)
     return resultat::succes();
 }
 
+resultat sauvegarde_pas_plus_ancienne(const jeu& j, const journal_lu& lu, bool reprendre)
+{
+    if (!reprendre)
+        return resultat::succes();
+    // Nothing taken up: the run started from the file read, the save itself
+    // when it is newer than the start file.
+    if (!analyser(lu, j.voitures, j.decors).a_proposer())
+        return resultat::succes();
+    const QFileInfo fichier(j.chemin(nom_sauvegarde));
+    if (!fichier.isFile())
+        return resultat::succes();
+    auto refus = [&](const QString& pourquoi) {
+        return resultat::echec(QStringLiteral("« %1 » n'est pas enregistré : il tient des positions plus récentes que "
+                                              "celles d'où ce lancement est parti (%2). Ouvrez la partie dans la "
+                                              "fenêtre pour vérifier les positions.")
+                                   .arg(nom_sauvegarde, pourquoi));
+    };
+    // The newest save point of the vehicles the journal knows (a save, a
+    // load, a start): its line is written once its file is read or written,
+    // so a file changed more than a second later was written by something
+    // the journal did not note, and the take-up would go back behind it.
+    const int s = derniere_sauvegarde(lu, true);
+    const QDateTime ecrit = fichier.lastModified();
+    if (s >= 0 && ecrit > en_date(lu.evenements[static_cast<std::size_t>(s)].quand).addSecs(1))
+        return refus(QStringLiteral("le fichier a été écrit le %1, après la dernière sauvegarde que le journal connaît")
+                         .arg(ecrit.toString(QStringLiteral("dd/MM/yyyy à HH:mm:ss"))));
+    if (poses_inconnues_a(lu, s) && !sauvegarde_recente(j).isValid())
+        return refus(QStringLiteral("le journal a perdu des lignes avant sa sauvegarde du %1, et le fichier n'a pas été "
+                                    "relu")
+                         .arg(date(lu.evenements[static_cast<std::size_t>(s)].quand)));
+    return resultat::succes();
+}
+
 } // namespace vorlan

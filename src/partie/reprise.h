@@ -41,4 +41,15 @@ resultat lire_sauvegarde(jeu& j, lecture_pieces* lecture = nullptr);
 // `sauvegarde`, the journal's moves only. `lu` is the game's journal as read.
 resultat reprendre_sans_journal(jeu& j, const journal_lu& lu, bool sauvegarde = true);
 
+// For a batch run about to save its vehicles over cars_cur.txt: refuses,
+// with the French reason, when that file holds poses newer than those the
+// run started from, which happens only when the run took journal moves up
+// while the journal cannot vouch for the save the file holds (damage
+// before its newest save, and the save not read because the start file is
+// newer; or the file written after the newest save the journal knows).
+// `lu`: the journal as read before the run opened the game; `reprendre`:
+// the run took the game up as the window's "Reprendre" does (a run asked
+// to start from the start file is the referee's choice, never refused).
+resultat sauvegarde_pas_plus_ancienne(const jeu& j, const journal_lu& lu, bool reprendre);
+
 } // namespace vorlan

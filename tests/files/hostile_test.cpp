@@ -49,8 +49,10 @@ TEST_F(fichiers_hostiles, readers_stop_cleanly)
         {"a 5 MB number", entre_deux(QByteArray(5'000'000, '7')), 1, 3, 1},
         {"a 5 MB fraction", entre_deux("0," + QByteArray(5'000'000, '0') + "1"), 3, 3, 3},
         {"NUL bytes", entre_deux(QByteArray("1;2\0;3;4;5;N", 12)), 1, 3, 1},
-        {"NUL in a name", entre_deux(QByteArray("1;2;3;4;5;N\0m", 13)), 3, 3, 3},
-        {"undefined and high bytes", entre_deux("1;2;3;4;5;\x81\xFF\x9D\x8D"), 3, 3, 3},
+        // A vehicle's name with a control character stops the vehicles'
+        // reading there (scenery and shots keep their names as they are).
+        {"NUL in a name", entre_deux(QByteArray("1;2;3;4;5;N\0m", 13)), 1, 3, 3},
+        {"undefined and high bytes", entre_deux("1;2;3;4;5;\x81\xFF\x9D\x8D"), 1, 3, 3},
         {"1E400", entre_deux("1E400;2;3;4;5;N"), 1, 3, 1},
         {"1,5E999", entre_deux("1,5E999;2;3;4;5;N"), 1, 3, 1},
         {"inf and nan", entre_deux("inf;nan;0x1A;1e;5;N"), 1, 3, 1},

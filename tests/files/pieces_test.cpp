@@ -262,13 +262,17 @@ TEST_F(sauvegarde, scenery_file_format_and_round_trip)
 TEST_F(sauvegarde, every_name_byte_survives_a_read_and_a_save)
 {
     // One vehicle per byte, in its name and its picture name; ";" cannot be
-    // stored and CR, LF end lines.
+    // stored and CR, LF end lines. A control character (C0, DEL, and the
+    // five bytes Windows-1252 leaves undefined, read as C1) stops the
+    // reading in a vehicle's name, so those go in the picture name only.
     QByteArray fichier;
     for (int b = 0; b < 256; ++b) {
         if (b == ';' || b == '\r' || b == '\n')
             continue;
         const char c = static_cast<char>(b);
-        fichier += "1;2;0;1;1;N" + QByteArray(1, c) + "x;" + QByteArray(1, c) + ".bmp;0;0;0;0\r\n";
+        const bool controle = b < 0x20 || b == 0x7f || b == 0x81 || b == 0x8d || b == 0x8f || b == 0x90 || b == 0x9d;
+        fichier += "1;2;0;1;1;N" + (controle ? QByteArray() : QByteArray(1, c)) + "x;" + QByteArray(1, c)
+                   + ".bmp;0;0;0;0\r\n";
     }
     ecrire_brut("cars.txt", fichier);
     voitures v;

@@ -228,8 +228,10 @@ TEST(journal_dommages_vus, numbering_after_damage_goes_on_from_the_last_line_in_
     ecrire_octets_fichier(a.fichier(), b);
     const journal_lu avant = a.lire();
     ASSERT_EQ(avant.dommages.size(), 1u);
-    EXPECT_EQ(avant.dernier_numero, 7);
-    EXPECT_EQ(avant.numero_max, 11); // the lines passed over: 9, 10, FIN 11
+    // Only line 8 is lost: trust comes back at line 9, up to FIN 11.
+    EXPECT_EQ(avant.dommages[0].reprise, 9);
+    EXPECT_EQ(avant.dernier_numero, 11);
+    EXPECT_EQ(avant.numero_max, 11);
     voitures v;
     decors d;
     petit_jeu(v, d);
@@ -246,7 +248,9 @@ TEST(journal_dommages_vus, numbering_after_damage_goes_on_from_the_last_line_in_
         EXPECT_TRUE(numeros.insert(f[1].toLongLong()).second) << "number " << f[1].constData() << " twice";
     }
     const journal_lu apres = a.lire();
-    EXPECT_EQ(apres.evenements[2].numero, 12); // the new DEBUT
+    ASSERT_EQ(apres.evenements.size(), 7u);
+    EXPECT_EQ(apres.evenements[5].type, type_evenement::debut);
+    EXPECT_EQ(apres.evenements[5].numero, 12); // the new DEBUT
 }
 
 TEST(journal_dommages_vus, damage_is_told_once_first_and_counted_in_the_question)
@@ -271,11 +275,11 @@ TEST(journal_dommages_vus, damage_is_told_once_first_and_counted_in_the_question
         premiers << r.messages.value(0);
         j.fermer();
     }
-    // First start: the damage opens the question (one move before the damage
-    // can be taken up; the damaged line and the three after it cannot).
+    // First start: the damage opens the question (the three moves around
+    // the damage can be taken up; the damaged line alone cannot).
     EXPECT_TRUE(questions[0].startsWith(QStringLiteral("Journal endommagé à la ligne 8 :"))) << questions[0].toStdString();
-    EXPECT_TRUE(questions[0].contains(QStringLiteral("1 déplacement après")));
-    EXPECT_TRUE(questions[0].contains(QStringLiteral("4 lignes endommagées"))) << questions[0].toStdString();
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("3 déplacements après")));
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("1 ligne endommagée"))) << questions[0].toStdString();
     EXPECT_TRUE(premiers[0].isEmpty());
     // The start line written says the damage was seen: the next starts ask
     // nothing (the run that said No started anew) and tell nothing.

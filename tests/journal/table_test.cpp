@@ -123,6 +123,50 @@ TEST(journal_table, every_kind_is_written_read_back_and_told_in_its_own_words)
     EXPECT_EQ(genre_du_mot("debut"), nullptr);
 }
 
+// Every kind, the piece lines too, may carry an optional field this reader
+// does not know: it reads as the same event, told in the same words, while
+// a field that is not `nom=valeur` stays damage on every kind.
+TEST(journal_table, every_kind_passes_over_an_unknown_optional_field)
+{
+    atelier a;
+    voitures v;
+    decors d;
+    petit_jeu(v, d);
+    ASSERT_TRUE(a.ouvrir().ok);
+    for (const appel& x : un_de_chaque())
+        ASSERT_TRUE(x.ecrire(a.j, v, d).ok) << mot_de(x.type);
+    const QList<QByteArray> lignes = lignes_de(a.octets());
+    const journal_lu avant = lire_journal_octets(joindre(lignes));
+    ASSERT_TRUE(avant.dommages.empty());
+    std::set<std::string> vus;
+    for (int k = 0; k < lignes.size(); ++k) {
+        QList<QByteArray> l = lignes;
+        QByteArray& x = l[k];
+        const std::string mot = x.left(x.indexOf(';')).toStdString();
+        vus.insert(mot);
+        SCOPED_TRACE(mot);
+        x.insert(x.lastIndexOf(';'), ";plus_tard=un texte %25 futur;z=");
+        x = resigner(x);
+        const journal_lu lu = lire_journal_octets(joindre(l));
+        ASSERT_TRUE(lu.dommages.empty()) << lu.dommages[0].message().toStdString();
+        ASSERT_EQ(lu.evenements.size(), avant.evenements.size());
+        for (std::size_t i = 0; i < lu.evenements.size(); ++i) {
+            EXPECT_EQ(lu.evenements[i].type, avant.evenements[i].type);
+            EXPECT_EQ(phrase(lu.evenements[i], QLatin1Char(',')), phrase(avant.evenements[i], QLatin1Char(',')));
+        }
+        // The same place with a field that is not an optional one.
+        QList<QByteArray> m = lignes;
+        m[k].insert(m[k].lastIndexOf(';'), ";12");
+        m[k] = resigner(m[k]);
+        const journal_lu faux = lire_journal_octets(joindre(m));
+        ASSERT_FALSE(faux.dommages.empty());
+        EXPECT_EQ(faux.dommages[0].ligne, k + 1);
+    }
+    for (const genre_evenement& g : genres_evenement())
+        EXPECT_TRUE(vus.count(std::string(g.mot))) << g.mot;
+    EXPECT_TRUE(vus.count(std::string(mot_pion)));
+}
+
 // The kinds' words and the words of docs/journal.md's table of events are
 // the same list.
 TEST(journal_table, the_documentation_lists_every_word_of_the_table)

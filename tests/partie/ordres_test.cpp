@@ -164,6 +164,82 @@ TEST(ordres, toutes_les_fautes)
               "tour3.txt:2:1: véhicule inconnu « Zorro » ; noms proches : « Vipère », « Brutus », « Le Requin »");
 }
 
+// Every fault of a line, not only the first: what stands before a quote
+// left open is still checked, and each bad character or difficulty of a
+// word is listed at its column, in column order.
+TEST(ordres, chaque_faute_d_une_ligne)
+{
+    struct cas {
+        const char* texte;
+        std::vector<std::pair<int, std::string>> fautes; // column, sentence
+    };
+    const std::vector<cas> table = {
+        {"phase 1\nBrutos : v \"x\n",
+         {{1, "véhicule inconnu « Brutos » ; noms proches : « Brutus »"},
+          {10, "commande inconnue « v »"},
+          {12, "guillemet ouvert et jamais fermé"}}},
+        {"phase 1\nBrutus : s8v\n", {{11, "difficulté 8 hors de 1 à 6"}, {12, "commande inconnue « v » dans « s8v »"}}},
+        {"phase 1\nBrutus : vé0s9\n",
+         {{10, "commande inconnue « v » dans « vé0s9 »"},
+          {11, "commande inconnue « é » dans « vé0s9 »"},
+          {12, "difficulté 0 hors de 1 à 6"},
+          {14, "difficulté 9 hors de 1 à 6"}}},
+        {"phase 1\nBrutus : \"Pivot Droit\" « x\n",
+         {{10, "« Pivot Droit » désigne plusieurs manœuvres : « Pivot Droit 15° », « Pivot Droit -15° »"},
+          {24, "guillemet ouvert et jamais fermé"}}},
+    };
+    for (const cas& c : table) {
+        SCOPED_TRACE(c.texte);
+        const ordres r = lire_ordres(QString::fromUtf8(c.texte), noms);
+        std::vector<std::pair<int, std::string>> vus;
+        for (const faute_ordres& f : r.fautes) {
+            EXPECT_EQ(f.ligne, 2);
+            vus.push_back({f.colonne, f.message.toStdString()});
+        }
+        EXPECT_EQ(vus, c.fautes);
+        EXPECT_EQ(r.nombre_fautes, static_cast<int>(c.fautes.size()));
+    }
+}
+
+// The faults are listed up to a bound, then one entry, at the first fault
+// left out, says how many more there are; the phases stop at the journal's
+// bound, refused before anything is played; the lines at theirs.
+TEST(ordres, bornes_du_texte)
+{
+    QString faux;
+    faux += QStringLiteral("phase 1\n");
+    for (int k = 0; k < 250; ++k)
+        faux += QStringLiteral("Zorro : s\n");
+    const ordres r = lire_ordres(faux, noms);
+    ASSERT_EQ(r.fautes.size(), static_cast<std::size_t>(ordres_fautes_max) + 1);
+    EXPECT_EQ(r.fautes[99].ligne, 101);
+    EXPECT_EQ(r.fautes.back().ligne, 102);
+    EXPECT_EQ(r.fautes.back().colonne, 1);
+    EXPECT_EQ(r.fautes.back().message.toStdString(), "et 150 autres fautes, non listées");
+    EXPECT_EQ(r.nombre_fautes, 250);
+
+    QString phases;
+    for (int k = 1; k <= 10000; ++k)
+        phases += QStringLiteral("phase %1\nBrutus : s\n").arg(k);
+    const ordres p = lire_ordres(phases, noms);
+    EXPECT_FALSE(p.bon());
+    ASSERT_EQ(p.fautes.size(), static_cast<std::size_t>(ordres_fautes_max) + 1);
+    EXPECT_EQ(p.fautes[0].ligne, 2 * 1000 + 1);
+    EXPECT_EQ(p.fautes[0].message.toStdString(),
+              "phase 1001 au-delà de la phase 1000 : le journal ne note pas plus de 1\u202f000 phases");
+    EXPECT_TRUE(p.fautes.back().message.startsWith(QStringLiteral("et 8"))) << p.fautes.back().message.toStdString();
+    // A thousand phases read clean.
+    phases.truncate(phases.indexOf(QStringLiteral("phase 1001\n")));
+    EXPECT_TRUE(lire_ordres(phases, noms).bon());
+
+    QString lignes = QStringLiteral("phase 1\n");
+    lignes += QString(ordres_lignes_max + 5, u'\n');
+    const ordres l = lire_ordres(lignes, noms);
+    ASSERT_EQ(l.fautes.size(), 1u);
+    EXPECT_EQ(l.fautes[0].ligne, ordres_lignes_max + 1);
+    EXPECT_TRUE(l.fautes[0].message.startsWith(QStringLiteral("le texte a plus de"))) << l.fautes[0].message.toStdString();
+}
+
 TEST(ordres, sans_vehicule)
 {
     const ordres r = lire_ordres(QStringLiteral("phase 1\nBrutus : s\n"), {});
@@ -202,6 +278,63 @@ TEST(ordres, fichier)
         EXPECT_EQ(r.phases[0].lignes[0].vehicule, 4);
     }
     ASSERT_TRUE(ecrire_fichier_ordres(p, QStringLiteral("phase 1\nVipère : s\n")));
+    {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("phase 1\r\nVip\xe8re : s\r\n"));
+    }
+    struct cas_octets {
+        QByteArray octets;
+        const char* texte;   // as read, UTF-8
+        bool avertissement;  // a warning comes with the text
+    };
+    const cas_octets octets[] = {
+        // Cut inside a character at the very end: not UTF-8 to the last byte.
+        {QByteArray("phase 1\nBrutus : s\xEF"), "phase 1\nBrutus : s\xC3\xAF", false},
+        {QByteArray("phase 1\nVip\xC3\xA8re : s\xC3"), "phase 1\nVip\xC3\x83\xC2\xA8re : s\xC3\x83", false},
+        // A UTF-8 mark before Windows-1252 bytes: told, and the mark dropped.
+        {QByteArray("\xEF\xBB\xBFphase 1\r\nVip\xE8re : s\r\n"), "phase 1\r\nVip\xC3\xA8re : s\r\n", true},
+        {QByteArray("\xEF\xBB\xBFphase 1\nVip\xC3\xA8re : s\n"), "phase 1\nVip\xC3\xA8re : s\n", false},
+    };
+    const QString tour = d.filePath(QStringLiteral("tour.txt"));
+    for (const cas_octets& c : octets) {
+        SCOPED_TRACE(c.texte);
+        QFile f(tour);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.octets);
+        f.close();
+        QString t;
+        const resultat r = lire_fichier_ordres(tour, t);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(t.toStdString(), c.texte);
+        EXPECT_EQ(!r.message.isEmpty(), c.avertissement) << r.message.toStdString();
+        if (c.avertissement)
+            EXPECT_TRUE(r.message.contains(QStringLiteral("Windows-1252"))) << r.message.toStdString();
+    }
+    const ordres cp = lire_ordres(QString::fromUtf8(octets[2].texte), noms);
+    EXPECT_TRUE(cp.bon());
+    const ordres coupe = lire_ordres(QString::fromUtf8(octets[0].texte), noms);
+    ASSERT_EQ(coupe.fautes.size(), 1u);
+    EXPECT_EQ(coupe.fautes[0].message.toStdString(), "commande inconnue « ï » dans « sï »");
+    // Past the size bound nothing is read, and the message says where.
+    {
+        QFile f(tour);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray ligne("Brutus : s\n");
+        QByteArray tout;
+        while (tout.size() <= ordres_taille_max)
+            tout += ligne;
+        f.write(tout);
+        f.close();
+        QString t;
+        const resultat r = lire_fichier_ordres(tour, t);
+        EXPECT_FALSE(r);
+        EXPECT_TRUE(t.isEmpty());
+        EXPECT_TRUE(r.message.contains(QStringLiteral("« tour.txt »"))) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(QStringLiteral("16 Mo"))) << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(QStringLiteral("à la ligne %1,").arg(ordres_taille_max / ligne.size() + 1)))
+            << r.message.toStdString();
+    }
     QFile f(p);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("phase 1\r\nVip\xe8re : s\r\n"));

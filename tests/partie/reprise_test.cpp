@@ -339,3 +339,31 @@ TEST(reprise, a_mis_keyed_move_five_events_ago_is_mended_without_losing_anything
     ASSERT_TRUE(p.ouvrir(copie.path(), QStringLiteral("cars.txt"), QStringLiteral("decors.txt")));
     proches(toutes_poses(p.le_jeu()), vivantes);
 }
+
+// A batch run saves over cars_cur.txt only from poses at least as new as
+// the file's: a file written after the newest save the journal knows (by
+// hand, or by a run that kept no journal) stops it, with the reason; a run
+// asked to start from the start file is the referee's choice.
+TEST(reprise, a_batch_run_never_saves_over_poses_newer_than_it_started_from)
+{
+    dossier_partie d;
+    soiree_tuee(d, 2);
+    const journal_lu lu = lire_journal(fichier_journal(d.dossier()));
+    {
+        partie_ouverte o(d, 1, true);
+        const resultat r = sauvegarde_pas_plus_ancienne(o.j(), lu, true);
+        EXPECT_TRUE(r) << r.message.toStdString();
+    }
+    dater(d, "cars_cur.txt", QDateTime::currentDateTime().addSecs(3600));
+    partie_ouverte o(d, 1, true);
+    const resultat r = sauvegarde_pas_plus_ancienne(o.j(), lu, true);
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("« cars_cur.txt » n'est pas enregistré : ")))
+        << r.message.toStdString();
+    EXPECT_TRUE(r.message.contains(QStringLiteral("après la dernière sauvegarde que le journal connaît")))
+        << r.message.toStdString();
+    EXPECT_TRUE(sauvegarde_pas_plus_ancienne(o.j(), lu, false));
+    // Nothing to take up: the run starts from the file itself.
+    QTemporaryDir vide;
+    EXPECT_TRUE(sauvegarde_pas_plus_ancienne(o.j(), lire_journal(fichier_journal(vide.path())), true));
+}
