@@ -29,7 +29,11 @@ coins_piece coins(const zepion& z)
 
 polygone rectangle_piece(const position& p, double w, double h)
 {
-    const coins_piece k = coins(p.x, p.y, p.a, w, h);
+    return rectangle_piece(coins(p.x, p.y, p.a, w, h), w, h);
+}
+
+polygone rectangle_piece(const coins_piece& k, double w, double h)
+{
     // Clockwise whatever the signs of w and h, as the swept areas' hulls
     // are: a piece standing still and its hull then have the same edges,
     // each run the same way, and so the same distances to the rest.
@@ -60,14 +64,6 @@ double distance_segment(point_pouces p, point_pouces a, point_pouces b)
     double t = l2 > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / l2 : 0;
     t = std::clamp(t, 0.0, 1.0);
     return std::hypot(p.x - (a.x + t * ex), p.y - (a.y + t * ey));
-}
-
-double tolerance_arrondi(double grandeur)
-{
-    // Each gap or distance below is a few sums of products of coordinates:
-    // its rounding errors stay under a few units of the last place of the
-    // largest coordinate. 64 of them leave ample room.
-    return 64 * std::numeric_limits<double>::epsilon() * grandeur;
 }
 
 namespace {

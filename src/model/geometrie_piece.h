@@ -33,6 +33,8 @@ using polygone = std::vector<point_pouces>;
 // right, rear right, rear left when w and h have one sign.
 polygone rectangle_piece(const position& p, double w, double h);
 polygone rectangle_piece(const zepion& z);
+// The same of the corners `k` of a piece of that width and length.
+polygone rectangle_piece(const coins_piece& k, double w, double h);
 
 // The length of the vector v, and the distance between two points.
 double longueur(point_pouces v);
@@ -53,7 +55,12 @@ bool proches(const polygone& a, const polygone& b, double marge);
 // More than the roundings of the distances here may move a distance between
 // points whose coordinates are at most `grandeur`: a test that rules pieces
 // out before them (a box) must leave this much to spare.
-double tolerance_arrondi(double grandeur);
+inline double tolerance_arrondi(double grandeur)
+{
+    // Each gap or distance is a few sums of products of coordinates, its
+    // rounding errors a few units of the last place of the largest one.
+    return 64 * std::numeric_limits<double>::epsilon() * grandeur;
+}
 
 // The shortest distance in inches between the outlines of two pieces; 0
 // when they touch or overlap.

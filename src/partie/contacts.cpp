@@ -16,6 +16,8 @@ namespace {
 struct boite {
     double x0 = std::numeric_limits<double>::infinity(), y0 = x0;
     double x1 = -x0, y1 = -x0;
+    double grandeur = 0; // the largest coordinate, by magnitude
+    void finir() { grandeur = std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)}); }
 };
 
 boite boite_de(const polygone& p)
@@ -27,6 +29,7 @@ boite boite_de(const polygone& p)
         b.x1 = std::max(b.x1, q.x);
         b.y1 = std::max(b.y1, q.y);
     }
+    b.finir();
     return b;
 }
 
@@ -35,9 +38,7 @@ boite boite_de(const polygone& p)
 // stray, rules the pair out before that test.
 bool boites_proches(const boite& a, const boite& b, double marge)
 {
-    const double m = std::max({std::fabs(a.x0), std::fabs(a.x1), std::fabs(a.y0), std::fabs(a.y1), std::fabs(b.x0),
-                               std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1), marge});
-    marge += tolerance_arrondi(m);
+    marge += tolerance_arrondi(std::max({a.grandeur, b.grandeur, marge}));
     return a.x0 - marge <= b.x1 && b.x0 - marge <= a.x1 && a.y0 - marge <= b.y1 && b.y0 - marge <= a.y1;
 }
 
@@ -190,7 +191,9 @@ bool masque_sombre::chercher(const polygone& p, double marge, int k, int bx, int
     const double y0 = std::max(0.0, haut_ - j1 * dy_), y1 = std::min(hauteur_plateau_, haut_ - j0 * dy_);
     if (x0 > x1 || y0 > y1)
         return false;
-    if (!boites_proches(boite_de(p), boite{x0, y0, x1, y1}, marge))
+    boite bloc{x0, y0, x1, y1};
+    bloc.finir();
+    if (!boites_proches(boite_de(p), bloc, marge))
         return false;
     if (!proches(p, polygone{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, marge))
         return false;
@@ -231,11 +234,21 @@ std::vector<piece_touchee> contacts(const jeu& j, const masque_sombre& m, int ve
         tout.x1 = std::max(tout.x1, boites.back().x1);
         tout.y1 = std::max(tout.y1, boites.back().y1);
     }
+    tout.finir();
     const auto touche = [&](const zepion& z) {
-        const polygone r = rectangle_piece(z);
-        const boite b = boite_de(r);
+        // The box first, from the corners: most pieces stand far away.
+        const coins_piece k = coins(z);
+        boite b;
+        for (const point_pouces& q : {k.avg, k.avd, k.ard, k.arg}) {
+            b.x0 = std::min(b.x0, q.x);
+            b.y0 = std::min(b.y0, q.y);
+            b.x1 = std::max(b.x1, q.x);
+            b.y1 = std::max(b.y1, q.y);
+        }
+        b.finir();
         if (!boites_proches(tout, b, marge_contact))
             return false;
+        const polygone r = rectangle_piece(k, z.w(), z.h());
         for (size_t i = 0; i < aires.size(); ++i)
             if (boites_proches(boites[i], b, marge_contact) && proches(aires[i], r, marge_contact))
                 return true;
