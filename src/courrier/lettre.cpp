@@ -3,54 +3,11 @@
 #include "files/nombre.h"
 #include "model/pi.h"
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace vorlan {
 
 namespace {
-
-struct pt {
-    double x, y;
-};
-
-std::array<pt, 4> coins(const zepion& z)
-{
-    // In order round the outline.
-    return {{{z.posxAVG(), z.posyAVG()}, {z.posxAVD(), z.posyAVD()}, {z.posxARD(), z.posyARD()},
-             {z.posxARG(), z.posyARG()}}};
-}
-
-double produit(pt o, pt a, pt b)
-{
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
-
-bool dedans(pt p, const std::array<pt, 4>& c)
-{
-    bool positif = false, negatif = false;
-    for (size_t k = 0; k < 4; ++k) {
-        const double s = produit(c[k], c[(k + 1) % 4], p);
-        positif |= s > 0;
-        negatif |= s < 0;
-    }
-    return !(positif && negatif);
-}
-
-bool se_coupent(pt a, pt b, pt c, pt d)
-{
-    const double d1 = produit(c, d, a), d2 = produit(c, d, b), d3 = produit(a, b, c), d4 = produit(a, b, d);
-    return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 && d4 != 0;
-}
-
-double point_segment(pt p, pt a, pt b)
-{
-    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
-    double t = l2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
 
 // The letter without its accents; the joined letters spelt out.
 QString sans_accent(QChar c)
@@ -64,26 +21,6 @@ QString sans_accent(QChar c)
 }
 
 } // namespace
-
-double distance_bords(const zepion& a, const zepion& b)
-{
-    const auto ca = coins(a), cb = coins(b);
-    for (const pt& p : ca)
-        if (dedans(p, cb))
-            return 0;
-    for (const pt& p : cb)
-        if (dedans(p, ca))
-            return 0;
-    double d = INFINITY;
-    for (size_t i = 0; i < 4; ++i)
-        for (size_t k = 0; k < 4; ++k) {
-            if (se_coupent(ca[i], ca[(i + 1) % 4], cb[k], cb[(k + 1) % 4]))
-                return 0;
-            d = std::min({d, point_segment(ca[i], cb[k], cb[(k + 1) % 4]),
-                          point_segment(cb[k], ca[i], ca[(i + 1) % 4])});
-        }
-    return d;
-}
 
 int heure_cadran(const zepion& depuis, const zepion& cible)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/geometrie_piece.h" // distance_bords, which the letter tells
 #include "model/zepion.h"
 
 #include <QChar>
@@ -10,10 +11,6 @@
 #include <vector>
 
 namespace vorlan {
-
-// The shortest distance in inches between the outlines of two pieces; 0
-// when they touch or overlap.
-double distance_bords(const zepion& a, const zepion& b);
 
 // Where the centre of `cible` lies seen from `depuis`, as a clock hour:
 // 12 straight ahead along its heading, 3 on its right, 6 behind, 9 on its

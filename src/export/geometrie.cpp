@@ -15,8 +15,8 @@ bool est_entre(double x1, double y1, double x2, double y2, double x, double y)
     return D < L;
 }
 
-point point_sur_droite(double x1, double y1, double x2, double y2, double x0, double y0,
-                       double t)
+point_pouces point_sur_droite(double x1, double y1, double x2, double y2, double x0, double y0,
+                              double t)
 {
     if (x1 == x2) {
         const double d = y2 - y1;

@@ -16,13 +16,13 @@ namespace vorlan {
 
 namespace {
 
-bool dans_boite(const point& r, const point& a, const point& b)
+bool dans_boite(const point_pouces& r, const point_pouces& a, const point_pouces& b)
 {
     return r.x >= std::min(a.x, b.x) && r.x <= std::max(a.x, b.x)
         && r.y >= std::min(a.y, b.y) && r.y <= std::max(a.y, b.y);
 }
 
-bool meme_point(const point& a, const point& b)
+bool meme_point(const point_pouces& a, const point_pouces& b)
 {
     return a.x == b.x && a.y == b.y;
 }
@@ -30,7 +30,7 @@ bool meme_point(const point& a, const point& b)
 // Steps a walk along A->B is expected to take from A to B: 1/t on a slanted
 // line, |dy|/t on a vertical one. Walks are cut off at twice this, plus a
 // margin, so that steps lost to rounding can never make them endless.
-double pas_maximum(const point& a, const point& b, double t)
+double pas_maximum(const point_pouces& a, const point_pouces& b, double t)
 {
     const double n = (a.x == b.x) ? std::fabs(b.y - a.y) / t : 1.0 / t;
     return 2 * n + 16;
@@ -38,9 +38,9 @@ double pas_maximum(const point& a, const point& b, double t)
 
 // What the sight lines need to know of the target.
 struct silhouette {
-    point centre;
+    point_pouces centre;
     double h2 = 0;
-    point ard, avd, arg;
+    point_pouces ard, avd, arg;
     // The two strips dedans() tests, across ard->avd and ard->arg: unit
     // directions and lengths. A point's distance to either strip is at most
     // its distance to the target.
@@ -50,7 +50,7 @@ struct silhouette {
 
 // A lower bound of the distance (inches) from r to the points dedans()
 // accepts: to the circle, and to each strip.
-double distance_cible(const silhouette& c, const point& r, double rayon)
+double distance_cible(const silhouette& c, const point_pouces& r, double rayon)
 {
     const double dx = r.x - c.centre.x, dy = r.y - c.centre.y;
     double d = std::sqrt(dx * dx + dy * dy) - rayon;
@@ -62,7 +62,7 @@ double distance_cible(const silhouette& c, const point& r, double rayon)
     return d;
 }
 
-bool dedans(const silhouette& c, const point& r)
+bool dedans(const silhouette& c, const point_pouces& r)
 {
     const double dx = r.x - c.centre.x, dy = r.y - c.centre.y;
     return dx * dx + dy * dy < c.h2
@@ -76,7 +76,7 @@ struct droite {
     double x1, y1, x2, y2;
     bool verticale;
     double sgn = 0, m = 0, k = 0;
-    droite(const point& a, const point& b) : x1(a.x), y1(a.y), x2(b.x), y2(b.y), verticale(a.x == b.x)
+    droite(const point_pouces& a, const point_pouces& b) : x1(a.x), y1(a.y), x2(b.x), y2(b.y), verticale(a.x == b.x)
     {
         if (verticale) {
             const double d = y2 - y1;
@@ -86,7 +86,7 @@ struct droite {
             k = y1 - x1 * m;
         }
     }
-    point pas(const point& r, double t) const
+    point_pouces pas(const point_pouces& r, double t) const
     {
         if (verticale)
             return {r.x, r.y + t * sgn};
@@ -99,10 +99,10 @@ struct droite {
     // the box of a and b (so that the walk would have gone on); returns the
     // steps taken. Within a binade the steps go many at a time; across a
     // power of two, one by one, as the walk takes them.
-    long sauter(point& r, double t, long n, const point& a, const point& b) const
+    long sauter(point_pouces& r, double t, long n, const point_pouces& a, const point_pouces& b) const
     {
         const double inc = verticale ? t * sgn : t * (x2 - x1);
-        auto en = [&](double w) { return verticale ? point{r.x, w} : point{w, m * w + k}; };
+        auto en = [&](double w) { return verticale ? point_pouces{r.x, w} : point_pouces{w, m * w + k}; };
         double v = verticale ? r.y : r.x;
         long fait = 0;
         while (fait < n) {
@@ -224,7 +224,7 @@ int secteur(double a)
 // Steps from P, along the line's unit direction (dx, dy), that stay outside
 // one of the target's two strips widened by `marge`, so that no sample up to
 // there can be inside the target; each step is at most `pas_pouces` long.
-double pas_hors_cible(const silhouette& c, const point& P, double dx, double dy, double pas_pouces)
+double pas_hors_cible(const silhouette& c, const point_pouces& P, double dx, double dy, double pas_pouces)
 {
     if (!c.bandes)
         return 0;
@@ -258,7 +258,7 @@ double pas_hors_cible(const silhouette& c, const point& P, double dx, double dy,
 }
 
 template <class Sombre>
-bool ligne_de_vue(const point& P, const point& S, const silhouette& c, double sx, double sy,
+bool ligne_de_vue(const point_pouces& P, const point_pouces& S, const silhouette& c, double sx, double sy,
                   double H, const Sombre& est_sombre, const rayons_libres* libres)
 {
     const double pas = 1.0 / std::max(sx, sy);
@@ -273,7 +273,7 @@ bool ligne_de_vue(const point& P, const point& S, const silhouette& c, double sx
     const double pas_pixels = std::max(ex * sx, ey * sy) / twips_par_pixel * (1 + marge) + marge;
     const double pas_pouces = std::sqrt(ex * ex + ey * ey) * (1 + marge) + marge;
     const double rayon = std::sqrt(c.h2);
-    point R = P;
+    point_pouces R = P;
     bool echantillonne = false;
     double n = 0;
     // From the observer's centre, straight to the first sample that could be
@@ -324,7 +324,7 @@ bool ligne_de_vue(const point& P, const point& S, const silhouette& c, double sx
         }
     }
     for (; dans_boite(R, P, S) && n < limite; ++n) {
-        const point suivant = d.pas(R, pas);
+        const point_pouces suivant = d.pas(R, pas);
         // A step that no longer moves (P == S, or lost to rounding) would
         // read the same sample forever.
         if (echantillonne && meme_point(suivant, R))
@@ -358,7 +358,7 @@ bool voit_avec(const zepion& obs, const cible_vue& g, const repere& e, const Som
 {
     const double sy = e.H / e.hauteur_plateau;
     const double sx = e.W / e.largeur_plateau;
-    const point P{obs.Posx(), obs.Posy()};
+    const point_pouces P{obs.Posx(), obs.Posy()};
 
     const double* xs = g.xs;
     const double* ys = g.ys;
@@ -379,10 +379,10 @@ bool voit_avec(const zepion& obs, const cible_vue& g, const repere& e, const Som
     if (P.y > std::min(y_proche, y_loin) && P.y < std::max(y_proche, y_loin))
         x_loin = x_proche;
 
-    const point Q1{x_loin, y_proche};
-    const point Q2{x_proche, y_loin};
-    const point E1 = point_sur_droite(P.x, P.y, Q1.x, Q1.y, Q1.x, Q1.y, g.h);
-    const point E2 = point_sur_droite(P.x, P.y, Q2.x, Q2.y, Q2.x, Q2.y, g.h);
+    const point_pouces Q1{x_loin, y_proche};
+    const point_pouces Q2{x_proche, y_loin};
+    const point_pouces E1 = point_sur_droite(P.x, P.y, Q1.x, Q1.y, Q1.x, Q1.y, g.h);
+    const point_pouces E2 = point_sur_droite(P.x, P.y, Q2.x, Q2.y, Q2.x, Q2.y, g.h);
 
     silhouette c;
     c.centre = {xs[0], ys[0]};
@@ -409,13 +409,13 @@ bool voit_avec(const zepion& obs, const cible_vue& g, const repere& e, const Som
     const double t = 1.0 / 50;
     const double limite = pas_maximum(E2, E1, t);
     const droite balayage(E2, E1);
-    thread_local std::vector<point> visees;
+    thread_local std::vector<point_pouces> visees;
     thread_local std::vector<std::pair<int, int>> parts;
     visees.clear();
-    point S = E2;
+    point_pouces S = E2;
     bool lance = false;
     for (double n = 0; dans_boite(S, E1, E2) && n < limite; ++n) {
-        const point suivant = balayage.pas(S, t);
+        const point_pouces suivant = balayage.pas(S, t);
         // E1 == E2, or a step lost to rounding: the same sight line again
         // would see nothing new.
         if (lance && meme_point(suivant, S))
@@ -425,7 +425,7 @@ bool voit_avec(const zepion& obs, const cible_vue& g, const repere& e, const Som
         visees.push_back(S);
     }
     if (!libres) {
-        for (const point& v : visees)
+        for (const point_pouces& v : visees)
             if (ligne_de_vue(P, v, c, sx, sy, e.H, couleur, libres))
                 return true;
         return false;
@@ -540,10 +540,14 @@ bool voit(const zepion& obs, const zepion& g, const repere& e, const couleurs_pl
     return voit(obs, cible_vue(g), e, couleur, libres);
 }
 
-cible_vue::cible_vue(const zepion& g)
-    : xs{g.Posx(), g.posxARD(), g.posxARG(), g.posxAVD(), g.posxAVG()},
-      ys{g.Posy(), g.posyARD(), g.posyARG(), g.posyAVD(), g.posyAVG()}, h(g.h())
+cible_vue::cible_vue(const zepion& g) : h(g.h())
 {
+    const coins_piece k = coins(g);
+    const point_pouces p[5] = {{g.Posx(), g.Posy()}, k.ard, k.arg, k.avd, k.avg};
+    for (int i = 0; i < 5; ++i) {
+        xs[i] = p[i].x;
+        ys[i] = p[i].y;
+    }
 }
 
 void centre_vue(const zepion& obs, const repere& e, double& u, double& v)

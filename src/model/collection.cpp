@@ -1,6 +1,6 @@
 #include "collection.h"
 
-#include <cmath>
+#include "geometrie_piece.h"
 
 namespace vorlan {
 
@@ -29,7 +29,7 @@ int collection::nearest(double x, double y) const
     int result = 0;
     for (int i = 1; i <= Count(); ++i) {
         const zepion& p = Item(i);
-        const double d = std::sqrt((p.Posx() - x) * (p.Posx() - x) + (p.Posy() - y) * (p.Posy() - y));
+        const double d = distance_points({p.Posx(), p.Posy()}, {x, y});
         if (d < best) {
             best = d;
             result = i;
@@ -43,15 +43,7 @@ int collection::sous_le_point(double x, double y, int sauf) const
     for (int i = Count(); i >= 1; --i) {
         if (i == sauf)
             continue;
-        const zepion& p = Item(i);
-        // The point in the piece's own axes: along its heading, and across.
-        const double dx = x - p.Posx();
-        const double dy = y - p.Posy();
-        const double c = std::cos(p.Angle());
-        const double s = std::sin(p.Angle());
-        const double long_ = dx * c + dy * s;
-        const double travers = dy * c - dx * s;
-        if (std::fabs(long_) <= p.h() / 2 && std::fabs(travers) <= p.w() / 2)
+        if (sous_la_piece(Item(i), {x, y}))
             return i;
     }
     return 0;

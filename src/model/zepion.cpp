@@ -1,5 +1,6 @@
 #include "zepion.h"
 
+#include "geometrie_piece.h"
 #include "pi.h"
 
 #include <cmath>
@@ -89,38 +90,15 @@ void zepion::restore(const position& p)
     Posy_ = p.y;
 }
 
-double zepion::posxARG() const
-{
-    return Posx_ - (std::sin(Angle_) * w_ + std::cos(Angle_) * h_) / 2;
-}
-double zepion::posyARG() const
-{
-    return Posy_ - (std::sin(Angle_) * h_ - std::cos(Angle_) * w_) / 2;
-}
-double zepion::posxARD() const
-{
-    return Posx_ - (std::cos(Angle_) * h_ - std::sin(Angle_) * w_) / 2;
-}
-double zepion::posyARD() const
-{
-    return Posy_ - (std::cos(Angle_) * w_ + std::sin(Angle_) * h_) / 2;
-}
-double zepion::posxAVG() const
-{
-    return Posx_ + (std::cos(Angle_) * h_ - std::sin(Angle_) * w_) / 2;
-}
-double zepion::posyAVG() const
-{
-    return Posy_ + (std::cos(Angle_) * w_ + std::sin(Angle_) * h_) / 2;
-}
-double zepion::posxAVD() const
-{
-    return Posx_ + (std::sin(Angle_) * w_ + std::cos(Angle_) * h_) / 2;
-}
-double zepion::posyAVD() const
-{
-    return Posy_ + (std::sin(Angle_) * h_ - std::cos(Angle_) * w_) / 2;
-}
+// The corners come from the one formula of geometrie_piece.
+double zepion::posxARG() const { return coins(*this).arg.x; }
+double zepion::posyARG() const { return coins(*this).arg.y; }
+double zepion::posxARD() const { return coins(*this).ard.x; }
+double zepion::posyARD() const { return coins(*this).ard.y; }
+double zepion::posxAVG() const { return coins(*this).avg.x; }
+double zepion::posyAVG() const { return coins(*this).avg.y; }
+double zepion::posxAVD() const { return coins(*this).avd.x; }
+double zepion::posyAVD() const { return coins(*this).avd.y; }
 
 void zepion::avance(double distance)
 {
@@ -145,12 +123,14 @@ void zepion::turn_about(double px, double py, double z)
 
 void zepion::tourne_droite(double zangle)
 {
-    turn_about(posxARD(), posyARD(), -zangle);
+    const point_pouces pivot = coins(*this).ard;
+    turn_about(pivot.x, pivot.y, -zangle);
 }
 
 void zepion::tourne_gauche(double zangle)
 {
-    turn_about(posxARG(), posyARG(), zangle);
+    const point_pouces pivot = coins(*this).arg;
+    turn_about(pivot.x, pivot.y, zangle);
 }
 
 } // namespace vorlan

@@ -16,6 +16,8 @@ namespace {
 struct boite {
     double x0 = std::numeric_limits<double>::infinity(), y0 = x0;
     double x1 = -x0, y1 = -x0;
+    double grandeur = 0; // the largest coordinate, by magnitude
+    void finir() { grandeur = std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)}); }
 };
 
 boite boite_de(const polygone& p)
@@ -27,13 +29,16 @@ boite boite_de(const polygone& p)
         b.x1 = std::max(b.x1, q.x);
         b.y1 = std::max(b.y1, q.y);
     }
+    b.finir();
     return b;
 }
 
 // The boxes' gap is a lower bound of the polygons' distance, so a box gap
-// wider than the margin rules the pair out before the exact test.
+// wider than the margin, and than what the roundings of the exact test may
+// stray, rules the pair out before that test.
 bool boites_proches(const boite& a, const boite& b, double marge)
 {
+    marge += tolerance_arrondi(std::max({a.grandeur, b.grandeur, marge}));
     return a.x0 - marge <= b.x1 && b.x0 - marge <= a.x1 && a.y0 - marge <= b.y1 && b.y0 - marge <= a.y1;
 }
 
@@ -42,9 +47,9 @@ double cross(const point_pouces& o, const point_pouces& a, const point_pouces& b
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-// Convex hull, counter-clockwise, without collinear vertices (Andrew's
-// monotone chain); one or two vertices when the points are a point or lie on
-// a line.
+// Convex hull, clockwise, without collinear vertices (Andrew's monotone
+// chain, which runs counter-clockwise); one or two vertices when the points
+// are a point or lie on a line.
 polygone enveloppe(polygone pts)
 {
     std::sort(pts.begin(), pts.end(),
@@ -67,100 +72,13 @@ polygone enveloppe(polygone pts)
         h[k++] = pts[i - 1];
     }
     h.resize(k - 1);
+    // Clockwise, as rectangle_piece: the hull of a piece standing still runs
+    // each of its edges the way its rectangle does.
+    std::reverse(h.begin(), h.end());
     return h;
 }
 
-double distance_segment(const point_pouces& p, const point_pouces& a, const point_pouces& b)
-{
-    const double ex = b.x - a.x, ey = b.y - a.y;
-    const double l2 = ex * ex + ey * ey;
-    double t = l2 > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / l2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * ex), p.y - (a.y + t * ey));
-}
-
-// Smallest distance from the vertices of a to the edges of b.
-double distance_sommets(const polygone& a, const polygone& b)
-{
-    double d = std::numeric_limits<double>::infinity();
-    for (const point_pouces& p : a) {
-        if (b.size() == 1)
-            d = std::min(d, std::hypot(p.x - b[0].x, p.y - b[0].y));
-        const size_t n = b.size() == 2 ? 1 : b.size();
-        for (size_t i = 0; i < n && b.size() >= 2; ++i)
-            d = std::min(d, distance_segment(p, b[i], b[(i + 1) % b.size()]));
-    }
-    return d;
-}
-
-// The axes a polygon adds to the separating-axis test: its edges' normals,
-// and for a segment its direction too, so that two collinear segments apart
-// along their line are found apart.
-template <class F> bool pour_axes(const polygone& p, F&& f)
-{
-    const size_t n = p.size() == 2 ? 1 : (p.size() < 2 ? 0 : p.size());
-    for (size_t i = 0; i < n; ++i) {
-        const point_pouces& a = p[i];
-        const point_pouces& b = p[(i + 1) % p.size()];
-        const double ex = b.x - a.x, ey = b.y - a.y;
-        const double l = std::hypot(ex, ey);
-        if (!(l > 0))
-            continue;
-        if (!f(ey / l, -ex / l))
-            return false;
-        if (p.size() == 2 && !f(ex / l, ey / l))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
-
-bool proches(const polygone& a, const polygone& b, double marge)
-{
-    if (a.empty() || b.empty())
-        return false;
-    if (a.size() == 1 && b.size() == 1)
-        return std::hypot(a[0].x - b[0].x, a[0].y - b[0].y) <= marge;
-    // Separating axes: a gap wider than the margin on one of them rules the
-    // pair out; no gap at all on any of them means the polygons overlap.
-    double plus_grand = -std::numeric_limits<double>::infinity();
-    const auto axe = [&](double nx, double ny) {
-        double a0 = std::numeric_limits<double>::infinity(), a1 = -a0, b0 = a0, b1 = -a0;
-        for (const point_pouces& p : a) {
-            const double s = p.x * nx + p.y * ny;
-            a0 = std::min(a0, s);
-            a1 = std::max(a1, s);
-        }
-        for (const point_pouces& p : b) {
-            const double s = p.x * nx + p.y * ny;
-            b0 = std::min(b0, s);
-            b1 = std::max(b1, s);
-        }
-        const double ecart = std::max(b0 - a1, a0 - b1);
-        plus_grand = std::max(plus_grand, ecart);
-        return ecart <= marge;
-    };
-    if (!pour_axes(a, axe) || !pour_axes(b, axe))
-        return false;
-    if (plus_grand <= 0)
-        return true;
-    // Apart, but by less than the margin along every axis: the true distance
-    // of two disjoint convex polygons is reached at a vertex of one of them.
-    return std::min(distance_sommets(a, b), distance_sommets(b, a)) <= marge;
-}
-
-polygone rectangle_piece(const position& p, double w, double h)
-{
-    const double ux = std::cos(p.a), uy = std::sin(p.a);
-    const double hl = std::abs(h) / 2, hw = std::abs(w) / 2;
-    // Rear right, front right, front left, rear left: counter-clockwise,
-    // since the left is the heading turned a quarter to the left.
-    return {{p.x - ux * hl + uy * hw, p.y - uy * hl - ux * hw},
-            {p.x + ux * hl + uy * hw, p.y + uy * hl - ux * hw},
-            {p.x + ux * hl - uy * hw, p.y + uy * hl + ux * hw},
-            {p.x - ux * hl - uy * hw, p.y - uy * hl + ux * hw}};
-}
 
 std::vector<polygone> aire_balayee(const position& avant, const position& apres, double w, double h)
 {
@@ -273,7 +191,9 @@ bool masque_sombre::chercher(const polygone& p, double marge, int k, int bx, int
     const double y0 = std::max(0.0, haut_ - j1 * dy_), y1 = std::min(hauteur_plateau_, haut_ - j0 * dy_);
     if (x0 > x1 || y0 > y1)
         return false;
-    if (!boites_proches(boite_de(p), boite{x0, y0, x1, y1}, marge))
+    boite bloc{x0, y0, x1, y1};
+    bloc.finir();
+    if (!boites_proches(boite_de(p), bloc, marge))
         return false;
     if (!proches(p, polygone{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, marge))
         return false;
@@ -314,13 +234,23 @@ std::vector<piece_touchee> contacts(const jeu& j, const masque_sombre& m, int ve
         tout.x1 = std::max(tout.x1, boites.back().x1);
         tout.y1 = std::max(tout.y1, boites.back().y1);
     }
+    tout.finir();
     const auto touche = [&](const zepion& z) {
-        const polygone r = rectangle_piece(position{z.Angle(), z.Posy(), z.Posx()}, z.w(), z.h());
-        const boite b = boite_de(r);
+        // The box first, from the corners: most pieces stand far away.
+        const coins_piece k = coins(z);
+        boite b;
+        for (const point_pouces& q : {k.avg, k.avd, k.ard, k.arg}) {
+            b.x0 = std::min(b.x0, q.x);
+            b.y0 = std::min(b.y0, q.y);
+            b.x1 = std::max(b.x1, q.x);
+            b.y1 = std::max(b.y1, q.y);
+        }
+        b.finir();
         if (!boites_proches(tout, b, marge_contact))
             return false;
+        const polygone r = rectangle_piece(k, z.w(), z.h());
         for (size_t i = 0; i < aires.size(); ++i)
-            if (boites_proches(boites[i], b, marge_contact) && proches(aires[i], r))
+            if (boites_proches(boites[i], b, marge_contact) && proches(aires[i], r, marge_contact))
                 return true;
         return false;
     };

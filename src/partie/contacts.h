@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/geometrie_piece.h"
 #include "model/position.h"
 
 #include <cstdint>
@@ -9,16 +10,6 @@
 namespace vorlan {
 
 class jeu;
-
-// A point of the board, inches.
-struct point_pouces {
-    double x = 0;
-    double y = 0;
-};
-
-// A convex polygon of the board, its vertices counter-clockwise (one or two
-// vertices for a degenerate one).
-using polygone = std::vector<point_pouces>;
 
 // A piece a moving vehicle touches.
 struct piece_touchee {
@@ -62,16 +53,11 @@ private:
     double largeur_plateau_ = 0, hauteur_plateau_ = 0;
 };
 
-// The four corners of a piece's rectangle at a pose, counter-clockwise.
-polygone rectangle_piece(const position& p, double w, double h);
-
 // The swept area of a rectangle w x h moving rigidly from `avant` to `apres`:
-// the hulls of consecutive rectangles, one for a translation, one per step of
-// at most pas_balayage for a rotation about the motion's fixed point.
+// the hulls of consecutive rectangles (clockwise, as rectangle_piece), one
+// for a translation, one per step of at most pas_balayage for a rotation
+// about the motion's fixed point.
 std::vector<polygone> aire_balayee(const position& avant, const position& apres, double w, double h);
-
-// Whether two convex polygons lie within `marge` inches of each other.
-bool proches(const polygone& a, const polygone& b, double marge = marge_contact);
 
 // The pieces vehicle `vehicule` (1-based) touches moving from `avant` to
 // `apres`, every other piece standing where the game holds it: vehicles in

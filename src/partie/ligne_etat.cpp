@@ -1,6 +1,7 @@
 #include "partie/ligne_etat.h"
 
 #include "files/nombre.h"
+#include "model/geometrie_piece.h"
 #include "model/pi.h"
 
 #include <cmath>
@@ -19,9 +20,7 @@ QString ligne_etat(const jeu& j, double X, double Y, QChar sep)
     if (!j.a_vehicule())
         return {};
     const zepion& v = j.voitures.Item(j.voiture_courante);
-    const double dx = v.Posx() - X;
-    const double dy = v.Posy() - Y;
-    const double d = couper_mille(std::sqrt(dx * dx + dy * dy));
+    const double d = couper_mille(distance_points({v.Posx(), v.Posy()}, {X, Y}));
     const double degres = couper_degres(v.Angle());
 
     // With a decimal comma, a comma between the numbers would read as part

@@ -1,5 +1,6 @@
 #include "tools/outil.h"
 
+#include "model/geometrie_piece.h"
 #include "partie/ligne_etat.h"
 #include "tools/tirs_outil.h"
 #include "view/dessin.h"
@@ -10,34 +11,30 @@ namespace {
 
 constexpr QRgb rouge = 0xffff0000;
 
-struct point_plateau {
-    double X, Y;
-};
-
 // The view point in board inches, with the view's size at this event.
-point_plateau vers_plateau(const plateau& p, double x, double y)
+point_pouces vers_plateau(const plateau& p, double x, double y)
 {
     const repere e = p.echelle();
     return {e.x_plateau(x), e.y_plateau(y)};
 }
 
-void pas_voiture(plateau& p, etat_souris& e, hote_outils& hote, bool pivoter, point_plateau t)
+void pas_voiture(plateau& p, etat_souris& e, hote_outils& hote, bool pivoter, point_pouces t)
 {
     const bool premier = !e.deplacement_memorise;
     e.deplacement_memorise = true;
     hote.activer_minuterie();
-    hote.pas_geste(p.j, genre_piece::voiture, pivoter, t.X, t.Y, premier);
+    hote.pas_geste(p.j, genre_piece::voiture, pivoter, t.x, t.y, premier);
     ++e.compteur_traces;
     draw(p.j.voitures.Item(p.j.voiture_courante), p.Map, p.j.largeur_plateau,
          p.j.hauteur_plateau, rouge);
 }
 
-void pas_objet(plateau& p, etat_souris& e, hote_outils& hote, bool tourner, point_plateau t)
+void pas_objet(plateau& p, etat_souris& e, hote_outils& hote, bool tourner, point_pouces t)
 {
     const bool premier = !e.geste_objet;
     e.geste_objet = true;
     hote.activer_minuterie();
-    hote.pas_geste(p.j, genre_piece::decor, tourner, t.X, t.Y, premier);
+    hote.pas_geste(p.j, genre_piece::decor, tourner, t.x, t.y, premier);
     ++e.compteur_traces;
     draw(p.j.decors.Item(p.j.objet_courant), p.Map, p.j.largeur_plateau,
          p.j.hauteur_plateau, rouge);
@@ -57,8 +54,8 @@ void mouse_down(plateau& p, etat_souris& e, hote_outils& hote, int button, int s
     if (p.W() <= 0 || p.H() <= 0)
         return; // a view of no size shows nothing to click on
 
-    const point_plateau t = vers_plateau(p, x, y);
-    const int choisie = p.j.voitures.nearest(t.X, t.Y);
+    const point_pouces t = vers_plateau(p, x, y);
+    const int choisie = p.j.voitures.nearest(t.x, t.y);
     if (choisie != 0) { // no vehicle: nothing to select
         p.j.voiture_courante = choisie;
         if (choisie != avant)
@@ -101,10 +98,10 @@ void mouse_move(plateau& p, etat_souris& e, hote_outils& hote, int button, int s
 {
     if (p.W() <= 0 || p.H() <= 0)
         return;
-    const point_plateau t = vers_plateau(p, x, y);
+    const point_pouces t = vers_plateau(p, x, y);
 
     if (e.outil != outil_souris::mesure_en_cours && p.j.a_vehicule())
-        hote.montrer_legende(ligne_etat(p.j, t.X, t.Y, hote.separateur()));
+        hote.montrer_legende(ligne_etat(p.j, t.x, t.y, hote.separateur()));
 
     if (shift == touche_shift) {
         if (p.j.a_vehicule() && (button == bouton_gauche || button == bouton_droit))

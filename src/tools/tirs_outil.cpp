@@ -2,6 +2,7 @@
 
 #include "files/nombre.h"
 #include "files/tirs.h"
+#include "model/geometrie_piece.h"
 #include "model/pi.h"
 #include "partie/cap.h"
 #include "partie/ligne_etat.h"
@@ -223,7 +224,7 @@ void pas_mesure(plateau& p, const etat_souris& e, hote_outils& hote, double x, d
     const repere m = p.echelle();
     const double dx = m.dx_plateau(double(e.point1_x) - x);
     const double dy = m.dy_plateau(double(e.point1_y) - y);
-    const double D = couper_mille(std::sqrt(dx * dx + dy * dy));
+    const double D = couper_mille(longueur({dx, dy}));
     QString titre = QStringLiteral("D=") + texte_nombre(D, hote.separateur());
     if (p.j.a_vehicule())
         titre += QLatin1Char(' ') + ligne_etat(p.j, m.x_plateau(x), m.y_plateau(y), hote.separateur());

@@ -1,5 +1,6 @@
 #include "view/dessin.h"
 
+#include "model/geometrie_piece.h"
 #include "view/parallele.h"
 
 #include <QString>
@@ -1033,8 +1034,9 @@ void draw(const zepion& piece, picture_box& im, double largeur_plateau, double h
 
     // Pen positions and steps are single precision, each line starting where
     // the previous one ended.
-    float x = static_cast<float>(piece.posxARD() * kx);
-    float y = static_cast<float>(Hi - piece.posyARD() * ky);
+    const point_pouces depart = coins(piece).ard;
+    float x = static_cast<float>(depart.x * kx);
+    float y = static_cast<float>(Hi - depart.y * ky);
     auto step = [&](double dx, double dy, QRgb couleur, pen_mode mode) {
         const float nx = x + static_cast<float>(dx);
         const float ny = y + static_cast<float>(dy);
@@ -1053,8 +1055,9 @@ void writename(const zepion& piece, picture_box& im, double largeur_plateau, dou
 {
     const double Wi = im.width(), Hi = im.height();
     const double kx = Wi / largeur_plateau, ky = Hi / hauteur_plateau;
-    const double xs[4] = {piece.posxARD(), piece.posxARG(), piece.posxAVD(), piece.posxAVG()};
-    const double ys[4] = {piece.posyARD(), piece.posyARG(), piece.posyAVD(), piece.posyAVG()};
+    const coins_piece c = coins(piece);
+    const double xs[4] = {c.ard.x, c.arg.x, c.avd.x, c.avg.x};
+    const double ys[4] = {c.ard.y, c.arg.y, c.avd.y, c.avg.y};
     const double xmin = *std::min_element(xs, xs + 4);
     const double ymin = *std::min_element(ys, ys + 4);
     im.print_text(QString::fromStdString(piece.Notes()), xmin * kx, Hi - ymin * ky,

@@ -1,5 +1,6 @@
 #include "view/rendu.h"
 
+#include "model/geometrie_piece.h"
 #include "model/pi.h"
 #include "view/dessin.h"
 #include "view/export_bmp.h"
@@ -352,15 +353,15 @@ void marquer_contacts(plateau& p)
     // rectangle: a line that stays clear of the piece at every zoom.
     const double pixel = twips_par_pixel / std::min(e.sx(), e.sy()); // one pixel, inches
     const auto contour = [&](const zepion& z) {
-        const double c = std::cos(z.Angle()), s = std::sin(z.Angle());
-        const double su[4] = {-1, 1, 1, -1}, sv[4] = {-1, -1, 1, 1};
         for (int k = 1; k <= 3; ++k) {
-            const double hl = z.h() / 2 + k * pixel, hw = z.w() / 2 + k * pixel;
+            // The piece grown by k pixels on every side.
+            const double marge = 2 * k * pixel;
+            const coins_piece c = coins(z.Posx(), z.Posy(), z.Angle(), z.w() + marge, z.h() + marge);
+            const point_pouces tour[4] = {c.ard, c.avd, c.avg, c.arg};
             double x[4], y[4];
             for (int i = 0; i < 4; ++i) {
-                const double u = su[i] * hl, v = sv[i] * hw;
-                x[i] = e.x_vue(z.Posx() + u * c - v * s);
-                y[i] = e.y_vue(z.Posy() + u * s + v * c);
+                x[i] = e.x_vue(tour[i].x);
+                y[i] = e.y_vue(tour[i].y);
             }
             for (int i = 0; i < 4; ++i)
                 p.Map.line(x[i], y[i], x[(i + 1) % 4], y[(i + 1) % 4], rouge);
@@ -500,12 +501,13 @@ void tracer_lignes_de_tir(plateau& p)
     const int a = entier(p.j.largeur_plateau), b = entier(p.j.hauteur_plateau);
     const QRgb vert = qRgb(0, 255, 0), vert_fonce = qRgb(0, 128, 0);
     const double A = v.Angle();
+    const coins_piece c = coins(v);
     if (v.h() > 1) {
         const double t = std::atan(2 * v.w() / v.h());
-        tracer_ligne(p.Map, a, b, v.posxARD(), v.posyARD(), A + t, vert);
-        tracer_ligne(p.Map, a, b, v.posxARG(), v.posyARG(), A - t, vert);
-        tracer_ligne(p.Map, a, b, v.posxAVG(), v.posyAVG(), A + t, vert_fonce);
-        tracer_ligne(p.Map, a, b, v.posxAVD(), v.posyAVD(), A - t, vert_fonce);
+        tracer_ligne(p.Map, a, b, c.ard.x, c.ard.y, A + t, vert);
+        tracer_ligne(p.Map, a, b, c.arg.x, c.arg.y, A - t, vert);
+        tracer_ligne(p.Map, a, b, c.avg.x, c.avg.y, A + t, vert_fonce);
+        tracer_ligne(p.Map, a, b, c.avd.x, c.avd.y, A - t, vert_fonce);
     } else {
         const double t = std::atan(v.w() / v.h());
         tracer_ligne(p.Map, a, b, v.Posx(), v.Posy(), A + t, vert);
@@ -516,10 +518,10 @@ void tracer_lignes_de_tir(plateau& p)
     auto X = [&](double x) { return e.x_vue(x); };
     auto Y = [&](double y) { return e.y_vue(y); };
     const QRgb magenta = qRgb(255, 0, 255);
-    p.Map.line(X((v.posxARG() + v.posxARD()) / 2), Y((v.posyARG() + v.posyARD()) / 2),
-               X((v.posxAVG() + v.posxAVD()) / 2), Y((v.posyAVG() + v.posyAVD()) / 2), magenta);
-    p.Map.line(X((v.posxARD() + v.posxAVD()) / 2), Y((v.posyARD() + v.posyAVD()) / 2),
-               X((v.posxARG() + v.posxAVG()) / 2), Y((v.posyARG() + v.posyAVG()) / 2), magenta);
+    p.Map.line(X((c.arg.x + c.ard.x) / 2), Y((c.arg.y + c.ard.y) / 2), X((c.avg.x + c.avd.x) / 2),
+               Y((c.avg.y + c.avd.y) / 2), magenta);
+    p.Map.line(X((c.ard.x + c.avd.x) / 2), Y((c.ard.y + c.avd.y) / 2), X((c.arg.x + c.avg.x) / 2),
+               Y((c.arg.y + c.avg.y) / 2), magenta);
 }
 
 } // namespace vorlan

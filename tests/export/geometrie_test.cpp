@@ -5,7 +5,7 @@
 #include <cmath>
 
 using vorlan::est_entre;
-using vorlan::point;
+using vorlan::point_pouces;
 using vorlan::point_sur_droite;
 
 namespace {
@@ -74,7 +74,7 @@ TEST(point_sur_droite, steps)
         {0, 0, 2, 1, 0, 0, -0.5, -1, -0.5, "negative step"},
     };
     for (const auto& c : cas) {
-        const point p = point_sur_droite(c.x1, c.y1, c.x2, c.y2, c.x0, c.y0, c.t);
+        const point_pouces p = point_sur_droite(c.x1, c.y1, c.x2, c.y2, c.x0, c.y0, c.t);
         EXPECT_NEAR(p.x, c.x, 1e-12) << c.quoi;
         EXPECT_NEAR(p.y, c.y, 1e-12) << c.quoi;
     }
@@ -83,7 +83,7 @@ TEST(point_sur_droite, steps)
 TEST(point_sur_droite, a_point_off_the_line_is_brought_onto_it)
 {
     // y follows the line from the stepped x, whatever y0 was.
-    const point p = point_sur_droite(0, 0, 2, 2, 1, 7, 0.5);
+    const point_pouces p = point_sur_droite(0, 0, 2, 2, 1, 7, 0.5);
     EXPECT_DOUBLE_EQ(p.x, 2);
     EXPECT_DOUBLE_EQ(p.y, 2);
 }
@@ -91,7 +91,7 @@ TEST(point_sur_droite, a_point_off_the_line_is_brought_onto_it)
 TEST(point_sur_droite, successive_steps_from_a_walk_the_segment)
 {
     const double ax = -3, ay = 1.5, bx = 5, by = -2.5, t = 0.125;
-    point p{ax, ay};
+    point_pouces p{ax, ay};
     for (int k = 1; k <= 12; ++k) {
         p = point_sur_droite(ax, ay, bx, by, p.x, p.y, t);
         EXPECT_NEAR(p.x, ax + k * t * (bx - ax), 1e-12) << k;
@@ -108,7 +108,7 @@ TEST(point_sur_droite, successive_steps_from_a_walk_the_segment)
 TEST(point_sur_droite, pushing_beyond_q_gives_p_plus_one_plus_t_times_pq)
 {
     const double px = 10, py = 8, qx = 13, qy = 4, h = 2.5;
-    const point e = point_sur_droite(px, py, qx, qy, qx, qy, h);
+    const point_pouces e = point_sur_droite(px, py, qx, qy, qx, qy, h);
     EXPECT_NEAR(e.x, px + (1 + h) * (qx - px), 1e-12);
     EXPECT_NEAR(e.y, py + (1 + h) * (qy - py), 1e-12);
 }

@@ -210,9 +210,9 @@ TEST(voit, observer_inside_the_box_sweeps_its_near_horizontal_side)
 
     // A black board: every sight line stops at its first sample, one step
     // from P towards S, so each sample tells where its S was.
-    std::vector<point> S;
+    std::vector<point_pouces> S;
     const echantillonneur noir = [&](double x, double y) {
-        const point r{x / s, (e.H - y) / s};
+        const point_pouces r{x / s, (e.H - y) / s};
         S.push_back({obs.Posx() + (r.x - obs.Posx()) * s, obs.Posy() + (r.y - obs.Posy()) * s});
         return qRgb(0, 0, 0);
     };
@@ -224,8 +224,8 @@ TEST(voit, observer_inside_the_box_sweeps_its_near_horizontal_side)
     const double ymin = *std::min_element(ys, ys + 5);
     // The ends of the bottom side, pushed h beyond: P + (1 + h)(Q - P).
     const double k = 1 + g.h();
-    const point E1{obs.Posx() + k * (xmin - obs.Posx()), obs.Posy() + k * (ymin - obs.Posy())};
-    const point E2{obs.Posx() + k * (xmax - obs.Posx()), obs.Posy() + k * (ymin - obs.Posy())};
+    const point_pouces E1{obs.Posx() + k * (xmin - obs.Posx()), obs.Posy() + k * (ymin - obs.Posy())};
+    const point_pouces E2{obs.Posx() + k * (xmax - obs.Posx()), obs.Posy() + k * (ymin - obs.Posy())};
 
     ASSERT_GE(S.size(), 50u);
     ASSERT_LE(S.size(), 51u);

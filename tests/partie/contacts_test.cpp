@@ -310,6 +310,42 @@ TEST(contacts, legende)
         EXPECT_EQ(legende_contacts(j, c.v, c.t), c.attendu);
 }
 
+// A vehicle standing still touches exactly the pieces whose outlines lie
+// within the margin of its own, as the letter measures them, to the last
+// bit: random pairs, each piece put at the two closest places either side of
+// the margin, some of negative size.
+TEST(contacts, a_l_arret_comme_la_distance_des_bords)
+{
+    std::mt19937_64 g(141421);
+    std::uniform_real_distribution<double> u(0, 1);
+    const auto entre = [&](double a, double b) { return a + (b - a) * u(g); };
+    for (int e = 0; e < 3000; ++e) {
+        const double signe = u(g) < 0.1 ? -1 : 1;
+        const fiche_piece fa = fiche(entre(2, 10), entre(2, 6), entre(-PI, PI), entre(0.2, 2), signe * entre(0.2, 3), "A");
+        const double dir = entre(-PI, PI), cap = entre(-PI, PI), w = entre(0.02, 2), h = entre(0.02, 3);
+        const auto jeu_a = [&](double r, jeu& j) {
+            j.voitures.Add(fa);
+            j.voitures.Add(fiche(fa.Posx + r * std::cos(dir), fa.Posy + r * std::sin(dir), cap, w, h, "B"));
+            return distance_bords(j.voitures.Item(1), j.voitures.Item(2));
+        };
+        // Pushed out along dir to where the distance crosses the margin.
+        double lo = 0, hi = 10;
+        for (int k = 0; k < 80 && lo < hi; ++k) {
+            const double m = (lo + hi) / 2;
+            if (m == lo || m == hi)
+                break;
+            jeu j;
+            (jeu_a(m, j) <= marge_contact ? lo : hi) = m;
+        }
+        for (double r : {lo, hi}) {
+            jeu j;
+            const double d = jeu_a(r, j);
+            const auto t = contacts(j, masque_sombre(j), 1, pose_de(j.voitures.Item(1)), pose_de(j.voitures.Item(1)));
+            ASSERT_EQ(!t.empty(), d <= marge_contact) << "essai " << e << " distance " << d;
+        }
+    }
+}
+
 // ---- The slow reading of the definition, for the random comparison. ----
 
 // The heading change brought into (-pi, pi] by whole turns.
