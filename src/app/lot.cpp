@@ -1,7 +1,9 @@
 #include "app/lot.h"
 
 #include "courrier/preferences.h"
+#include "journal/lire_journal.h"
 #include "model/generateur.h"
+#include "partie/reprise.h"
 #include "partie/partie.h"
 #include "travaux/courrier.h"
 #include "travaux/exports.h"
@@ -79,6 +81,9 @@ bilan executer_lot(const options& o)
         if (const QString t = partie_tenue(o.dossier, quoi); !t.isEmpty())
             return tout.echouer(t);
     }
+    const journal_lu journal_avant = o.ordres.isEmpty()
+                                         ? journal_lu{}
+                                         : lire_journal(fichier_journal(o.dossier.isEmpty() ? QDir::currentPath() : o.dossier));
     generateur g;
     partie p(g);
     ouverture_lot ouverture;
@@ -93,7 +98,12 @@ bilan executer_lot(const options& o)
         return tout;
 
     if (!o.ordres.isEmpty()) {
-        ajouter(tout, jouer_fichier_ordres(p, o.ordres));
+        // The save never puts older poses over cars_cur.txt than it holds:
+        // judged from the journal as it was before this run.
+        auto verifier = [&p, &lu = journal_avant, reprendre = !o.depart] {
+            return sauvegarde_pas_plus_ancienne(p.le_jeu(), lu, reprendre);
+        };
+        ajouter(tout, jouer_fichier_ordres(p, o.ordres, verifier));
         p.fermer();
         tout.ecrits.clear(); // the report says it all
         return tout;

@@ -218,6 +218,8 @@ void Vorlan::montrer_bilan(const bilan& b)
 {
     if (!b.legende.isEmpty())
         montrer_legende(b.legende);
+    if (!b.avertissements.isEmpty())
+        erreur(b.avertissements.join(QLatin1Char('\n')));
     if (b.ok())
         return;
     // A job that failed without a sentence of its own (a sending that did

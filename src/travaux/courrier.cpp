@@ -65,6 +65,9 @@ etat_courrier examiner_courrier(const partie& p)
 bilan preparer_courrier_tour(const partie& p, const preferences_courrier& prefs)
 {
     bilan b;
+    // A setting the reading refused (a referee's name with a line break).
+    if (!prefs.refus.isEmpty())
+        b.avertissements << prefs.refus;
     const jeu& j = p.le_jeu();
     std::vector<joueur> joueurs;
     if (const resultat lus = lire_joueurs(fichier_joueurs(j.dossier), joueurs); !lus)

@@ -59,12 +59,16 @@ std::int64_t octets_a_noter(const ordres& o)
 
 } // namespace
 
-bilan jouer_fichier_ordres(partie& p, const QString& fichier)
+bilan jouer_fichier_ordres(partie& p, const QString& fichier, const std::function<resultat()>& avant_sauvegarde)
 {
     bilan b;
     QString texte;
-    if (const resultat r = lire_fichier_ordres(fichier, texte); !r)
-        return b.echouer(r.message);
+    const resultat lu = lire_fichier_ordres(fichier, texte);
+    if (!lu)
+        return b.echouer(lu.message);
+    // A success may carry a warning (a UTF-8 mark before Windows-1252).
+    if (!lu.message.isEmpty())
+        b.avertissements << lu.message;
     const ordres lus = lire_ordres(texte, p.le_jeu());
     if (!lus.bon()) {
         for (const faute_ordres& f : lus.fautes)
@@ -88,6 +92,9 @@ bilan jouer_fichier_ordres(partie& p, const QString& fichier)
     if (p.ecrit_journal() && p.journal().lignes_en_attente() > 0)
         return b.echouer(QStringLiteral("Le journal n'a pas pu noter tous les ordres : les véhicules n'ont pas été "
                                         "enregistrés, « cars_cur.txt » est resté tel qu'il était."));
+    if (avant_sauvegarde)
+        if (const resultat r = avant_sauvegarde(); !r)
+            return b.echouer(r.message);
     if (const resultat r = p.sauver_voitures(); !r)
         return b.echouer(r.message);
     b.ecrits << p.le_jeu().chemin(QStringLiteral("cars_cur.txt"));
