@@ -13,6 +13,7 @@
 #include "view/rendu.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcessEnvironment>
 
 #include <iostream>
@@ -115,6 +116,16 @@ bilan executer_lot(const options& o)
         vue_initiale(vue, largeur_fenetre_initiale, o.zoom.value_or(1));
         options_vues ov;
         ov.facteur = o.echelle.value_or(1);
+        // A long export says how far it is, at most once a second.
+        QElapsedTimer depuis;
+        depuis.start();
+        ov.progres = [&depuis](int fait, int total) {
+            if (fait < total && depuis.elapsed() < 1000)
+                return;
+            depuis.restart();
+            if (fait < total)
+                std::cerr << "vorlan : vues " << fait << " sur " << total << std::endl;
+        };
         if (o.vues && !ajouter(tout, ecrire_vues(p, vue, ov)))
             return tout;
         if (o.image && !ajouter(tout, exporter_image(p, vue)))

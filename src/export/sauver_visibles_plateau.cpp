@@ -224,7 +224,7 @@ resultat_visibles sauver_visibles(jeu& j, const repere& e, QRgb fond, QChar sepa
     // The colours couleur_fond gives, without a call through a std::function
     // per sample: the sight lines read millions of them.
     const couleurs_plateau couleur(j, e, fond);
-    resultat_visibles r = ecrire_vues(j.voitures, e, couleur, separateur, titre, j.dossier, o.fils);
+    resultat_visibles r = ecrire_vues(j.voitures, e, couleur, separateur, titre, j.dossier, o.fils, o.progres);
     if (o.image.vide())
         return r;
     // The pictures show exactly who the view files list.

@@ -215,8 +215,10 @@ std::vector<int> derniers_du_nom(const voitures& v);
 
 // Outcome of "Save visible": the view files written, the view pictures
 // written, and one French message for each file that could not be written.
-// `vus` holds, for each vehicle in collection order, the vehicles listed in
-// its view file (1-based, in collection order, itself among them).
+// `vus` holds, for each vehicle in collection order whose view its file
+// holds (the last of its picture's name), the vehicles listed in that file
+// (1-based, in collection order, itself among them); it is empty for the
+// others, whose file holds the last one's view.
 struct resultat_visibles {
     QStringList fichiers;
     QStringList images;
@@ -231,15 +233,21 @@ struct resultat_visibles {
 // past a file that cannot be written. The marks of the last observer stay on
 // the vehicles. Who sees whom is worked out over `fils` threads (0: every
 // core), `couleur` being called from all of them; the files, the titles and
-// the marks are those of one thread.
+// the marks are those of one thread. Only the last vehicle of each picture
+// name is an observer, and at most paires_vues_maximum pairs are looked at:
+// past that nothing is written and the failure says why. `progres` is told
+// (observers done, observers) as the work goes.
+inline constexpr std::int64_t paires_vues_maximum = 250'000'000;
 resultat_visibles ecrire_vues(voitures& v, const repere& e, const echantillonneur& couleur,
                               QChar separateur,
                               const std::function<void(const QString&)>& titre = {},
-                              const QString& dossier = {}, int fils = 0);
+                              const QString& dossier = {}, int fils = 0,
+                              const std::function<void(int, int)>& progres = {});
 resultat_visibles ecrire_vues(voitures& v, const repere& e, const couleurs_plateau& couleur,
                               QChar separateur,
                               const std::function<void(const QString&)>& titre = {},
-                              const QString& dossier = {}, int fils = 0);
+                              const QString& dossier = {}, int fils = 0,
+                              const std::function<void(int, int)>& progres = {});
 
 // How the view pictures are made (see image_vue.h).
 struct options_vue {
@@ -250,6 +258,8 @@ struct options_vue {
     std::optional<int> tour; // the turn shown in the title, when known
     QDate date = QDate::currentDate();
     int fils = 0; // threads for the views and the pictures; 0: every core
+    // Told (observers done, observers) as the views are worked out.
+    std::function<void(int, int)> progres;
 };
 
 // "Save visible" on a game seen through the mapper `e` (a view of that size,

@@ -75,6 +75,7 @@ bilan ecrire_vues(partie& p, const plateau& vue, const options_vues& o)
     if (const QString trop = echelle_refusee(images.facteur, images.image); !trop.isEmpty())
         return b.echouer(trop);
     images.tour = tour_connu(p);
+    images.progres = o.progres;
     jeu& j = p.le_jeu();
     const resultat_visibles r =
         sauver_visibles(j, vue.echelle(), vue.Map.background(), p.separateur(), o.titre, images);

@@ -21,6 +21,8 @@ struct options_vues {
     double facteur = 1; // the view pictures at this many times their "x1" size
     // Each observer's name as his view is worked out (the window's caption).
     std::function<void(const QString&)> titre;
+    // How far the views are (observers done, observers).
+    std::function<void(int, int)> progres;
 };
 
 // "Save visible": the view file of every vehicle and beside each the picture

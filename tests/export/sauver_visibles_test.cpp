@@ -261,3 +261,47 @@ TEST_F(dans_un_dossier, on_the_board_the_bare_picture_decides_and_scenery_is_not
 }
 
 } // namespace
+
+// A crowd: vehicles sharing a few pictures cost a view for each picture's
+// last vehicle only, so 20,000 of them under three pictures stay within the
+// pairs' bound; as many with a picture each are refused before any work.
+TEST_F(dans_un_dossier, a_crowd_costs_one_view_a_picture_name_and_the_pairs_are_bounded)
+{
+    for (int noms : {3, 20'000}) {
+        SCOPED_TRACE(noms);
+        voitures v;
+        for (int i = 0; i < 20'000; ++i) {
+            fiche_piece f;
+            f.Posx = 1 + (i % 46);
+            f.Posy = 1 + (i / 46) % 30;
+            f.w = 0.1;
+            f.h = 0.2;
+            f.Notes = "v" + std::to_string(i);
+            f.fichier = "p" + std::to_string(i % noms) + ".png";
+            v.Add(f);
+        }
+        std::vector<std::pair<int, int>> progres;
+        const auto r = ecrire_vues(v, zoom1, lecture(blanc(), 12000, 8000), QChar('.'), {}, {}, 0,
+                                   [&](int fait, int total) { progres.emplace_back(fait, total); });
+        if (noms == 3) {
+            EXPECT_TRUE(r.ok()) << r.erreurs.join('\n').toStdString();
+            EXPECT_EQ(QDir().entryList({"vl_*.txt"}, QDir::Files).size(), 3);
+            // The last vehicle of "p2" (the 19,998th) sees most of the
+            // crowd on the white board, and its file lists what it saw.
+            ASSERT_EQ(r.vus.size(), 20'000u);
+            EXPECT_GT(r.vus[19'997].size(), 19'000u);
+            EXPECT_EQ(contenu("vl_p2.txt").count("\r\n"), qsizetype(r.vus[19'997].size()));
+            EXPECT_TRUE(r.vus[0].empty());
+            ASSERT_FALSE(progres.empty());
+            EXPECT_EQ(progres.back().first, progres.back().second);
+            continue;
+        }
+        ASSERT_EQ(r.erreurs.size(), 1);
+        EXPECT_TRUE(r.erreurs[0].startsWith(QStringLiteral("Trop de vues à calculer : 20000 véhicules, dont 20000 ont un "
+                                                           "fichier de vue à eux")))
+            << r.erreurs[0].toStdString();
+        EXPECT_TRUE(r.fichiers.isEmpty());
+        EXPECT_TRUE(progres.empty());
+        EXPECT_EQ(QDir().entryList({"vl_p*.txt"}, QDir::Files).size(), 3); // only the first round's files
+    }
+}

@@ -106,7 +106,11 @@ TEST(ecrire_vues, eight_threads_write_the_files_of_one_and_leave_its_marks)
             for (int o = 1; o <= ref.Count(); ++o)
                 if (o == i || ref.Item(o).is_touchable())
                     liste.push_back(o);
-            EXPECT_EQ(huit.r.vus[size_t(i) - 1], liste) << "graine " << graine << " observateur " << i;
+            // A vehicle whose picture's name a later one shares writes no
+            // file of its own (that one's view ends in it): no list.
+            const bool ecrit = derniers_du_nom(ref)[size_t(i) - 1] == i - 1;
+            EXPECT_EQ(huit.r.vus[size_t(i) - 1], ecrit ? liste : std::vector<int>{})
+                << "graine " << graine << " observateur " << i;
         }
         for (int i = 1; i <= ref.Count(); ++i)
             EXPECT_EQ(huit.marques[size_t(i) - 1], ref.Item(i).is_touchable()) << i;
