@@ -97,13 +97,13 @@ void coder_ressemblants(GMimeMessage* m, const lettre& l)
             entete_brut(m, nom, mots_codes(i->nom) + " <" + i->adresse.toUtf8() + '>');
 }
 
-QByteArray domaine(const QString& adresse)
+} // namespace
+
+QByteArray domaine_adresse(const QString& adresse)
 {
     const qsizetype a = adresse.lastIndexOf(QLatin1Char('@'));
     return a < 0 ? QByteArrayLiteral("vorlan.invalid") : adresse.mid(a + 1).toUtf8();
 }
-
-} // namespace
 
 QByteArray composer_message(const lettre& l)
 {
@@ -123,7 +123,7 @@ QByteArray composer_message(const lettre& l)
 
     QByteArray id = l.message_id;
     if (id.isEmpty())
-        id = QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@' + domaine(l.de.adresse);
+        id = QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@' + domaine_adresse(l.de.adresse);
     g_mime_message_set_message_id(m.get(), id.constData());
 
     objet<GMimeMultipart> tout(g_mime_multipart_new_with_subtype("mixed"));

@@ -29,6 +29,10 @@ struct lettre {
     QByteArray message_id; // without angle brackets; made up when empty
 };
 
+// The domain of an address, for the Message-IDs made for it
+// ("vorlan.invalid" when it has none).
+QByteArray domaine_adresse(const QString& adresse);
+
 // The message as one MIME document, CR LF ends: UTF-8 text in
 // quoted-printable, attachments in base64, non-ASCII names and subject as
 // encoded words.
