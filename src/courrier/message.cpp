@@ -125,6 +125,14 @@ QByteArray composer_message(const lettre& l)
     if (id.isEmpty())
         id = QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@' + domaine_adresse(l.de.adresse);
     g_mime_message_set_message_id(m.get(), id.constData());
+    if (!l.en_reponse_a.isEmpty())
+        g_mime_object_set_header(GMIME_OBJECT(m.get()), "In-Reply-To", ("<" + l.en_reponse_a + ">").constData(), nullptr);
+    if (!l.references.isEmpty()) {
+        QByteArray refs;
+        for (const QByteArray& r : l.references)
+            refs += (refs.isEmpty() ? "<" : " <") + r + ">";
+        g_mime_object_set_header(GMIME_OBJECT(m.get()), "References", refs.constData(), nullptr);
+    }
 
     objet<GMimeMultipart> tout(g_mime_multipart_new_with_subtype("mixed"));
     // The text's own UTF-8 bytes as the part's content: setting it as text

@@ -27,6 +27,10 @@ struct lettre {
     std::vector<piece_jointe> pieces;
     QDateTime date = QDateTime::currentDateTime();
     QByteArray message_id; // without angle brackets; made up when empty
+    // The thread it answers: In-Reply-To and References (without angle
+    // brackets); empty for a new message.
+    QByteArray en_reponse_a;
+    QList<QByteArray> references;
 };
 
 // The domain of an address, for the Message-IDs made for it

@@ -37,6 +37,9 @@ struct preferences_courrier {
     QString commande = commande_envoi_defaut();
     // Seconds the command may take over one message before it is ended.
     int delai_envoi = 60;
+    // The Maildir the players' replies are read from (new/, cur/); empty:
+    // none set.
+    QString boite;
 };
 
 // The preferences kept in the INI file `fichier`; empty: the user's own
@@ -45,8 +48,8 @@ preferences_courrier lire_preferences(const QString& fichier = {});
 void ecrire_preferences(const preferences_courrier& p, const QString& fichier = {});
 
 // The batch modes' overrides: VORLAN_EXPEDITEUR ("Nom <adresse>"),
-// VORLAN_ENVOI (the sending command) and VORLAN_DELAI_ENVOI (seconds a
-// message), when set. Fails, naming the variable, when VORLAN_EXPEDITEUR is
+// VORLAN_ENVOI (the sending command), VORLAN_DELAI_ENVOI (seconds a
+// message) and VORLAN_BOITE (the replies' Maildir), when set. Fails, naming the variable, when VORLAN_EXPEDITEUR is
 // not a name and an address or VORLAN_DELAI_ENVOI not a whole number of
 // seconds from 1 to 3600.
 resultat appliquer_environnement(preferences_courrier& p, const QProcessEnvironment& env);
