@@ -134,16 +134,25 @@ QString texte_aide()
         "                 un courrier écrit avant un mouvement n'est pas envoyé\n"
         "  --preparer     avec --envoyer : écrit d'abord à nouveau le courrier\n"
         "                 préparé avant un mouvement, puis l'envoie\n"
+        "  --relever      relève les réponses des joueurs dans la boîte Maildir\n"
+        "                 (préférence « courrier/boite », ou VORLAN_BOITE), les\n"
+        "                 archive dans « courrier/tour-N/recus/ », rassemble leurs\n"
+        "                 ordres valides dans « ordres.txt » (l'ancien gardé en\n"
+        "                 « ordres.txt.bak ») et écrit une ligne par message pris :\n"
+        "                 recu;JOUEUR;VÉHICULE;valide|a_corriger|refuse;RAISON\n"
+        "  --repondre     avec --relever : envoie à chaque message sa réponse, une\n"
+        "                 seule fois, par la commande d'envoi\n"
         "  --demo         ouvre une copie de la partie de démonstration\n"
         "  -h, --help     affiche cette aide\n"
         "  -v, --version  affiche la version\n"
         "\n"
-        "Environnement, avec --courrier :\n"
+        "Environnement, avec --courrier ou --relever :\n"
         "  VORLAN_EXPEDITEUR  l'arbitre, « Nom <adresse> », à la place des préférences\n"
         "  VORLAN_ENVOI       la commande d'envoi, à la place des préférences\n"
         "                     (par défaut « /usr/sbin/sendmail -t -oi »)\n"
         "  VORLAN_DELAI_ENVOI les secondes de la commande pour chaque message\n"
-        "                     (60 par défaut, de 1 à 3600)\n")
+        "                     (60 par défaut, de 1 à 3600)\n"
+        "  VORLAN_BOITE       la boîte Maildir des réponses, à la place des préférences\n")
         .arg(pixels_maximum_vue / 1'000'000);
 }
 
@@ -160,11 +169,14 @@ options analyser_ligne(const QStringList& arguments)
     const QCommandLineOption depart(QStringLiteral("depart"), QString());
     const QCommandLineOption courrier(QStringLiteral("courrier"), QString());
     const QCommandLineOption envoyer(QStringLiteral("envoyer"), QString());
+    const QCommandLineOption relever(QStringLiteral("relever"), QString());
+    const QCommandLineOption repondre(QStringLiteral("repondre"), QString());
     const QCommandLineOption preparer(QStringLiteral("preparer"), QString());
     const QCommandLineOption zoom(QStringLiteral("zoom"), QString(), QStringLiteral("K"));
     const QCommandLineOption echelle(QStringLiteral("echelle"), QString(), QStringLiteral("F"));
     const QCommandLineOption ordres(QStringLiteral("ordres"), QString(), QStringLiteral("FICHIER"));
     p.addOptions({aide, version, vues, image, demo, partiel, depart, courrier, envoyer, preparer, zoom, echelle, ordres});
+    p.addOptions({relever, repondre});
 
     if (!p.parse(arguments))
         return erreur(raison_refus(p, arguments, zoom.names() + echelle.names() + ordres.names()));
@@ -182,6 +194,13 @@ options analyser_ligne(const QStringList& arguments)
     o.envoyer = p.isSet(envoyer);
     if (o.envoyer && !o.courrier)
         return erreur(QStringLiteral("--envoyer envoie le courrier du tour : il ne sert qu'avec --courrier"));
+    o.relever = p.isSet(relever);
+    o.repondre = p.isSet(repondre);
+    if (o.repondre && !o.relever)
+        return erreur(QStringLiteral("--repondre répond aux messages relevés : il ne sert qu'avec --relever"));
+    if (o.relever && (o.vues || o.image || o.demo || o.courrier || p.isSet(ordres)))
+        return erreur(QStringLiteral("--relever se fait seul : ni --vues, ni --image, ni --courrier, ni --ordres, ni "
+                                     "--demo avec lui"));
     o.preparer = p.isSet(preparer);
     if (o.preparer && !o.envoyer)
         return erreur(QStringLiteral("--preparer prépare à nouveau le courrier avant de l'envoyer : il ne sert qu'avec "
@@ -258,7 +277,7 @@ QStringList arguments_programme(int argc, char** argv)
 
 bool sans_fenetre(const options& o)
 {
-    return o.terminer || o.vues || o.image || o.courrier || !o.ordres.isEmpty();
+    return o.terminer || o.vues || o.image || o.courrier || o.relever || !o.ordres.isEmpty();
 }
 
 } // namespace vorlan

@@ -28,6 +28,8 @@ struct options {
     bool courrier = false; // --courrier: the players' mail of the turn, no window
     bool envoyer = false;  // --envoyer (with --courrier): the mail sent
     bool preparer = false; // --preparer (with --envoyer): stale mail prepared again first
+    bool relever = false;  // --relever: the players' replies taken from the Maildir, no window
+    bool repondre = false; // --repondre (with --relever): each reply answered
     // --partiel: the batch modes write what a stopped reading read
     bool partiel = false;
     std::optional<double> zoom; // --zoom K

@@ -6,6 +6,7 @@
 #include "partie/reprise.h"
 #include "partie/partie.h"
 #include "travaux/courrier.h"
+#include "travaux/releve.h"
 #include "travaux/exports.h"
 #include "travaux/ordres.h"
 #include "travaux/ouverture.h"
@@ -68,6 +69,21 @@ bilan courrier_lot(partie& p, bool envoyer, bool preparer)
     return b;
 }
 
+// --relever [--repondre]: the players' replies taken in; the output is one
+// line a message taken.
+bilan releve_lot(partie& p, bool repondre)
+{
+    preferences_courrier prefs;
+    bilan b = preferences_lot(prefs);
+    if (!b.ok())
+        return b;
+    options_releve o;
+    o.repondre = repondre;
+    b = relever_courrier(p, prefs, o);
+    b.ecrits.clear();
+    return b;
+}
+
 } // namespace
 
 bilan executer_lot(const options& o)
@@ -75,9 +91,10 @@ bilan executer_lot(const options& o)
     bilan tout;
     // A run that changes the game (its journal and saved positions) is
     // refused while a window holds it: the window would save over it.
-    const bool change = !o.ordres.isEmpty() || (o.courrier && o.envoyer);
+    const bool change = !o.ordres.isEmpty() || (o.courrier && o.envoyer) || o.relever;
     if (change) {
         const QString quoi = !o.ordres.isEmpty() ? QStringLiteral("les ordres n'ont pas été joués.")
+                             : o.relever         ? QStringLiteral("les réponses n'ont pas été relevées.")
                                                  : QStringLiteral("le courrier n'a pas été envoyé.");
         if (const QString t = partie_tenue(o.dossier, quoi); !t.isEmpty())
             return tout.echouer(t);
@@ -133,6 +150,8 @@ bilan executer_lot(const options& o)
     }
     if (o.courrier)
         ajouter(tout, courrier_lot(p, o.envoyer, o.preparer));
+    if (o.relever)
+        ajouter(tout, releve_lot(p, o.repondre));
     p.fermer();
     return tout;
 }

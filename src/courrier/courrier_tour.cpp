@@ -3,6 +3,7 @@
 #include "files/dossier_sur.h"
 
 #include "courrier/animation.h"
+#include "courrier/code_sujet.h"
 #include "courrier/manifeste.h"
 #include "courrier/message.h"
 #include "courrier/tour_vu.h"
@@ -15,6 +16,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QSet>
+#include <QUuid>
 
 #include <map>
 
@@ -146,12 +148,17 @@ fichiers_joueur faire_fichiers(const tour_vu& t, const journal_lu& journal, cons
 // His message and its attachments, by file name; the message in the
 // manifest.
 void ajouter_message(const courrier_joueur& c, const fichiers_joueur& f, int tour, const options_courrier& o,
-                     std::map<QString, QByteArray>& contenus, manifeste& m)
+                     const QByteArray& secret, std::map<QString, QByteArray>& contenus, manifeste& m)
 {
     lettre l;
     l.de = o.arbitre;
     l.a = {QString::fromStdString(c.qui.nom), QString::fromStdString(c.qui.adresse)};
-    l.sujet = QStringLiteral("Tour %1 \u2014 %2").arg(tour).arg(QString::fromStdString(c.qui.vehicule));
+    const QString vehicule = QString::fromStdString(c.qui.vehicule);
+    // The code lets a player write a new message that is still known as his.
+    l.sujet = QStringLiteral("Tour %1 \u2014 %2 [%3]").arg(tour).arg(vehicule, code_sujet(secret, tour, vehicule));
+    // Made here rather than by the composer, so that the manifest keeps it
+    // and a reply naming it is known as this player's.
+    l.message_id = QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@' + domaine_adresse(o.arbitre.adresse);
     l.texte = f.texte;
     l.date = o.date;
     l.pieces = {{c.nom + QStringLiteral(".png"), "image/png", f.image},
@@ -162,7 +169,7 @@ void ajouter_message(const courrier_joueur& c, const fichiers_joueur& f, int tou
     for (const piece_jointe& p : l.pieces)
         contenus[p.nom] = p.octets;
     m.messages.push_back({eml, QCryptographicHash::hash(contenus[eml], QCryptographicHash::Sha256).toHex(),
-                          QString::fromStdString(c.qui.vehicule), l.a.nom, l.a.adresse});
+                          QString::fromStdString(c.qui.vehicule), l.a.nom, l.a.adresse, l.message_id});
 }
 
 // Every file in a new folder beside the old one, SHA256SUMS last, then the
@@ -247,13 +254,18 @@ resultat_courrier preparer_courrier(const jeu& j, const journal_lu& journal, con
             faits[size_t(k)] = faire_fichiers(t, journal, o, c);
     });
 
+    QByteArray secret;
+    if (const resultat r = secret_courrier(j.dossier, secret, true); !r) {
+        res.erreurs << r.message;
+        return res;
+    }
     std::map<QString, QByteArray> contenus;
     manifeste m = manifeste_du_journal(journal);
     for (size_t k = 0; k < res.joueurs.size(); ++k) {
         if (!res.joueurs[k].erreur.isEmpty())
             res.erreurs << res.joueurs[k].erreur;
         else
-            ajouter_message(res.joueurs[k], faits[k], res.tour, o, contenus, m);
+            ajouter_message(res.joueurs[k], faits[k], res.tour, o, secret, contenus, m);
     }
     contenus[QFileInfo(fichier_manifeste(res.dossier)).fileName()] = ecrire_manifeste(m);
     ecrire_dossier(j.dossier.isEmpty() ? QDir::currentPath() : j.dossier, contenus, res);

@@ -71,6 +71,16 @@ QString texte_vu(const zepion& observateur, const zepion& vu, QChar sep)
         .arg(heure_cadran(observateur, vu));
 }
 
+QString debut_formulaire(const QString& vehicule, int tour)
+{
+    return QStringLiteral("--- ordres de %1, tour %2 ---").arg(vehicule).arg(tour);
+}
+
+QString fin_formulaire()
+{
+    return QStringLiteral("--- fin des ordres ---");
+}
+
 QString texte_lettre(const contenu_lettre& c)
 {
     QString t;
@@ -106,6 +116,13 @@ QString texte_lettre(const contenu_lettre& c)
             t += QStringLiteral("  - %1\n").arg(p);
         t += QLatin1Char('\n');
     }
+    // The form the reply fills in: only what lies between its two lines is
+    // read, whatever the mail program quotes around it.
+    t += QStringLiteral("Vos ordres, à écrire après chaque phase en répondant à ce message :\n");
+    t += debut_formulaire(c.vehicule, c.tour) + QLatin1Char('\n');
+    for (int k = 1; k <= c.phases; ++k)
+        t += QStringLiteral("phase %1\n%2 : \n").arg(k).arg(c.vehicule);
+    t += fin_formulaire() + QStringLiteral("\n\n");
     t += QStringLiteral("-- \n%1\n").arg(c.arbitre);
     return t;
 }

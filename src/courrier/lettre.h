@@ -41,7 +41,13 @@ struct contenu_lettre {
     QStringList contacts;         // his contacts of the turn, as the journal tells them
     QStringList pieces;           // "le-requin.png : ..." for each attachment
     QString arbitre;              // who signs
+    int phases = 3;               // listed in the orders form (the player may add more)
 };
+
+// The lines around the orders form of a letter, which the player's reply
+// keeps: "--- ordres de Brutus, tour 3 ---" and "--- fin des ordres ---".
+QString debut_formulaire(const QString& vehicule, int tour);
+QString fin_formulaire();
 
 // The French text of the letter.
 QString texte_lettre(const contenu_lettre& c);

@@ -115,7 +115,8 @@ QByteArray ecrire_manifeste(const manifeste& m)
     t += "evenement;" + QByteArray::number(m.evenement) + ';' + QByteArray::number(m.quand) + '\n';
     for (const message_manifeste& x : m.messages)
         t += "message;" + champ(x.fichier).toUtf8() + ';' + x.sha256 + ';' + champ(x.vehicule).toUtf8() + ';'
-             + champ(x.joueur).toUtf8() + ';' + champ(x.adresse).toUtf8() + '\n';
+             + champ(x.joueur).toUtf8() + ';' + champ(x.adresse).toUtf8()
+             + (x.message_id.isEmpty() ? QByteArray() : ';' + x.message_id) + '\n';
     return t;
 }
 
@@ -139,10 +140,13 @@ resultat lire_manifeste(const QByteArray& octets, manifeste& m)
             m.evenement = c[1].toLongLong(&ok);
             m.quand = c[2].toLongLong(&ok2);
             evenement = ok = ok && ok2;
-        } else if (c[0] == "message" && c.size() == 6 && c[2].size() == 64) {
+        } else if (c[0] == "message" && (c.size() == 6 || c.size() == 7) && c[2].size() == 64) {
+            // The Message-ID came later, as a seventh field: older
+            // manifests read as they were.
             m.messages.push_back({QString::fromUtf8(c[1]), c[2], QString::fromUtf8(c[3]), QString::fromUtf8(c[4]),
-                                  QString::fromUtf8(c[5])});
-            ok = !m.messages.back().fichier.contains(QLatin1Char('/'));
+                                  QString::fromUtf8(c[5]), c.size() == 7 ? c[6] : QByteArray()});
+            ok = !m.messages.back().fichier.contains(QLatin1Char('/'))
+                 && (c.size() == 6 || (!c[6].isEmpty() && !c[6].contains(' ') && !c[6].contains('<')));
         }
         if (!ok)
             return faute();

@@ -24,6 +24,7 @@ struct message_manifeste {
     QString vehicule;  // his vehicle's name
     QString joueur;    // the player's name
     QString adresse;   // his address
+    QByteArray message_id; // its Message-ID, without angle brackets; empty in older manifests
 };
 
 // What a turn's mail was prepared from, and the messages prepared.

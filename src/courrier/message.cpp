@@ -97,13 +97,13 @@ void coder_ressemblants(GMimeMessage* m, const lettre& l)
             entete_brut(m, nom, mots_codes(i->nom) + " <" + i->adresse.toUtf8() + '>');
 }
 
-QByteArray domaine(const QString& adresse)
+} // namespace
+
+QByteArray domaine_adresse(const QString& adresse)
 {
     const qsizetype a = adresse.lastIndexOf(QLatin1Char('@'));
     return a < 0 ? QByteArrayLiteral("vorlan.invalid") : adresse.mid(a + 1).toUtf8();
 }
-
-} // namespace
 
 QByteArray composer_message(const lettre& l)
 {
@@ -123,8 +123,16 @@ QByteArray composer_message(const lettre& l)
 
     QByteArray id = l.message_id;
     if (id.isEmpty())
-        id = QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@' + domaine(l.de.adresse);
+        id = QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@' + domaine_adresse(l.de.adresse);
     g_mime_message_set_message_id(m.get(), id.constData());
+    if (!l.en_reponse_a.isEmpty())
+        g_mime_object_set_header(GMIME_OBJECT(m.get()), "In-Reply-To", ("<" + l.en_reponse_a + ">").constData(), nullptr);
+    if (!l.references.isEmpty()) {
+        QByteArray refs;
+        for (const QByteArray& r : l.references)
+            refs += (refs.isEmpty() ? "<" : " <") + r + ">";
+        g_mime_object_set_header(GMIME_OBJECT(m.get()), "References", refs.constData(), nullptr);
+    }
 
     objet<GMimeMultipart> tout(g_mime_multipart_new_with_subtype("mixed"));
     // The text's own UTF-8 bytes as the part's content: setting it as text

@@ -27,7 +27,15 @@ struct lettre {
     std::vector<piece_jointe> pieces;
     QDateTime date = QDateTime::currentDateTime();
     QByteArray message_id; // without angle brackets; made up when empty
+    // The thread it answers: In-Reply-To and References (without angle
+    // brackets); empty for a new message.
+    QByteArray en_reponse_a;
+    QList<QByteArray> references;
 };
+
+// The domain of an address, for the Message-IDs made for it
+// ("vorlan.invalid" when it has none).
+QByteArray domaine_adresse(const QString& adresse);
 
 // The message as one MIME document, CR LF ends: UTF-8 text in
 // quoted-printable, attachments in base64, non-ASCII names and subject as

@@ -24,6 +24,7 @@ const QString cle_nom = QStringLiteral("courrier/arbitre_nom");
 const QString cle_adresse = QStringLiteral("courrier/arbitre_adresse");
 const QString cle_commande = QStringLiteral("courrier/commande");
 const QString cle_delai = QStringLiteral("courrier/delai_envoi");
+const QString cle_boite = QStringLiteral("courrier/boite");
 
 // The line of the INI file that sets `cle` ("courrier/arbitre_nom"), 0 when
 // none is found: the last one of its section, as the settings read it.
@@ -107,6 +108,7 @@ preferences_courrier lire_preferences(const QString& fichier)
     const int delai = s->value(cle_delai).toInt(&nombre);
     if (nombre && delai >= 1 && delai <= delai_envoi_maximum)
         p.delai_envoi = delai;
+    p.boite = s->value(cle_boite).toString();
     return p;
 }
 
@@ -117,6 +119,8 @@ void ecrire_preferences(const preferences_courrier& p, const QString& fichier)
     s->setValue(cle_adresse, p.arbitre.adresse);
     s->setValue(cle_commande, p.commande);
     s->setValue(cle_delai, p.delai_envoi);
+    if (!p.boite.isEmpty() || s->contains(cle_boite))
+        s->setValue(cle_boite, p.boite);
     s->sync();
 }
 
@@ -134,6 +138,9 @@ resultat appliquer_environnement(preferences_courrier& p, const QProcessEnvironm
     const QString envoi = env.value(QStringLiteral("VORLAN_ENVOI")).trimmed();
     if (!envoi.isEmpty())
         p.commande = envoi;
+    const QString boite = env.value(QStringLiteral("VORLAN_BOITE")).trimmed();
+    if (!boite.isEmpty())
+        p.boite = boite;
     if (env.contains(QStringLiteral("VORLAN_DELAI_ENVOI"))) {
         const QString texte = env.value(QStringLiteral("VORLAN_DELAI_ENVOI")).trimmed();
         bool nombre = false;

@@ -41,6 +41,9 @@ struct preferences_courrier {
     // referee's name holding a control character, left empty); empty when
     // everything was taken.
     QString refus;
+    // The Maildir the players' replies are read from (new/, cur/); empty:
+    // none set.
+    QString boite;
 };
 
 // The preferences kept in the INI file `fichier`; empty: the user's own
@@ -51,8 +54,8 @@ preferences_courrier lire_preferences(const QString& fichier = {});
 void ecrire_preferences(const preferences_courrier& p, const QString& fichier = {});
 
 // The batch modes' overrides: VORLAN_EXPEDITEUR ("Nom <adresse>"),
-// VORLAN_ENVOI (the sending command) and VORLAN_DELAI_ENVOI (seconds a
-// message), when set. Fails, naming the variable, when VORLAN_EXPEDITEUR is
+// VORLAN_ENVOI (the sending command), VORLAN_DELAI_ENVOI (seconds a
+// message) and VORLAN_BOITE (the replies' Maildir), when set. Fails, naming the variable, when VORLAN_EXPEDITEUR is
 // not a name and an address or VORLAN_DELAI_ENVOI not a whole number of
 // seconds from 1 to 3600.
 resultat appliquer_environnement(preferences_courrier& p, const QProcessEnvironment& env);

@@ -1,5 +1,6 @@
 // The players' mail from the window: the File menu's three items over the
 // game in progress and its journal.
+#include "courrier/code_sujet.h"
 #include "courrier/joueurs.h"
 #include "courrier/message.h"
 #include "courrier/preferences.h"
@@ -67,7 +68,9 @@ TEST(courrier_fenetre, preparing_writes_each_players_mail_from_the_journal_and_s
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const auto e = lire_entete(f.readAll());
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->sujet, QStringLiteral("Tour 1 \u2014 Noire"));
+    QByteArray secret;
+    ASSERT_TRUE(secret_courrier(t.jeu.path("."), secret, false).ok);
+    EXPECT_EQ(e->sujet, QStringLiteral("Tour 1 \u2014 Noire [%1]").arg(code_sujet(secret, 1, QStringLiteral("Noire"))));
     EXPECT_EQ(e->texte.count(QStringLiteral("Noire (véhicule 1) : ")), 2) << e->texte.toStdString();
 }
 

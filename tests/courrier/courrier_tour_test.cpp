@@ -1,7 +1,9 @@
 #include "aide_courrier.h"
 #include "../files/aide_fichiers.h"
 
+#include "courrier/code_sujet.h"
 #include "courrier/courrier_tour.h"
+#include "courrier/manifeste.h"
 #include "courrier/envoi.h"
 #include "courrier/message.h"
 #include "journal/journal_ecrivain.h"
@@ -110,8 +112,26 @@ TEST_F(courrier, each_player_gets_his_message_animation_picture_and_list_summed_
     const QByteArray eml = lire(chemin("alpha.eml"));
     const auto entete = lire_entete(eml);
     ASSERT_TRUE(entete);
-    // The subject names his vehicle, as the players know the game.
-    EXPECT_EQ(entete->sujet, QStringLiteral("Tour 1 \u2014 Alpha"));
+    // The subject names his vehicle, as the players know the game, and
+    // carries his code, made from the game's secret.
+    QByteArray secret;
+    ASSERT_TRUE(secret_courrier(dossier_.path(), secret, false).ok);
+    EXPECT_EQ(secret.size(), 32);
+    EXPECT_EQ(QFileInfo(fichier_secret(dossier_.path())).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+    const QString code = code_sujet(secret, 1, QStringLiteral("Alpha"));
+    EXPECT_EQ(entete->sujet, QStringLiteral("Tour 1 \u2014 Alpha [%1]").arg(code));
+    EXPECT_NE(code, code_sujet(secret, 1, QStringLiteral("Bravo")));
+    EXPECT_NE(code, code_sujet(secret, 2, QStringLiteral("Alpha")));
+    // The manifest keeps each message's Message-ID, the one its bytes carry.
+    manifeste m;
+    ASSERT_TRUE(lire_manifeste(lire(chemin("manifeste.txt")), m).ok);
+    ASSERT_EQ(m.messages.size(), 3u);
+    for (const message_manifeste& x : m.messages) {
+        EXPECT_FALSE(x.message_id.isEmpty());
+        EXPECT_TRUE(lire(chemin(x.fichier)).contains("<" + x.message_id + ">")) << x.fichier.toStdString();
+    }
+    EXPECT_NE(m.messages[0].message_id, m.messages[1].message_id);
     EXPECT_EQ(entete->a, (identite{QStringLiteral("Anne"), QStringLiteral("anne@exemple.fr")}));
     EXPECT_TRUE(eml.contains("Date: Fri, 25 Dec 2026 10:30:00 +0100\r\n")) << eml.left(600).toStdString();
     EXPECT_TRUE(eml.contains("\r\nMessage-Id: <") || eml.contains("\r\nMessage-ID: <"));

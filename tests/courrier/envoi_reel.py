@@ -30,6 +30,15 @@ if shutil.which("msmtp") is None:
 vorlan, work, demo = sys.argv[1:4]
 
 
+def code_sujet(partie, tour, vehicule):
+    """The player's code, worked out from the game's secret as Vorlan does."""
+    import base64, hashlib, hmac
+    with open(os.path.join(partie, "courrier", "secret.txt")) as f:
+        secret = bytes.fromhex(f.read().strip())
+    h = hmac.new(secret, b"%d\n" % tour + vehicule.encode(), hashlib.sha256).digest()
+    return "T%d-%s" % (tour, base64.b32encode(h[:5]).decode()[:4])
+
+
 def fail(text):
     print("ENVOI REEL FAIL: " + text, file=sys.stderr)
     sys.exit(1)
@@ -135,7 +144,7 @@ try:
         if m is None:
             fail("nothing received for " + adresse)
         nom = {"Le Requin": "le-requin", "Vipère": "vipere"}[vehicule]
-        if str(m["Subject"]) != "Tour 1 — " + vehicule:
+        if str(m["Subject"]) != "Tour 1 — %s [%s]" % (vehicule, code_sujet(partie, 1, vehicule)):
             fail("subject %r" % str(m["Subject"]))
         if m["To"].addresses[0].display_name != joueur or m["To"].addresses[0].addr_spec != adresse:
             fail("To %r" % str(m["To"]))

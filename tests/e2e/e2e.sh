@@ -69,7 +69,11 @@ visible_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | 
 title_is() { [ "$(xdotool getwindowname "$win")" = "$1" ]; }
 more_windows_than() { [ "$(visible_windows)" -gt "$1" ]; }
 windows_at_most() { [ "$(visible_windows)" -le "$1" ]; }
-newer_than() { [ -f "$1" ] && [ "$1" -nt "$2" ]; }
+# A file's identity and time: every save replaces the file by a new one
+# (a temporary renamed over it), so its inode tells a new save even within
+# the file system's clock tick, where a time alone could not.
+signature() { stat -c '%i %y' "$1" 2>/dev/null || echo absent; }
+changed_from() { [ -f "$1" ] && [ "$(signature "$1")" != "$2" ]; }
 
 menu_item() { # menu mnemonic, number of Down presses
     local before
@@ -78,14 +82,15 @@ menu_item() { # menu mnemonic, number of Down presses
     wait_for more_windows_than "$before" || fail "menu alt+$1 did not open"
     # One key at a time, at a typing pace the menu keeps up with.
     [ "$2" -gt 0 ] && xdotool key --delay 40 $(printf 'Down %.0s' $(seq 1 "$2"))
-    touch "$work/.mark"
     xdotool key Return
     wait_for windows_at_most "$before" || fail "menu alt+$1 did not close"
 }
 # The menu command whose file must appear (or be rewritten).
 menu_file() { # mnemonic, Down presses, file
+    local before
+    before=$(signature "$3")
     menu_item "$1" "$2"
-    wait_for newer_than "$3" "$work/.mark" || fail "$3 not written"
+    wait_for changed_from "$3" "$before" || fail "$3 not written"
 }
 
 # --- 1. "&Save" straight after start-up: the poses as read.

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "courrier/preferences.h"
+#include "courrier/reponse.h"
+#include "travaux/bilan.h"
+
+#include <string>
+#include <vector>
+
+namespace vorlan {
+
+class partie;
+
+// A player's orders checked against the game's vehicles.
+struct ordres_joueur {
+    enum class issue { valide, a_corriger, refuse };
+    issue etat = issue::a_corriger;
+    // The orders as the orders file writes them, his vehicle named on each
+    // line: (phase, "Brutus : s s d").
+    std::vector<std::pair<int, QString>> lignes;
+    // "le message, ligne 3, colonne 5 : ..." (a_corriger), or why they are
+    // refused.
+    QStringList fautes;
+    QString texte; // the accepted text, whose SHA-256 the answer gives
+};
+
+// Checks the lines of a player's orders for his vehicle `vehicule`
+// (1-based in `noms`): his vehicle's name may be left out; a line naming
+// another vehicle refuses the whole; a text with no phase line is phase 1.
+ordres_joueur verifier_ordres_joueur(const std::vector<ligne_recue>& lignes, const std::vector<std::string>& noms,
+                                     int vehicule);
+
+// How the players' replies are taken in.
+struct options_releve {
+    bool repondre = false; // each message taken is answered through the sending command
+};
+
+// The record of the replies taken: `courrier/recus.txt` beside the turns'
+// folders, one line a message taken (docs/courrier.md).
+QString fichier_recus(const QString& dossier_jeu);
+
+// "Relever le courrier": every message of the Maildir `prefs.boite` that
+// answers a turn mail of this game (its thread names a Message-ID Vorlan
+// sent, or its subject the player's code) from the player's own address is
+// taken: archived byte for byte under courrier/tour-N/recus/ (SHA256SUMS
+// there), recorded, marked seen in the Maildir, and its answer written
+// beside it; the last valid orders of each player are gathered into the
+// game's "ordres.txt" (the previous kept as ".bak"). With `repondre`, every
+// answer not sent yet goes. The output holds one line a message taken,
+// recu;JOUEUR;VÉHICULE;valide|a_corriger|refuse;RAISON.
+bilan relever_courrier(partie& p, const preferences_courrier& prefs, const options_releve& o = {});
+
+} // namespace vorlan
