@@ -148,7 +148,10 @@ contenu_lettre lettre_pilote(const tour_vu& t, const vue_pilote& v, const journa
     ses_evenements(t, v, journal, separateur, l.manoeuvres, l.contacts);
     l.pieces << QStringLiteral("%1.png : ce que voit votre pilote à la fin du tour").arg(qui.nom)
              << QStringLiteral("%1.txt : les véhicules qu'il voit, au format des fichiers de vue").arg(qui.nom)
-             << QStringLiteral("%1.gif : le tour tel que votre pilote l'a vu").arg(qui.nom);
+             << QStringLiteral("%1.gif : le tour tel que votre pilote l'a vu").arg(qui.nom)
+             // Some mail readers show only a GIF's first frame.
+             << QStringLiteral("l'image PNG est la position de fin du tour, le GIF en est le film (si votre "
+                               "logiciel de courrier n'en montre que la première image, ouvrez-le à part)");
     l.arbitre = qui.arbitre;
     return l;
 }
