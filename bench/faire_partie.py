@@ -2,10 +2,13 @@
 """Writes a game folder for the whole-program measurements: the demo's
 pictures and scenery, N vehicles (copies of the demo's six, spread over the
 board with a fixed seed) and, with --plateau LxH, a board picture of that
-many pixels (a grey floor with a dark wall down the middle).
+many pixels (a grey floor with a dark wall down the middle); with --texture
+as well, the floor is mottled (a fixed-seed noise, blurred), so that the
+picture coders have work.
 
     bench/faire_partie.py 128 /tmp/p128
     bench/faire_partie.py 512 /tmp/p512 --plateau 7200x4800
+    bench/faire_partie.py 24 /tmp/p24 --plateau 7200x4800 --texture
 """
 import argparse
 import math
@@ -22,6 +25,7 @@ a.add_argument("vehicules", type=int)
 a.add_argument("dossier")
 a.add_argument("--plateau", default="")
 a.add_argument("--graine", type=int, default=128)
+a.add_argument("--texture", action="store_true")
 o = a.parse_args()
 
 os.makedirs(o.dossier, exist_ok=True)
@@ -36,7 +40,10 @@ if o.plateau:
     w, h = (int(v) for v in o.plateau.split("x"))
     fond = "grand.png"
     # ImageMagick draws the big board: grey floor, a wall down the middle.
-    subprocess.run(["convert", "-size", f"{w}x{h}", "xc:#b4b4a0", "-fill", "#202020", "-draw",
+    sol = ["xc:#b4b4a0"]
+    if o.texture:
+        sol = ["xc:#b4b4a0", "-seed", str(o.graine), "-attenuate", "0.6", "+noise", "Gaussian", "-blur", "0x1.5"]
+    subprocess.run(["convert", "-size", f"{w}x{h}"] + sol + ["-fill", "#202020", "-draw",
                     f"rectangle {w // 2 - w // 200},{h // 8} {w // 2 + w // 200},{h * 7 // 8}",
                     os.path.join(o.dossier, fond)], check=True)
 with open(os.path.join(o.dossier, "config.txt"), "w", newline="") as f:

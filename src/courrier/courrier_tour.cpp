@@ -15,10 +15,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QSet>
 #include <QUuid>
+#include <QSet>
 
-#include <map>
+#include <algorithm>
 
 namespace vorlan {
 
@@ -145,10 +145,30 @@ fichiers_joueur faire_fichiers(const tour_vu& t, const journal_lu& journal, cons
     return f;
 }
 
-// His message and its attachments, by file name; the message in the
-// manifest.
-void ajouter_message(const courrier_joueur& c, const fichiers_joueur& f, int tour, const options_courrier& o,
-                     const QByteArray& secret, std::map<QString, QByteArray>& contenus, manifeste& m)
+// A file written into the new folder, by its name and its SHA-256 (hex),
+// kept for SHA256SUMS once the bytes are gone.
+struct fichier_ecrit {
+    QString nom;
+    QByteArray somme;
+};
+
+// Writes `octets` as `nom` into the new folder `dossier` by the link-safe
+// writer, noting its sum in `ecrits`.
+resultat ecrire_un(const QString& racine, const QString& dossier, const QString& nom, const QByteArray& octets,
+                   std::vector<fichier_ecrit>& ecrits)
+{
+    const resultat w = ecrire_octets_dans(racine, QDir(dossier).filePath(nom), octets);
+    if (w)
+        ecrits.push_back({nom, QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex()});
+    return w;
+}
+
+// His message and its attachments, written into the new folder as soon as
+// they are made, so that no player's files wait for the others'; his
+// message's entry of the manifest in `m`.
+resultat ecrire_message(const courrier_joueur& c, const fichiers_joueur& f, int tour, const options_courrier& o,
+                        const QByteArray& secret, const QString& racine, const QString& dossier,
+                        message_manifeste& m, std::vector<fichier_ecrit>& ecrits)
 {
     lettre l;
     l.de = o.arbitre;
@@ -165,49 +185,13 @@ void ajouter_message(const courrier_joueur& c, const fichiers_joueur& f, int tou
                 {c.nom + QStringLiteral(".txt"), "text/plain; charset=windows-1252", f.liste},
                 {c.nom + QStringLiteral(".gif"), "image/gif", f.gif}};
     const QString eml = c.nom + QStringLiteral(".eml");
-    contenus[eml] = composer_message(l);
+    if (const resultat w = ecrire_un(racine, dossier, eml, composer_message(l), ecrits); !w)
+        return w;
+    m = {eml, ecrits.back().somme, vehicule, l.a.nom, l.a.adresse, l.message_id};
     for (const piece_jointe& p : l.pieces)
-        contenus[p.nom] = p.octets;
-    m.messages.push_back({eml, QCryptographicHash::hash(contenus[eml], QCryptographicHash::Sha256).toHex(),
-                          QString::fromStdString(c.qui.vehicule), l.a.nom, l.a.adresse, l.message_id});
-}
-
-// Every file in a new folder beside the old one, SHA256SUMS last, then the
-// new folder in the old one's place at once. Nothing is written, moved or
-// removed through a link: `racine` is the game folder, from which every
-// path is walked.
-void ecrire_dossier(const QString& racine, const std::map<QString, QByteArray>& contenus, resultat_courrier& res)
-{
-    dossier_temporaire_sur nouveau(racine, QFileInfo(res.dossier).path(), QStringLiteral(".tour-%1-").arg(res.tour));
-    if (!nouveau.valide()) {
-        res.erreurs << nouveau.erreur();
-        return;
-    }
-    QByteArray sommes;
-    for (const auto& [nom, octets] : contenus) {
-        const resultat w = ecrire_octets_dans(racine, QDir(nouveau.chemin()).filePath(nom), octets);
-        if (!w) {
-            res.erreurs << w.message;
-            res.fichiers.clear();
-            return;
-        }
-        res.fichiers << nom;
-        sommes += QCryptographicHash::hash(octets, QCryptographicHash::Sha256).toHex() + "  " + nom.toUtf8() + '\n';
-    }
-    const resultat w = ecrire_octets_dans(racine, QDir(nouveau.chemin()).filePath(QStringLiteral("SHA256SUMS")), sommes);
-    if (!w) {
-        res.erreurs << w.message;
-        res.fichiers.clear();
-        return;
-    }
-    res.fichiers << QStringLiteral("SHA256SUMS");
-    const resultat en_place = remplacer_dossier_sur(racine, nouveau.chemin(), res.dossier);
-    if (!en_place) {
-        res.erreurs << en_place.message;
-        res.fichiers.clear();
-        return;
-    }
-    nouveau.garder();
+        if (const resultat w = ecrire_un(racine, dossier, p.nom, p.octets, ecrits); !w)
+            return w;
+    return resultat::succes();
 }
 
 } // namespace
@@ -246,29 +230,86 @@ resultat_courrier preparer_courrier(const jeu& j, const journal_lu& journal, con
     res.dossier = dossier_courrier(j.dossier, res.tour);
     res.joueurs = courriers(t.fin, joueurs);
 
-    // One player a task.
-    std::vector<fichiers_joueur> faits(res.joueurs.size());
-    en_parallele(static_cast<int>(res.joueurs.size()), o.fils, [&](int k) {
-        courrier_joueur& c = res.joueurs[size_t(k)];
-        if (c.vehicule != 0 && c.erreur.isEmpty())
-            faits[size_t(k)] = faire_fichiers(t, journal, o, c);
-    });
-
     QByteArray secret;
     if (const resultat r = secret_courrier(j.dossier, secret, true); !r) {
         res.erreurs << r.message;
         return res;
     }
-    std::map<QString, QByteArray> contenus;
-    manifeste m = manifeste_du_journal(journal);
-    for (size_t k = 0; k < res.joueurs.size(); ++k) {
-        if (!res.joueurs[k].erreur.isEmpty())
-            res.erreurs << res.joueurs[k].erreur;
-        else
-            ajouter_message(res.joueurs[k], faits[k], res.tour, o, secret, contenus, m);
+    // Every file in a new folder beside the old one, SHA256SUMS last, then
+    // the new folder in the old one's place at once. Nothing is written,
+    // moved or removed through a link: `racine` is the game folder, from
+    // which every path is walked.
+    const QString racine = j.dossier.isEmpty() ? QDir::currentPath() : j.dossier;
+    dossier_temporaire_sur nouveau(racine, QFileInfo(res.dossier).path(), QStringLiteral(".tour-%1-").arg(res.tour));
+    if (!nouveau.valide()) {
+        res.erreurs << nouveau.erreur();
+        return res;
     }
-    contenus[QFileInfo(fichier_manifeste(res.dossier)).fileName()] = ecrire_manifeste(m);
-    ecrire_dossier(j.dossier.isEmpty() ? QDir::currentPath() : j.dossier, contenus, res);
+
+    // One player a task; each writes his files as they are made.
+    struct fait_joueur {
+        message_manifeste message;
+        std::vector<fichier_ecrit> ecrits;
+        QString echec_ecriture;
+        bool ecrit = false;
+    };
+    std::vector<fait_joueur> faits(res.joueurs.size());
+    en_parallele(static_cast<int>(res.joueurs.size()), o.fils, [&](int k) {
+        courrier_joueur& c = res.joueurs[size_t(k)];
+        if (c.vehicule == 0 || !c.erreur.isEmpty())
+            return;
+        const fichiers_joueur f = faire_fichiers(t, journal, o, c);
+        fait_joueur& r = faits[size_t(k)];
+        if (c.erreur.isEmpty()) {
+            const resultat w = ecrire_message(c, f, res.tour, o, secret, racine, nouveau.chemin(), r.message, r.ecrits);
+            r.ecrit = w.ok;
+            r.echec_ecriture = w.message;
+        }
+    });
+
+    manifeste m = manifeste_du_journal(journal);
+    std::vector<fichier_ecrit> ecrits;
+    QString echec;
+    for (size_t k = 0; k < res.joueurs.size(); ++k) {
+        if (!res.joueurs[k].erreur.isEmpty()) {
+            res.erreurs << res.joueurs[k].erreur;
+            continue;
+        }
+        if (!faits[k].echec_ecriture.isEmpty() && echec.isEmpty())
+            echec = faits[k].echec_ecriture;
+        if (faits[k].ecrit)
+            m.messages.push_back(faits[k].message);
+        ecrits.insert(ecrits.end(), faits[k].ecrits.begin(), faits[k].ecrits.end());
+    }
+    if (echec.isEmpty())
+        echec = ecrire_un(racine, nouveau.chemin(), QFileInfo(fichier_manifeste(res.dossier)).fileName(),
+                          ecrire_manifeste(m), ecrits)
+                    .message;
+    if (!echec.isEmpty()) {
+        res.erreurs << echec;
+        return res;
+    }
+    // The sums in the order of the names, as the folder lists them.
+    std::sort(ecrits.begin(), ecrits.end(), [](const fichier_ecrit& a, const fichier_ecrit& b) { return a.nom < b.nom; });
+    QByteArray sommes;
+    for (const fichier_ecrit& f : ecrits) {
+        res.fichiers << f.nom;
+        sommes += f.somme + "  " + f.nom.toUtf8() + '\n';
+    }
+    const resultat w = ecrire_octets_dans(racine, QDir(nouveau.chemin()).filePath(QStringLiteral("SHA256SUMS")), sommes);
+    if (!w) {
+        res.erreurs << w.message;
+        res.fichiers.clear();
+        return res;
+    }
+    res.fichiers << QStringLiteral("SHA256SUMS");
+    const resultat en_place = remplacer_dossier_sur(racine, nouveau.chemin(), res.dossier);
+    if (!en_place) {
+        res.erreurs << en_place.message;
+        res.fichiers.clear();
+        return res;
+    }
+    nouveau.garder();
     return res;
 }
 

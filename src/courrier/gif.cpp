@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace vorlan {
 
 namespace {
 
 constexpr int taille_palette = 256;
+// One entry is kept for the pixels a frame leaves as they were.
+constexpr size_t couleurs_max = taille_palette - 1;
 
 int ecrire(GifFileType* g, const GifByteType* octets, int n)
 {
@@ -33,7 +36,7 @@ int distance(QRgb a, QRgb b)
 palette_gif::palette_gif(const std::vector<QImage>& echantillons, const std::vector<QRgb>& fixes)
 {
     for (QRgb c : fixes)
-        if (couleurs_.size() < taille_palette && std::find(couleurs_.begin(), couleurs_.end(), c | 0xff000000u) == couleurs_.end())
+        if (couleurs_.size() < couleurs_max && std::find(couleurs_.begin(), couleurs_.end(), c | 0xff000000u) == couleurs_.end())
             couleurs_.push_back(c | 0xff000000u);
 
     std::vector<GifByteType> r, v, b;
@@ -53,14 +56,14 @@ palette_gif::palette_gif(const std::vector<QImage>& echantillons, const std::vec
             }
         }
     }
-    int demande = taille_palette - static_cast<int>(couleurs_.size());
+    int demande = static_cast<int>(couleurs_max - couleurs_.size());
     if (!r.empty() && demande > 0 && r.size() <= UINT_MAX) {
         std::vector<GifByteType> sortie(r.size());
         std::vector<GifColorType> choisies(static_cast<size_t>(taille_palette));
         if (GifQuantizeBuffer(static_cast<unsigned>(r.size()), 1, &demande, r.data(), v.data(), b.data(),
                               sortie.data(), choisies.data())
             == GIF_OK)
-            for (int k = 0; k < demande && couleurs_.size() < taille_palette; ++k)
+            for (int k = 0; k < demande && couleurs_.size() < couleurs_max; ++k)
                 couleurs_.push_back(qRgb(choisies[size_t(k)].Red, choisies[size_t(k)].Green, choisies[size_t(k)].Blue));
     }
     if (couleurs_.empty())
@@ -79,16 +82,75 @@ palette_gif::palette_gif(const std::vector<QImage>& echantillons, const std::vec
         }
         table_[size_t(k)] = static_cast<unsigned char>(meilleur);
     }
+    utiles_ = static_cast<int>(couleurs_.size());
     while (couleurs_.size() < taille_palette)
         couleurs_.push_back(qRgb(0, 0, 0));
 }
+
+// What giflib's LZW coder does with a string of indices, followed closely
+// enough to choose, for each pixel that a frame leaves as it was, the index
+// (its own colour or the transparent one) that lengthens the string being
+// matched: the same table of strings, cleared when it holds 4,096 codes. A
+// wrong guess costs bytes, never pixels.
+class choix_lzw {
+public:
+    explicit choix_lzw(int bits) : premier_libre_((1 << bits) + 2), suite_(size_t(4096) << 8, 0) {}
+
+    // The index written for the next pixel: `propre` when `libre` is false;
+    // otherwise `propre` or `transparent`, whichever continues the string.
+    unsigned char suivant(unsigned char propre, unsigned char transparent, bool libre)
+    {
+        unsigned char choisi = propre;
+        // Transparent unless only his own colour goes on with the string:
+        // runs of it make long strings of their own.
+        if (libre && (courant_ < 0 || suite(transparent) || !suite(propre)))
+            choisi = transparent;
+        avancer(choisi);
+        return choisi;
+    }
+
+private:
+    uint16_t suite(unsigned char c) const { return suite_[(size_t(courant_) << 8) | c]; }
+    void avancer(unsigned char c)
+    {
+        if (courant_ < 0) {
+            courant_ = c;
+            return;
+        }
+        const size_t k = (size_t(courant_) << 8) | c;
+        if (suite_[k]) {
+            courant_ = suite_[k];
+            return;
+        }
+        // giflib clears its table when the next code would be the 4,095th.
+        if (prochain_ >= 4095) {
+            for (size_t u : remplis_)
+                suite_[u] = 0;
+            remplis_.clear();
+            prochain_ = premier_libre_;
+        } else {
+            suite_[k] = static_cast<uint16_t>(prochain_++);
+            remplis_.push_back(k);
+        }
+        courant_ = c;
+    }
+
+    int premier_libre_;
+    int prochain_ = premier_libre_;
+    int courant_ = -1;
+    std::vector<uint16_t> suite_;
+    std::vector<size_t> remplis_;
+};
 
 struct animation_gif::etat {
     QByteArray octets;
     GifFileType* g = nullptr;
     const palette_gif* palette = nullptr;
     int largeur = 0, hauteur = 0;
-    std::vector<unsigned char> avant; // the indices of the frame before
+    int bits = 8;                  // bits an index of the global table takes
+    unsigned char transparent = 0; // an entry no colour maps to
+    std::vector<unsigned char> avant; // what a viewer shows after the frame before
+    std::vector<unsigned char> neuf;  // the frame being added, as indices
     bool premier = true;
     bool echec = false;
 };
@@ -105,12 +167,20 @@ animation_gif::animation_gif(int largeur, int hauteur, const palette_gif& palett
         return;
     }
     EGifSetGifVersion(e_->g, true);
+    // The table as small as the colours and the transparent entry allow:
+    // the LZW codes start one bit shorter for every halving.
+    const int utiles = palette.utiles();
+    e_->transparent = static_cast<unsigned char>(utiles);
+    while (e_->bits > 1 && (1 << (e_->bits - 1)) > utiles)
+        --e_->bits;
     std::vector<GifColorType> couleurs;
-    for (QRgb c : palette.couleurs())
+    for (int k = 0; k < (1 << e_->bits); ++k) {
+        const QRgb c = palette.couleurs()[size_t(k)];
         couleurs.push_back({static_cast<GifByteType>(qRed(c)), static_cast<GifByteType>(qGreen(c)),
                             static_cast<GifByteType>(qBlue(c))});
-    ColorMapObject* carte = GifMakeMapObject(taille_palette, couleurs.data());
-    const bool ok = carte && EGifPutScreenDesc(e_->g, largeur, hauteur, 8, 0, carte) == GIF_OK;
+    }
+    ColorMapObject* carte = GifMakeMapObject(1 << e_->bits, couleurs.data());
+    const bool ok = carte && EGifPutScreenDesc(e_->g, largeur, hauteur, e_->bits, 0, carte) == GIF_OK;
     GifFreeMapObject(carte);
     // Played over and over, as the mail programs expect of an animation.
     static const GifByteType netscape[] = "NETSCAPE2.0";
@@ -129,29 +199,41 @@ animation_gif::~animation_gif()
     }
 }
 
+// Each frame is drawn over the one before (disposal "do not"): only the
+// rectangle where it differs is stored, and inside it a pixel left as it
+// was may take the transparent index, where that makes the LZW strings
+// longer.
 bool animation_gif::ajouter(const QImage& brute, int centiemes)
 {
     etat& e = *e_;
     if (e.echec || brute.width() != e.largeur || brute.height() != e.hauteur)
         return !(e.echec = true);
     const QImage image = brute.convertToFormat(QImage::Format_RGB32);
-    std::vector<unsigned char> indices(e.avant.size());
+    const size_t w_ = size_t(e.largeur);
+    e.neuf.resize(e.avant.size());
     int x0 = e.largeur, y0 = e.hauteur, x1 = -1, y1 = -1;
     for (int y = 0; y < e.hauteur; ++y) {
         const QRgb* ligne = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        unsigned char* d = indices.data() + size_t(y) * size_t(e.largeur);
-        const unsigned char* a = e.avant.data() + size_t(y) * size_t(e.largeur);
+        unsigned char* d = e.neuf.data() + size_t(y) * w_;
+        const unsigned char* a = e.avant.data() + size_t(y) * w_;
+        int gauche = -1, droite = -1;
         for (int x = 0; x < e.largeur; ++x) {
             d[x] = e.palette->indice(ligne[x]);
-            if (d[x] != a[x] || e.premier) {
-                x0 = std::min(x0, x);
-                x1 = std::max(x1, x);
-                y0 = std::min(y0, y);
-                y1 = std::max(y1, y);
+            if (d[x] != a[x]) {
+                if (gauche < 0)
+                    gauche = x;
+                droite = x;
             }
         }
+        if (gauche >= 0 || e.premier) {
+            x0 = std::min(x0, e.premier ? 0 : gauche);
+            x1 = std::max(x1, e.premier ? e.largeur - 1 : droite);
+            y0 = std::min(y0, y);
+            y1 = y;
+        }
     }
-    // A frame equal to the one before still holds its time: one pixel.
+    // A frame equal to the one before still holds its time: one pixel,
+    // transparent.
     if (x1 < 0)
         x0 = x1 = y0 = y1 = 0;
 
@@ -159,15 +241,22 @@ bool animation_gif::ajouter(const QImage& brute, int centiemes)
     gcb.DisposalMode = DISPOSE_DO_NOT;
     gcb.UserInputFlag = false;
     gcb.DelayTime = std::clamp(centiemes, 0, 65535);
-    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    gcb.TransparentColor = e.premier ? NO_TRANSPARENT_COLOR : e.transparent;
     GifByteType extension[4];
     EGifGCBToExtension(&gcb, extension);
     const int w = x1 - x0 + 1, h = y1 - y0 + 1;
     bool ok = EGifPutExtension(e.g, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK
               && EGifPutImageDesc(e.g, x0, y0, w, h, false, nullptr) == GIF_OK;
-    for (int y = y0; ok && y <= y1; ++y)
-        ok = EGifPutLine(e.g, indices.data() + size_t(y) * size_t(e.largeur) + size_t(x0), w) == GIF_OK;
-    e.avant = std::move(indices);
+    choix_lzw lzw(std::max(e.bits, 2));
+    std::vector<unsigned char> ligne(static_cast<size_t>(w));
+    for (int y = y0; ok && y <= y1; ++y) {
+        const unsigned char* d = e.neuf.data() + size_t(y) * w_ + size_t(x0);
+        const unsigned char* a = e.avant.data() + size_t(y) * w_ + size_t(x0);
+        for (int x = 0; x < w; ++x)
+            ligne[size_t(x)] = lzw.suivant(d[x], e.transparent, !e.premier && d[x] == a[x]);
+        ok = EGifPutLine(e.g, ligne.data(), w) == GIF_OK;
+    }
+    std::swap(e.avant, e.neuf);
     e.premier = false;
     e.echec = !ok;
     return ok;

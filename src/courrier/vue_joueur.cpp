@@ -8,8 +8,6 @@
 #include "journal/table_evenements.h"
 
 #include <QFileInfo>
-#include <QBuffer>
-#include <QImageWriter>
 
 #include <algorithm>
 
@@ -25,16 +23,6 @@ std::vector<int> liste_vue(const tour_vu& t, const vue_pilote& v)
         if (g == v.vehicule || std::find(v.vus_fin.begin(), v.vus_fin.end(), g) != v.vus_fin.end())
             liste.push_back(g);
     return liste;
-}
-
-QByteArray png(const QImage& image)
-{
-    QByteArray octets;
-    QBuffer tampon(&octets);
-    tampon.open(QIODevice::WriteOnly);
-    QImageWriter w(&tampon, "PNG");
-    w.setQuality(70);
-    return w.write(image) ? octets : QByteArray();
 }
 
 // The moment whose poses event k left: the last one at or before it.
@@ -138,7 +126,7 @@ QByteArray image_pilote(const tour_vu& t, const vue_pilote& v, const QDate& date
     // The scenery drawn as he knows it, as in his animation.
     jeu vu = t.fin;
     vu.decors = v.decors_fin;
-    return png(image_vue(vu, t.fond, v.vehicule, liste_vue(t, v), ov));
+    return coder_png(image_vue(vu, t.fond, v.vehicule, liste_vue(t, v), ov));
 }
 
 contenu_lettre lettre_pilote(const tour_vu& t, const vue_pilote& v, const journal_lu& journal, const en_tete_lettre& qui,
@@ -160,7 +148,10 @@ contenu_lettre lettre_pilote(const tour_vu& t, const vue_pilote& v, const journa
     ses_evenements(t, v, journal, separateur, l.manoeuvres, l.contacts);
     l.pieces << QStringLiteral("%1.png : ce que voit votre pilote à la fin du tour").arg(qui.nom)
              << QStringLiteral("%1.txt : les véhicules qu'il voit, au format des fichiers de vue").arg(qui.nom)
-             << QStringLiteral("%1.gif : le tour tel que votre pilote l'a vu").arg(qui.nom);
+             << QStringLiteral("%1.gif : le tour tel que votre pilote l'a vu").arg(qui.nom)
+             // Some mail readers show only a GIF's first frame.
+             << QStringLiteral("l'image PNG est la position de fin du tour, le GIF en est le film (si votre "
+                               "logiciel de courrier n'en montre que la première image, ouvrez-le à part)");
     l.arbitre = qui.arbitre;
     return l;
 }

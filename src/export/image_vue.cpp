@@ -19,7 +19,11 @@
 #include <QLocale>
 #include <QPainter>
 
+#include <png.h>
+#include <zlib.h>
+
 #include <algorithm>
+#include <csetjmp>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -209,18 +213,91 @@ QString message(const QString& nom, const QString& pourquoi)
 // and the one file writer gives the French reason.
 QString enregistrer_png(const QImage& image, const QString& dossier, const QString& nom)
 {
-    QByteArray octets;
-    QBuffer tampon(&octets);
-    tampon.open(QIODevice::WriteOnly);
-    // Light compression: twice as fast as the default for files a fifth
-    // larger, a good trade for some thirty pictures written at once.
-    QImageWriter w(&tampon, "PNG");
-    w.setQuality(70);
-    if (!w.write(image))
+    const QByteArray octets = coder_png(image);
+    if (octets.isEmpty())
         return message(nom, QStringLiteral("mémoire insuffisante pour coder l'image"));
     // From the game folder down, no link followed.
     const QString raison = ecrire_sur_dans(dossier, nom, octets);
     return raison.isEmpty() ? QString() : message(nom, raison);
+}
+
+void ajouter_octets(png_structp p, png_bytep octets, png_size_t n)
+{
+    static_cast<QByteArray*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(octets), qsizetype(n));
+}
+
+void rien(png_structp) {}
+
+// `image` (RGB888, or Indexed8 when `indexee`) as PNG bytes; empty when
+// libpng failed.
+QByteArray un_png(const QImage& image, bool indexee, int filtres, int strategie)
+{
+    QByteArray octets;
+    png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = p ? png_create_info_struct(p) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&p, nullptr);
+        return {};
+    }
+    std::vector<png_color> table;
+    if (setjmp(png_jmpbuf(p))) {
+        png_destroy_write_struct(&p, &info);
+        return {};
+    }
+    png_set_write_fn(p, &octets, ajouter_octets, rien);
+    png_set_compression_level(p, 9);
+    png_set_compression_strategy(p, strategie);
+    png_set_filter(p, PNG_FILTER_TYPE_BASE, filtres);
+    png_set_IHDR(p, info, png_uint_32(image.width()), png_uint_32(image.height()), 8,
+                 indexee ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
+    if (indexee) {
+        for (QRgb c : image.colorTable())
+            table.push_back({png_byte(qRed(c)), png_byte(qGreen(c)), png_byte(qBlue(c))});
+        png_set_PLTE(p, info, table.data(), int(table.size()));
+    }
+    png_write_info(p, info);
+    for (int y = 0; y < image.height(); ++y)
+        png_write_row(p, const_cast<png_bytep>(image.constScanLine(y)));
+    png_write_end(p, info);
+    png_destroy_write_struct(&p, &info);
+    return octets;
+}
+
+// The picture in a colour table of its own exact colours, when it has no
+// more than 256 (the board, the title band and the marks mostly do): a
+// byte a pixel instead of three, which zlib then packs far better. A null
+// image when it has more.
+QImage en_couleurs_indexees(const QImage& image)
+{
+    if (image.format() != QImage::Format_RGB32)
+        return {};
+    QList<QRgb> table;
+    QHash<QRgb, int> indices;
+    QImage r(image.size(), QImage::Format_Indexed8);
+    QRgb derniere = 0;
+    int indice_derniere = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* ligne = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* d = r.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = ligne[x] | 0xff000000u;
+            if (c != derniere || indice_derniere < 0) {
+                auto it = indices.constFind(c);
+                if (it == indices.constEnd()) {
+                    if (table.size() == 256)
+                        return {};
+                    it = indices.insert(c, int(table.size()));
+                    table.push_back(c);
+                }
+                derniere = c;
+                indice_derniere = it.value();
+            }
+            d[x] = static_cast<uchar>(indice_derniere);
+        }
+    }
+    r.setColorTable(table);
+    return r;
 }
 
 } // namespace
@@ -267,6 +344,29 @@ double echelle_maximum(const repere& image)
 QString nom_image_vue(const std::string& fichier)
 {
     return QStringLiteral("vl_") + racine_vue(fichier) + QStringLiteral("png");
+}
+
+// The smallest of a few codings, each one pass of libpng at zlib's level 9:
+// no filter or libpng's choice of filter a row, zlib's default strategy or
+// its run-length one; the pixels are the same in each.
+QByteArray coder_png(const QImage& source)
+{
+    QImage image = en_couleurs_indexees(source);
+    const bool indexee = !image.isNull();
+    if (!indexee)
+        image = source.convertToFormat(QImage::Format_RGB888);
+    if (image.isNull())
+        return {};
+    QByteArray meilleur;
+    for (int filtres : {PNG_FILTER_NONE, PNG_ALL_FILTERS})
+        for (int strategie : {Z_DEFAULT_STRATEGY, Z_RLE}) {
+            const QByteArray essai = un_png(image, indexee, filtres, strategie);
+            if (essai.isEmpty())
+                return {};
+            if (meilleur.isEmpty() || essai.size() < meilleur.size())
+                meilleur = essai;
+        }
+    return meilleur;
 }
 
 QString titre_vue(const zepion& observateur, const options_vue& o)

@@ -2,6 +2,7 @@
 
 #include "export/visibles.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QPointF>
 #include <QString>
@@ -48,6 +49,11 @@ void bande_titre(QImage& out, int hauteur, const QString& texte, int points);
 // The title of a view picture: whose view it is, the turn when given, the
 // date.
 QString titre_vue(const zepion& observateur, const options_vue& o);
+
+// A view picture as PNG bytes, as small as Qt's writer makes them with the
+// same pixels: indexed when it has no more than 256 colours, at zlib's
+// strongest level. Empty when the encoder failed.
+QByteArray coder_png(const QImage& image);
 
 // The view picture of vehicle `observateur` (1-based): a title band above
 // the board at o.facteur x o.image's size (`fond` where the board picture
