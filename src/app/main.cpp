@@ -32,6 +32,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlan"));
     QApplication::setApplicationVersion(QStringLiteral(VORLAN_VERSION));
+    // The desktop names the running window after the installed launcher.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VORLAN_ID));
     vorlan::installer_traductions_ou_avertir(app);
     // Every window of the program, the welcome window first, carries its icon.
     QApplication::setWindowIcon(vorlan::icone_vorlan());
