@@ -239,6 +239,11 @@ void partie::installer_lu(const rapport_chargement& rapport, bool proposer_sauve
     }
     for (const QString& m : messages_chargement(rapport))
         emit avertissement(m);
+    partielle_voitures_.clear();
+    partielle_decors_.clear();
+    retenir_lecture(sauvee_lue ? sauvee : rapport.voitures, true);
+    if (rapport.decors_lus)
+        retenir_lecture(rapport.decors, false);
     if (sauvee_lue)
         avertir_lecture(sauvee, true);
     if (!reprise_.isEmpty())
@@ -265,6 +270,25 @@ void partie::avertir_lecture(const lecture_pieces& l, bool vehicules)
 {
     if (!l.complete())
         emit avertissement(message_lecture_pieces(l, vehicules));
+}
+
+void partie::retenir_lecture(const lecture_pieces& l, bool vehicules)
+{
+    QString& quoi = vehicules ? partielle_voitures_ : partielle_decors_;
+    quoi.clear();
+    if (!l.arretee)
+        return;
+    quoi = QStringLiteral("« %1 » n'a été lu que jusqu'à la ligne %2 (%3)")
+               .arg(QFileInfo(l.fichier).fileName())
+               .arg(l.ligne)
+               .arg(compte(l.lues, vehicules ? QStringLiteral("véhicule") : QStringLiteral("décor"),
+                           QStringLiteral("lu")));
+}
+
+void partie::accepter_lecture_partielle()
+{
+    partielle_voitures_.clear();
+    partielle_decors_.clear();
 }
 
 // ---------------------------------------------------------------- play
@@ -586,11 +610,32 @@ resultat partie::sauver(quoi_sauve quoi)
         return resultat{false, {}};
     const bool vehicules = quoi == quoi_sauve::voitures;
     const QString nom = vehicules ? QStringLiteral("cars_cur.txt") : QStringLiteral("decors.txt");
+    QString& partielle = vehicules ? partielle_voitures_ : partielle_decors_;
+    if (!partielle.isEmpty()) {
+        // The save would keep the pieces read only: the lines after the
+        // stop would be lost from the file the next opening reads.
+        const QString perte = QStringLiteral("%1 : « %2 » ne garderait que ces %3, les lignes suivantes seraient "
+                                             "perdues")
+                                  .arg(partielle, nom, vehicules ? QStringLiteral("véhicules") : QStringLiteral("décors"));
+        if (!demander_choix)
+            return resultat::echec(QStringLiteral("Rien n'a été enregistré : %1.").arg(perte));
+        question q;
+        q.texte = perte + QStringLiteral(". Enregistrer quand même ?");
+        q.titre = QStringLiteral("Enregistrer une lecture partielle ?");
+        q.oui = QStringLiteral("&Enregistrer");
+        q.non = QStringLiteral("&Non");
+        q.oui_par_defaut = false;
+        if (!demander_choix(q)) {
+            dire(QStringLiteral("Rien n'a été enregistré dans ") + nom);
+            return resultat{false, {}};
+        }
+    }
     const resultat r = vehicules ? ecrire_voitures(jeu_.chemin(nom), jeu_.voitures, separateur_)
                                  : ecrire_decors(jeu_.chemin(nom), jeu_.decors, separateur_);
     noter(journal_.sauvegarde(quoi, nom, r.ok));
     if (!r)
         return r;
+    partielle.clear();
     retenir_positions(vehicules, !vehicules);
     dire(compte(vehicules ? jeu_.voitures.Count() : jeu_.decors.Count(),
                         vehicules ? QStringLiteral("véhicule") : QStringLiteral("décor"), QStringLiteral("enregistré"))
@@ -633,6 +678,7 @@ resultat partie::charger()
     emit poses_changees({changement::genre::rechargees, genre_piece::voiture, 0});
     retenir_positions(true, false);
     noter(journal_.chargement(QFileInfo(lecture.fichier).fileName(), jeu_.voitures, jeu_.decors));
+    retenir_lecture(lecture, true);
     avertir_lecture(lecture, true);
     montrer_etat();
     return resultat::succes();

@@ -87,6 +87,11 @@ public:
     // line's exports, which change nothing of the game). Every journal line
     // a command would write is then dropped without a word.
     void ecrire_journal(bool ecrire) { ecrire_journal_ = ecrire; }
+    // A piece file read in part may be saved over without a question: the
+    // referee said so beforehand (the command line's --partiel). Otherwise
+    // such a save asks first through `demander_choix`, "Non" by default, and
+    // without it is refused.
+    void accepter_lecture_partielle();
     bool ecrit_journal() const { return ecrire_journal_; }
     // A game already read, with what its reading met, taken as it is (and
     // offered for taking up as ouvrir does).
@@ -213,6 +218,9 @@ private:
     void avertir_lecture(const lecture_pieces& l, bool vehicules);
     resultat pas_historique(void (zepion::*pas)(), geste g);
     resultat sauver(quoi_sauve quoi);
+    // Why a save of the vehicles (or the scenery) would lose lines the
+    // reading did not reach; empty when every line was read.
+    void retenir_lecture(const lecture_pieces& l, bool vehicules);
     resultat choisir(genre_piece genre, int i);
     // The status line, after `tete` when it says something first.
     void montrer_etat(const QString& tete = {});
@@ -236,6 +244,10 @@ private:
     std::vector<double> voitures_retenues_;
     std::vector<double> decors_retenus_;
     QString reprise_;
+    // The piece files read in part, as told to the referee: "« cars.txt »,
+    // arrêtée à la ligne 3, 2 véhicules lus"; empty once saved.
+    QString partielle_voitures_;
+    QString partielle_decors_;
     // The dark pixels of the board picture, found once at the opening.
     masque_sombre masque_;
     bool contacts_actifs_ = true;
