@@ -4,6 +4,7 @@
 #include "files/pieces.h"
 #include "journal/curseur_replay.h"
 #include "journal/demarrage.h"
+#include "journal/journal_ecrivain.h"
 #include "journal/lire_journal.h"
 #include "journal/recuperation.h"
 #include "journal/temoin_piece.h"
@@ -14,6 +15,7 @@
 #include "partie/ligne_etat.h"
 #include "partie/reprise.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -177,6 +179,10 @@ void partie::installer_lu(const rapport_chargement& rapport, bool proposer_sauve
     oublier_contacts();
     if (passe)
         emit passe_montre(false);
+    // Two runs playing one game would each save over the other's moves,
+    // one of them with no journal: the second is shown the game as the
+    // first holds it, and plays nothing.
+    lecture_seule_ = ecrire_journal_ && journal_tenu_ailleurs(jeu_.dossier);
     // One question takes the game up where it stopped: the vehicles saved
     // after the start file last changed, then what the journal recorded
     // past the last save. The journal asks it when it has moves to offer
@@ -188,6 +194,14 @@ void partie::installer_lu(const rapport_chargement& rapport, bool proposer_sauve
     lecture_pieces sauvee;
     bool sauvee_lue = false;
     auto reprendre = [&](const QString& texte) {
+        // Read only: the game where its holder has it, with no question.
+        if (lecture_seule_) {
+            if (offre.sauvegarde.isValid()) {
+                const resultat r = lire_sauvegarde(jeu_, &sauvee);
+                sauvee_lue = r.ok;
+            }
+            return true;
+        }
         question q;
         q.texte = texte;
         q.titre = QStringLiteral("Reprendre la partie");
@@ -216,7 +230,7 @@ void partie::installer_lu(const rapport_chargement& rapport, bool proposer_sauve
             offre.perdues = a.lignes_perdues;
             return offre.question();
         },
-        ecrire_journal_);
+        ecrire_journal_ && !lecture_seule_);
     if (!demande && offre.sauvegarde.isValid() && reprendre(offre.question()) && sauvee_lue)
         // The start was journaled with the start positions: the take-up of
         // the save is a load of it, as "&Load" writes one.
@@ -227,6 +241,12 @@ void partie::installer_lu(const rapport_chargement& rapport, bool proposer_sauve
         offre.sauvegarde = QDateTime();
     if (!offre.vide())
         reprise_ = offre.legende(jeu_.voitures.Count());
+    if (lecture_seule_)
+        emit avertissement(
+            QStringLiteral("Une autre fenêtre de Vorlan est ouverte sur la partie « %1 » : celle-ci la montre en "
+                           "lecture seule, sans déplacement ni enregistrement. Pour jouer ici, fermez l'autre "
+                           "fenêtre puis rouvrez la partie.")
+                .arg(QDir::toNativeSeparators(jeu_.dossier.isEmpty() ? QDir::currentPath() : jeu_.dossier)));
     for (const QString& m : dj.messages + messages)
         emit avertissement(m);
     emit partie_ouverte();
@@ -303,8 +323,13 @@ void partie::noter(const resultat& r)
     emit journal_ecrit();
 }
 
+// Also the one place where a game shown read only refuses a change.
 bool partie::refuse_dans_le_passe()
 {
+    if (lecture_seule_) {
+        emit titre(QStringLiteral("Lecture seule : une autre fenêtre de Vorlan tient cette partie"));
+        return true;
+    }
     if (!passe_)
         return false;
     emit titre(QStringLiteral("Le plateau montre le passé : revenez au présent pour jouer"));
@@ -585,6 +610,8 @@ resultat partie::regler_difficulte(int d)
 
 resultat partie::nouveau_tour()
 {
+    if (lecture_seule_ && refuse_dans_le_passe())
+        return resultat{false, {}};
     noter(journal_.nouveau_tour());
     dire(QStringLiteral("Tour %1").arg(journal_.tour()));
     return resultat::succes();
@@ -763,6 +790,8 @@ void partie::montrer_present()
 
 resultat partie::reprendre_evenement(const journal_lu& lu, int k)
 {
+    if (lecture_seule_ && refuse_dans_le_passe())
+        return resultat{false, {}};
     if (k < 0 || k >= static_cast<int>(lu.evenements.size()))
         return resultat::echec(QStringLiteral("Aucun événement du journal n'est choisi."));
     const evenement& choisi = lu.evenements[static_cast<std::size_t>(k)];

@@ -92,6 +92,11 @@ public:
     // such a save asks first through `demander_choix`, "Non" by default, and
     // without it is refused.
     void accepter_lecture_partielle();
+    // Another run of Vorlan holds this game's journal (a second window on
+    // it): the game is shown, read only. Every command that would change
+    // the game or its files is refused with a caption, as in the past on
+    // show; the opening tells it once.
+    bool lecture_seule() const { return lecture_seule_; }
     bool ecrit_journal() const { return ecrire_journal_; }
     // A game already read, with what its reading met, taken as it is (and
     // offered for taking up as ouvrir does).
@@ -252,6 +257,7 @@ private:
     masque_sombre masque_;
     bool contacts_actifs_ = true;
     bool ecrire_journal_ = true;
+    bool lecture_seule_ = false;
     std::vector<piece_touchee> contacts_;
     std::vector<piece_touchee> contacts_du_geste_;
     int vehicule_contacts_ = 0;

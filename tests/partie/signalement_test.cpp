@@ -72,3 +72,61 @@ TEST(signalement, a_save_after_a_partial_reading_asks_first_no_by_default)
         EXPECT_EQ(posees.size(), avant);
     }
 }
+
+// A second run on a game another holds: told once at opening, shown as the
+// holder has it, and nothing it does reaches the game's files.
+TEST(signalement, a_game_held_by_another_opens_read_only)
+{
+    dossier_partie d;
+    auto premiere = std::make_unique<partie_ouverte>(d);
+    EXPECT_FALSE(premiere->p.lecture_seule());
+    ASSERT_TRUE(premiere->p.jouer(QStringLiteral("mnu_translate"), 0));
+    const QByteArray journal = d.lire("journal.txt");
+    ASSERT_FALSE(journal.isEmpty());
+
+    generateur g(2);
+    partie seconde(g);
+    seconde.regler_separateur(QLatin1Char('.'));
+    int questions = 0;
+    seconde.demander = [&](const QString&, const QString&) { return ++questions, false; };
+    ecoute e(seconde);
+    ASSERT_TRUE(seconde.ouvrir(d.dossier(), QStringLiteral("cars.txt"), QStringLiteral("decors.txt")));
+    EXPECT_TRUE(seconde.lecture_seule());
+    EXPECT_EQ(questions, 0);
+    ASSERT_EQ(e.avertissements.size(), 1) << e.avertissements.join('\n').toStdString();
+    EXPECT_TRUE(e.avertissements[0].startsWith(QStringLiteral("Une autre fenêtre de Vorlan est ouverte sur la partie")))
+        << e.avertissements[0].toStdString();
+    EXPECT_TRUE(e.avertissements[0].contains(QStringLiteral("lecture seule")));
+    // Shown where the holder has it: the move taken up from its journal.
+    ASSERT_NE(premiere->voiture(1).Posy(), 16);
+    EXPECT_NEAR(seconde.le_jeu().voitures.Item(1).Posy(), premiere->voiture(1).Posy(), 1e-9);
+
+    const std::vector<double> avant = toutes_poses(seconde.le_jeu());
+    const QString refus = QStringLiteral("Lecture seule : une autre fenêtre de Vorlan tient cette partie");
+    const std::function<resultat()> commandes[] = {
+        [&] { return seconde.jouer(QStringLiteral("mnu_translate"), 0); },
+        [&] { return seconde.pas_geste(genre_piece::voiture, false, 20, 20, true); },
+        [&] { return seconde.annuler(); },
+        [&] { return seconde.sauver_voitures(); },
+        [&] { return seconde.sauver_decors(); },
+        [&] { return seconde.charger(); },
+        [&] { return seconde.nouveau_tour(); },
+    };
+    for (const auto& c : commandes) {
+        e.titres.clear();
+        const resultat r = c();
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(e.titres, QStringList{refus});
+    }
+    EXPECT_EQ(toutes_poses(seconde.le_jeu()), avant);
+    EXPECT_FALSE(QFileInfo::exists(d.chemin("cars_cur.txt")));
+    seconde.fermer();
+    EXPECT_EQ(d.lire("journal.txt"), journal);
+    EXPECT_EQ(e.avertissements.size(), 1);
+
+    // Once the holder is gone, the game plays again.
+    premiere->p.fermer();
+    premiere.reset();
+    partie_ouverte troisieme(d);
+    EXPECT_FALSE(troisieme.p.lecture_seule());
+}
