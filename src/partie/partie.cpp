@@ -557,11 +557,12 @@ resultat partie::pas_geste(genre_piece genre, bool pivoter, double X, double Y, 
     if (voiture) {
         if (debut)
             contacts_du_geste_.clear();
-        const QString avant = legende_contacts();
         chercher_contacts(i, depart, note, &contacts_du_geste_);
-        // The drag's caption says a contact as it comes and as it goes.
-        if (legende_contacts() != avant)
-            montrer_etat();
+        // The caption follows every step, so that the last one of a drag
+        // leaves its own pose in the title (the tool's line, shown before
+        // the step, is a step behind); it says a contact as it comes and as
+        // it goes.
+        montrer_etat();
     }
     emit poses_changees({changement::genre::geste, genre, i});
     return resultat::succes();

@@ -2,6 +2,8 @@
 // piece file read in part asks first, "Non" by default.
 #include "aide_partie.h"
 
+#include "partie/ligne_etat.h"
+
 using namespace vorlan;
 using namespace vorlan::test;
 
@@ -129,4 +131,31 @@ TEST(signalement, a_game_held_by_another_opens_read_only)
     premiere.reset();
     partie_ouverte troisieme(d);
     EXPECT_FALSE(troisieme.p.lecture_seule());
+}
+
+// The caption follows a drag to its end: after the last step it is the
+// status line of the pose that step left, not of the one before.
+TEST(signalement, the_caption_follows_a_drag_to_its_last_step)
+{
+    dossier_partie d;
+    partie_ouverte o(d);
+    ecoute e(o.p);
+    ASSERT_TRUE(o.p.choisir_voiture(1));
+    const std::pair<double, double> pas[] = {{12, 16}, {15, 18}, {19, 21}};
+    bool premier = true;
+    for (const auto& [x, y] : pas) {
+        o.p.pointeur(x, y);
+        e.legendes.clear();
+        ASSERT_TRUE(o.p.pas_geste(genre_piece::voiture, false, x, y, premier));
+        premier = false;
+        ASSERT_FALSE(e.legendes.isEmpty());
+        EXPECT_EQ(e.legendes.back(), ligne_etat(o.j(), x, y, QLatin1Char('.')));
+    }
+    // The pose the last step left is the one the caption names.
+    const QString fin = e.legendes.back();
+    EXPECT_EQ(fin, ligne_etat(o.j(), 19, 21, QLatin1Char('.')));
+    const zepion& v = o.voiture(1);
+    EXPECT_NE(v.Posx(), 10);
+    o.p.pointeur(v.Posx(), v.Posy());
+    EXPECT_EQ(o.p.etat(), ligne_etat(o.j(), v.Posx(), v.Posy(), QLatin1Char('.')));
 }
