@@ -76,7 +76,7 @@ QString message_lecture_pieces(const lecture_pieces& l, bool vehicules)
         break;
     case lecture_pieces::limite::aucune:
         if (l.trop_peu > 0)
-            quoi = QStringLiteral("la ligne n'a que %1 champ%2, un véhicule en demande 7")
+            quoi = QStringLiteral("la ligne n'a que %1 champ%2, un véhicule en demande au moins 6")
                        .arg(l.trop_peu)
                        .arg(l.trop_peu > 1 ? QStringLiteral("s") : QString());
         else
@@ -99,10 +99,11 @@ QString message_lecture_pieces(const lecture_pieces& l, bool vehicules)
         .arg(quoi, lues, suite);
 }
 
-// Vehicle lines: fields 8 to 15 fall back to "0" on every line. A line of
-// fewer than seven fields cannot be used: taking the previous line's texts
-// for what it lacks would make a second vehicle of the same name, whose view
-// file overwrites the first's. The first line that cannot be used ends the
+// Vehicle lines: fields 8 to 15 fall back to "0" on every line, and a line
+// of six fields has no picture. A line without its name (fewer than six
+// fields) cannot be used: taking the previous line's texts for what it lacks
+// would make a second vehicle of the same name, whose view file overwrites
+// the first's. The first line that cannot be used ends the
 // reading; the vehicles read before it stay, and the line is reported to the
 // caller.
 lecture_pieces lire_voitures_octets(const QByteArray& octets, voitures& dest)
@@ -130,12 +131,14 @@ lecture_pieces lire_voitures_octets(const QByteArray& octets, voitures& dest)
             break;
         }
         const int ici = static_cast<int>(std::count(ligne.begin(), ligne.end(), ';')) + 1;
-        if (ici < 7 && !ligne.empty()) {
+        if (ici < 6 && !ligne.empty()) {
             lecture.ligne = lignes.numero();
             lecture.trop_peu = ici;
             lecture.arretee = true;
             break;
         }
+        if (ici == 6)
+            champs[6].clear(); // not the picture of the line before
         std::array<double, 15> v{};
         int faute = -1;
         for (int k : numeriques) {
