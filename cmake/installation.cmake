@@ -2,9 +2,9 @@
 # it. Included from the top-level CMakeLists once the targets exist.
 include(GNUInstallDirs)
 
-# The desktop id names the launcher and the AppStream metadata alike. The
-# .example domain is reserved, so it can be nobody else's.
-set(VORLAN_ID "example.vorlan.vorlan")
+# One application id, reverse-DNS, names the launcher, the AppStream
+# metadata, the icon and the running program (its desktop file name).
+set(VORLAN_ID "fr.vorlan.Vorlan")
 set(vorlan_data ${PROJECT_SOURCE_DIR}/data)
 set(vorlan_generated ${PROJECT_BINARY_DIR}/data)
 
@@ -21,6 +21,9 @@ if(TARGET vorlan_app)
     VORLAN_DOSSIER_CONSTRUCTION="${PROJECT_BINARY_DIR}"
     VORLAN_DEMO_SOURCE="${PROJECT_SOURCE_DIR}/examples/demo"
     VORLAN_DOCS_SOURCE="${PROJECT_SOURCE_DIR}/docs")
+endif()
+if(TARGET vorlan)
+  target_compile_definitions(vorlan PRIVATE VORLAN_ID="${VORLAN_ID}")
 endif()
 
 # The releases, newest first, for the Debian changelog and the AppStream
@@ -75,6 +78,7 @@ string(STRIP "${VORLAN_RELEASES}" VORLAN_RELEASES)
 list(GET vorlan_publiees 0 vorlan_courante)
 set(VORLAN_DATE ${vorlan_publication_${vorlan_courante}_jour})
 
+configure_file(${vorlan_data}/vorlan.desktop.in ${vorlan_generated}/${VORLAN_ID}.desktop @ONLY)
 configure_file(${vorlan_data}/vorlan.metainfo.xml.in ${vorlan_generated}/${VORLAN_ID}.metainfo.xml @ONLY)
 configure_file(${vorlan_data}/vorlan.6.in ${vorlan_generated}/vorlan.6 @ONLY)
 
@@ -96,9 +100,9 @@ endif()
 # Why the package's remaining lintian tags are kept: see the file itself.
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/vorlan.lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vorlan COMPONENT paquet EXCLUDE_FROM_ALL)
-install(FILES ${vorlan_data}/vorlan.desktop
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications RENAME ${VORLAN_ID}.desktop)
-install(FILES ${vorlan_data}/vorlan.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${vorlan_generated}/${VORLAN_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${vorlan_data}/vorlan.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${VORLAN_ID}.svg)
 install(FILES ${vorlan_generated}/${VORLAN_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${vorlan_generated}/vorlan.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 # The demo game as shipped: not the files a run of it may have left in the
@@ -118,7 +122,7 @@ if(BUILD_TESTING)
   find_program(VORLAN_APPSTREAMCLI appstreamcli)
   find_program(VORLAN_MAN man)
   if(VORLAN_DESKTOP_FILE_VALIDATE)
-    add_test(NAME donnees_lanceur COMMAND ${VORLAN_DESKTOP_FILE_VALIDATE} ${vorlan_data}/vorlan.desktop)
+    add_test(NAME donnees_lanceur COMMAND ${VORLAN_DESKTOP_FILE_VALIDATE} ${vorlan_generated}/${VORLAN_ID}.desktop)
   endif()
   if(VORLAN_APPSTREAMCLI)
     add_test(NAME donnees_metainfo
@@ -143,7 +147,13 @@ Vorlan aide l'arbitre d'une partie par correspondance de combat de\n\
 véhicules sur plateau : il affiche le plateau et ses pièces, déplace les\n\
 véhicules selon les manœuvres du jeu, mesure les distances, trace les\n\
 lignes de tir, lance les dés, enregistre les positions et écrit ce que\n\
-voit chaque véhicule. Une partie de démonstration est fournie.")
+voit chaque véhicule.\n\
+.\n\
+Il vérifie puis joue par phases les ordres des pilotes, trouve les\n\
+contacts entre véhicules et décors en chemin comme à l'arrivée, et\n\
+prépare puis envoie le courrier du tour de chaque joueur : lettre, image\n\
+de ce que voit son pilote et animation. Une partie de démonstration et un\n\
+guide de l'arbitre en français sont fournis.")
 set(CPACK_PACKAGE_CONTACT "Vorlan maintainers <maintainers@users.noreply.c-seed-7ec339c0.example>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 

@@ -114,10 +114,11 @@ QString texte_aide()
         "                 (1 par défaut, jusqu'à 20 ; 2.5 ou 2,5) ; une image de vue\n"
         "                 a au plus %1 millions de pixels, ce qui borne F selon\n"
         "                 le plateau (le message d'erreur donne la plus grande)\n"
-        "  --partiel      avec --vues ou --image : quand la lecture d'un fichier de\n"
-        "                 pièces s'arrête avant la fin, écrit quand même les fichiers\n"
-        "                 des pièces lues (sans --partiel, rien n'est écrit et le code\n"
-        "                 de sortie est 1)\n"
+        "  --partiel      avec --vues, --image ou --ordres : quand la lecture d'un\n"
+        "                 fichier de pièces s'arrête avant la fin, écrit quand même\n"
+        "                 les fichiers des pièces lues, et --ordres enregistre les\n"
+        "                 véhicules lus dans cars_cur.txt (sans --partiel, rien\n"
+        "                 n'est écrit et le code de sortie est 1)\n"
         "  --depart       avec --vues, --image, --ordres ou --courrier : les positions\n"
         "                 de départ ; sans elle, celles que la fenêtre propose de\n"
         "                 reprendre : « cars_cur.txt » s'il a été enregistré après\n"
@@ -227,8 +228,9 @@ options analyser_ligne(const QStringList& arguments)
             return erreur(QStringLiteral("--echelle donne la taille des images de vue : elle ne sert qu'avec --vues"));
     }
 
-    if (o.partiel && !o.vues && !o.image)
-        return erreur(QStringLiteral("--partiel dit ce que --vues et --image écrivent : il ne sert qu'avec elles"));
+    if (o.partiel && !o.vues && !o.image && !p.isSet(ordres))
+        return erreur(QStringLiteral("--partiel dit ce que --vues, --image et --ordres écrivent : il ne sert "
+                                     "qu'avec elles"));
     if (p.isSet(ordres)) {
         o.ordres = p.value(ordres);
         if (o.ordres.isEmpty())

@@ -110,7 +110,7 @@ bilan executer_lot(const options& o)
     ouverture.fichier_decors = o.fichier_decors;
     ouverture.depart = o.depart;
     ouverture.voitures_nommees = o.voitures_nommees;
-    ouverture.partiel = o.partiel || !o.ordres.isEmpty();
+    ouverture.partiel = o.partiel;
     ouverture.ecrire_journal = change;
     if (!ajouter(tout, ouvrir_en_lot(p, ouverture)))
         return tout;

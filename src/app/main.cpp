@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QStringList>
@@ -32,6 +33,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlan"));
     QApplication::setApplicationVersion(QStringLiteral(VORLAN_VERSION));
+    // The desktop names the running window after the installed launcher.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VORLAN_ID));
     vorlan::installer_traductions_ou_avertir(app);
     // Every window of the program, the welcome window first, carries its icon.
     QApplication::setWindowIcon(vorlan::icone_vorlan());
@@ -71,6 +74,11 @@ int main(int argc, char** argv)
         };
         vorlan::accueil bienvenue(ici, verifier, recents);
         bienvenue.proposer_demo(vorlan::preparer_demo);
+        // A lone name that is neither a folder nor a file is a game folder
+        // typed wrong, more likely than a vehicle file.
+        if (o.voitures_nommees && o.fichier_decors == QStringLiteral("decors.txt")
+            && !QFileInfo::exists(o.fichier_voitures))
+            bienvenue.dire_introuvable(o.fichier_voitures);
         if (bienvenue.exec() != QDialog::Accepted)
             return 1;
         window.ouvrir(std::move(lu), rapport);

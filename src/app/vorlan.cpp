@@ -247,8 +247,13 @@ void Vorlan::installer_vue()
     }
     plateau_.forget_pictures();
     // Map at its start size already, so that the pictures rendered now are
-    // those the first rebuild needs (its renders then find them done).
-    plateau_.mise_en_place(width());
+    // those the first rebuild needs (its renders then find them done). x1
+    // is the board as wide as the window was at the first game opened: a
+    // game opened later in a window since made wider keeps the same x1,
+    // which the corner and the zoom menu name.
+    if (largeur_x1_ <= 0)
+        largeur_x1_ = width();
+    plateau_.mise_en_place(largeur_x1_);
     installer_pieces();
 
     // Names and shots start hidden.

@@ -193,6 +193,7 @@ private:
     QLabel* coin_ = nullptr;
     QActionGroup* groupe_zoom_ = nullptr;
     bool zoom_ajuste_ = false;   // the zoom came from "Ajuster à la fenêtre"
+    int largeur_x1_ = 0;         // the window's width that x1 fills, fixed at the first game
     bool partie_montree_ = false; // a game was on show before this one
     QString fichier_place_;
     bool retenir_place_ = false;

@@ -182,6 +182,15 @@ void accueil::ouvrir_recent(QListWidgetItem* item)
         choisir_depuis(d);
 }
 
+void accueil::dire_introuvable(const QString& tape)
+{
+    lblTitre->setText(QStringLiteral("Partie introuvable"));
+    lblMessage->setText(QStringLiteral("«\u00a0%1\u00a0» n'existe pas\u00a0: ce n'est ni un dossier ni un fichier "
+                                       "(cherché depuis «\u00a0%2\u00a0»).\nOuvrez le dossier d'une partie pour "
+                                       "commencer.")
+                            .arg(tape, QDir::toNativeSeparators(QDir::currentPath())));
+}
+
 bool accueil::essayer(const QString& dossier)
 {
     const QString raison = verifier_(dossier);

@@ -35,6 +35,11 @@ public:
     // fresh demo copy, or fails with the French reason.
     void proposer_demo(std::function<resultat_de<QString>()> preparer);
 
+    // The name typed on the command line names nothing (a folder typed
+    // wrong, taken for a vehicle file): the window says so, naming it as
+    // typed, instead of blaming the working folder.
+    void dire_introuvable(const QString& tape);
+
     // The folder chooser: the folder picked from `depart`, empty when
     // cancelled. Tests replace it.
     std::function<QString(const QString& depart)> choisir;

@@ -93,7 +93,11 @@ QString message_lecture_pieces(const lecture_pieces& l, bool vehicules)
     case lecture_pieces::limite::aucune:
         // A vehicle's field 6, its name, is never a number: it stops the
         // reading only for a control character.
-        if (l.champ == 31)
+        if (l.trop_peu > 0)
+            quoi = QStringLiteral("la ligne n'a que %1 champ%2, un véhicule en demande au moins 6")
+                       .arg(l.trop_peu)
+                       .arg(l.trop_peu > 1 ? QStringLiteral("s") : QString());
+        else if (l.champ == 31)
             quoi = QStringLiteral("la ligne a plus de 30 champs");
         else if (vehicules && l.champ == 6)
             quoi = QStringLiteral("le nom du véhicule (champ 6) contient un caractère de contrôle ou un saut de ligne");
@@ -116,10 +120,13 @@ QString message_lecture_pieces(const lecture_pieces& l, bool vehicules)
         .arg(quoi, lues, suite);
 }
 
-// Vehicle lines: fields 8 to 15 fall back to "0" on every line, the others
-// keep the previous line's text when a short line does not reach them. The
-// first line that cannot be used ends the reading; the vehicles read before
-// it stay, and the line is reported to the caller.
+// Vehicle lines: fields 8 to 15 fall back to "0" on every line, and a line
+// of six fields has no picture. A line without its name (fewer than six
+// fields) cannot be used: taking the previous line's texts for what it lacks
+// would make a second vehicle of the same name, whose view file overwrites
+// the first's. The first line that cannot be used ends the
+// reading; the vehicles read before it stay, and the line is reported to the
+// caller.
 lecture_pieces lire_voitures_octets(const QByteArray& octets, voitures& dest)
 {
     dest.clean_collection();
@@ -129,9 +136,6 @@ lecture_pieces lire_voitures_octets(const QByteArray& octets, voitures& dest)
     std::string ligne;
     // Fields converted, in this order: 1 to 5 then 8 to 15.
     static constexpr std::array<int, 13> numeriques = {0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14};
-    // Fields 1 to 5 of the last vehicle, its heading normalised: a field a
-    // short line does not reach keeps the text that gave these values.
-    std::array<double, 5> precedents{};
     for (;;) {
         for (int k = 7; k < 15; ++k)
             champs[k].assign(1, '0');
@@ -147,14 +151,18 @@ lecture_pieces lire_voitures_octets(const QByteArray& octets, voitures& dest)
             lecture.arretee = true;
             break;
         }
+        const int ici = static_cast<int>(std::count(ligne.begin(), ligne.end(), ';')) + 1;
+        if (ici < 6 && !ligne.empty()) {
+            lecture.ligne = lignes.numero();
+            lecture.trop_peu = ici;
+            lecture.arretee = true;
+            break;
+        }
+        if (ici == 6)
+            champs[6].clear(); // not the picture of the line before
         std::array<double, 15> v{};
         int faute = -1;
-        const int ici = static_cast<int>(std::count(ligne.begin(), ligne.end(), ';')) + 1;
         for (int k : numeriques) {
-            if (k < 5 && k >= ici && lecture.lues > 0) {
-                v[k] = precedents[static_cast<std::size_t>(k)];
-                continue;
-            }
             const std::optional<double> x = essayer_nombre(champs[k]);
             if (!x) {
                 faute = k;
@@ -174,12 +182,9 @@ lecture_pieces lire_voitures_octets(const QByteArray& octets, voitures& dest)
             break;
         }
         // The file holds the skids from the fourth down to the first.
-        const zepion& z = dest.Add({.Posx = v[0], .Posy = v[1], .Angle = v[2], .w = v[3], .h = v[4],
+        dest.Add({.Posx = v[0], .Posy = v[1], .Angle = v[2], .w = v[3], .h = v[4],
                                     .Notes = champs[5], .fichier = champs[6],
                                     .glissade1 = v[10], .glissade2 = v[9], .glissade3 = v[8], .glissade4 = v[7]});
-        // Normalised once: the same heading again without bringing a huge
-        // one into range on every short line.
-        precedents = {v[0], v[1], z.Angle(), v[3], v[4]};
         ++lecture.lues;
     }
     return lecture;

@@ -24,6 +24,7 @@ struct lecture_pieces {
     int lues = 0;      // pieces read
     int ligne = 0;     // 1-based line at fault; 0 when every line was used
     int champ = 0;     // 1-based field at fault; 31 for a line of too many fields
+    int trop_peu = 0;  // the fields of a vehicle line that has fewer than six
     QString texte;     // the field's text (cut when long)
     limite borne = limite::aucune; // the line at fault is past a bound
     bool arretee = false; // the lines after `ligne` were not read

@@ -117,8 +117,10 @@ namespace {
 
 // One message for every picture that cannot be read, each file once with
 // the pieces that show it. A picture outside the game folder is told with
-// the lines of the piece files that name it. `voitures`, `decors`: the
-// piece files read, whose line k holds piece k.
+// the lines of the piece files that name it; a vehicle's picture that is
+// absent too, since the vehicle then shows nothing of itself on the board
+// (a scenery picture left out stays an outline, as it always was).
+// `voitures`, `decors`: the piece files read, whose line k holds piece k.
 QString verifier_images(const jeu& j, const QString& voitures, const QString& decors)
 {
     struct fichier_image {
@@ -130,7 +132,7 @@ QString verifier_images(const jeu& j, const QString& voitures, const QString& de
     };
     std::vector<fichier_image> fichiers;
     QHash<QString, std::size_t> indices;
-    auto voir = [&](const collection& c, const QString& fichier_pieces) {
+    auto voir = [&](const collection& c, const QString& fichier_pieces, bool absente_dite) {
         int ligne = 0;
         for (const zepion& z : c) {
             ++ligne;
@@ -141,8 +143,10 @@ QString verifier_images(const jeu& j, const QString& voitures, const QString& de
             if (it == indices.end()) {
                 it = indices.insert(nom, fichiers.size());
                 const QString hors = raison_image_hors(j.dossier, nom);
-                fichiers.push_back({nom, {}, hors.isEmpty() ? raison_image_piece(j.chemin(nom)) : hors,
-                                    !hors.isEmpty(), {}});
+                QString raison = hors.isEmpty() ? raison_image_piece(j.chemin(nom)) : hors;
+                if (raison.isEmpty() && absente_dite && !QFileInfo::exists(j.chemin(nom)))
+                    raison = raison_image(QImageReader::FileNotFoundError);
+                fichiers.push_back({nom, {}, raison, !hors.isEmpty(), {}});
             }
             fichier_image& f = fichiers[it.value()];
             if (!f.raison.isEmpty())
@@ -151,8 +155,8 @@ QString verifier_images(const jeu& j, const QString& voitures, const QString& de
                 f.lignes << QStringLiteral("%1, ligne %2").arg(fichier_pieces).arg(ligne);
         }
     };
-    voir(j.voitures, voitures);
-    voir(j.decors, decors);
+    voir(j.voitures, voitures, true);
+    voir(j.decors, decors, false);
     for (fichier_image& f : fichiers)
         if (f.hors)
             f.raison += QStringLiteral(" (%1)").arg(f.lignes.join(QStringLiteral(" ; ")));

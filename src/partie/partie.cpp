@@ -4,6 +4,7 @@
 #include "files/pieces.h"
 #include "journal/curseur_replay.h"
 #include "journal/demarrage.h"
+#include "journal/journal_ecrivain.h"
 #include "journal/lire_journal.h"
 #include "journal/recuperation.h"
 #include "journal/temoin_piece.h"
@@ -14,6 +15,7 @@
 #include "partie/ligne_etat.h"
 #include "partie/reprise.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -177,6 +179,10 @@ void partie::installer_lu(const rapport_chargement& rapport, bool proposer_sauve
     oublier_contacts();
     if (passe)
         emit passe_montre(false);
+    // Two runs playing one game would each save over the other's moves,
+    // one of them with no journal: the second is shown the game as the
+    // first holds it, and plays nothing.
+    lecture_seule_ = ecrire_journal_ && journal_tenu_ailleurs(jeu_.dossier);
     // One question takes the game up where it stopped: the vehicles saved
     // after the start file last changed, then what the journal recorded
     // past the last save. The journal asks it when it has moves to offer
@@ -188,6 +194,14 @@ void partie::installer_lu(const rapport_chargement& rapport, bool proposer_sauve
     lecture_pieces sauvee;
     bool sauvee_lue = false;
     auto reprendre = [&](const QString& texte) {
+        // Read only: the game where its holder has it, with no question.
+        if (lecture_seule_) {
+            if (offre.sauvegarde.isValid()) {
+                const resultat r = lire_sauvegarde(jeu_, &sauvee);
+                sauvee_lue = r.ok;
+            }
+            return true;
+        }
         question q;
         q.texte = texte;
         q.titre = QStringLiteral("Reprendre la partie");
@@ -216,7 +230,7 @@ void partie::installer_lu(const rapport_chargement& rapport, bool proposer_sauve
             offre.perdues = a.lignes_perdues;
             return offre.question();
         },
-        ecrire_journal_);
+        ecrire_journal_ && !lecture_seule_);
     if (!demande && offre.sauvegarde.isValid() && reprendre(offre.question()) && sauvee_lue)
         // The start was journaled with the start positions: the take-up of
         // the save is a load of it, as "&Load" writes one.
@@ -227,6 +241,12 @@ void partie::installer_lu(const rapport_chargement& rapport, bool proposer_sauve
         offre.sauvegarde = QDateTime();
     if (!offre.vide())
         reprise_ = offre.legende(jeu_.voitures.Count());
+    if (lecture_seule_)
+        emit avertissement(
+            QStringLiteral("Une autre fenêtre de Vorlan est ouverte sur la partie « %1 » : celle-ci la montre en "
+                           "lecture seule, sans déplacement ni enregistrement. Pour jouer ici, fermez l'autre "
+                           "fenêtre puis rouvrez la partie.")
+                .arg(QDir::toNativeSeparators(jeu_.dossier.isEmpty() ? QDir::currentPath() : jeu_.dossier)));
     for (const QString& m : dj.messages + messages)
         emit avertissement(m);
     emit partie_ouverte();
@@ -239,6 +259,11 @@ void partie::installer_lu(const rapport_chargement& rapport, bool proposer_sauve
     }
     for (const QString& m : messages_chargement(rapport))
         emit avertissement(m);
+    partielle_voitures_.clear();
+    partielle_decors_.clear();
+    retenir_lecture(sauvee_lue ? sauvee : rapport.voitures, true);
+    if (rapport.decors_lus)
+        retenir_lecture(rapport.decors, false);
     if (sauvee_lue)
         avertir_lecture(sauvee, true);
     if (!reprise_.isEmpty())
@@ -267,6 +292,25 @@ void partie::avertir_lecture(const lecture_pieces& l, bool vehicules)
         emit avertissement(message_lecture_pieces(l, vehicules));
 }
 
+void partie::retenir_lecture(const lecture_pieces& l, bool vehicules)
+{
+    QString& quoi = vehicules ? partielle_voitures_ : partielle_decors_;
+    quoi.clear();
+    if (!l.arretee)
+        return;
+    quoi = QStringLiteral("« %1 » n'a été lu que jusqu'à la ligne %2 (%3)")
+               .arg(QFileInfo(l.fichier).fileName())
+               .arg(l.ligne)
+               .arg(compte(l.lues, vehicules ? QStringLiteral("véhicule") : QStringLiteral("décor"),
+                           QStringLiteral("lu")));
+}
+
+void partie::accepter_lecture_partielle()
+{
+    partielle_voitures_.clear();
+    partielle_decors_.clear();
+}
+
 // ---------------------------------------------------------------- play
 
 // A journal failure is told once, at the first one; play goes on.
@@ -279,8 +323,13 @@ void partie::noter(const resultat& r)
     emit journal_ecrit();
 }
 
+// Also the one place where a game shown read only refuses a change.
 bool partie::refuse_dans_le_passe()
 {
+    if (lecture_seule_) {
+        emit titre(QStringLiteral("Lecture seule : une autre fenêtre de Vorlan tient cette partie"));
+        return true;
+    }
     if (!passe_)
         return false;
     emit titre(QStringLiteral("Le plateau montre le passé : revenez au présent pour jouer"));
@@ -508,11 +557,12 @@ resultat partie::pas_geste(genre_piece genre, bool pivoter, double X, double Y, 
     if (voiture) {
         if (debut)
             contacts_du_geste_.clear();
-        const QString avant = legende_contacts();
         chercher_contacts(i, depart, note, &contacts_du_geste_);
-        // The drag's caption says a contact as it comes and as it goes.
-        if (legende_contacts() != avant)
-            montrer_etat();
+        // The caption follows every step, so that the last one of a drag
+        // leaves its own pose in the title (the tool's line, shown before
+        // the step, is a step behind); it says a contact as it comes and as
+        // it goes.
+        montrer_etat();
     }
     emit poses_changees({changement::genre::geste, genre, i});
     return resultat::succes();
@@ -561,6 +611,8 @@ resultat partie::regler_difficulte(int d)
 
 resultat partie::nouveau_tour()
 {
+    if (lecture_seule_ && refuse_dans_le_passe())
+        return resultat{false, {}};
     noter(journal_.nouveau_tour());
     dire(QStringLiteral("Tour %1").arg(journal_.tour()));
     return resultat::succes();
@@ -586,11 +638,32 @@ resultat partie::sauver(quoi_sauve quoi)
         return resultat{false, {}};
     const bool vehicules = quoi == quoi_sauve::voitures;
     const QString nom = vehicules ? QStringLiteral("cars_cur.txt") : QStringLiteral("decors.txt");
+    QString& partielle = vehicules ? partielle_voitures_ : partielle_decors_;
+    if (!partielle.isEmpty()) {
+        // The save would keep the pieces read only: the lines after the
+        // stop would be lost from the file the next opening reads.
+        const QString perte = QStringLiteral("%1 : « %2 » ne garderait que ces %3, les lignes suivantes seraient "
+                                             "perdues")
+                                  .arg(partielle, nom, vehicules ? QStringLiteral("véhicules") : QStringLiteral("décors"));
+        if (!demander_choix)
+            return resultat::echec(QStringLiteral("Rien n'a été enregistré : %1.").arg(perte));
+        question q;
+        q.texte = perte + QStringLiteral(". Enregistrer quand même ?");
+        q.titre = QStringLiteral("Enregistrer une lecture partielle ?");
+        q.oui = QStringLiteral("&Enregistrer");
+        q.non = QStringLiteral("&Non");
+        q.oui_par_defaut = false;
+        if (!demander_choix(q)) {
+            dire(QStringLiteral("Rien n'a été enregistré dans ") + nom);
+            return resultat{false, {}};
+        }
+    }
     const resultat r = vehicules ? ecrire_voitures(jeu_.chemin(nom), jeu_.voitures, separateur_)
                                  : ecrire_decors(jeu_.chemin(nom), jeu_.decors, separateur_);
     noter(journal_.sauvegarde(quoi, nom, r.ok));
     if (!r)
         return r;
+    partielle.clear();
     retenir_positions(vehicules, !vehicules);
     dire(compte(vehicules ? jeu_.voitures.Count() : jeu_.decors.Count(),
                         vehicules ? QStringLiteral("véhicule") : QStringLiteral("décor"), QStringLiteral("enregistré"))
@@ -633,6 +706,7 @@ resultat partie::charger()
     emit poses_changees({changement::genre::rechargees, genre_piece::voiture, 0});
     retenir_positions(true, false);
     noter(journal_.chargement(QFileInfo(lecture.fichier).fileName(), jeu_.voitures, jeu_.decors));
+    retenir_lecture(lecture, true);
     avertir_lecture(lecture, true);
     montrer_etat();
     return resultat::succes();
@@ -717,6 +791,8 @@ void partie::montrer_present()
 
 resultat partie::reprendre_evenement(const journal_lu& lu, int k)
 {
+    if (lecture_seule_ && refuse_dans_le_passe())
+        return resultat{false, {}};
     if (k < 0 || k >= static_cast<int>(lu.evenements.size()))
         return resultat::echec(QStringLiteral("Aucun événement du journal n'est choisi."));
     const evenement& choisi = lu.evenements[static_cast<std::size_t>(k)];

@@ -87,6 +87,16 @@ public:
     // line's exports, which change nothing of the game). Every journal line
     // a command would write is then dropped without a word.
     void ecrire_journal(bool ecrire) { ecrire_journal_ = ecrire; }
+    // A piece file read in part may be saved over without a question: the
+    // referee said so beforehand (the command line's --partiel). Otherwise
+    // such a save asks first through `demander_choix`, "Non" by default, and
+    // without it is refused.
+    void accepter_lecture_partielle();
+    // Another run of Vorlan holds this game's journal (a second window on
+    // it): the game is shown, read only. Every command that would change
+    // the game or its files is refused with a caption, as in the past on
+    // show; the opening tells it once.
+    bool lecture_seule() const { return lecture_seule_; }
     bool ecrit_journal() const { return ecrire_journal_; }
     // A game already read, with what its reading met, taken as it is (and
     // offered for taking up as ouvrir does).
@@ -213,6 +223,9 @@ private:
     void avertir_lecture(const lecture_pieces& l, bool vehicules);
     resultat pas_historique(void (zepion::*pas)(), geste g);
     resultat sauver(quoi_sauve quoi);
+    // Why a save of the vehicles (or the scenery) would lose lines the
+    // reading did not reach; empty when every line was read.
+    void retenir_lecture(const lecture_pieces& l, bool vehicules);
     resultat choisir(genre_piece genre, int i);
     // The status line, after `tete` when it says something first.
     void montrer_etat(const QString& tete = {});
@@ -236,10 +249,15 @@ private:
     std::vector<double> voitures_retenues_;
     std::vector<double> decors_retenus_;
     QString reprise_;
+    // The piece files read in part, as told to the referee: "« cars.txt »,
+    // arrêtée à la ligne 3, 2 véhicules lus"; empty once saved.
+    QString partielle_voitures_;
+    QString partielle_decors_;
     // The dark pixels of the board picture, found once at the opening.
     masque_sombre masque_;
     bool contacts_actifs_ = true;
     bool ecrire_journal_ = true;
+    bool lecture_seule_ = false;
     std::vector<piece_touchee> contacts_;
     std::vector<piece_touchee> contacts_du_geste_;
     int vehicule_contacts_ = 0;

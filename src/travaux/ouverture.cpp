@@ -26,6 +26,9 @@ bilan ouvrir_en_lot(partie& p, const ouverture_lot& o)
         QObject::connect(&p, &partie::avertissement, [&b](const QString& m) { b.avertissements << m; });
     p.installer(std::move(lu), rapport, !o.voitures_nommees);
     QObject::disconnect(c);
+    // --partiel: the pieces read may be saved over the lines not read.
+    if (o.partiel)
+        p.accepter_lecture_partielle();
     return b;
 }
 

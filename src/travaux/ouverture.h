@@ -15,7 +15,7 @@ struct ouverture_lot {
     QString fichier_decors = QStringLiteral("decors.txt");
     bool depart = false;           // the start positions, not the game taken up
     bool voitures_nommees = false; // the referee named the vehicle file: no save offered instead
-    bool partiel = false;          // a piece file read in part is still played
+    bool partiel = false;          // a piece file read in part is still played, and may be saved over
     bool ecrire_journal = true;    // false for the exports, which change nothing of the game
 };
 

@@ -99,6 +99,21 @@ TEST_F(fenetre_accueil, dit_qu_il_n_y_a_pas_de_partie)
     EXPECT_FALSE(enfant<QListWidget>(*a, "lstRecents")->isVisible()) << "no recent games yet";
 }
 
+// A name typed wrong on the command line is named as typed, not the
+// working folder.
+TEST_F(fenetre_accueil, nomme_le_dossier_tape_qui_n_existe_pas)
+{
+    auto a = ouvrir_fenetre();
+    a->dire_introuvable(QStringLiteral("~/partie/mauvais"));
+    EXPECT_EQ(enfant<QLabel>(*a, "lblTitre")->text(), QStringLiteral("Partie introuvable"));
+    const QString message = enfant<QLabel>(*a, "lblMessage")->text();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("«\u00a0~/partie/mauvais\u00a0» n'existe pas\u00a0: ce n'est ni "
+                                                  "un dossier ni un fichier")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("ne contient pas de partie"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(d("vide"))) << message.toStdString();
+}
+
 // "Quitter", Escape and the close box all end exec() with Rejected, which the
 // caller turns into exit status 1.
 TEST_F(fenetre_accueil, quitter_echap_et_case_de_fermeture)

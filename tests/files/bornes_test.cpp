@@ -1,6 +1,6 @@
 // The readers' bounds: a piece file stops at 100,000 pieces and at its size
-// bound, keeps what it read and says where it stopped; a heading repeated
-// over blank lines reads as the first one.
+// bound, keeps what it read and says where it stopped; a scenery heading
+// repeated over blank lines reads as the first one.
 #include "files/pieces.h"
 
 #include "aide_fichiers.h"
@@ -154,30 +154,24 @@ TEST_F(bornes, a_repeated_heading_is_the_first_one_normalised)
     EXPECT_EQ(l.champ, 1);
 }
 
-// The same for vehicles: lines of one field keep fields 2 to 7 of the line
-// before, the heading among them.
-TEST_F(bornes, a_repeated_vehicle_heading_is_the_first_one_normalised)
+// Vehicles differ: a line of one field is a bad line, never a copy of the
+// vehicle before it; the reading stops there, however many follow.
+TEST_F(bornes, a_vehicle_line_of_one_field_stops_the_reading)
 {
     QByteArray b = "1;2;-999999.25;1;2;Rouge;r.png;0;0;0;0\r\n";
     b += lignes(10'000, "5");
-    b += "6;7;8\r\n9\r\n";
+    b += "6;7;8;1;1;Verte;v.png\r\n";
     voitures v;
     const lecture_pieces l = lire_voitures_octets(b, v);
-    EXPECT_TRUE(l.complete());
-    ASSERT_EQ(v.Count(), 10'003);
+    EXPECT_FALSE(l.complete());
+    EXPECT_TRUE(l.arretee);
+    EXPECT_EQ(l.ligne, 2);
+    EXPECT_EQ(l.trop_peu, 1);
+    ASSERT_EQ(v.Count(), 1);
     zepion seul;
     seul.set_Angle(-999999.25);
-    for (int i = 1; i <= 10'001; ++i)
-        ASSERT_EQ(v.Item(i).Angle(), seul.Angle()) << i;
-    EXPECT_EQ(v.Item(10'001).Posx(), 5);
-    EXPECT_EQ(v.Item(10'001).Posy(), 2);
-    EXPECT_EQ(v.Item(10'001).Notes(), "Rouge");
-    // A line reaching the heading gives its own; the next keeps it.
-    seul.set_Angle(8);
-    EXPECT_EQ(v.Item(10'002).Angle(), seul.Angle());
-    EXPECT_EQ(v.Item(10'003).Angle(), seul.Angle());
-    EXPECT_EQ(v.Item(10'003).Posy(), 7);
-    EXPECT_EQ(v.Item(10'003).Posx(), 9);
+    EXPECT_EQ(v.Item(1).Angle(), seul.Angle());
+    EXPECT_EQ(v.Item(1).Notes(), "Rouge");
 }
 
 } // namespace

@@ -47,7 +47,8 @@ TEST_F(fichiers_hostiles, readers_stop_cleanly)
         {"100000 fields", entre_deux(champs(100000)), 1, 1, 1},
         {"a 5 MB line of letters", entre_deux(QByteArray(5'000'000, 'x')), 1, 3, 1},
         {"a 5 MB number", entre_deux(QByteArray(5'000'000, '7')), 1, 3, 1},
-        {"a 5 MB fraction", entre_deux("0," + QByteArray(5'000'000, '0') + "1"), 3, 3, 3},
+        // A number alone is no vehicle: the reading stops at it.
+        {"a 5 MB fraction", entre_deux("0," + QByteArray(5'000'000, '0') + "1"), 1, 3, 3},
         {"NUL bytes", entre_deux(QByteArray("1;2\0;3;4;5;N", 12)), 1, 3, 1},
         // A vehicle's name with a control character stops the vehicles'
         // reading there (scenery and shots keep their names as they are).

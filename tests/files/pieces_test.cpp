@@ -74,10 +74,12 @@ TEST_F(lecture_voitures, table_of_lines)
         {"eleven fields and a final separator stop the reading",
          "1;2;0;1;1;A;a.bmp\r\n3;4;0;1;1;B;b.bmp;1;2;3;4;\r\n5;6;0;1;1;C;c.bmp\r\n",
          {{1, 2, 0, 1, 1, "A", "a.bmp"}}},
-        {"a shorter line takes the missing fields from the previous one",
-         "1;2;0;0.5;1;A;a.bmp;9;9;9;9\r\n5;6;7\r\n",
-         {{1, 2, 0, 0.5, 1, "A", "a.bmp", 9, 9, 9, 9},
-          {5, 6, cap7, 0.5, 1, "A", "a.bmp"}}},
+        {"a line of fewer than six fields stops, never a second vehicle",
+         "1;2;0;0.5;1;A;a.bmp;9;9;9;9\r\n5;6;7\r\n8;9;0;1;1;B;b.bmp\r\n",
+         {{1, 2, 0, 0.5, 1, "A", "a.bmp", 9, 9, 9, 9}}},
+        {"six fields: no picture, never the line before's", "1;2;0;1;1;A;a\r\n5;6;0;1;1;B\r\n",
+         {{1, 2, 0, 1, 1, "A", "a"}, {5, 6, 0, 1, 1, "B", ""}}},
+        {"five fields stop", "1;2;0;1;1;A;a\r\n5;6;0;1;1\r\n", {{1, 2, 0, 1, 1, "A", "a"}}},
         {"a short first line stops at a missing number", "1;2;3\r\n", {}},
         {"an empty line stops the reading", "1;2;0;1;1;A;a\r\n\r\n3;4;0;1;1;B;b\r\n",
          {{1, 2, 0, 1, 1, "A", "a"}}},
@@ -114,6 +116,39 @@ TEST_F(lecture_voitures, table_of_lines)
         ASSERT_TRUE(lire_fichier_voitures("v.txt", v, &lecture));
         EXPECT_EQ(lecture.fichier, "v.txt");
         comparer(v, c.attendues);
+    }
+}
+
+// A short line is told as a bad line, with its number and its count of
+// fields; the vehicles before it stay.
+TEST_F(lecture_voitures, a_short_line_is_told_with_its_number)
+{
+    const struct {
+        QByteArray contenu;
+        int ligne;
+        int champs;
+        const char* quoi;
+    } cas[] = {
+        {"1;2;0;1;1;A;a\r\n3;4\r\n", 2, 2, "la ligne n'a que 2 champs, un véhicule en demande au moins 6"},
+        {"1;2;0;1;1;A;a\r\n3;4;0;1;1;B;b\r\n3;4;0;1;1\r\n", 3, 5,
+         "la ligne n'a que 5 champs, un véhicule en demande au moins 6"},
+        {"7\r\n", 1, 1, "la ligne n'a que 1 champ, un véhicule en demande au moins 6"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.contenu.toStdString());
+        ecrire_brut("cars.txt", c.contenu);
+        voitures v;
+        lecture_pieces lecture;
+        ASSERT_TRUE(lire_fichier_voitures("cars.txt", v, &lecture));
+        EXPECT_EQ(v.Count(), c.ligne - 1);
+        EXPECT_EQ(lecture.ligne, c.ligne);
+        EXPECT_EQ(lecture.trop_peu, c.champs);
+        EXPECT_TRUE(lecture.arretee);
+        const QString m = message_lecture_pieces(lecture, true);
+        EXPECT_TRUE(m.startsWith(QStringLiteral("Lecture de « cars.txt » arrêtée à la ligne %1 : %2.")
+                                     .arg(c.ligne)
+                                     .arg(QString::fromUtf8(c.quoi))))
+            << m.toStdString();
     }
 }
 

@@ -48,7 +48,7 @@ TEST_F(images, an_unreadable_piece_picture_is_told_once_naming_its_pieces)
                                      "40;16;0;1;2;Noire;absente.png;0;0;0;0\r\n"
                                      "40;20;0;1;2;Grise;geante.png;0;0;0;0\r\n");
     ecrire(d().filePath("decors.txt"), "24;8;0;2;1;Caisse;dossier.png\r\n24;9;0;2;1;Mur;texte.png\r\n"
-                                       "24;10;0;2;1;Arbre;\r\n");
+                                       "24;10;0;2;1;Arbre;\r\n24;11;0;2;1;Haie;sans_image.png\r\n");
     jeu j;
     rapport_chargement r;
     ASSERT_TRUE(charger_jeu(dir_.path(), "cars.txt", "decors.txt", j, &r));
@@ -64,18 +64,19 @@ TEST_F(images, an_unreadable_piece_picture_is_told_once_naming_its_pieces)
         {"boucle1.png", "« Bleue »", "trop de niveaux de liens symboliques"},
         {"dossier.png", "« Caisse »", "c'est un dossier"},
         {"texte.png", "« Mur »", "format d'image non reconnu"},
+        {"absente.png", "« Noire »", "fichier introuvable"},
     };
-    EXPECT_TRUE(r.images.startsWith(QStringLiteral("4 images de pièces ne peuvent pas être lues")))
+    EXPECT_TRUE(r.images.startsWith(QStringLiteral("5 images de pièces ne peuvent pas être lues")))
         << r.images.toStdString();
     for (const auto& a : attendus) {
         const QString ligne = QStringLiteral("\n• « %1 » (%2) : %3").arg(a.fichier, a.pieces, a.raison);
         EXPECT_EQ(r.images.count(QStringLiteral("« %1 »").arg(a.fichier)), 1) << a.fichier;
         EXPECT_TRUE(r.images.contains(ligne)) << ligne.toStdString() << "\n" << r.images.toStdString();
     }
-    // A picture that reads and one that is absent (an outline, as ever) are
-    // not told.
+    // A picture that reads is not told, nor a scenery picture left out (an
+    // outline, as ever).
     EXPECT_FALSE(r.images.contains(QStringLiteral("bonne.png")));
-    EXPECT_FALSE(r.images.contains(QStringLiteral("absente.png")));
+    EXPECT_FALSE(r.images.contains(QStringLiteral("sans_image.png")));
     EXPECT_TRUE(raison_image_piece(d().filePath("bonne.png")).isEmpty());
 }
 
