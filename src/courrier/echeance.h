@@ -93,12 +93,8 @@ std::optional<QDateTime> dernier_releve(const QString& dossier_jeu);
 resultat noter_releve(const QString& dossier_jeu, const QDateTime& quand);
 
 // The default orders of each vehicle: `ordres_defaut.txt` beside
-// `joueurs.txt`, in the orders grammar (docs/ordres.md). The lines of
-// vehicle `vehicule` (1-based in `noms`), as (phase, "Brutus : s s s");
-// none when the file is missing or names him nowhere; a file with faults
-// fails with the first.
+// `joueurs.txt`, in the orders grammar (docs/ordres.md; read by
+// travaux/echeances.h).
 QString fichier_ordres_defaut(const QString& dossier_jeu);
-resultat ordres_defaut(const QString& dossier_jeu, const std::vector<std::string>& noms, int vehicule,
-                       std::vector<std::pair<int, QString>>& lignes);
 
 } // namespace vorlan

@@ -118,6 +118,31 @@ QString duree(qint64 secondes)
 
 } // namespace
 
+resultat ordres_defaut(const QString& dossier_jeu, const std::vector<std::string>& noms, int vehicule,
+                       std::vector<std::pair<int, QString>>& lignes)
+{
+    lignes.clear();
+    const QString fichier = fichier_ordres_defaut(dossier_jeu);
+    if (!QFile::exists(fichier))
+        return resultat::succes();
+    QString texte;
+    if (const resultat r = lire_fichier_ordres(fichier, texte); !r)
+        return r;
+    const ordres lus = lire_ordres(texte, noms);
+    if (!lus.bon())
+        return resultat::echec(texte_faute(QDir::toNativeSeparators(fichier), lus.fautes.front()));
+    const QStringList l = texte.split(QLatin1Char('\n'));
+    const QString nom = QString::fromStdString(noms.at(size_t(vehicule - 1)));
+    for (const phase_ordres& ph : lus.phases)
+        for (const ligne_ordres& o : ph.lignes)
+            if (o.vehicule == vehicule) {
+                QString t = l.value(o.ligne - 1).trimmed();
+                const qsizetype c = t.indexOf(QLatin1Char(':'));
+                lignes.emplace_back(ph.numero, nom + QStringLiteral(" : ") + t.mid(c + 1).trimmed());
+            }
+    return resultat::succes();
+}
+
 std::vector<etat_joueur_tour> etat_joueurs_tour(const QString& dossier_jeu, int tour)
 {
     std::vector<etat_joueur_tour> r;

@@ -19,6 +19,12 @@ struct etat_joueur_tour {
 };
 std::vector<etat_joueur_tour> etat_joueurs_tour(const QString& dossier_jeu, int tour);
 
+// The lines of vehicle `vehicule` (1-based in `noms`) in the game's
+// ordres_defaut.txt, as (phase, "Brutus : s s s"); none when the file is
+// missing or names him nowhere; a file with faults fails with the first.
+resultat ordres_defaut(const QString& dossier_jeu, const std::vector<std::string>& noms, int vehicule,
+                       std::vector<std::pair<int, QString>>& lignes);
+
 // "--echeance": the deadline of the turn in progress set to `texte`
 // ("AAAA-MM-JJ HH:MM", local time), recorded beside the earlier ones. A
 // deadline that is not after `maintenant` is refused with the reason.
