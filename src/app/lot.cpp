@@ -81,6 +81,7 @@ bilan releve_lot(partie& p, bool repondre, bool confirmer)
         return b;
     options_releve o;
     o.repondre = repondre;
+    o.limite = limite_echeance(p.le_jeu().dossier);
     const QDateTime maintenant = QDateTime::currentDateTime();
     const std::optional<QDateTime> precedent = dernier_releve(p.le_jeu().dossier);
     b = relever_courrier(p, prefs, o);

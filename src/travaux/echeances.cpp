@@ -395,6 +395,15 @@ bilan appliquer_echeance(partie& p, const preferences_courrier& prefs, bool conf
     return b;
 }
 
+QDateTime limite_echeance(const QString& dossier_jeu)
+{
+    const std::optional<QDateTime> e = registre_echeances(dossier_jeu).lire(tour_en_cours(dossier_jeu)).echeance();
+    reglages_echeance r;
+    if (!e || !lire_reglages_echeance(fichier_reglages_echeance(dossier_jeu), r))
+        return {};
+    return e->addSecs(60LL * r.grace_minutes);
+}
+
 QString resume_echeance(const QString& dossier_jeu, int tour, const QDateTime& maintenant)
 {
     const std::optional<QDateTime> e = registre_echeances(dossier_jeu).lire(tour).echeance();

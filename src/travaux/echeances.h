@@ -49,6 +49,10 @@ bilan appliquer_echeance(partie& p, const preferences_courrier& prefs, bool conf
                          const std::optional<QDateTime>& releve_precedent,
                          const QDateTime& maintenant = QDateTime::currentDateTime());
 
+// The turn in progress's deadline plus the game's grace; invalid when the
+// turn has none.
+QDateTime limite_echeance(const QString& dossier_jeu);
+
 // The longest wait between two readings of the mail around a deadline for
 // it to count as watched: twice the timer's period.
 inline constexpr int minutes_veille = 30;

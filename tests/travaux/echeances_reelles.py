@@ -13,6 +13,8 @@ import shutil
 import subprocess
 import sys
 import time
+import datetime
+from zoneinfo import ZoneInfo
 
 vorlan, work, demo = sys.argv[1:4]
 if not shutil.which("faketime"):
@@ -94,12 +96,16 @@ def ids(d):
     return r
 
 
-def repondre(d, joueur, ordres, n):
+def repondre(d, joueur, ordres, n, arrivee=None):
     m = ("From: %s@exemple.test\r\nTo: arbitre@exemple.test\r\nSubject: Re: Tour 1\r\n"
          "Message-ID: <r%d@exemple.test>\r\nIn-Reply-To: <%s>\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n%s"
          % (joueur, n, ids(d)[joueur], ordres))
-    with open(os.path.join(d + "-maildir", "new", "%d.M%d.hote" % (1774000000 + n, n)), "w") as f:
+    chemin = os.path.join(d + "-maildir", "new", "%d.M%d.hote" % (1774000000 + n, n))
+    with open(chemin, "w") as f:
         f.write(m)
+    if arrivee:
+        t = datetime.datetime.strptime(arrivee, "%Y-%m-%d %H:%M").replace(tzinfo=ZoneInfo("Europe/Paris")).timestamp()
+        os.utime(chemin, (t, t))
 
 
 def lignes(r, debut):
@@ -215,9 +221,22 @@ for nom, reglage, defaut, tenus in cas:
         fail("the default orders are not taken beside the valid ones: %r" % ordres)
     if nom != "defaut" and "Brutus" in ordres:
         fail("%s: default orders taken: %r" % (nom, ordres))
-    r = lancer(d, "2027-03-28 12:20:00", "--relever")
-    if lignes(r, "retard;") or len(envoyes(d)) != avant + len(tenus):
+    # Zoé's orders after the deadline: archived, answered as late, not taken.
+    repondre(d, "zoe", "phase 1\r\nz\r\n", 7, arrivee="2027-03-28 12:10")
+    r = lancer(d, "2027-03-28 12:20:00", "--relever", "--repondre")
+    if lignes(r, "retard;"):
         fail("%s: the late policy applies twice: %r" % (nom, r.stdout))
+    # The answers: Éloïse's of Friday, not sent yet, and Zoé's.
+    reponses = envoyes(d)[avant + len(tenus):]
+    if sorted(adresse(m) for m in reponses) != ["eloise@exemple.test", "zoe@exemple.test"]:
+        fail("%s: answers sent %r" % (nom, [adresse(m) for m in reponses]))
+    if lignes(r, "recu;") != ["recu;zoe;Vipère;en_retard;reçus après l'échéance : l'arbitre décidera"]:
+        fail("%s: late orders not told late: %r" % (nom, r.stdout))
+    zoe = [m for m in reponses if adresse(m).startswith("zoe")][0]
+    if "reçus après l'échéance : l'arbitre décidera" not in texte(zoe):
+        fail("%s: the answer to late orders: %r" % (nom, texte(zoe)))
+    if open(os.path.join(d, "ordres.txt"), "rb").read().decode("cp1252") != ordres:
+        fail("%s: late orders changed ordres.txt" % nom)
 
 # Late within grace: nothing until the grace ends.
 d = debut_semaine("grace", reglages="grace;60\r\nretard;aperçu de l'arbitre\r\n")
