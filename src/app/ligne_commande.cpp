@@ -139,7 +139,7 @@ QString texte_aide()
         "                 archive dans « courrier/tour-N/recus/ », rassemble leurs\n"
         "                 ordres valides dans « ordres.txt » (l'ancien gardé en\n"
         "                 « ordres.txt.bak ») et écrit une ligne par message pris :\n"
-        "                 recu;JOUEUR;VÉHICULE;valide|a_corriger|refuse;RAISON\n"
+        "                 recu;JOUEUR;VÉHICULE;valide|a_corriger|refuse|en_retard;RAISON\n"
         "  --repondre     avec --relever : envoie à chaque message sa réponse, une\n"
         "                 seule fois, par la commande d'envoi ; après l'échéance du tour\n"
         "                 et sa grâce, --relever applique la règle des retards\n"
