@@ -105,6 +105,20 @@ install(FILES ${vorlan_data}/vorlan.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${VORLAN_ID}.svg)
 install(FILES ${vorlan_generated}/${VORLAN_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${vorlan_generated}/vorlan.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+# The reminders' systemd user units, naming the installed program; a copy
+# naming the built one for the test that verifies them (systemd-analyze
+# checks that the command exists).
+foreach(unite vorlan-rappels@.service vorlan-rappels@.timer)
+  set(VORLAN_BINAIRE ${CMAKE_INSTALL_FULL_BINDIR}/vorlan)
+  configure_file(${vorlan_data}/${unite}.in ${vorlan_generated}/systemd/${unite} @ONLY)
+  install(FILES ${vorlan_generated}/systemd/${unite} DESTINATION lib/systemd/user)
+  if(TARGET vorlan)
+    set(VORLAN_BINAIRE "$<TARGET_FILE:vorlan>")
+    configure_file(${vorlan_data}/${unite}.in ${vorlan_generated}/systemd-essai/${unite}.gen @ONLY)
+    file(GENERATE OUTPUT ${vorlan_generated}/systemd-essai/${unite} INPUT ${vorlan_generated}/systemd-essai/${unite}.gen)
+  endif()
+endforeach()
 # The demo game as shipped: not the files a run of it may have left in the
 # source tree (saved positions, shots, exported board).
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/demo/

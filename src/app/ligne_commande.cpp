@@ -140,14 +140,26 @@ QString texte_aide()
         "                 archive dans « courrier/tour-N/recus/ », rassemble leurs\n"
         "                 ordres valides dans « ordres.txt » (l'ancien gardé en\n"
         "                 « ordres.txt.bak ») et écrit une ligne par message pris :\n"
-        "                 recu;JOUEUR;VÉHICULE;valide|a_corriger|refuse;RAISON\n"
+        "                 recu;JOUEUR;VÉHICULE;valide|a_corriger|refuse|en_retard;RAISON\n"
         "  --repondre     avec --relever : envoie à chaque message sa réponse, une\n"
-        "                 seule fois, par la commande d'envoi\n"
+        "                 seule fois, par la commande d'envoi ; après l'échéance du tour\n"
+        "                 et sa grâce, --relever applique la règle des retards\n"
+        "                 (« echeances.txt ») aux joueurs sans ordres valides\n"
+        "                 (retard;JOUEUR;RÈGLE), sauf si l'échéance est passée sans\n"
+        "                 relevé (echeance;passee_sans_releve)\n"
+        "  --confirmer-retard  avec --relever : applique la règle des retards même\n"
+        "                 si l'échéance est passée sans relevé du courrier\n"
+        "  --echeance \"AAAA-MM-JJ HH:MM\"  fixe l'échéance du tour en cours, à l'heure\n"
+        "                 locale de l'arbitre ; une échéance déjà passée est refusée\n"
+        "  --rappels      écrit pour chaque joueur sans ordres valides le rappel dû\n"
+        "                 (rappel;JOUEUR;du|deja|pas_du) ; avec --envoyer, l'envoie sur\n"
+        "                 le fil de son courrier du tour, une seule fois\n"
+        "                 (rappel;JOUEUR;envoye|deja|pas_du|echec)\n"
         "  --demo         ouvre une copie de la partie de démonstration\n"
         "  -h, --help     affiche cette aide\n"
         "  -v, --version  affiche la version\n"
         "\n"
-        "Environnement, avec --courrier ou --relever :\n"
+        "Environnement, avec --courrier, --relever ou --rappels :\n"
         "  VORLAN_EXPEDITEUR  l'arbitre, « Nom <adresse> », à la place des préférences\n"
         "  VORLAN_ENVOI       la commande d'envoi, à la place des préférences\n"
         "                     (par défaut « /usr/sbin/sendmail -t -oi »)\n"
@@ -173,14 +185,18 @@ options analyser_ligne(const QStringList& arguments)
     const QCommandLineOption relever(QStringLiteral("relever"), QString());
     const QCommandLineOption repondre(QStringLiteral("repondre"), QString());
     const QCommandLineOption preparer(QStringLiteral("preparer"), QString());
+    const QCommandLineOption confirmer_retard(QStringLiteral("confirmer-retard"), QString());
+    const QCommandLineOption rappels(QStringLiteral("rappels"), QString());
+    const QCommandLineOption echeance(QStringLiteral("echeance"), QString(), QStringLiteral("DATE"));
     const QCommandLineOption zoom(QStringLiteral("zoom"), QString(), QStringLiteral("K"));
     const QCommandLineOption echelle(QStringLiteral("echelle"), QString(), QStringLiteral("F"));
     const QCommandLineOption ordres(QStringLiteral("ordres"), QString(), QStringLiteral("FICHIER"));
     p.addOptions({aide, version, vues, image, demo, partiel, depart, courrier, envoyer, preparer, zoom, echelle, ordres});
     p.addOptions({relever, repondre});
+    p.addOptions({confirmer_retard, rappels, echeance});
 
     if (!p.parse(arguments))
-        return erreur(raison_refus(p, arguments, zoom.names() + echelle.names() + ordres.names()));
+        return erreur(raison_refus(p, arguments, zoom.names() + echelle.names() + ordres.names() + echeance.names()));
     if (p.isSet(aide))
         return arret(0, texte_aide());
     if (p.isSet(version))
@@ -193,12 +209,27 @@ options analyser_ligne(const QStringList& arguments)
     o.partiel = p.isSet(partiel);
     o.courrier = p.isSet(courrier);
     o.envoyer = p.isSet(envoyer);
-    if (o.envoyer && !o.courrier)
+    o.rappels = p.isSet(rappels);
+    if (o.envoyer && !o.courrier && !o.rappels)
         return erreur(QStringLiteral("--envoyer envoie le courrier du tour : il ne sert qu'avec --courrier"));
+    o.confirmer_retard = p.isSet(confirmer_retard);
+    if (p.isSet(echeance)) {
+        o.echeance = p.value(echeance);
+        if (o.echeance.isEmpty())
+            return erreur(QStringLiteral("--echeance attend une date, « AAAA-MM-JJ HH:MM »"));
+    }
+    const int seuls = int(o.rappels) + int(!o.echeance.isEmpty()) + int(p.isSet(relever)) + int(o.courrier)
+                      + int(p.isSet(ordres)) + int(o.vues || o.image || o.demo);
+    if ((o.rappels || !o.echeance.isEmpty()) && seuls > 1)
+        return erreur(QStringLiteral("--echeance et --rappels se font seuls : ni --vues, ni --image, ni --courrier, "
+                                     "ni --relever, ni --ordres, ni --demo avec eux"));
     o.relever = p.isSet(relever);
     o.repondre = p.isSet(repondre);
     if (o.repondre && !o.relever)
         return erreur(QStringLiteral("--repondre répond aux messages relevés : il ne sert qu'avec --relever"));
+    if (o.confirmer_retard && !o.relever)
+        return erreur(QStringLiteral("--confirmer-retard applique la règle des retards au relevé : il ne sert "
+                                     "qu'avec --relever"));
     if (o.relever && (o.vues || o.image || o.demo || o.courrier || p.isSet(ordres)))
         return erreur(QStringLiteral("--relever se fait seul : ni --vues, ni --image, ni --courrier, ni --ordres, ni "
                                      "--demo avec lui"));
@@ -279,7 +310,8 @@ QStringList arguments_programme(int argc, char** argv)
 
 bool sans_fenetre(const options& o)
 {
-    return o.terminer || o.vues || o.image || o.courrier || o.relever || !o.ordres.isEmpty();
+    return o.terminer || o.vues || o.image || o.courrier || o.relever || o.rappels || !o.echeance.isEmpty()
+           || !o.ordres.isEmpty();
 }
 
 } // namespace vorlan

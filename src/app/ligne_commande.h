@@ -30,6 +30,12 @@ struct options {
     bool preparer = false; // --preparer (with --envoyer): stale mail prepared again first
     bool relever = false;  // --relever: the players' replies taken from the Maildir, no window
     bool repondre = false; // --repondre (with --relever): each reply answered
+    // --confirmer-retard (with --relever): the late policy applies though the
+    // deadline passed while no run read the mail
+    bool confirmer_retard = false;
+    // --echeance "AAAA-MM-JJ HH:MM": the turn's deadline set, no window
+    QString echeance;
+    bool rappels = false; // --rappels: the reminders due, sent with --envoyer, no window
     // --partiel: the batch modes write what a stopped reading read
     bool partiel = false;
     std::optional<double> zoom; // --zoom K

@@ -5,7 +5,9 @@
 #include "model/generateur.h"
 #include "partie/reprise.h"
 #include "partie/partie.h"
+#include "courrier/echeance.h"
 #include "travaux/courrier.h"
+#include "travaux/echeances.h"
 #include "travaux/releve.h"
 #include "travaux/exports.h"
 #include "travaux/ordres.h"
@@ -71,7 +73,7 @@ bilan courrier_lot(partie& p, bool envoyer, bool preparer)
 
 // --relever [--repondre]: the players' replies taken in; the output is one
 // line a message taken.
-bilan releve_lot(partie& p, bool repondre)
+bilan releve_lot(partie& p, bool repondre, bool confirmer)
 {
     preferences_courrier prefs;
     bilan b = preferences_lot(prefs);
@@ -79,7 +81,31 @@ bilan releve_lot(partie& p, bool repondre)
         return b;
     options_releve o;
     o.repondre = repondre;
+    o.limite = limite_echeance(p.le_jeu().dossier);
+    const QDateTime maintenant = QDateTime::currentDateTime();
+    const std::optional<QDateTime> precedent = dernier_releve(p.le_jeu().dossier);
     b = relever_courrier(p, prefs, o);
+    b.ecrits.clear();
+    if (!b.ok())
+        return b;
+    // The mail read: the late policy may apply, and the next run knows the
+    // deadline was watched.
+    if (const resultat r = noter_releve(p.le_jeu().dossier, maintenant); !r)
+        b.avertissements << r.message;
+    bilan e = appliquer_echeance(p, prefs, confirmer, precedent, maintenant);
+    e.ecrits.clear();
+    ajouter(b, e);
+    return b;
+}
+
+// --rappels [--envoyer]: the reminders due, sent or only told.
+bilan rappels_lot(partie& p, bool envoyer)
+{
+    preferences_courrier prefs;
+    bilan b = preferences_lot(prefs);
+    if (!b.ok())
+        return b;
+    b = envoyer_rappels(p, prefs, envoyer);
     b.ecrits.clear();
     return b;
 }
@@ -91,11 +117,14 @@ bilan executer_lot(const options& o)
     bilan tout;
     // A run that changes the game (its journal and saved positions) is
     // refused while a window holds it: the window would save over it.
-    const bool change = !o.ordres.isEmpty() || (o.courrier && o.envoyer) || o.relever;
+    const bool change = !o.ordres.isEmpty() || (o.courrier && o.envoyer) || o.relever || (o.rappels && o.envoyer)
+                        || !o.echeance.isEmpty();
     if (change) {
-        const QString quoi = !o.ordres.isEmpty() ? QStringLiteral("les ordres n'ont pas été joués.")
-                             : o.relever         ? QStringLiteral("les réponses n'ont pas été relevées.")
-                                                 : QStringLiteral("le courrier n'a pas été envoyé.");
+        const QString quoi = !o.ordres.isEmpty()   ? QStringLiteral("les ordres n'ont pas été joués.")
+                             : o.relever           ? QStringLiteral("les réponses n'ont pas été relevées.")
+                             : o.rappels           ? QStringLiteral("les rappels n'ont pas été envoyés.")
+                             : !o.echeance.isEmpty() ? QStringLiteral("l'échéance n'a pas été fixée.")
+                                                   : QStringLiteral("le courrier n'a pas été envoyé.");
         if (const QString t = partie_tenue(o.dossier, quoi); !t.isEmpty())
             return tout.echouer(t);
     }
@@ -151,7 +180,13 @@ bilan executer_lot(const options& o)
     if (o.courrier)
         ajouter(tout, courrier_lot(p, o.envoyer, o.preparer));
     if (o.relever)
-        ajouter(tout, releve_lot(p, o.repondre));
+        ajouter(tout, releve_lot(p, o.repondre, o.confirmer_retard));
+    if (o.rappels)
+        ajouter(tout, rappels_lot(p, o.envoyer));
+    if (!o.echeance.isEmpty()) {
+        bilan e = fixer_echeance(p, o.echeance);
+        ajouter(tout, e);
+    }
     p.fermer();
     return tout;
 }

@@ -23,6 +23,7 @@
 #include "view/impression.h"
 #include "view/rendu.h"
 #include "travaux/exports.h"
+#include "travaux/echeances.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -40,6 +41,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QScreen>
 #include <QSettings>
 #include <QLabel>
@@ -142,6 +144,10 @@ Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent)
     coin_->setObjectName(QStringLiteral("coin"));
     coin_->setContentsMargins(8, 0, 8, 0);
     menuBar()->setCornerWidget(coin_, Qt::TopRightCorner);
+    // The time left to the deadline counts down in the corner.
+    auto* minute = new QTimer(this);
+    connect(minute, &QTimer::timeout, this, &Vorlan::actualiser_coin);
+    minute->start(60'000);
     setWindowIcon(icone_vorlan());
     // Initial outer size 12015 x 8400 twips.
     resize(801, 560);
@@ -536,6 +542,13 @@ QString Vorlan::texte_coin() const
         zoom = QStringLiteral("x%1").arg(std::lround(f));
     else
         zoom = QStringLiteral("x") + QString::number(f, 'f', 2).replace(QLatin1Char('.'), partie_.separateur());
+    // With a deadline: how many players have valid orders, and the time left.
+    const QString echeance = resume_echeance(partie_.le_jeu().dossier, partie_.journal().tour());
+    if (!echeance.isEmpty())
+        return QStringLiteral("%1 · tour %2 · %3 · %4")
+            .arg(nom_partie())
+            .arg(partie_.journal().tour())
+            .arg(echeance, zoom);
     return QStringLiteral("%1 · tour %2 · %3").arg(nom_partie()).arg(partie_.journal().tour()).arg(zoom);
 }
 

@@ -128,6 +128,8 @@ QString texte_issue(ordres_joueur::issue i)
         return QStringLiteral("valide");
     case ordres_joueur::issue::a_corriger:
         return QStringLiteral("a_corriger");
+    case ordres_joueur::issue::en_retard:
+        return QStringLiteral("en_retard");
     case ordres_joueur::issue::refuse:
         break;
     }
@@ -294,6 +296,10 @@ QString texte_reponse(const decision& d, const message_recu& m, const QString& r
         for (const QString& f : d.ordres.fautes)
             t += QStringLiteral("  - %1\n").arg(f);
         t += QStringLiteral("\nRenvoyez tous vos ordres du tour, corrigés, en répondant à ce message.\n");
+    } else if (d.ordres.etat == ordres_joueur::issue::en_retard) {
+        t += QStringLiteral("Vos ordres pour %1, tour %2, ont été reçus après l'échéance : l'arbitre décidera.\n")
+                 .arg(v)
+                 .arg(d.tour);
     } else {
         t += QStringLiteral("Votre message n'a pas été pris comme des ordres :\n");
         for (const QString& f : d.ordres.fautes)
@@ -396,6 +402,10 @@ bilan relever_courrier(partie& p, const preferences_courrier& prefs, const optio
         } else {
             formulaire f{vehicule, tour, lettre_envoyee(j.dossier, tour, vehicule)};
             d.ordres = lire_ordres_reponse(*m, f, noms);
+            if (o.limite.isValid() && mb.arrivee > o.limite) {
+                d.ordres.etat = ordres_joueur::issue::en_retard;
+                d.ordres.fautes = QStringList{QStringLiteral("reçus après l'échéance : l'arbitre décidera")};
+            }
         }
 
         // Archived first: nothing is marked taken that is not kept.

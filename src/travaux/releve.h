@@ -4,6 +4,8 @@
 #include "courrier/reponse.h"
 #include "travaux/bilan.h"
 
+#include <QDateTime>
+
 #include <string>
 #include <vector>
 
@@ -13,7 +15,7 @@ class partie;
 
 // A player's orders checked against the game's vehicles.
 struct ordres_joueur {
-    enum class issue { valide, a_corriger, refuse };
+    enum class issue { valide, a_corriger, refuse, en_retard };
     issue etat = issue::a_corriger;
     // The orders as the orders file writes them, his vehicle named on each
     // line: (phase, "Brutus : s s d").
@@ -33,6 +35,9 @@ ordres_joueur verifier_ordres_joueur(const std::vector<ligne_recue>& lignes, con
 // How the players' replies are taken in.
 struct options_releve {
     bool repondre = false; // each message taken is answered through the sending command
+    // The deadline plus grace: orders arriving after it are archived and
+    // answered as late, and not taken (en_retard). Invalid: none.
+    QDateTime limite;
 };
 
 // The record of the replies taken: `courrier/recus.txt` beside the turns'
