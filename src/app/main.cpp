@@ -47,7 +47,7 @@ int main(int argc, char** argv)
         o.dossier = r.valeur;
     }
 
-    if (!o.ordres.isEmpty() || o.vues || o.image || o.courrier)
+    if (!o.ordres.isEmpty() || o.vues || o.image || o.courrier || o.relever)
         return vorlan::rendre_compte(o, vorlan::executer_lot(o));
 
     // No game where the program starts (as from the applications menu): the

@@ -356,6 +356,12 @@ bilan relever_courrier(partie& p, const preferences_courrier& prefs, const optio
         const std::optional<message_recu> m = lire_message_recu(mb.octets);
         if (!m)
             continue;
+        // The referee's own mail (a copy of a turn mail, an answer) carries
+        // a player's code too; it is no reply.
+        if (prepares.count(m->message_id)
+            || (!prefs.arbitre.adresse.isEmpty() && m->de.compare(prefs.arbitre.adresse, Qt::CaseInsensitive) == 0
+                && !joueur_d_adresse(joueurs, m->de)))
+            continue;
         decision d;
         for (const QByteArray& id : m->repond_a) {
             const auto e = prepares.find(id);
