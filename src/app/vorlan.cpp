@@ -251,6 +251,8 @@ void Vorlan::installer_vue()
         fenetre_ordres_->deleteLater();
         fenetre_ordres_ = nullptr;
     }
+    if (fenetre_ordres_recus_)
+        fenetre_ordres_recus_->close();
     plateau_.forget_pictures();
     // Map at its start size already, so that the pictures rendered now are
     // those the first rebuild needs (its renders then find them done). x1

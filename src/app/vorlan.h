@@ -2,6 +2,7 @@
 
 #include "travaux/bilan.h"
 
+#include "dialogs/fenetre_ordres_recus.h"
 #include "files/resultat.h"
 #include "game/chargement.h"
 #include "game/jeu.h"
@@ -11,6 +12,7 @@
 #include "view/plateau.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -84,6 +86,9 @@ public:
     // The drivers' orders window, on the open game's "ordres.txt".
     void ouvrir_ordres();
     fenetre_ordres* fenetre_des_ordres() const { return fenetre_ordres_; }
+    // The players' replies of the turn, and the valid orders taken from them.
+    void ouvrir_ordres_recus();
+    fenetre_ordres_recus* fenetre_des_ordres_recus() const { return fenetre_ordres_recus_; }
     bool montre_le_passe() const { return partie_.montre_le_passe(); }
 
     // The state, for tests and scripts.
@@ -187,6 +192,7 @@ private:
     QActionGroup* groupe_decors_ = nullptr;
     fenetre_journal* fenetre_journal_ = nullptr;
     fenetre_ordres* fenetre_ordres_ = nullptr;
+    QPointer<fenetre_ordres_recus> fenetre_ordres_recus_;
     // The contact marks of the board follow what the game found.
     void montrer_contacts();
     std::map<QString, QAction*> actions_;

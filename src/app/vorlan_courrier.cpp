@@ -4,10 +4,14 @@
 
 #include "courrier/preferences.h"
 #include "dialogs/fenetre_joueurs.h"
+#include "dialogs/fenetre_ordres.h"
+#include "dialogs/fenetre_ordres_recus.h"
 #include "dialogs/frmWait.h"
 #include "travaux/courrier.h"
+#include "travaux/releve.h"
 
 #include <QCoreApplication>
+#include <QPlainTextEdit>
 
 namespace vorlan {
 
@@ -94,6 +98,47 @@ void Vorlan::envoyer_courrier()
         action(QString::fromLatin1(nom))->setEnabled(true);
     envoi_en_cours_ = false;
     montrer_bilan(b);
+}
+
+void Vorlan::ouvrir_ordres_recus()
+{
+    if (!fenetre_ordres_recus_) {
+        // The window knows no job: it gets what was received as plain data
+        // and the commands as callbacks.
+        fenetre_ordres_recus::actions a;
+        a.lire = [this] {
+            const releve_tour r = lire_releve(partie_);
+            ordres_recus o{r.tour, {}, r.erreur};
+            for (const recus_joueur& j : r.joueurs)
+                o.joueurs.push_back({j.joueur, j.vehicule, j.indice_vehicule, j.messages, j.issue, j.arrivee, j.raison,
+                                     j.texte, j.valides, j.arrivee_valides});
+            return o;
+        };
+        a.relever = [this](bool repondre) {
+            if (envoi_en_cours_)
+                return;
+            options_releve o;
+            o.repondre = repondre;
+            envoi_en_cours_ = repondre;
+            attente(repondre ? QStringLiteral("Relevé du courrier et réponses aux joueurs…")
+                             : QStringLiteral("Relevé du courrier…"));
+            const bilan b = relever_courrier(partie_, lire_preferences(reglages), o);
+            fin_attente();
+            envoi_en_cours_ = false;
+            montrer_bilan(b);
+        };
+        a.prendre = [this](const QString& ordres) {
+            ouvrir_ordres();
+            fenetre_ordres_->texte()->setPlainText(ordres);
+        };
+        fenetre_ordres_recus_ = new fenetre_ordres_recus(std::move(a), this);
+        fenetre_ordres_recus_->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        fenetre_ordres_recus_->actualiser();
+    }
+    fenetre_ordres_recus_->show();
+    fenetre_ordres_recus_->raise();
+    fenetre_ordres_recus_->activateWindow();
 }
 
 } // namespace vorlan

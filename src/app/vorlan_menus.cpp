@@ -189,6 +189,8 @@ void Vorlan::construire_menus()
     // The drivers' orders, and the contacts found after every move.
     connect(ajouter_action(move, QStringLiteral("mnu_ordres"), QStringLiteral("Ordres du tour…")), &QAction::triggered,
             this, [this] { ouvrir_ordres(); });
+    connect(ajouter_action(move, QStringLiteral("mnu_ordres_recus"), QStringLiteral("Ordres reçus…")),
+            &QAction::triggered, this, [this] { ouvrir_ordres_recus(); });
     QAction* contacts = ajouter_action(move, QStringLiteral("mnu_contacts"), QStringLiteral("Signaler les contacts"));
     contacts->setCheckable(true);
     contacts->setChecked(partie_.signale_contacts());

@@ -29,6 +29,8 @@ const version_publiee versions[] = {
      "l'arrivée, est marqué et dit dans la barre de titre et dans le journal\n"
      "Courrier du tour : pour chaque joueur un message avec ce que voit son pilote, son image de vue et "
      "l'animation du tour (joueurs.txt, vorlan --courrier)\n"
+     "Réponses des joueurs : lues dans une boîte Maildir, vérifiées, répondues sur leur fil et rassemblées "
+     "phase par phase (« Ordres reçus… », vorlan --relever --repondre)\n"
      "Jouer sans fenêtre : la partie en cours ne dépend plus de la fenêtre ; --vues, --image, --ordres et "
      "--courrier jouent sur les positions que la fenêtre reprendrait\n"
      "Rien de perdu : une partie rouverte reprend où elle s'est arrêtée, « Reprendre à cet événement » dans le "
@@ -128,7 +130,6 @@ QString Encore::reste_a_faire_en(int majeur, int mineur, const QString& numero)
                "Facultatif : dés d'un autre nombre de faces que six\n"
                "Facultatif : exporter l'image du plateau dans d'autres formats que BMP\n"
                "Facultatif : aperçu avant impression\n"
-               "Facultatif : lire les ordres directement dans les courriels des joueurs\n"
                "Facultatif : plusieurs parties ouvertes à la fois\n"
                "Facultatif : interface dans d'autres langues que le français\n");
 }

@@ -76,6 +76,12 @@ fenetre_joueurs::fenetre_joueurs(const QString& dossier, const QStringList& vehi
     formulaire->addRow(QStringLiteral("&Nom :"), nom_arbitre_);
     formulaire->addRow(QStringLiteral("A&dresse :"), adresse_arbitre_);
     formulaire->addRow(QStringLiteral("&Commande d'envoi :"), commande_);
+    boite_ = new QLineEdit(p.boite, arbitre);
+    boite_->setObjectName(QStringLiteral("boite"));
+    boite_->setToolTip(QStringLiteral("Le dossier Maildir (avec « new » et « cur ») où arrivent les réponses des "
+                                      "joueurs, rempli par getmail, mbsync, fetchmail ou le serveur de courrier ; "
+                                      "« Relever le courrier » y lit."));
+    formulaire->addRow(QStringLiteral("&Boîte aux lettres (Maildir) :"), boite_);
 
     auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(boutons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -177,8 +183,10 @@ std::vector<joueur> fenetre_joueurs::joueurs() const
 
 preferences_courrier fenetre_joueurs::preferences() const
 {
-    preferences_courrier p;
+    // What the window does not show is kept as it was saved.
+    preferences_courrier p = lire_preferences(reglages_);
     p.arbitre = {nom_arbitre_->text().trimmed(), adresse_arbitre_->text().trimmed()};
+    p.boite = boite_->text().trimmed();
     const QString c = commande_->text().trimmed();
     p.commande = c.isEmpty() ? commande_envoi_defaut() : c;
     return p;

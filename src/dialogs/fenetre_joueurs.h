@@ -15,7 +15,8 @@ class QTableWidget;
 namespace vorlan {
 
 // The "Joueurs" window: the game's players as a table (vehicle, player,
-// address), the referee's name and address and the sending command; OK
+// address), the referee's name and address, the sending command and the
+// Maildir the replies arrive in; OK
 // checks every field and writes joueurs.txt and the preferences.
 class fenetre_joueurs : public QDialog {
     Q_OBJECT
@@ -51,6 +52,7 @@ private:
     QLineEdit* nom_arbitre_ = nullptr;
     QLineEdit* adresse_arbitre_ = nullptr;
     QLineEdit* commande_ = nullptr;
+    QLineEdit* boite_ = nullptr;
 };
 
 } // namespace vorlan

@@ -320,6 +320,51 @@ QString fichier_recus(const QString& dossier_jeu)
     return QDir(dossier_jeu.isEmpty() ? QStringLiteral(".") : dossier_jeu).filePath(QStringLiteral("courrier/recus.txt"));
 }
 
+releve_tour lire_releve(const partie& p)
+{
+    releve_tour r;
+    const jeu& j = p.le_jeu();
+    const QString racine = j.dossier.isEmpty() ? QDir::currentPath() : j.dossier;
+    std::vector<joueur> joueurs;
+    if (const resultat e = lire_joueurs(fichier_joueurs(j.dossier), joueurs); !e)
+        r.erreur = e.message;
+    r.tour = lire_journal(fichier_journal(j.dossier)).tour_en_cours();
+    const std::vector<std::string> noms = noms_vehicules(j);
+    const std::vector<recu> recus = lire_recus(j.dossier);
+    for (const joueur& x : joueurs) {
+        recus_joueur rj;
+        rj.joueur = QString::fromStdString(x.nom);
+        rj.vehicule = QString::fromStdString(x.vehicule);
+        rj.indice_vehicule = indice_vehicule(noms, rj.vehicule);
+        const formulaire f{rj.vehicule, r.tour, lettre_envoyee(j.dossier, r.tour, rj.vehicule)};
+        for (const recu& y : recus) {
+            // A message from another address on his thread is not his.
+            if (y.tour != r.tour || y.vehicule != rj.vehicule || y.joueur != rj.joueur)
+                continue;
+            ++rj.messages;
+            rj.issue = y.issue;
+            rj.arrivee = QDateTime::fromMSecsSinceEpoch(y.arrivee);
+            rj.raison = y.raison;
+            rj.texte.clear();
+            const auto m = lire_message_recu(lire_borne(QDir(racine).filePath(y.archive), octets_reponse_max));
+            if (!m)
+                continue;
+            for (const texte_recu& t : m->textes)
+                for (const ligne_recue& l : lignes_ordres(t, f))
+                    rj.texte << l.texte;
+            if (y.issue == QLatin1String("valide") && rj.indice_vehicule > 0) {
+                const ordres_joueur o = lire_ordres_reponse(*m, f, noms);
+                if (o.etat == ordres_joueur::issue::valide) {
+                    rj.valides = o.lignes;
+                    rj.arrivee_valides = rj.arrivee;
+                }
+            }
+        }
+        r.joueurs.push_back(rj);
+    }
+    return r;
+}
+
 bilan relever_courrier(partie& p, const preferences_courrier& prefs, const options_releve& o)
 {
     bilan b;
@@ -361,6 +406,12 @@ bilan relever_courrier(partie& p, const preferences_courrier& prefs, const optio
         }
         const std::optional<message_recu> m = lire_message_recu(mb.octets);
         if (!m)
+            continue;
+        // The referee's own mail (a copy of a turn mail, an answer) carries
+        // a player's code too; it is no reply.
+        if (prepares.count(m->message_id)
+            || (!prefs.arbitre.adresse.isEmpty() && m->de.compare(prefs.arbitre.adresse, Qt::CaseInsensitive) == 0
+                && !joueur_d_adresse(joueurs, m->de)))
             continue;
         decision d;
         for (const QByteArray& id : m->repond_a) {

@@ -44,6 +44,31 @@ struct options_releve {
 // folders, one line a message taken (docs/courrier.md).
 QString fichier_recus(const QString& dossier_jeu);
 
+// What the turn's replies hold for one player of joueurs.txt, read back
+// from courrier/recus.txt and the archive.
+struct recus_joueur {
+    QString joueur, vehicule;
+    int indice_vehicule = 0; // 1-based in the game; 0 when no vehicle has his
+    int messages = 0;        // his messages taken this turn
+    // His last message: valide, a_corriger or refuse; empty when none came.
+    QString issue;
+    QDateTime arrivee;
+    QString raison;    // its faults, or why it was refused
+    QStringList texte; // the lines read in it as orders
+    // His last valid orders, as the orders file writes them: (phase, line).
+    std::vector<std::pair<int, QString>> valides;
+    QDateTime arrivee_valides;
+};
+
+struct releve_tour {
+    int tour = 0;
+    std::vector<recus_joueur> joueurs; // in joueurs.txt's order
+    QString erreur;                    // joueurs.txt unreadable
+};
+
+// The replies of the turn in progress, player by player; reads only.
+releve_tour lire_releve(const partie& p);
+
 // "Relever le courrier": every message of the Maildir `prefs.boite` that
 // answers a turn mail of this game (its thread names a Message-ID Vorlan
 // sent, or its subject the player's code) from the player's own address is

@@ -109,7 +109,7 @@ TEST(fenetre, menu_bar_order_and_captions)
                            "&Garder le fantôme des véhicules", "Visualiser la grille", "Ajuster à la fenêtre"}));
     EXPECT_EQ(captions(menu_named(*w, "move_car")->actions()),
               (QStringList{"&undo", "&redo", "&Predefinis", "Hazards de check", "&Basiques", "Nouveau tour", "Journal",
-                           "Ordres du tour…", "Signaler les contacts"}));
+                           "Ordres du tour…", "Ordres reçus…", "Signaler les contacts"}));
     EXPECT_EQ(captions(menu_named(*w, "mnu_basique")->actions()),
               (QStringList{"Avancer 1", "Reculer 1/2", "-", "Pivot Droit 15°", "Pivot Droit -15°",
                            "Pivot gauche 15°", "Pivot gauche -15°", "-", "decaler 1/4 gauche",

@@ -110,3 +110,33 @@ TEST(fenetre_joueurs, a_faulty_file_is_told_and_shown_as_far_as_it_reads_for_the
     EXPECT_EQ(t->item(1, 2)->foreground().color(), QColor(Qt::red));
     EXPECT_NE(t->item(0, 2)->foreground().color(), QColor(Qt::red));
 }
+
+TEST(fenetre_joueurs, the_mailbox_is_shown_saved_with_the_other_preferences_and_what_is_not_shown_kept)
+{
+    QTemporaryDir d;
+    const QString reglages = d.filePath("r.ini");
+    preferences_courrier avant;
+    avant.arbitre = {QStringLiteral("L'Arbitre"), QStringLiteral("arbitre@exemple.fr")};
+    avant.boite = d.filePath("Maildir");
+    avant.delai_envoi = 17;
+    ecrire_preferences(avant, reglages);
+    ASSERT_TRUE(ecrire_joueurs(fichier_joueurs(d.path()), {{"Brutus", "Jean-Marc", "jm@exemple.fr"}}).ok);
+
+    fenetre_joueurs f(d.path(), vehicules, reglages);
+    auto* boite = f.findChild<QLineEdit*>("boite");
+    ASSERT_NE(boite, nullptr);
+    EXPECT_EQ(boite->text(), avant.boite);
+    boite->setText(QStringLiteral("  %1  ").arg(d.filePath("autre")));
+    f.accept();
+    ASSERT_EQ(f.result(), QDialog::Accepted);
+    const preferences_courrier apres = lire_preferences(reglages);
+    EXPECT_EQ(apres.boite, d.filePath("autre"));
+    EXPECT_EQ(apres.delai_envoi, 17);
+    EXPECT_EQ(apres.arbitre, avant.arbitre);
+
+    // Emptied, the preference is emptied.
+    fenetre_joueurs g(d.path(), vehicules, reglages);
+    g.findChild<QLineEdit*>("boite")->clear();
+    g.accept();
+    EXPECT_TRUE(lire_preferences(reglages).boite.isEmpty());
+}

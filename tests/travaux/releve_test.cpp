@@ -250,3 +250,25 @@ TEST(releve, the_job_takes_each_players_replies_refuses_the_others_answers_once_
     EXPECT_TRUE(deux.sortie.isEmpty()) << deux.sortie.toStdString();
     EXPECT_EQ(t.envoyes(), 5);
 }
+
+TEST(releve, the_referees_own_mail_in_the_box_is_no_reply_and_is_left_untouched)
+{
+    table_releve t;
+    const QByteArray code = code_sujet(t.secret, 1, QStringLiteral("Blanche")).toUtf8();
+    // A copy of the turn mail he sent Nadia, and an answer of his own that
+    // carries Bruno's code in its subject.
+    const QString copie = t.livrer(t.d.lire("courrier/tour-1/noire.eml"), 1);
+    const QString sienne = t.livrer(reponse("L'Arbitre <Arbitre@exemple.fr>", "Re: Re: Tour 1 [" + code + "]", {},
+                                            "Thu, 24 Dec 2026 21:05:00 +0100", "Ordres reçus pour Blanche.\r\n"),
+                                    2);
+    t.livrer(reponse("bruno@exemple.fr", "Mes ordres [" + code + "]", {}, "Thu, 24 Dec 2026 22:00:00 +0100",
+                     "phase 1\r\nz\r\n"),
+             3);
+    options_releve o;
+    o.repondre = true;
+    const bilan b = relever_courrier(t.p, t.prefs, o);
+    ASSERT_TRUE(b.ok()) << b.message_echecs().toStdString();
+    EXPECT_EQ(b.sortie, QStringLiteral("recu;Bruno;Blanche;valide;\n"));
+    EXPECT_EQ(QDir(t.d.chemin("boite/new")).entryList(QDir::Files, QDir::Name), (QStringList{copie, sienne}));
+    EXPECT_EQ(t.envoyes(), 1);
+}
