@@ -29,7 +29,18 @@ endif()
 # The releases, newest first, for the Debian changelog and the AppStream
 # metadata: the one in progress carries the project's version, and a
 # release whose number is above it is not out yet.
-set(vorlan_publications 1.2 1.1 1.0)
+set(vorlan_publications 1.3 1.2 1.1 1.0)
+set(vorlan_publication_1.3_jour 2027-01-04)
+set(vorlan_publication_1.3_date "Mon, 04 Jan 2027 23:00:00 +0000")
+set(vorlan_publication_1.3_resume "Les ordres des joueurs reçus par courrier, vérifiés et répondus ; les échéances, les rappels et les retardataires ; un courrier envoyé une seule fois, tel que préparé, qui ne dit à chaque joueur que ce que sait son pilote ; une partie reçue d'un autre qui ne peut rien écrire hors de son dossier.")
+set(vorlan_publication_1.3 "\
+  * Ordres reçus par courrier : boîte Maildir, vérification, réponses.
+  * Échéances, rappels, retardataires ; minuteur systemd par partie.
+  * Courrier envoyé une seule fois, tel que préparé, même après un arrêt.
+  * Le courrier ne dit à chaque joueur que ce que sait son pilote.
+  * Aucun lien symbolique suivi ; images bornées et lues dans la partie.
+  * Journal plus solide ; ordres et joueurs bornés ; fenêtre et ligne de
+    commande font le même travail.")
 set(vorlan_publication_1.2_jour 2026-12-25)
 set(vorlan_publication_1.2_date "Fri, 25 Dec 2026 12:00:00 +0000")
 set(vorlan_publication_1.2_resume "Les ordres des pilotes vérifiés puis joués par phases, les contacts trouvés en chemin comme à l'arrivée, le courrier du tour de chaque joueur avec ce que voit son pilote, la partie jouée sans fenêtre, et rien de perdu à la reprise. Un guide de l'arbitre en français.")

@@ -20,7 +20,28 @@ struct version_publiee {
 };
 
 const version_publiee versions[] = {
-    {1, 2, "25 décembre 2026", nullptr,
+    {1, 3, "4 janvier 2027", nullptr,
+     "reçoit les ordres des joueurs par courrier, tient les échéances et les rappels, et n'envoie que ce qu'il a "
+     "préparé, une seule fois",
+     "Ordres reçus par courrier : les réponses des joueurs lues dans une boîte Maildir, vérifiées, répondues sur "
+     "leur fil et rassemblées phase par phase (« Ordres reçus… », vorlan --relever --repondre)\n"
+     "Échéances et rappels : l'échéance du tour, un rappel aux seuls joueurs sans ordres valides, la règle des "
+     "retardataires, un minuteur systemd par partie (vorlan --echeance, vorlan --rappels)\n"
+     "Courrier envoyé une seule fois : seuls partent les messages préparés pour le présent, tels que préparés ; "
+     "un envoi coupé par un arrêt brutal est signalé avant d'être refait ; une commande d'envoi qui ne répond "
+     "plus est arrêtée, et « Interrompre » arrête l'envoi\n"
+     "Ce que sait le pilote, rien de plus : l'animation, sa palette, les contacts et les décors du courrier ne "
+     "disent rien de ce qu'il n'a pas vu, et le tour y est tel qu'il s'est fini\n"
+     "Une partie reçue d'un autre n'écrit rien hors de son dossier : aucun lien symbolique suivi, les images lues "
+     "dans le dossier seulement et bornées avant d'être décodées\n"
+     "Journal plus solide : une ligne abîmée ne coûte que cette ligne ; les ordres et les joueurs bornés, chaque "
+     "faute d'une ligne dite ; des ordres que le journal ne pourrait pas noter ne sont pas joués\n"
+     "La fenêtre et la ligne de commande font le même travail, avec un seul journal ; une seconde fenêtre sur une "
+     "partie tenue l'ouvre en lecture seule\n"
+     "Courrier plus léger : les animations et les images de vue au plus près du meilleur compresseur sans perte\n"
+     "Les fichiers de vue d'une foule : 100 000 véhicules en quelques secondes\n"
+     "Guide : « Préparer une partie », les ordres et le courrier en français\n"},
+    {1, 2, "25 décembre 2026", "1.2.0",
      "joue les ordres des pilotes par phases, trouve les contacts, prépare le courrier des joueurs, "
      "joue sans fenêtre et ne perd rien",
      "Ordres du tour : le texte des ordres des pilotes vérifié, puis joué phase par phase (« Ordres du tour… », "
@@ -29,8 +50,6 @@ const version_publiee versions[] = {
      "l'arrivée, est marqué et dit dans la barre de titre et dans le journal\n"
      "Courrier du tour : pour chaque joueur un message avec ce que voit son pilote, son image de vue et "
      "l'animation du tour (joueurs.txt, vorlan --courrier)\n"
-     "Réponses des joueurs : lues dans une boîte Maildir, vérifiées, répondues sur leur fil et rassemblées "
-     "phase par phase (« Ordres reçus… », vorlan --relever --repondre)\n"
      "Jouer sans fenêtre : la partie en cours ne dépend plus de la fenêtre ; --vues, --image, --ordres et "
      "--courrier jouent sur les positions que la fenêtre reprendrait\n"
      "Rien de perdu : une partie rouverte reprend où elle s'est arrêtée, « Reprendre à cet événement » dans le "

@@ -221,12 +221,12 @@ TEST_F(ligne, aide_et_version_arretent_sans_erreur)
     };
     const QString aide = vorlan::texte_aide();
     const std::vector<cas> table = {
-        {{"--version"}, "Vorlan 1.2.0\n"},
-        {{"-v"}, "Vorlan 1.2.0\n"},
+        {{"--version"}, "Vorlan 1.3.0\n"},
+        {{"-v"}, "Vorlan 1.3.0\n"},
         {{"--help"}, aide},
         {{"-h"}, aide},
         {{"--vues", "--help", "--zoom", "7"}, aide},
-        {{"partie", "--version"}, "Vorlan 1.2.0\n"},
+        {{"partie", "--version"}, "Vorlan 1.3.0\n"},
     };
     for (const cas& c : table) {
         const options o = analyser(c.arguments);
