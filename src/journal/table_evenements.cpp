@@ -781,16 +781,17 @@ const char* mot_genre(genre_piece g)
     return g == genre_piece::voiture ? "voiture" : "decor";
 }
 
-// Cut for display as everywhere in the program: thousandths of an inch,
-// hundredths of a degree, towards minus infinity.
+// The journal's sentences are the program's own words: rounded to the
+// nearest (hundredths of an inch, tenths of a degree), whereas the status
+// line keeps its cut figures.
 QString texte_pouces(double v, QChar sep)
 {
-    return texte_nombre(couper_mille(v), sep);
+    return texte_nombre(arrondir_pouces(v), sep);
 }
 
 QString texte_degres(double radians, QChar sep)
 {
-    return texte_nombre(couper_degres(radians), sep);
+    return texte_nombre(arrondir_degres(radians), sep);
 }
 
 QString texte_point(double x, double y, QChar sep)
