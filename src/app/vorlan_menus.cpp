@@ -182,6 +182,8 @@ void Vorlan::construire_menus()
     connect(ajouter_action(move, QStringLiteral("mnu_nouveau_tour"), QStringLiteral("Nouveau tour"),
                        QKeySequence(Qt::CTRL | Qt::Key_T)),
             &QAction::triggered, this, [this] { avertir(partie_.nouveau_tour()); });
+    connect(ajouter_action(move, QStringLiteral("mnu_annuler_tour"), QStringLiteral("Annuler le nouveau tour")),
+            &QAction::triggered, this, [this] { avertir(partie_.annuler_nouveau_tour()); });
     connect(ajouter_action(move, QStringLiteral("mnu_journal"), QStringLiteral("Journal"),
                        QKeySequence(Qt::CTRL | Qt::Key_J)),
             &QAction::triggered, this, [this] { ouvrir_journal(); });

@@ -108,8 +108,8 @@ TEST(fenetre, menu_bar_order_and_captions)
                            "&Centrer sur véhicule séléctionné", "&Ecrire les noms des véhicules",
                            "&Garder le fantôme des véhicules", "Visualiser la grille", "Ajuster à la fenêtre"}));
     EXPECT_EQ(captions(menu_named(*w, "move_car")->actions()),
-              (QStringList{"&undo", "&redo", "&Predefinis", "Hazards de check", "&Basiques", "Nouveau tour", "Journal",
-                           "Ordres du tour…", "Signaler les contacts"}));
+              (QStringList{"&undo", "&redo", "&Predefinis", "Hazards de check", "&Basiques", "Nouveau tour",
+                           "Annuler le nouveau tour", "Journal", "Ordres du tour…", "Signaler les contacts"}));
     EXPECT_EQ(captions(menu_named(*w, "mnu_basique")->actions()),
               (QStringList{"Avancer 1", "Reculer 1/2", "-", "Pivot Droit 15°", "Pivot Droit -15°",
                            "Pivot gauche 15°", "Pivot gauche -15°", "-", "decaler 1/4 gauche",
