@@ -6,9 +6,12 @@
 #include "courrier/registre_envois.h"
 #include "courrier/tour_vu.h"
 #include "journal/lire_journal.h"
+#include "partie/ordres_texte.h"
 #include "partie/partie.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -29,6 +32,31 @@ QString legende_preparation(const resultat_courrier& r, const QString& dossier_j
     if (en_cours != r.tour)
         l += QStringLiteral(" (le tour qui vient de finir : rien n'a encore bougé au tour %1)").arg(en_cours);
     return l;
+}
+
+// The game's ordres.txt when orders ran in the mail's turn (a manoeuvre
+// of a phase that no take-up set aside), to be kept with its mail.
+QByteArray ordres_joues(const jeu& j, const journal_lu& lu)
+{
+    const int t = indice_tour_courrier(lu);
+    if (t < 0)
+        return {};
+    const tour_journal& tr = lu.tours[size_t(t)];
+    bool joues = false;
+    for (int k = tr.premier; k < tr.fin && !joues; ++k) {
+        const evenement& e = lu.evenements[size_t(k)];
+        joues = !e.ecarte && e.mvt() && e.mvt()->ordre.phase > 0;
+    }
+    QFile f(j.chemin(QStringLiteral("ordres.txt")));
+    const QFileInfo i(f.fileName());
+    // A file saved before the turn began holds the orders of an earlier one.
+    const evenement& premier = lu.evenements[size_t(tr.premier)];
+    if (premier.type == type_evenement::tour && premier.quand != 0
+        && i.lastModified() < QDateTime::fromString(texte_horodatage(premier.quand), QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+        return {};
+    if (!joues || i.isSymLink() || !f.open(QIODevice::ReadOnly) || f.size() > ordres_taille_max)
+        return {};
+    return f.readAll();
 }
 
 } // namespace
@@ -82,6 +110,7 @@ bilan preparer_courrier_tour(const partie& p, const preferences_courrier& prefs)
     o.arbitre = prefs.arbitre;
     o.separateur = p.separateur();
     const journal_lu lu = lire_journal(fichier_journal(j.dossier));
+    o.ordres = ordres_joues(j, lu);
     const resultat_courrier r = preparer_courrier(j, lu, joueurs, o);
     for (const QString& f : r.fichiers)
         b.ecrits << QDir(r.dossier).filePath(f);
