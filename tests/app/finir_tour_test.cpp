@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 
 using namespace vorlan;
 using vorlan::test::jeu_test;
@@ -104,4 +105,20 @@ TEST(finir_tour, in_a_turn_just_begun_it_sends_the_last_one_and_starts_no_other)
     EXPECT_TRUE(s.questions[1].contains(QStringLiteral("Le courrier du tour 1 est prêt.")));
     EXPECT_EQ(s.recus(), 1);
     EXPECT_EQ(s.w->partie().journal().tour(), 2);
+}
+
+// The menu-bar corner follows a new turn and its taking back.
+TEST(finir_tour, the_corner_follows_a_turn_taken_back)
+{
+    jeu_test jeu;
+    auto w = jeu.start();
+    ASSERT_TRUE(w);
+    QLabel* coin = w->findChild<QLabel*>(QStringLiteral("coin"));
+    ASSERT_TRUE(coin);
+    EXPECT_TRUE(coin->text().contains(QStringLiteral("tour 1"))) << coin->text().toStdString();
+    w->action(QStringLiteral("mnu_nouveau_tour"))->trigger();
+    EXPECT_TRUE(coin->text().contains(QStringLiteral("tour 2"))) << coin->text().toStdString();
+    w->action(QStringLiteral("mnu_annuler_tour"))->trigger();
+    EXPECT_TRUE(coin->text().contains(QStringLiteral("tour 1"))) << coin->text().toStdString();
+    EXPECT_EQ(w->partie().journal().tour(), 1);
 }
