@@ -28,6 +28,7 @@ class QMenu;
 
 namespace vorlan {
 
+struct etat_courrier;
 class fenetre_journal;
 class fenetre_ordres;
 class frmWait;
@@ -167,6 +168,9 @@ private:
     void ouvrir_joueurs();
     void preparer_courrier();
     void envoyer_courrier();
+    // "Finir le tour": prepare, show what will go, send, start the next turn.
+    void finir_tour();
+    QString ce_qui_part(const etat_courrier& e) const;
     // While the mail is being sent: the mail commands wait, a close is put
     // off (it interrupts the sending).
     bool envoi_en_cours_ = false;

@@ -79,6 +79,8 @@ void Vorlan::construire_menus()
             &QAction::triggered, this, [this] { preparer_courrier(); });
     connect(ajouter_action(file, QStringLiteral("mnu_envoyer_courrier"), QStringLiteral("Envoyer le courrier du tour")),
             &QAction::triggered, this, [this] { envoyer_courrier(); });
+    connect(ajouter_action(file, QStringLiteral("mnu_finir_tour"), QStringLiteral("Finir le tour")), &QAction::triggered,
+            this, [this] { finir_tour(); });
     connect(ajouter_action(file, QStringLiteral("Quit"), QStringLiteral("&Quit")), &QAction::triggered,
             this, [this] { close(); });
 
@@ -182,6 +184,8 @@ void Vorlan::construire_menus()
     connect(ajouter_action(move, QStringLiteral("mnu_nouveau_tour"), QStringLiteral("Nouveau tour"),
                        QKeySequence(Qt::CTRL | Qt::Key_T)),
             &QAction::triggered, this, [this] { avertir(partie_.nouveau_tour()); });
+    connect(ajouter_action(move, QStringLiteral("mnu_annuler_tour"), QStringLiteral("Annuler le nouveau tour")),
+            &QAction::triggered, this, [this] { avertir(partie_.annuler_nouveau_tour()); });
     connect(ajouter_action(move, QStringLiteral("mnu_journal"), QStringLiteral("Journal"),
                        QKeySequence(Qt::CTRL | Qt::Key_J)),
             &QAction::triggered, this, [this] { ouvrir_journal(); });

@@ -281,6 +281,8 @@ resultat_courrier preparer_courrier(const jeu& j, const journal_lu& journal, con
             m.messages.push_back(faits[k].message);
         ecrits.insert(ecrits.end(), faits[k].ecrits.begin(), faits[k].ecrits.end());
     }
+    if (echec.isEmpty() && !o.ordres.isEmpty())
+        echec = ecrire_un(racine, nouveau.chemin(), QStringLiteral("ordres.txt"), o.ordres, ecrits).message;
     if (echec.isEmpty())
         echec = ecrire_un(racine, nouveau.chemin(), QFileInfo(fichier_manifeste(res.dossier)).fileName(),
                           ecrire_manifeste(m), ecrits)

@@ -21,6 +21,9 @@ struct options_courrier {
     QChar separateur = QLatin1Char(','); // of the numbers in the letters and lists
     QDateTime date = QDateTime::currentDateTime();
     int fils = 0;                        // threads, one player a task; 0: every core
+    // The orders played in the turn, kept beside its mail as "ordres.txt"
+    // (listed in SHA256SUMS, never sent); empty: none.
+    QByteArray ordres;
 };
 
 // What was made for one player.

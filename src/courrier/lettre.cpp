@@ -57,8 +57,8 @@ QString texte_pose(const zepion& v, QChar sep)
     // With a decimal comma, a comma between the numbers would read as part
     // of them, as on the status line.
     const QString entre = sep == QLatin1Char(',') ? QStringLiteral(" ; ") : QStringLiteral(",");
-    return QString::fromStdString(v.Notes()) + QLatin1Char('(') + texte_nombre(couper_mille(v.Posx()), sep) + entre
-           + texte_nombre(couper_mille(v.Posy()), sep) + entre + texte_nombre(couper_degres(v.Angle()), sep)
+    return QString::fromStdString(v.Notes()) + QLatin1Char('(') + texte_nombre(arrondir_pouces(v.Posx()), sep) + entre
+           + texte_nombre(arrondir_pouces(v.Posy()), sep) + entre + texte_nombre(arrondir_degres(v.Angle()), sep)
            + QStringLiteral("°)");
 }
 

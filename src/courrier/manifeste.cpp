@@ -1,5 +1,6 @@
 #include "courrier/manifeste.h"
 
+#include "courrier/tour_vu.h"
 #include "journal/curseur_replay.h"
 #include "journal/lire_journal.h"
 
@@ -56,7 +57,7 @@ bool memes_poses(const std::vector<piece_journal>& a, const std::vector<piece_jo
 // for; empty when it is.
 QString perime(const manifeste& m, const journal_lu& journal)
 {
-    if (m.tour != journal.tour_en_cours())
+    if (m.tour != tour_courrier(journal))
         return QStringLiteral("le courrier a été préparé pour le tour %1 et le journal en est au tour %2")
             .arg(m.tour)
             .arg(journal.tour_en_cours());
@@ -100,7 +101,7 @@ QString fichier_manifeste(const QString& dossier)
 manifeste manifeste_du_journal(const journal_lu& journal)
 {
     manifeste m;
-    m.tour = journal.tour_en_cours();
+    m.tour = tour_courrier(journal);
     if (!journal.evenements.empty()) {
         m.evenement = journal.evenements.back().numero;
         m.quand = journal.evenements.back().quand;

@@ -19,10 +19,12 @@ namespace vorlan {
 
 struct journal_lu;
 
-// One moment of the turn: its start, or right after an event that moved a
-// piece (a mouse gesture is one moment, its last step's).
+// One moment of the turn as it finally stands: its start, or right after a
+// move that the history of undo and redo keeps (a mouse gesture is one
+// moment, its last step's; a move redone is told by the event that made it).
 struct instant_tour {
-    int evenement = -1;              // its index among the journal's events; -1: the turn's start
+    int evenement = -1;              // the event that tells it, among the journal's; -1: the turn's start
+    std::vector<int> contacts;       // the contacts its move made, as events
     jeu poses;                       // the game, every piece where it then stood
     std::vector<image_piece> rendus; // each vehicle rendered at its pose, 1..n
 };
@@ -32,6 +34,7 @@ struct instant_tour {
 // pictures of every piece; what each driver saw of it is vue_pilote's.
 struct tour_vu {
     int tour = 1;
+    int indice = -1;   // the turn told, an index into the journal's turns; -1: none
     repere e;          // the board at "x1"
     int w = 0, h = 0;  // its pixels
     QRgb fond = 0;     // where the board picture does not reach
@@ -43,7 +46,14 @@ struct tour_vu {
     jeu fin;                                    // every piece where the journal's last event leaves it
 };
 
-// Makes `t` for the turn in progress of `journal`, the pieces' poses from
+// The turn whose mail is made, as an index into journal.tours (-1 when the
+// journal has no turn): the turn in progress, or the one just ended while
+// nothing has moved in the turn in progress.
+int indice_tour_courrier(const journal_lu& journal);
+// Its number (1 without events).
+int tour_courrier(const journal_lu& journal);
+
+// Makes `t` for the turn of indice_tour_courrier(journal), the pieces' poses from
 // its events and everything else from `j`; fails when the board cannot be
 // drawn or the journal does not count the game's pieces.
 resultat construire_tour(const jeu& j, const journal_lu& journal, tour_vu& t);

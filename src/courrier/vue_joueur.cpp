@@ -25,15 +25,6 @@ std::vector<int> liste_vue(const tour_vu& t, const vue_pilote& v)
     return liste;
 }
 
-// The moment whose poses event k left: the last one at or before it.
-size_t moment_de(const tour_vu& t, int k)
-{
-    size_t n = 0;
-    while (n + 1 < t.instants.size() && t.instants[n + 1].evenement <= k)
-        ++n;
-    return n;
-}
-
 // A contact as his driver knew it: the journal's sentence when he sees
 // every vehicle in it; otherwise each vehicle he did not see then told
 // without its name.
@@ -66,41 +57,41 @@ QString contact_vu(const evenement& e, const contact_journal& c, const std::vect
     return heure(e.quand) + QLatin1String("  ") + QStringLiteral("Contact : %1 touche %2.").arg(qui, liste);
 }
 
-// The sentences of his own moves in the turn as the journal shows them (a
-// mouse gesture told by its last step), and of his contacts: those he made,
-// and those another vehicle made with him, told of him alone.
+// The sentences of his own moves in the turn as it finally stands (a
+// mouse gesture told by its last step, a move undone or cancelled left
+// out, a move redone told once), and of their contacts: those he made, and
+// those another vehicle made with him, told of him alone.
 void ses_evenements(const tour_vu& t, const vue_pilote& v, const journal_lu& journal, QChar sep, QStringList& manoeuvres,
                     QStringList& contacts)
 {
-    if (journal.tours.empty())
-        return;
     const int obs = v.vehicule;
-    const tour_journal& tj = journal.tours.back();
-    for (int k = tj.premier; k < tj.fin; ++k) {
-        const evenement& e = journal.evenements[size_t(k)];
-        if (e.ecarte || !journal.montre(k))
+    for (size_t n = 1; n < t.instants.size(); ++n) {
+        const instant_tour& it = t.instants[n];
+        if (it.evenement < 0)
             continue;
-        if (const mouvement* m = e.mvt()) {
+        const evenement& e = journal.evenements[size_t(it.evenement)];
+        if (const mouvement* m = e.mvt())
             if (m->piece.genre == genre_piece::voiture && m->piece.index == obs)
                 manoeuvres << phrase(e, sep);
-            continue;
-        }
-        const auto* c = std::get_if<contact_journal>(&e.donnees);
-        if (!c)
-            continue;
-        const std::vector<int>& vus = v.vus[moment_de(t, k)];
-        if (c->piece.genre == genre_piece::voiture && c->piece.index == obs) {
-            contacts << contact_vu(e, *c, vus, obs, sep);
-            continue;
-        }
-        for (const touche_journal& o : c->touches)
-            if (o.genre == genre_touche::voiture && o.index == obs) {
-                evenement seul = e;
-                const contact_journal avec_lui{c->piece, {o}};
-                seul.donnees = avec_lui;
-                contacts << contact_vu(seul, avec_lui, vus, obs, sep);
-                break;
+        const std::vector<int>& vus = v.vus[n];
+        for (int k : it.contacts) {
+            const evenement& ec = journal.evenements[size_t(k)];
+            const auto* c = std::get_if<contact_journal>(&ec.donnees);
+            if (!c)
+                continue;
+            if (c->piece.genre == genre_piece::voiture && c->piece.index == obs) {
+                contacts << contact_vu(ec, *c, vus, obs, sep);
+                continue;
             }
+            for (const touche_journal& o : c->touches)
+                if (o.genre == genre_touche::voiture && o.index == obs) {
+                    evenement seul = ec;
+                    const contact_journal avec_lui{c->piece, {o}};
+                    seul.donnees = avec_lui;
+                    contacts << contact_vu(seul, avec_lui, vus, obs, sep);
+                    break;
+                }
+        }
     }
 }
 

@@ -1,8 +1,13 @@
 #include "dialogs/fenetre_ordres.h"
 
 #include "dialogs/bouton.h"
+#include "files/dossier_sur.h"
+#include "files/fichier_texte.h"
+#include "files/champs.h"
+#include "journal/lire_journal.h"
 #include "partie/partie.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,9 +41,10 @@ fenetre_ordres::fenetre_ordres(partie& p, QWidget* parent) : QWidget(parent, Qt:
     jouer_tout_ = bouton(this, "cmdJouerTout", QStringLiteral("Jouer tout"));
     annuler_ = bouton(this, "cmdAnnulerPhase", QStringLiteral("Annuler la phase"));
     enregistrer_ = bouton(this, "cmdEnregistrer", QStringLiteral("Enregistrer"));
+    modele_bouton_ = bouton(this, "cmdReprendreOrdres", QStringLiteral("Reprendre les ordres du tour précédent"));
 
     auto* boutons = new QHBoxLayout;
-    for (QPushButton* b : {verifier_, jouer_phase_, jouer_tout_, annuler_, enregistrer_})
+    for (QPushButton* b : {verifier_, jouer_phase_, jouer_tout_, annuler_, enregistrer_, modele_bouton_})
         boutons->addWidget(b);
     boutons->addStretch();
     auto* partage = new QSplitter(Qt::Vertical, this);
@@ -56,6 +62,10 @@ fenetre_ordres::fenetre_ordres(partie& p, QWidget* parent) : QWidget(parent, Qt:
     connect(jouer_tout_, &QPushButton::clicked, this, &fenetre_ordres::jouer_tout);
     connect(annuler_, &QPushButton::clicked, this, &fenetre_ordres::annuler_phase);
     connect(enregistrer_, &QPushButton::clicked, this, &fenetre_ordres::enregistrer);
+    connect(modele_bouton_, &QPushButton::clicked, this, &fenetre_ordres::reprendre_modele);
+    // A new turn (or one taken back) starts from an empty text.
+    connect(&partie_, &partie::journal_ecrit, this, &fenetre_ordres::suivre_tour);
+    tour_ = partie_.journal().tour();
     // A text corrected after play began goes on from the next phase: the
     // phases played stay played, and undoable.
     connect(texte_, &QPlainTextEdit::textChanged, this, [this] {
@@ -76,17 +86,93 @@ QString fenetre_ordres::fichier() const
     return partie_.le_jeu().chemin(QStringLiteral("ordres.txt"));
 }
 
+namespace {
+
+// What the journal says of the orders of the turn in progress: the highest
+// phase they ran in it (0: none), and when the turn's marker was written
+// (0 for turn 1).
+struct ordres_du_tour {
+    int phases = 0;
+    horodatage debut = 0;
+};
+
+ordres_du_tour lire_ordres_du_tour(const QString& dossier)
+{
+    ordres_du_tour o;
+    const journal_lu lu = lire_journal(fichier_journal(dossier));
+    if (lu.tours.empty())
+        return o;
+    const tour_journal& t = lu.tours.back();
+    if (lu.tours.size() > 1 && lu.evenements[static_cast<std::size_t>(t.premier)].type == type_evenement::tour)
+        o.debut = lu.evenements[static_cast<std::size_t>(t.premier)].quand;
+    for (int k = t.premier; k < t.fin; ++k) {
+        const evenement& e = lu.evenements[static_cast<std::size_t>(k)];
+        if (const mouvement* m = e.mvt(); m && !e.ecarte)
+            o.phases = std::max(o.phases, m->ordre.phase);
+    }
+    return o;
+}
+
+// A local time as the journal writes it.
+horodatage horodatage_de(const QDateTime& d)
+{
+    const QDate j = d.date();
+    const QTime h = d.time();
+    return ((j.year() * 100LL + j.month()) * 100 + j.day()) * 1000000LL + h.hour() * 10000 + h.minute() * 100
+           + h.second();
+}
+
+} // namespace
+
 void fenetre_ordres::relire()
 {
-    if (!QFileInfo(fichier()).isFile())
+    tour_ = partie_.journal().tour();
+    const ordres_du_tour o = lire_ordres_du_tour(partie_.le_jeu().dossier);
+    phases_jouees_ = o.phases;
+    if (!QFileInfo(fichier()).isFile()) {
+        mettre_a_jour();
         return;
+    }
     QString t;
     const resultat r = lire_fichier_ordres(fichier(), t);
     if (!r.message.isEmpty())
         ajouter_rapport(r.message); // a refusal, or a warning on the text read
     if (!r)
         return;
-    texte_->setPlainText(t);
+    joueur_.reset();
+    // Saved before this turn began and not played in it: last turn's.
+    const QDateTime ecrit = QFileInfo(fichier()).lastModified();
+    if (o.debut != 0 && o.phases == 0 && horodatage_de(ecrit) < o.debut) {
+        modele_ = t;
+        modele_.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        texte_->clear();
+    } else {
+        texte_->setPlainText(t);
+    }
+    mettre_a_jour();
+}
+
+void fenetre_ordres::suivre_tour()
+{
+    const int tour = partie_.journal().tour();
+    if (tour == tour_)
+        return;
+    tour_ = tour;
+    const QString t = texte_->toPlainText();
+    if (!t.trimmed().isEmpty())
+        modele_ = t;
+    joueur_.reset();
+    phases_jouees_ = 0;
+    texte_->clear();
+    rapport_->clear();
+    mettre_a_jour();
+}
+
+void fenetre_ordres::reprendre_modele()
+{
+    if (modele_.isEmpty())
+        return;
+    texte_->setPlainText(modele_);
     joueur_.reset();
     mettre_a_jour();
 }
@@ -201,7 +287,13 @@ void fenetre_ordres::annuler_phase()
 
 void fenetre_ordres::enregistrer()
 {
-    const resultat r = ecrire_fichier_ordres(fichier(), texte_->toPlainText());
+    // Through the link-safe writer, the previous file kept as ordres.txt.bak.
+    QString t = texte_->toPlainText();
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\n', QStringLiteral("\r\n"));
+    const QString dossier = partie_.le_jeu().dossier.isEmpty() ? QFileInfo(fichier()).absolutePath()
+                                                                : partie_.le_jeu().dossier;
+    const resultat r = ecrire_octets_dans(dossier, fichier(), vers_cp1252(t.toStdString()), copie::garder);
     ajouter_rapport(r ? QStringLiteral("Ordres enregistrés dans %1").arg(QFileInfo(fichier()).fileName())
                       : r.message);
 }
@@ -212,7 +304,16 @@ void fenetre_ordres::mettre_a_jour()
     jouer_phase_->setEnabled(!fini);
     jouer_tout_->setEnabled(!fini);
     annuler_->setEnabled(joueur_ && joueur_->phase_annulable() > 0);
-    if (!joueur_)
+    modele_bouton_->setEnabled(!modele_.isEmpty() && texte_->toPlainText() != modele_);
+    if (!joueur_ && phases_jouees_ > 0)
+        etat_->setText(QStringLiteral("Des ordres ont déjà été joués à ce tour, jusqu'à la phase %1 : les jouer encore "
+                                      "les jouerait deux fois.")
+                           .arg(phases_jouees_));
+    else if (!joueur_ && texte_->toPlainText().trimmed().isEmpty() && !modele_.isEmpty())
+        etat_->setText(QStringLiteral("Tour %1 : aucun ordre encore. Les ordres du tour précédent peuvent servir de "
+                                      "modèle.")
+                           .arg(tour_));
+    else if (!joueur_)
         etat_->setText(QStringLiteral("Rien n'est encore joué."));
     else if (fini)
         etat_->setText(QStringLiteral("Toutes les phases sont jouées."));

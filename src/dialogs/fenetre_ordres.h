@@ -25,7 +25,9 @@ public:
 
     // The orders file of the open game ("ordres.txt" in its folder).
     QString fichier() const;
-    // Reads the orders file into the text, when there is one.
+    // Reads the orders file into the text, when there is one and it is of
+    // this turn; an orders file from before the turn's "Nouveau tour", none
+    // of whose orders ran in this turn, is only offered as a model.
     void relire();
 
     // The buttons' commands, also for tests.
@@ -34,6 +36,10 @@ public:
     void jouer_tout();
     void annuler_phase();
     void enregistrer();
+    // "Reprendre les ordres du tour précédent": the model as the text.
+    void reprendre_modele();
+    // The previous turn's orders, offered; empty when none.
+    const QString& modele() const { return modele_; }
 
     QPlainTextEdit* texte() const { return texte_; }
     QPlainTextEdit* rapport() const { return rapport_; }
@@ -45,6 +51,7 @@ private:
     void marquer(const std::vector<faute_ordres>& f);
     void ajouter_rapport(const QString& t);
     void mettre_a_jour();
+    void suivre_tour();
 
     partie& partie_;
     QPlainTextEdit* texte_ = nullptr;
@@ -55,9 +62,13 @@ private:
     QPushButton* jouer_tout_ = nullptr;
     QPushButton* annuler_ = nullptr;
     QPushButton* enregistrer_ = nullptr;
+    QPushButton* modele_bouton_ = nullptr;
     std::unique_ptr<joueur_ordres> joueur_;
     bool texte_change_ = false; // since the orders began to play
     std::vector<int> fautives_;
+    int tour_ = 0;          // the turn the text is of
+    QString modele_;        // the previous turn's orders
+    int phases_jouees_ = 0; // the highest phase the orders ran in this turn, before this window played
 };
 
 } // namespace vorlan

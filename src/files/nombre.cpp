@@ -318,6 +318,16 @@ double couper_degres(double radians)
     return std::floor(radians * 18000 / PI) / 100 + 0.0;
 }
 
+double arrondir_pouces(double v)
+{
+    return std::round(v * 100) / 100 + 0.0;
+}
+
+double arrondir_degres(double radians)
+{
+    return std::round(radians * 1800 / PI) / 10 + 0.0;
+}
+
 QString texte_nombre(double valeur, QChar separateur)
 {
     return QString::fromStdString(ecrire_nombre(valeur, separateur));

@@ -32,6 +32,11 @@ std::string ecrire_nombre(double valeur, QChar separateur);
 // thousandths of an inch, and hundredths of a degree from radians.
 double couper_mille(double v);
 double couper_degres(double radians);
+// Numbers rounded to the nearest for the program's own sentences (letters,
+// the orders report, the journal's sentences): hundredths of an inch, and
+// tenths of a degree from radians, so that 7.9999 reads 8.
+double arrondir_pouces(double v);
+double arrondir_degres(double radians);
 // ecrire_nombre as a QString.
 QString texte_nombre(double valeur, QChar separateur);
 

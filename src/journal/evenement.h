@@ -92,7 +92,7 @@ struct mouvement {
 struct etat_journal {
     std::string fichier;        // the vehicle file read
     std::string fichier_decors; // debut: the scenery file read
-    int tour = 0;               // debut: the turn in progress
+    int tour = 0;               // debut: the turn in progress; reprise: the turn it goes back to (0: none)
     bool reprise = false;       // debut: a REPRISE follows (the state before goes on)
     int dommages_vus = 0;       // debut: damage up to this line of the file was told
     // reprise from an event: the sequence number of the event taken up as

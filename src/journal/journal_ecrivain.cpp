@@ -431,8 +431,15 @@ resultat journal_ecrivain::reprise_evenement(const journal_lu& lu, int k, const 
     ligne_journal l = ligne(type_evenement::reprise);
     l.entier(n - k - 1).mot(e.quand != 0 ? texte_date_heure(e.quand) : std::string("0"));
     l.option_entier("depuis", e.numero).option_entier("voitures", v.Count()).option_entier("decors", d.Count());
+    // Taken up from before a turn marker: the turn goes back with it.
+    const int t = lu.tour_de(k);
+    const int tour = t >= 0 ? lu.tours[static_cast<std::size_t>(t)].numero : tour_;
+    if (tour < tour_)
+        l.option_entier("tour", tour);
     l.terminer(b);
     etat(b, v, d);
+    if (tour < tour_)
+        tour_ = tour;
     return ecrire(b, true);
 }
 

@@ -314,6 +314,13 @@ void lecteur::clore_groupe()
         const int k = indice_repris(lu_.evenements, g.depuis);
         for (std::size_t i = static_cast<std::size_t>(k + 1); i < lu_.evenements.size(); ++i)
             lu_.evenements[i].ecarte = true;
+        // A turn marker set aside with them: its turn is gone, its events
+        // (all set aside) end the turn taken up.
+        while (g.tour > 0 && lu_.tours.size() > 1 && lu_.tours.back().numero > tour_) {
+            const int fin = lu_.tours.back().fin;
+            lu_.tours.pop_back();
+            lu_.tours.back().fin = fin;
+        }
     }
     for (dommage& d : lu_.dommages)
         if (d.ligne <= g.dommages_vus)

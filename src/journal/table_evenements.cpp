@@ -297,12 +297,12 @@ refus lire_reprise(const champs_lus& c, contexte_lecture& x, evenement& e)
         return champ_faux(3, "un nombre");
     if (!lire_horodatage(c[4], p.dernier) && c[4] != "0")
         return champ_faux(4, "une date");
-    static constexpr std::string_view noms[] = {"depuis", "voitures", "decors"};
-    std::string_view v[3];
+    static constexpr std::string_view noms[] = {"depuis", "voitures", "decors", "tour"};
+    std::string_view v[4];
     if (auto r = options(c, 5, noms, v))
         return r;
     if (v[0].empty()) {
-        if (!v[1].empty() || !v[2].empty())
+        if (!v[1].empty() || !v[2].empty() || !v[3].empty())
             return QStringLiteral("elle donne des pions sans l'événement repris");
         // The take-up at start-up: it belongs right after a start and its
         // pieces.
@@ -356,6 +356,13 @@ refus lire_reprise(const champs_lus& c, contexte_lecture& x, evenement& e)
                      .arg(p.deplacements)
                      .arg(depuis)
                      .arg(apres);
+    // `tour=T`: the event taken up stands before a turn marker, which is set
+    // aside with it: the turn in progress goes back to T.
+    if (!v[3].empty()) {
+        if (!entier_borne(v[3], 1, x.tour, g.tour))
+            return QStringLiteral("son champ « tour » n'est pas un tour d'avant le tour %1").arg(x.tour + 1);
+        x.tour = g.tour;
+    }
     g.depuis = depuis;
     g.ecartes = p.deplacements;
     g.quand_repris = p.dernier;
@@ -580,14 +587,17 @@ QString dire_reprise(const evenement& e, QChar)
 {
     if (const etat_journal* g = e.etat()) {
         const QString quand = g->quand_repris != 0 ? heure(g->quand_repris) : QString::number(g->depuis);
+        const QString retour = g->tour > 0 ? QStringLiteral(" La partie revient au tour %1.").arg(g->tour) : QString();
         if (g->ecartes == 0)
-            return QStringLiteral("Reprise à l'événement de %1 : rien n'est mis de côté.").arg(quand);
+            return QStringLiteral("Reprise à l'événement de %1 : rien n'est mis de côté.").arg(quand) + retour;
         if (g->ecartes == 1)
             return QStringLiteral("Reprise à l'événement de %1 : l'événement qui le suivait est mis de côté.")
-                .arg(quand);
+                       .arg(quand)
+                   + retour;
         return QStringLiteral("Reprise à l'événement de %1 : les %2 événements qui le suivaient sont mis de côté.")
-            .arg(quand)
-            .arg(g->ecartes);
+                   .arg(quand)
+                   .arg(g->ecartes)
+               + retour;
     }
     const reprise_journal& p = std::get<reprise_journal>(e.donnees);
     QString t = QStringLiteral("Positions reprises du journal : %1").arg(pluriel(p.deplacements, "déplacement"));
@@ -655,7 +665,7 @@ constexpr genre_evenement kGenres[] = {
     {type_evenement::vues, "VUES", "fichiers;resultat", false, lire_vues, dire_vues},
     {type_evenement::image, "IMAGE", "fichier;resultat", false, lire_image, dire_image},
     {type_evenement::tour, "TOUR", "numero", false, lire_tour, dire_tour},
-    {type_evenement::reprise, "REPRISE", "deplacements;dernier[;depuis=;voitures=;decors=]", false, lire_reprise,
+    {type_evenement::reprise, "REPRISE", "deplacements;dernier[;depuis=;voitures=;decors=;tour=]", false, lire_reprise,
      dire_reprise},
     {type_evenement::fin, "FIN", "", false, lire_fin, dire_fin},
     {type_evenement::contact, "CONTACT", "genre;index;nom;k;k fois genre;index", false, lire_contact, dire_contact},
@@ -781,16 +791,17 @@ const char* mot_genre(genre_piece g)
     return g == genre_piece::voiture ? "voiture" : "decor";
 }
 
-// Cut for display as everywhere in the program: thousandths of an inch,
-// hundredths of a degree, towards minus infinity.
+// The journal's sentences are the program's own words: rounded to the
+// nearest (hundredths of an inch, tenths of a degree), whereas the status
+// line keeps its cut figures.
 QString texte_pouces(double v, QChar sep)
 {
-    return texte_nombre(couper_mille(v), sep);
+    return texte_nombre(arrondir_pouces(v), sep);
 }
 
 QString texte_degres(double radians, QChar sep)
 {
-    return texte_nombre(couper_degres(radians), sep);
+    return texte_nombre(arrondir_degres(radians), sep);
 }
 
 QString texte_point(double x, double y, QChar sep)

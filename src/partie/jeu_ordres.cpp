@@ -106,8 +106,8 @@ QString texte_rapport(const jeu& j, const rapport_phase& r, QChar sep)
         const QString nom = QString::fromStdString(nom_vehicule(j, v));
         const zepion& z = j.voitures.Item(v);
         l << QStringLiteral("%1 : x = %2, y = %3, cap %4°")
-                 .arg(nom, texte_nombre(couper_mille(z.Posx()), sep), texte_nombre(couper_mille(z.Posy()), sep),
-                      texte_nombre(couper_degres(z.Angle()), sep));
+                 .arg(nom, texte_nombre(arrondir_pouces(z.Posx()), sep), texte_nombre(arrondir_pouces(z.Posy()), sep),
+                      texte_nombre(arrondir_degres(z.Angle()), sep));
         bool un = false;
         for (const contact_ordre& c : r.contacts)
             if (c.vehicule == v) {

@@ -618,6 +618,43 @@ resultat partie::nouveau_tour()
     return resultat::succes();
 }
 
+resultat partie::annuler_nouveau_tour()
+{
+    if (refuse_dans_le_passe())
+        return resultat{false, {}};
+    if (!journal_.ouvert())
+        return resultat::echec(QStringLiteral("Le nouveau tour ne peut pas être annulé : le journal de la partie "
+                                              "n'est pas ouvert."));
+    const journal_lu lu = lire_journal(fichier_journal(jeu_.dossier));
+    if (lu.tours.size() < 2 || lu.tour <= 1)
+        return resultat::echec(QStringLiteral("Aucun nouveau tour à annuler : la partie en est au tour 1."));
+    const tour_journal& t = lu.tours.back();
+    for (int k = t.premier; k < t.fin; ++k) {
+        const evenement& e = lu.evenements[static_cast<std::size_t>(k)];
+        if (!e.ecarte && (e.est_mouvement() || e.type == type_evenement::chargement || e.type == type_evenement::phase))
+            return resultat::echec(QStringLiteral("Le tour %1 ne peut plus être annulé : une pièce y a bougé (ligne %2 "
+                                                  "du journal). « Reprendre à cet événement » dans le journal peut "
+                                                  "revenir avant lui.")
+                                       .arg(t.numero)
+                                       .arg(e.ligne));
+    }
+    // The last event of the turn before that no take-up set aside: the
+    // pieces stand where it left them, since nothing has moved since.
+    int k = t.premier - 1;
+    while (k >= 0 && lu.evenements[static_cast<std::size_t>(k)].ecarte)
+        --k;
+    if (k < 0)
+        return resultat::echec(QStringLiteral("Aucun nouveau tour à annuler : le tour précédent n'a pas d'événement."));
+    const int avant = journal_.tour();
+    const int attente = journal_.lignes_en_attente();
+    const resultat r = journal_.reprise_evenement(lu, k, jeu_.voitures, jeu_.decors);
+    if (!r.ok && journal_.lignes_en_attente() <= attente)
+        return r;
+    noter(r);
+    dire(QStringLiteral("Tour %1 annulé : la partie revient au tour %2").arg(avant).arg(journal_.tour()));
+    return resultat::succes();
+}
+
 // ---------------------------------------------------------------- files
 
 resultat partie::sauver_voitures()

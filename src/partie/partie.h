@@ -125,6 +125,10 @@ public:
     resultat sauver_decors();
     resultat charger();
     resultat nouveau_tour();
+    // "Annuler le nouveau tour": while nothing has moved since the last
+    // "Nouveau tour", the game goes back to the turn before, as a take-up
+    // from the event before the turn's marker (which is set aside).
+    resultat annuler_nouveau_tour();
 
     // Commands the window runs that leave a journal line.
     void noter_des(int nombre, const QString& ligne);

@@ -4,10 +4,14 @@
 #include "courrier/envoi.h"
 #include "courrier/joueurs.h"
 #include "courrier/registre_envois.h"
+#include "courrier/tour_vu.h"
 #include "journal/lire_journal.h"
+#include "partie/ordres_texte.h"
 #include "partie/partie.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -16,15 +20,43 @@ namespace vorlan {
 
 namespace {
 
-QString legende_preparation(const resultat_courrier& r, const QString& dossier_jeu)
+QString legende_preparation(const resultat_courrier& r, const QString& dossier_jeu, int en_cours)
 {
     const int n = static_cast<int>(std::count_if(r.joueurs.begin(), r.joueurs.end(),
                                                  [](const courrier_joueur& c) { return c.erreur.isEmpty(); }));
-    return QStringLiteral("Courrier du tour %1 écrit pour %2 %3 dans « %4 »")
-        .arg(r.tour)
-        .arg(n)
-        .arg(n > 1 ? QStringLiteral("joueurs") : QStringLiteral("joueur"))
-        .arg(QDir(dossier_jeu).relativeFilePath(r.dossier));
+    QString l = QStringLiteral("Courrier du tour %1 écrit pour %2 %3 dans « %4 »")
+                    .arg(r.tour)
+                    .arg(n)
+                    .arg(n > 1 ? QStringLiteral("joueurs") : QStringLiteral("joueur"))
+                    .arg(QDir(dossier_jeu).relativeFilePath(r.dossier));
+    if (en_cours != r.tour)
+        l += QStringLiteral(" (le tour qui vient de finir : rien n'a encore bougé au tour %1)").arg(en_cours);
+    return l;
+}
+
+// The game's ordres.txt when orders ran in the mail's turn (a manoeuvre
+// of a phase that no take-up set aside), to be kept with its mail.
+QByteArray ordres_joues(const jeu& j, const journal_lu& lu)
+{
+    const int t = indice_tour_courrier(lu);
+    if (t < 0)
+        return {};
+    const tour_journal& tr = lu.tours[size_t(t)];
+    bool joues = false;
+    for (int k = tr.premier; k < tr.fin && !joues; ++k) {
+        const evenement& e = lu.evenements[size_t(k)];
+        joues = !e.ecarte && e.mvt() && e.mvt()->ordre.phase > 0;
+    }
+    QFile f(j.chemin(QStringLiteral("ordres.txt")));
+    const QFileInfo i(f.fileName());
+    // A file saved before the turn began holds the orders of an earlier one.
+    const evenement& premier = lu.evenements[size_t(tr.premier)];
+    if (premier.type == type_evenement::tour && premier.quand != 0
+        && i.lastModified() < QDateTime::fromString(texte_horodatage(premier.quand), QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+        return {};
+    if (!joues || i.isSymLink() || !f.open(QIODevice::ReadOnly) || f.size() > ordres_taille_max)
+        return {};
+    return f.readAll();
 }
 
 } // namespace
@@ -34,7 +66,9 @@ etat_courrier examiner_courrier(const partie& p)
     etat_courrier e;
     const QString jeu = p.le_jeu().dossier;
     const journal_lu lu = lire_journal(fichier_journal(jeu));
-    e.tour = lu.tour_en_cours();
+    // The turn whose mail is prepared: in a turn just begun where nothing
+    // has moved, the one that ended.
+    e.tour = tour_courrier(lu);
     e.dossier = dossier_courrier(jeu, e.tour);
     e.prepare = QFileInfo(e.dossier).isDir();
     if (!e.prepare)
@@ -75,11 +109,13 @@ bilan preparer_courrier_tour(const partie& p, const preferences_courrier& prefs)
     options_courrier o;
     o.arbitre = prefs.arbitre;
     o.separateur = p.separateur();
-    const resultat_courrier r = preparer_courrier(j, lire_journal(fichier_journal(j.dossier)), joueurs, o);
+    const journal_lu lu = lire_journal(fichier_journal(j.dossier));
+    o.ordres = ordres_joues(j, lu);
+    const resultat_courrier r = preparer_courrier(j, lu, joueurs, o);
     for (const QString& f : r.fichiers)
         b.ecrits << QDir(r.dossier).filePath(f);
     if (!r.fichiers.isEmpty())
-        b.legende = legende_preparation(r, j.dossier);
+        b.legende = legende_preparation(r, j.dossier, lu.tour_en_cours());
     for (const QString& e : r.erreurs)
         b.echouer(e);
     return b;

@@ -3,6 +3,7 @@
 #include "courrier/boite.h"
 #include "courrier/code_sujet.h"
 #include "courrier/courrier_tour.h"
+#include "courrier/tour_vu.h"
 #include "courrier/envoi.h"
 #include "courrier/joueurs.h"
 #include "courrier/lettre.h"
@@ -377,7 +378,9 @@ bilan relever_courrier(partie& p, const preferences_courrier& prefs, const optio
     std::vector<joueur> joueurs;
     if (const resultat r = lire_joueurs(fichier_joueurs(j.dossier), joueurs); !r)
         return b.echouer(r.message);
-    const int tour = lire_journal(fichier_journal(j.dossier)).tour_en_cours();
+    // The replies answer the turn whose mail went: in a turn just begun
+    // where nothing has moved, the one that ended.
+    const int tour = tour_courrier(lire_journal(fichier_journal(j.dossier)));
     QByteArray secret;
     const bool a_secret = secret_courrier(j.dossier, secret, false).ok;
     const std::map<QByteArray, envoye> prepares = messages_prepares(j.dossier, tour);

@@ -102,14 +102,15 @@ TEST(fenetre, menu_bar_order_and_captions)
     EXPECT_EQ(captions(menu_named(*w, "File_Menu")->actions()),
               (QStringList{"&Load", "&Save", "-", "Save Objects", "Save visible", "-", "&Print",
                            "save &image to img.bmp", "-", "Ouvrir une partie…", "-", "Joueurs…",
-                           "Préparer le courrier du tour", "Envoyer le courrier du tour", "&Quit"}));
+                           "Préparer le courrier du tour", "Envoyer le courrier du tour", "Finir le tour", "&Quit"}));
     EXPECT_EQ(captions(menu_named(*w, "mnu_zoom")->actions()),
               (QStringList{"moins", "plus", "x1/2", "x1", "x2", "x3", "x4", "x5", "x10", "x20", "-",
                            "&Centrer sur véhicule séléctionné", "&Ecrire les noms des véhicules",
                            "&Garder le fantôme des véhicules", "Visualiser la grille", "Ajuster à la fenêtre"}));
     EXPECT_EQ(captions(menu_named(*w, "move_car")->actions()),
-              (QStringList{"&undo", "&redo", "&Predefinis", "Hazards de check", "&Basiques", "Nouveau tour", "Journal",
-                           "Ordres du tour…", "Ordres reçus…", "Signaler les contacts"}));
+              (QStringList{"&undo", "&redo", "&Predefinis", "Hazards de check", "&Basiques", "Nouveau tour",
+                           "Annuler le nouveau tour", "Journal", "Ordres du tour…", "Ordres reçus…",
+                           "Signaler les contacts"}));
     EXPECT_EQ(captions(menu_named(*w, "mnu_basique")->actions()),
               (QStringList{"Avancer 1", "Reculer 1/2", "-", "Pivot Droit 15°", "Pivot Droit -15°",
                            "Pivot gauche 15°", "Pivot gauche -15°", "-", "decaler 1/4 gauche",

@@ -109,12 +109,14 @@ TEST_F(confidentialite, what_happens_out_of_his_sight_leaves_his_files_byte_iden
              c.set_Posy(c.Posy() - 1);
              ASSERT_TRUE(w.manoeuvre(3, c, "mnu_avance", QStringLiteral("Fonce"), 1, {}).ok);
          }, "charlie.gif"},
+        // Brought back by a move of his own, not an undo: an undone move
+        // never happened, and would leave Charlie's files alike too.
         {"Charlie moves and is moved back", [](journal_ecrivain& w, jeu& j) {
              zepion& c = j.voitures.Item(3);
              c.set_Posx(c.Posx() + 1);
              ASSERT_TRUE(w.pose(geste::glisser, genre_piece::voiture, 3, c).ok);
              c.set_Posx(c.Posx() - 1);
-             ASSERT_TRUE(w.pose(geste::annuler, genre_piece::voiture, 3, c).ok);
+             ASSERT_TRUE(w.manoeuvre(3, c, "mnu_avance", QStringLiteral("Recule"), 1, {}).ok);
          }, "charlie.gif"},
         // Scenery moved behind the wall: the crate, seen by Charlie.
         {"the crate is dragged behind the wall", [](journal_ecrivain& w, jeu& j) {
@@ -236,9 +238,19 @@ TEST_F(confidentialite, what_was_not_prepared_or_changed_or_is_stale_is_not_sent
                  ASSERT_TRUE(w.pose(geste::annuler, genre_piece::voiture, 1, a).ok);
              });
          }, 0, "une pièce a bougé après sa préparation", true},
-        {"a new turn", [](const QString& d, const QString&) {
-             seance(d, [](journal_ecrivain& w, jeu&) { ASSERT_TRUE(w.nouveau_tour().ok); });
+        // A new turn where nothing has moved yet still sends the one that
+        // ended; its first move makes that mail stale.
+        {"a new turn with a move", [](const QString& d, const QString&) {
+             seance(d, [](journal_ecrivain& w, jeu& j) {
+                 ASSERT_TRUE(w.nouveau_tour().ok);
+                 zepion& a = j.voitures.Item(1);
+                 a.set_Posx(a.Posx() + 1);
+                 ASSERT_TRUE(w.manoeuvre(1, a, "mnu_avance", QStringLiteral("Avance"), 1, {}).ok);
+             });
          }, 0, "préparé pour le tour 1 et le journal en est au tour 2", true},
+        {"a new turn, nothing moved", [](const QString& d, const QString&) {
+             seance(d, [](journal_ecrivain& w, jeu&) { ASSERT_TRUE(w.nouveau_tour().ok); });
+         }, 3, "", false},
         {"no manifest", [](const QString&, const QString& t) { QFile::remove(fichier_manifeste(t)); }, 0,
          "il n'a pas de manifeste", true},
         {"a manifest written by hand", [](const QString&, const QString& t) {

@@ -260,7 +260,7 @@ TEST_F(courrier, the_turn_in_progress_alone_from_where_the_turn_before_left_the_
     // Alpha's moves of turn 2 only, the pivot told by its last step.
     EXPECT_FALSE(alpha->texte.contains(QStringLiteral("Avance"))) << alpha->texte.toStdString();
     EXPECT_EQ(alpha->texte.count(QStringLiteral("tourné à la souris")), 1) << alpha->texte.toStdString();
-    EXPECT_TRUE(alpha->texte.contains(QStringLiteral("Votre position : Alpha(8 ; 20 ; 124,37°)")))
+    EXPECT_TRUE(alpha->texte.contains(QStringLiteral("Votre position : Alpha(8 ; 20 ; 124,4°)")))
         << alpha->texte.toStdString();
     // Charlie starts turn 2 where turn 1 left him, and his trail shows only
     // this turn's move.

@@ -37,7 +37,8 @@ TEST(envoi_commande, a_command_past_its_delay_is_ended_with_what_it_started)
     // The command leaves a child that would hold the pipes open for ever.
     const QString pid = d.filePath("pid");
     conduite_envoi c;
-    c.delai_ms = 1000;
+    // Long enough for the command to start and speak on a busy machine.
+    c.delai_ms = 3000;
     QElapsedTimer t;
     t.start();
     const issue_envoi i = envoyer_message(
@@ -45,7 +46,7 @@ TEST(envoi_commande, a_command_past_its_delay_is_ended_with_what_it_started)
         {QStringLiteral("-c"), QStringLiteral("sleep 300 & echo $! > '%1'; echo 'boîte pleine' >&2; wait").arg(pid)}, c);
     EXPECT_LT(t.elapsed(), 10'000);
     EXPECT_FALSE(i.ok);
-    EXPECT_EQ(i.raison, QStringLiteral("« /bin/sh » ne répond plus après 1 s : boîte pleine"));
+    EXPECT_EQ(i.raison, QStringLiteral("« /bin/sh » ne répond plus après 3 s : boîte pleine"));
     EXPECT_FALSE(vivant(pid));
 }
 

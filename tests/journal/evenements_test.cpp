@@ -377,7 +377,7 @@ TEST(journal_gestes, a_gesture_is_one_event_in_the_reading_and_one_step_of_the_c
     EXPECT_EQ(p[2].mid(10), QStringLiteral("Brutus glissé de (12,5 ; 8) à (14 ; 9,25), cap 90°"));
     EXPECT_EQ(p[2].left(8), heure(lu.evenements[1].quand));
     EXPECT_EQ(phrase(lu, 2, QLatin1Char(',')), p[2]);
-    EXPECT_EQ(p[3].mid(10), QStringLiteral("Hangar tourné de (10 ; 24), cap 0° à (10 ; 24), cap 28,64°"));
+    EXPECT_EQ(p[3].mid(10), QStringLiteral("Hangar tourné de (10 ; 24), cap 0° à (10 ; 24), cap 28,6°"));
     // One event alone still tells its step.
     EXPECT_TRUE(phrase(lu.evenements[1], QLatin1Char(',')).contains(QStringLiteral("jusqu'à (13 ; 8,5)")));
 

@@ -193,8 +193,9 @@ TEST(lectures, the_caption_counts_the_journal_lines_waiting_for_the_disk)
 }
 
 // Every heading of a degree: the journal's sentence of a move shows the pose
-// in the very figures of the status line.
-TEST(lectures, the_journal_sentences_show_poses_as_the_status_line)
+// rounded (hundredths of an inch, tenths of a degree), whole degrees read
+// whole, while the status line keeps its figures cut.
+TEST(lectures, the_journal_sentences_round_poses_the_status_line_cuts_them)
 {
     jeu j;
     j.voitures.Add({.Posx = -0.0004, .Posy = 12.3456789, .Angle = 0, .w = 1, .h = 2, .Notes = "Brutus"});
@@ -217,6 +218,7 @@ TEST(lectures, the_journal_sentences_show_poses_as_the_status_line)
         QString pose_phrase = texte.mid(ouvre + 1, texte.lastIndexOf(QChar(0xB0)) - ouvre - 1);
         pose_phrase.replace(QStringLiteral(" ; "), QStringLiteral(",")).replace(QStringLiteral("), cap "),
                                                                               QStringLiteral(","));
-        ASSERT_EQ(pose_phrase, pose_etat) << "heading " << k << " degrees: " << texte.toStdString();
+        ASSERT_EQ(pose_phrase, QStringLiteral("0,12.35,%1").arg(k)) << "heading " << k << " degrees: " << texte.toStdString();
+        ASSERT_TRUE(pose_etat.startsWith(QStringLiteral("-0.001,12.345,"))) << pose_etat.toStdString();
     }
 }
