@@ -39,6 +39,9 @@ const version_publiee versions[] = {
      "La fenêtre et la ligne de commande font le même travail, avec un seul journal ; une seconde fenêtre sur une "
      "partie tenue l'ouvre en lecture seule\n"
      "Courrier plus léger : les animations et les images de vue au plus près du meilleur compresseur sans perte\n"
+     "Fin du tour : « Finir le tour » prépare, montre, envoie puis commence le tour suivant ; « Annuler le "
+     "nouveau tour » ; un fichier d'ordres par tour, gardé avec son courrier\n"
+     "Les positions dites par Vorlan arrondies au centième de pouce et au dixième de degré\n"
      "Les fichiers de vue d'une foule : 100 000 véhicules en quelques secondes\n"
      "Guide : « Préparer une partie », les ordres et le courrier en français\n"},
     {1, 2, "25 décembre 2026", "1.2.0",

@@ -54,7 +54,9 @@ def env_de(d, **plus):
     e = dict(os.environ, QT_QPA_PLATFORM="offscreen", LC_ALL="C.UTF-8", TZ="Europe/Paris",
              XDG_CONFIG_HOME=os.path.join(work, "config"),
              VORLAN_EXPEDITEUR="L'Arbitre <arbitre@exemple.test>",
-             VORLAN_ENVOI="/bin/sh " + d + "-envoi.sh", VORLAN_BOITE=d + "-maildir")
+             VORLAN_ENVOI="/bin/sh " + d + "-envoi.sh", VORLAN_BOITE=d + "-maildir",
+             # faketime is preloaded before a sanitizer build's runtime.
+             ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
     e.update(plus)
     return e
 
