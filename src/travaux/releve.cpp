@@ -314,6 +314,238 @@ QString texte_reponse(const decision& d, const message_recu& m, const QString& r
     return t;
 }
 
+// What every step of a reading shares: the game, the settings, the turn
+// the replies answer and what was sent for it.
+struct contexte_releve {
+    const jeu& j;
+    const preferences_courrier& prefs;
+    const options_releve& o;
+    std::vector<joueur> joueurs;
+    int tour = 1;
+    QString racine;
+    QByteArray secret;
+    bool a_secret = false;
+    std::map<QByteArray, envoye> prepares;
+    std::vector<std::string> noms;
+    QString dossier_recus;
+};
+
+// Whose reply a message is: the player whose turn mail it answers (its
+// thread) or whose code its subject carries. None for a message that is
+// not this game's, and for the referee's own mail (a copy of a turn mail,
+// an answer), which carries a player's code too.
+std::optional<decision> de_qui(const contexte_releve& c, const message_recu& m)
+{
+    if (c.prepares.count(m.message_id)
+        || (!c.prefs.arbitre.adresse.isEmpty() && m.de.compare(c.prefs.arbitre.adresse, Qt::CaseInsensitive) == 0
+            && !joueur_d_adresse(c.joueurs, m.de)))
+        return std::nullopt;
+    decision d;
+    for (const QByteArray& id : m.repond_a) {
+        const auto e = c.prepares.find(id);
+        if (e != c.prepares.end() && (d.qui = joueur_de_vehicule(c.joueurs, e->second.vehicule))) {
+            d.tour = e->second.tour;
+            break;
+        }
+    }
+    if (!d.qui && c.a_secret)
+        if (const auto code = lire_code_sujet(m.sujet))
+            for (const joueur& x : c.joueurs)
+                if (code_sujet(c.secret, code->tour, QString::fromStdString(x.vehicule)) == code->code) {
+                    d.qui = &x;
+                    d.tour = code->tour;
+                }
+    if (!d.qui)
+        return std::nullopt;
+    d.joueur_affiche = QString::fromStdString(d.qui->nom);
+    d.vehicule_affiche = QString::fromStdString(d.qui->vehicule);
+    return d;
+}
+
+// His orders, or why the message is refused: from another address than
+// his, for another turn, or past the deadline.
+void juger(const contexte_releve& c, const message_recu& m, const message_boite& mb, decision& d)
+{
+    const QString vehicule = QString::fromStdString(d.qui->vehicule);
+    if (m.de.compare(QString::fromStdString(d.qui->adresse), Qt::CaseInsensitive) != 0) {
+        d.ordres.etat = ordres_joueur::issue::refuse;
+        if (const joueur* autre = joueur_d_adresse(c.joueurs, m.de)) {
+            d.joueur_affiche = QString::fromStdString(autre->nom);
+            d.vehicule_affiche = QString::fromStdString(autre->vehicule);
+        } else {
+            d.joueur_affiche = m.de;
+        }
+        d.ordres.fautes << QStringLiteral("ce message répond au courrier de %1 (%2), mais vient de « %3 », qui "
+                                          "n'est pas son adresse")
+                               .arg(QString::fromStdString(d.qui->nom), vehicule, m.de);
+    } else if (d.tour != c.tour) {
+        d.ordres.etat = ordres_joueur::issue::refuse;
+        d.ordres.fautes << QStringLiteral("ce message répond au courrier du tour %1 ; le tour en cours est le %2")
+                               .arg(d.tour)
+                               .arg(c.tour);
+    } else {
+        const formulaire f{vehicule, c.tour, lettre_envoyee(c.j.dossier, c.tour, vehicule)};
+        d.ordres = lire_ordres_reponse(m, f, c.noms);
+        if (c.o.limite.isValid() && mb.arrivee > c.o.limite) {
+            d.ordres.etat = ordres_joueur::issue::en_retard;
+            d.ordres.fautes = QStringList{QStringLiteral("reçus après l'échéance : l'arbitre décidera")};
+        }
+    }
+}
+
+// His answer, on the message's thread.
+QByteArray composer_reponse(const contexte_releve& c, const message_recu& m, const decision& d,
+                            const std::vector<recu>& recus)
+{
+    QString remplace, avertissement;
+    for (const recu& x : recus)
+        if (x.tour == c.tour && x.vehicule == d.vehicule_affiche && x.joueur == d.joueur_affiche) {
+            if (x.issue == QLatin1String("valide"))
+                remplace = quand(x.arrivee);
+            if (m.date.isValid() && x.date > m.date.toMSecsSinceEpoch())
+                avertissement = QStringLiteral("Attention : ce message est arrivé après un autre de vous, mais "
+                                               "porte une date antérieure ; c'est le dernier arrivé qui compte.");
+        }
+    lettre l;
+    l.de = c.prefs.arbitre;
+    l.a = {QString(), m.de};
+    l.sujet = m.sujet.startsWith(QLatin1String("Re:"), Qt::CaseInsensitive) ? m.sujet : QStringLiteral("Re: ") + m.sujet;
+    l.texte = texte_reponse(d, m, d.ordres.etat == ordres_joueur::issue::valide ? remplace : QString(), avertissement,
+                            c.prefs.arbitre.nom.isEmpty() ? c.prefs.arbitre.adresse : c.prefs.arbitre.nom);
+    l.en_reponse_a = m.message_id;
+    l.references = m.repond_a;
+    if (!m.message_id.isEmpty())
+        l.references << m.message_id;
+    return composer_message(l);
+}
+
+// Takes a message: archived byte for byte, its answer written beside it
+// (sent later, and only once), recorded, then marked in the Maildir, in
+// that order, so that nothing is marked taken that is not kept.
+resultat prendre(const contexte_releve& c, const message_recu& m, const message_boite& mb, const QByteArray& sha,
+                 const decision& d, std::vector<recu>& recus, bilan& b)
+{
+    if (const resultat r = creer_dossiers(c.racine, c.dossier_recus); !r)
+        return r;
+    int n = 1;
+    for (const recu& x : recus)
+        n += x.tour == c.tour;
+    const QString base =
+        QStringLiteral("%1-%2").arg(n, 3, 10, QLatin1Char('0')).arg(nom_fichier_sur(d.vehicule_affiche.toStdString()));
+    const QString archive = QDir(c.dossier_recus).filePath(base + QStringLiteral(".eml"));
+    if (const resultat r = ecrire_octets_dans(c.racine, archive, mb.octets); !r)
+        return r;
+    b.ecrits << archive;
+    const QString fichier_reponse = QDir(c.dossier_recus).filePath(base + QStringLiteral(".reponse.eml"));
+    if (const resultat r = ecrire_octets_dans(c.racine, fichier_reponse, composer_reponse(c, m, d, recus)); !r)
+        return r;
+    b.ecrits << fichier_reponse;
+
+    recu x;
+    x.tour = c.tour;
+    x.sha = sha;
+    x.archive = QDir(c.racine).relativeFilePath(archive);
+    x.joueur = d.joueur_affiche;
+    x.vehicule = d.vehicule_affiche;
+    x.issue = texte_issue(d.ordres.etat);
+    x.raison = d.ordres.etat == ordres_joueur::issue::valide ? QString() : d.ordres.fautes.join(QStringLiteral(" ; "));
+    x.arrivee = mb.arrivee.toMSecsSinceEpoch();
+    x.date = m.date.isValid() ? m.date.toMSecsSinceEpoch() : 0;
+    recus.push_back(x);
+    QByteArray tout;
+    for (const recu& y : recus)
+        tout += ligne_recu(y);
+    if (const resultat r = ecrire_octets_dans(c.racine, fichier_recus(c.j.dossier), tout); !r)
+        return r;
+    if (const resultat r = marquer_vu(c.prefs.boite, mb); !r)
+        b.avertissements << r.message;
+    b.sortie += QStringLiteral("recu;%1;%2;%3;%4\n").arg(champ(x.joueur), champ(x.vehicule), x.issue, champ(x.raison));
+    return resultat::succes();
+}
+
+// SHA256SUMS over what the turn's folder of replies holds.
+void ecrire_sommes_recus(const contexte_releve& c, bilan& b)
+{
+    if (!QFileInfo(c.dossier_recus).isDir())
+        return;
+    QByteArray sommes;
+    for (const QString& f : QDir(c.dossier_recus).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name))
+        sommes += sha256(lire_borne(QDir(c.dossier_recus).filePath(f), octets_reponse_max)) + "  " + f.toUtf8() + '\n';
+    if (const resultat r = ecrire_octets_dans(c.racine, QDir(c.dossier_recus).filePath(QStringLiteral("SHA256SUMS")), sommes);
+        !r)
+        b.echouer(r.message);
+}
+
+// The last valid orders of each player, merged by phase in the vehicles'
+// order, as the game's ordres.txt (the previous kept as its .bak).
+void rassembler_ordres(const contexte_releve& c, const std::vector<recu>& recus, bilan& b)
+{
+    std::map<QString, std::vector<std::pair<int, QString>>> derniers;
+    for (const recu& x : recus) {
+        if (x.tour != c.tour || x.issue != QLatin1String("valide"))
+            continue;
+        const auto m = lire_message_recu(lire_borne(QDir(c.racine).filePath(x.archive), octets_reponse_max));
+        if (!m)
+            continue;
+        const ordres_joueur oj =
+            lire_ordres_reponse(*m, {x.vehicule, c.tour, lettre_envoyee(c.j.dossier, c.tour, x.vehicule)}, c.noms);
+        if (oj.etat == ordres_joueur::issue::valide)
+            derniers[x.vehicule] = oj.lignes;
+    }
+    int phase_max = 0;
+    for (const auto& [v, lignes] : derniers)
+        for (const auto& [n, l] : lignes)
+            phase_max = std::max(phase_max, n);
+    QString texte = QStringLiteral("# Tour %1, ordres reçus par courrier\n").arg(c.tour);
+    for (int n = 1; n <= phase_max; ++n) {
+        texte += QStringLiteral("phase %1\n").arg(n);
+        for (const std::string& nom : c.noms) {
+            const auto e = derniers.find(QString::fromStdString(nom));
+            if (e != derniers.end())
+                for (const auto& [k, l] : e->second)
+                    if (k == n)
+                        texte += l + QLatin1Char('\n');
+        }
+    }
+    texte.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const QString ordres = c.j.chemin(QStringLiteral("ordres.txt"));
+    if (const resultat r = ecrire_octets_dans(c.racine, ordres, vers_cp1252(texte.toStdString()), copie::garder); !r)
+        b.echouer(r.message);
+    else
+        b.ecrits << ordres;
+}
+
+// The answers not sent yet, each recorded before it goes.
+void envoyer_reponses(const contexte_releve& c, const std::vector<recu>& recus, bilan& b)
+{
+    registre_envois registre(c.j.dossier);
+    const registre_envois::etat deja = registre.lire(c.tour);
+    std::vector<message_envoyable> a_envoyer;
+    for (const recu& x : recus) {
+        if (x.tour != c.tour)
+            continue;
+        const QString reponse = QDir(c.racine).filePath(x.archive).chopped(4) + QStringLiteral(".reponse.eml");
+        const QString nom = QStringLiteral("recus/") + QFileInfo(reponse).fileName();
+        if (deja.envoyes.contains(nom) || deja.douteux.contains(nom))
+            continue;
+        const QByteArray octets = lire_borne(reponse, octets_reponse_max);
+        if (!octets.isEmpty())
+            a_envoyer.push_back({nom, x.joueur, octets});
+    }
+    conduite_envoi conduite;
+    conduite.delai_ms = c.prefs.delai_envoi * 1000;
+    const auto avant = [&](const message_envoyable& m) { return registre.debut(c.tour, m.fichier, m.octets); };
+    const auto apres = [&](const envoi_joueur& e) {
+        if (const resultat r = registre.fin(c.tour, e.fichier, e.issue.ok); !r)
+            b.avertissements << r.message;
+        if (e.issue.ok)
+            b.envoyes << e.joueur;
+        else
+            b.echouer(QStringLiteral("La réponse à %1 n'est pas partie : %2").arg(e.joueur, e.issue.raison));
+    };
+    (void)envoyer_messages(a_envoyer, c.prefs.commande, apres, conduite, avant);
+}
+
 } // namespace
 
 QString fichier_recus(const QString& dossier_jeu)
@@ -329,7 +561,7 @@ releve_tour lire_releve(const partie& p)
     std::vector<joueur> joueurs;
     if (const resultat e = lire_joueurs(fichier_joueurs(j.dossier), joueurs); !e)
         r.erreur = e.message;
-    r.tour = lire_journal(fichier_journal(j.dossier)).tour_en_cours();
+    r.tour = tour_courrier(lire_journal(fichier_journal(j.dossier)));
     const std::vector<std::string> noms = noms_vehicules(j);
     const std::vector<recu> recus = lire_recus(j.dossier);
     for (const joueur& x : joueurs) {
@@ -370,21 +602,27 @@ bilan relever_courrier(partie& p, const preferences_courrier& prefs, const optio
 {
     bilan b;
     const jeu& j = p.le_jeu();
-    const QString racine = j.dossier.isEmpty() ? QDir::currentPath() : j.dossier;
     if (prefs.boite.isEmpty())
         return b.echouer(QStringLiteral("La boîte aux lettres n'est pas réglée : aucun message n'a été relevé. "
                                         "Réglez-la dans la fenêtre « Joueurs… » (ou, sans fenêtre, par "
                                         "VORLAN_BOITE)."));
-    std::vector<joueur> joueurs;
-    if (const resultat r = lire_joueurs(fichier_joueurs(j.dossier), joueurs); !r)
+    // Taking a message and answering it are recorded in the game's folder:
+    // only the run that holds the game (its journal) may do it, so that two
+    // runs never take or answer a message twice.
+    if (!p.journal().ouvert())
+        return b.echouer(QStringLiteral("Les réponses des joueurs n'ont pas été relevées : le journal de la partie "
+                                        "n'est pas ouvert (une autre fenêtre ou un autre Vorlan tient la partie)."));
+    contexte_releve c{j, prefs, o};
+    if (const resultat r = lire_joueurs(fichier_joueurs(j.dossier), c.joueurs); !r)
         return b.echouer(r.message);
     // The replies answer the turn whose mail went: in a turn just begun
     // where nothing has moved, the one that ended.
-    const int tour = tour_courrier(lire_journal(fichier_journal(j.dossier)));
-    QByteArray secret;
-    const bool a_secret = secret_courrier(j.dossier, secret, false).ok;
-    const std::map<QByteArray, envoye> prepares = messages_prepares(j.dossier, tour);
-    const std::vector<std::string> noms = noms_vehicules(j);
+    c.tour = tour_courrier(lire_journal(fichier_journal(j.dossier)));
+    c.racine = j.dossier.isEmpty() ? QDir::currentPath() : j.dossier;
+    c.a_secret = secret_courrier(j.dossier, c.secret, false).ok;
+    c.prepares = messages_prepares(j.dossier, c.tour);
+    c.noms = noms_vehicules(j);
+    c.dossier_recus = QDir(dossier_courrier(j.dossier, c.tour)).filePath(QStringLiteral("recus"));
 
     lecture_boite boite;
     if (const resultat r = lire_boite(prefs.boite, boite, octets_reponse_max); !r)
@@ -395,9 +633,7 @@ bilan relever_courrier(partie& p, const preferences_courrier& prefs, const optio
     QSet<QByteArray> pris;
     for (const recu& x : recus)
         pris.insert(x.sha);
-    const QString dossier_recus = QDir(dossier_courrier(j.dossier, tour)).filePath(QStringLiteral("recus"));
     bool nouveaux_valides = false;
-
     for (const message_boite& mb : boite.messages) {
         const QByteArray sha = sha256(mb.octets);
         if (pris.contains(sha)) {
@@ -410,195 +646,20 @@ bilan relever_courrier(partie& p, const preferences_courrier& prefs, const optio
         const std::optional<message_recu> m = lire_message_recu(mb.octets);
         if (!m)
             continue;
-        // The referee's own mail (a copy of a turn mail, an answer) carries
-        // a player's code too; it is no reply.
-        if (prepares.count(m->message_id)
-            || (!prefs.arbitre.adresse.isEmpty() && m->de.compare(prefs.arbitre.adresse, Qt::CaseInsensitive) == 0
-                && !joueur_d_adresse(joueurs, m->de)))
-            continue;
-        decision d;
-        for (const QByteArray& id : m->repond_a) {
-            const auto e = prepares.find(id);
-            if (e != prepares.end() && (d.qui = joueur_de_vehicule(joueurs, e->second.vehicule))) {
-                d.tour = e->second.tour;
-                break;
-            }
-        }
-        if (!d.qui && a_secret)
-            if (const auto c = lire_code_sujet(m->sujet))
-                for (const joueur& x : joueurs)
-                    if (code_sujet(secret, c->tour, QString::fromStdString(x.vehicule)) == c->code) {
-                        d.qui = &x;
-                        d.tour = c->tour;
-                    }
-        if (!d.qui)
+        std::optional<decision> d = de_qui(c, *m);
+        if (!d)
             continue; // not this game's: left as it is
-        const QString vehicule = QString::fromStdString(d.qui->vehicule);
-        d.joueur_affiche = QString::fromStdString(d.qui->nom);
-        d.vehicule_affiche = vehicule;
-        if (m->de.compare(QString::fromStdString(d.qui->adresse), Qt::CaseInsensitive) != 0) {
-            d.ordres.etat = ordres_joueur::issue::refuse;
-            const joueur* autre = joueur_d_adresse(joueurs, m->de);
-            if (autre) {
-                d.joueur_affiche = QString::fromStdString(autre->nom);
-                d.vehicule_affiche = QString::fromStdString(autre->vehicule);
-            } else {
-                d.joueur_affiche = m->de;
-            }
-            d.ordres.fautes << QStringLiteral("ce message répond au courrier de %1 (%2), mais vient de « %3 », qui "
-                                              "n'est pas son adresse")
-                                   .arg(QString::fromStdString(d.qui->nom), vehicule, m->de);
-        } else if (d.tour != tour) {
-            d.ordres.etat = ordres_joueur::issue::refuse;
-            d.ordres.fautes << QStringLiteral("ce message répond au courrier du tour %1 ; le tour en cours est le %2")
-                                   .arg(d.tour)
-                                   .arg(tour);
-        } else {
-            formulaire f{vehicule, tour, lettre_envoyee(j.dossier, tour, vehicule)};
-            d.ordres = lire_ordres_reponse(*m, f, noms);
-            if (o.limite.isValid() && mb.arrivee > o.limite) {
-                d.ordres.etat = ordres_joueur::issue::en_retard;
-                d.ordres.fautes = QStringList{QStringLiteral("reçus après l'échéance : l'arbitre décidera")};
-            }
-        }
-
-        // Archived first: nothing is marked taken that is not kept.
-        if (const resultat r = creer_dossiers(racine, dossier_recus); !r)
-            return b.echouer(r.message);
-        int n = 1;
-        for (const recu& x : recus)
-            n += x.tour == tour;
-        const QString base = QStringLiteral("%1-%2").arg(n, 3, 10, QLatin1Char('0')).arg(nom_fichier_sur(d.vehicule_affiche.toStdString()));
-        const QString archive = QDir(dossier_recus).filePath(base + QStringLiteral(".eml"));
-        if (const resultat r = ecrire_octets_dans(racine, archive, mb.octets); !r)
-            return b.echouer(r.message);
-        b.ecrits << archive;
-
-        // The answer, written beside it, sent later (now or on a run with
-        // answers) and only once.
-        QString remplace, avertissement;
-        for (const recu& x : recus)
-            if (x.tour == tour && x.vehicule == vehicule && x.joueur == d.joueur_affiche) {
-                if (x.issue == QLatin1String("valide"))
-                    remplace = quand(x.arrivee);
-                if (m->date.isValid() && x.date > m->date.toMSecsSinceEpoch())
-                    avertissement = QStringLiteral("Attention : ce message est arrivé après un autre de vous, mais "
-                                                   "porte une date antérieure ; c'est le dernier arrivé qui compte.");
-            }
-        lettre l;
-        l.de = prefs.arbitre;
-        l.a = {QString(), m->de};
-        l.sujet = m->sujet.startsWith(QLatin1String("Re:"), Qt::CaseInsensitive) ? m->sujet
-                                                                                  : QStringLiteral("Re: ") + m->sujet;
-        l.texte = texte_reponse(d, *m, d.ordres.etat == ordres_joueur::issue::valide ? remplace : QString(),
-                                avertissement, prefs.arbitre.nom.isEmpty() ? prefs.arbitre.adresse : prefs.arbitre.nom);
-        l.en_reponse_a = m->message_id;
-        l.references = m->repond_a.mid(m->repond_a.isEmpty() ? 0 : 0);
-        if (!m->message_id.isEmpty())
-            l.references << m->message_id;
-        const QString fichier_reponse = QDir(dossier_recus).filePath(base + QStringLiteral(".reponse.eml"));
-        if (const resultat r = ecrire_octets_dans(racine, fichier_reponse, composer_message(l)); !r)
-            return b.echouer(r.message);
-        b.ecrits << fichier_reponse;
-
-        recu x;
-        x.tour = tour;
-        x.sha = sha;
-        x.archive = QDir(racine).relativeFilePath(archive);
-        x.joueur = d.joueur_affiche;
-        x.vehicule = d.vehicule_affiche;
-        x.issue = texte_issue(d.ordres.etat);
-        x.raison = d.ordres.etat == ordres_joueur::issue::valide ? QString() : d.ordres.fautes.join(QStringLiteral(" ; "));
-        x.arrivee = mb.arrivee.toMSecsSinceEpoch();
-        x.date = m->date.isValid() ? m->date.toMSecsSinceEpoch() : 0;
-        recus.push_back(x);
-        QByteArray tout;
-        for (const recu& y : recus)
-            tout += ligne_recu(y);
-        if (const resultat r = ecrire_octets_dans(racine, fichier_recus(j.dossier), tout); !r)
+        juger(c, *m, mb, *d);
+        if (const resultat r = prendre(c, *m, mb, sha, *d, recus, b); !r)
             return b.echouer(r.message);
         pris.insert(sha);
-        if (const resultat r = marquer_vu(prefs.boite, mb); !r)
-            b.avertissements << r.message;
-        nouveaux_valides = nouveaux_valides || d.ordres.etat == ordres_joueur::issue::valide;
-        b.sortie += QStringLiteral("recu;%1;%2;%3;%4\n").arg(champ(x.joueur), champ(x.vehicule), x.issue, champ(x.raison));
+        nouveaux_valides = nouveaux_valides || d->ordres.etat == ordres_joueur::issue::valide;
     }
-
-    // SHA256SUMS over what the turn's folder of replies holds.
-    if (QFileInfo(dossier_recus).isDir()) {
-        QByteArray sommes;
-        for (const QString& f : QDir(dossier_recus).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name))
-            sommes += sha256(lire_borne(QDir(dossier_recus).filePath(f), octets_reponse_max)) + "  " + f.toUtf8() + '\n';
-        if (const resultat r = ecrire_octets_dans(racine, QDir(dossier_recus).filePath(QStringLiteral("SHA256SUMS")), sommes); !r)
-            b.echouer(r.message);
-    }
-
-    // The last valid orders of each player, merged by phase in the
-    // vehicles' order.
-    if (nouveaux_valides) {
-        std::map<QString, std::vector<std::pair<int, QString>>> derniers;
-        for (const recu& x : recus) {
-            if (x.tour != tour || x.issue != QLatin1String("valide"))
-                continue;
-            const auto m = lire_message_recu(lire_borne(QDir(racine).filePath(x.archive), octets_reponse_max));
-            if (!m)
-                continue;
-            const ordres_joueur oj = lire_ordres_reponse(*m, {x.vehicule, tour, lettre_envoyee(j.dossier, tour, x.vehicule)}, noms);
-            if (oj.etat == ordres_joueur::issue::valide)
-                derniers[x.vehicule] = oj.lignes;
-        }
-        int phase_max = 0;
-        for (const auto& [v, lignes] : derniers)
-            for (const auto& [n, l] : lignes)
-                phase_max = std::max(phase_max, n);
-        QString texte = QStringLiteral("# Tour %1, ordres reçus par courrier\n").arg(tour);
-        for (int n = 1; n <= phase_max; ++n) {
-            texte += QStringLiteral("phase %1\n").arg(n);
-            for (const std::string& nom : noms) {
-                const auto e = derniers.find(QString::fromStdString(nom));
-                if (e != derniers.end())
-                    for (const auto& [k, l] : e->second)
-                        if (k == n)
-                            texte += l + QLatin1Char('\n');
-            }
-        }
-        texte.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        const QString ordres = j.chemin(QStringLiteral("ordres.txt"));
-        if (const resultat r = ecrire_octets_dans(racine, ordres, vers_cp1252(texte.toStdString()), copie::garder); !r)
-            b.echouer(r.message);
-        else
-            b.ecrits << ordres;
-    }
-
-    // The answers not sent yet, each recorded before it goes.
-    if (o.repondre) {
-        registre_envois registre(j.dossier);
-        const registre_envois::etat deja = registre.lire(tour);
-        std::vector<message_envoyable> a_envoyer;
-        for (const recu& x : recus) {
-            if (x.tour != tour)
-                continue;
-            const QString reponse = QDir(racine).filePath(x.archive).chopped(4) + QStringLiteral(".reponse.eml");
-            const QString nom = QStringLiteral("recus/") + QFileInfo(reponse).fileName();
-            if (deja.envoyes.contains(nom) || deja.douteux.contains(nom))
-                continue;
-            const QByteArray octets = lire_borne(reponse, octets_reponse_max);
-            if (!octets.isEmpty())
-                a_envoyer.push_back({nom, x.joueur, octets});
-        }
-        conduite_envoi conduite;
-        conduite.delai_ms = prefs.delai_envoi * 1000;
-        const auto avant = [&](const message_envoyable& m) { return registre.debut(tour, m.fichier, m.octets); };
-        const auto apres = [&](const envoi_joueur& e) {
-            if (const resultat r = registre.fin(tour, e.fichier, e.issue.ok); !r)
-                b.avertissements << r.message;
-            if (e.issue.ok)
-                b.envoyes << e.joueur;
-            else
-                b.echouer(QStringLiteral("La réponse à %1 n'est pas partie : %2").arg(e.joueur, e.issue.raison));
-        };
-        (void)envoyer_messages(a_envoyer, prefs.commande, apres, conduite, avant);
-    }
+    ecrire_sommes_recus(c, b);
+    if (nouveaux_valides)
+        rassembler_ordres(c, recus, b);
+    if (o.repondre)
+        envoyer_reponses(c, recus, b);
     const int n = static_cast<int>(b.sortie.count(QLatin1Char('\n')));
     b.legende = n == 0 ? QStringLiteral("Aucune réponse nouvelle des joueurs.")
                        : QStringLiteral("%1 %2 des joueurs %3.").arg(n).arg(n > 1 ? QStringLiteral("réponses") : QStringLiteral("réponse"),

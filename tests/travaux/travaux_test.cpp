@@ -4,6 +4,7 @@
 #include "travaux/exports.h"
 #include "travaux/ordres.h"
 #include "travaux/ouverture.h"
+#include "travaux/releve.h"
 
 #include "model/generateur.h"
 #include "files/disque.h"
@@ -354,4 +355,28 @@ TEST(travaux, preparing_the_mail_never_goes_through_a_planted_link)
                   QStringList{QStringLiteral("sous")});
         EXPECT_TRUE(QFile::exists(QDir(dehors.path()).filePath("sous/garde.txt")));
     }
+}
+
+TEST(travaux, a_second_run_on_the_same_game_takes_no_reply)
+{
+    table t;
+    QDir(t.d.dossier()).mkpath("boite/new");
+    QDir(t.d.dossier()).mkpath("boite/cur");
+    QDir(t.d.dossier()).mkpath("boite/tmp");
+    t.d.ecrire("boite/new/1.eml", "From: nadia@exemple.fr\r\nSubject: Re: Tour 1\r\n\r\nphase 1\r\nNoire : s\r\n");
+    t.prefs.boite = t.d.chemin("boite");
+    generateur g;
+    partie autre(g);
+    ouverture_lot ouv;
+    ouv.dossier = t.d.dossier();
+    ASSERT_TRUE(ouvrir_en_lot(autre, ouv).ok());
+    ASSERT_FALSE(autre.journal().ouvert());
+    options_releve o;
+    o.repondre = true;
+    const bilan b = relever_courrier(autre, t.prefs, o);
+    EXPECT_FALSE(b.ok());
+    EXPECT_TRUE(b.message_echecs().contains(QStringLiteral("n'ont pas été relevées"))) << b.message_echecs().toStdString();
+    EXPECT_TRUE(QFile::exists(t.d.chemin("boite/new/1.eml")));
+    EXPECT_FALSE(QFile::exists(t.d.chemin("courrier/recus.txt")));
+    EXPECT_EQ(t.recus(), 0);
 }
