@@ -2,6 +2,7 @@
 // they come first.
 #include <gmime/gmime.h>
 
+#include "courrier/gmime_objet.h"
 #include "courrier/message.h"
 
 #include <QUuid>
@@ -16,19 +17,11 @@ namespace {
 
 void initialiser()
 {
-    static std::once_flag fait;
-    std::call_once(fait, [] { g_mime_init(); });
+    initialiser_gmime();
 }
 
-struct liberer_objet {
-    void operator()(gpointer p) const
-    {
-        if (p)
-            g_object_unref(p);
-    }
-};
 template <class T>
-using objet = std::unique_ptr<T, liberer_objet>;
+using objet = objet_gmime<T>;
 
 GMimePart* piece(const piece_jointe& p)
 {

@@ -2,6 +2,7 @@
 // they come first.
 #include <gmime/gmime.h>
 
+#include "courrier/gmime_objet.h"
 #include "courrier/reponse.h"
 
 #include <QRegularExpression>
@@ -18,19 +19,11 @@ namespace {
 
 void initialiser()
 {
-    static std::once_flag fait;
-    std::call_once(fait, [] { g_mime_init(); });
+    initialiser_gmime();
 }
 
-struct liberer_objet {
-    void operator()(gpointer p) const
-    {
-        if (p)
-            g_object_unref(p);
-    }
-};
 template <class T>
-using objet = std::unique_ptr<T, liberer_objet>;
+using objet = objet_gmime<T>;
 
 // Bounds of what is read of one reply: its text parts, and how many.
 constexpr qsizetype octets_texte_max = qsizetype(1) << 20;

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 
 using namespace vorlan;
@@ -47,6 +48,9 @@ TEST(envoi_commande, a_command_past_its_delay_is_ended_with_what_it_started)
     EXPECT_LT(t.elapsed(), 10'000);
     EXPECT_FALSE(i.ok);
     EXPECT_EQ(i.raison, QStringLiteral("« /bin/sh » ne répond plus après 3 s : boîte pleine"));
+    // A killed process leaves the table a moment later on a busy machine.
+    for (int k = 0; k < 100 && vivant(pid); ++k)
+        QThread::msleep(20);
     EXPECT_FALSE(vivant(pid));
 }
 
