@@ -3,6 +3,7 @@
 // are any Windows-1252 text without ";" or a line end, the characters the
 // format cannot hold.
 #include "commun.h"
+#include "files/pieces.h"
 #include "lecture.h"
 #include "files/champs.h"
 
@@ -50,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         for (double& e : x)
             e = nombre(f);
         std::string n = nom(f);
+        // No file gives a vehicle such a name: the reader stops at it.
+        if (nom_de_controle(n))
+            return 0;
         v.Add({.Posx = x[0], .Posy = x[1], .Angle = x[2], .w = x[3], .h = x[4],
                .Notes = std::move(n), .fichier = nom(f),
                .glissade1 = x[5], .glissade2 = x[6], .glissade3 = x[7], .glissade4 = x[8]});

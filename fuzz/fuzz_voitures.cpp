@@ -8,8 +8,10 @@
 #include "files/champs.h"
 #include "files/fichier_texte.h"
 #include "files/nombre.h"
+#include "files/pieces.h"
 #include "model/pi.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -37,6 +39,13 @@ void modele(const QByteArray& octets, vorlan::voitures& v)
             champs[k].assign(1, '0');
         if (!lecteur.suivante(l) || !vorlan::couper_champs(l, champs))
             return;
+        // A line of fewer than six fields (no name) ends the reading; one
+        // of six has no picture, never the line before's.
+        const auto n = std::count(l.begin(), l.end(), ';') + 1;
+        if (n < 6 && !l.empty())
+            return;
+        if (n == 6)
+            champs[6].clear();
         std::array<double, 15> x{};
         for (int k : {0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14}) {
             const std::optional<double> n = vorlan::essayer_nombre(champs[k]);
@@ -44,6 +53,8 @@ void modele(const QByteArray& octets, vorlan::voitures& v)
                 return;
             x[k] = *n;
         }
+        if (vorlan::nom_de_controle(champs[5]))
+            return;
         v.Add({.Posx = x[0], .Posy = x[1], .Angle = x[2], .w = x[3], .h = x[4], .Notes = champs[5],
                .fichier = champs[6], .glissade1 = x[10], .glissade2 = x[9], .glissade3 = x[8],
                .glissade4 = x[7]});
@@ -64,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     } else {
         VERIFIER(l.ligne >= 1 && l.ligne <= lignes(octets));
         VERIFIER(v.Count() == l.ligne - 1);
-        VERIFIER((l.champ >= 1 && l.champ <= 5) || (l.champ >= 8 && l.champ <= 15) || l.champ == 31
-                 || (l.champ == 0 && l.borne == lecture_pieces::limite::pieces));
+        VERIFIER((l.champ >= 1 && l.champ <= 6) || (l.champ >= 8 && l.champ <= 15) || l.champ == 31
+                 || l.trop_peu > 0 || (l.champ == 0 && l.borne == lecture_pieces::limite::pieces));
     }
     voitures attendues;
     modele(octets, attendues);

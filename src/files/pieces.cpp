@@ -57,6 +57,8 @@ void borner_pieces(lecture_pieces& l, int ligne)
     l.arretee = true;
 }
 
+} // namespace
+
 // C0 controls, DEL, C1 controls (U+0080 to U+009F, C2 80 to C2 9F in
 // UTF-8, where the five bytes Windows-1252 leaves undefined land) and the
 // Unicode line breaks U+2028 and U+2029.
@@ -71,8 +73,6 @@ bool nom_de_controle(std::string_view s)
     }
     return false;
 }
-
-} // namespace
 
 QString message_lecture_pieces(const lecture_pieces& l, bool vehicules)
 {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlan {
@@ -65,6 +66,9 @@ std::string ligne_voiture(const zepion& v, QChar separateur);
 // name only, so that no folder of the referee's disk (nor a path a received
 // game named) reaches a player.
 std::string ligne_voiture_envoyee(const zepion& v, QChar separateur);
+// A vehicle name no file may give: one holding a C0 or C1 control, DEL or a
+// Unicode line break (it would break a mail header or a journal line).
+bool nom_de_controle(std::string_view s);
 // A picture's file name without its folders ("/" or "\\").
 std::string nom_sans_chemin(const std::string& fichier);
 

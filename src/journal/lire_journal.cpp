@@ -223,8 +223,11 @@ bool lecteur::resynchroniser(int L, const champs& c, std::int64_t numero)
         etat_perdu_ = false;
         return repris();
     }
-    // The number must be one this place of the file may hold.
-    const bool a_sa_place = numero > base_ && numero <= base_ + 1 + non_sains_;
+    // The number must be one this place of the file may hold: above the
+    // last event kept too, so that a sound line repeated from earlier in
+    // the file (a block copied twice) never takes the numbers back.
+    const bool a_sa_place = numero > base_ && numero <= base_ + 1 + non_sains_
+                            && (lu_.evenements.empty() || numero > lu_.evenements.back().numero);
     // A save line read while the pieces are lost keeps the numbers going
     // up: above every number seen since the damage.
     const bool plus_haut =
