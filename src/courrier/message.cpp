@@ -15,11 +15,6 @@ namespace vorlan {
 
 namespace {
 
-void initialiser()
-{
-    initialiser_gmime();
-}
-
 template <class T>
 using objet = objet_gmime<T>;
 
@@ -100,7 +95,7 @@ QByteArray domaine_adresse(const QString& adresse)
 
 QByteArray composer_message(const lettre& l)
 {
-    initialiser();
+    initialiser_gmime();
     objet<GMimeMessage> m(g_mime_message_new(TRUE));
     ajouter(g_mime_message_get_from(m.get()), l.de);
     ajouter(g_mime_message_get_to(m.get()), l.a);
@@ -156,7 +151,7 @@ QByteArray composer_message(const lettre& l)
 
 std::optional<entete_lu> lire_entete(const QByteArray& message)
 {
-    initialiser();
+    initialiser_gmime();
     objet<GMimeStream> flux(g_mime_stream_mem_new_with_buffer(message.constData(), static_cast<size_t>(message.size())));
     objet<GMimeParser> lecteur(g_mime_parser_new_with_stream(flux.get()));
     objet<GMimeMessage> m(g_mime_parser_construct_message(lecteur.get(), nullptr));

@@ -17,11 +17,6 @@ namespace vorlan {
 
 namespace {
 
-void initialiser()
-{
-    initialiser_gmime();
-}
-
 template <class T>
 using objet = objet_gmime<T>;
 
@@ -309,7 +304,7 @@ std::optional<message_recu> lire_message_recu(const QByteArray& octets)
 {
     if (octets.size() > octets_reponse_max)
         return std::nullopt;
-    initialiser();
+    initialiser_gmime();
     objet<GMimeStream> flux(g_mime_stream_mem_new_with_buffer(octets.constData(), static_cast<size_t>(octets.size())));
     objet<GMimeParser> lecteur(g_mime_parser_new_with_stream(flux.get()));
     objet<GMimeMessage> m(g_mime_parser_construct_message(lecteur.get(), nullptr));
