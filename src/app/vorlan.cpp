@@ -220,6 +220,15 @@ void Vorlan::avertir(const resultat& r)
         erreur(r.message);
 }
 
+bool Vorlan::refuser_ecriture(const QString& quoi)
+{
+    const resultat r = partie_.ecriture_permise(quoi);
+    if (r)
+        return false;
+    erreur(r.message);
+    return true;
+}
+
 void Vorlan::montrer_bilan(const bilan& b)
 {
     if (!b.legende.isEmpty())
@@ -770,6 +779,8 @@ void Vorlan::imprimer()
 
 void Vorlan::sauver_visibles()
 {
+    if (refuser_ecriture(QStringLiteral("l'écriture des fichiers de vue")))
+        return;
     options_vues o;
     o.titre = [this](const QString& t) { montrer_legende(t); };
     const bilan b = ecrire_vues(partie_, plateau_, o);

@@ -149,6 +149,9 @@ private:
     void installer_vue();
     void poses_changees(const changement& c);
     void avertir(const resultat& r);
+    // True, with the reason shown, when the game is held by another window
+    // and `quoi` would write into its folder.
+    bool refuser_ecriture(const QString& quoi);
     // What a job did: its caption in the title, its failures in a box.
     void montrer_bilan(const bilan& b);
     void traduire_touche(QKeyEvent* event);

@@ -17,6 +17,8 @@ namespace vorlan {
 
 void Vorlan::ouvrir_joueurs()
 {
+    if (refuser_ecriture(QStringLiteral("la liste des joueurs")))
+        return;
     QStringList vehicules;
     for (const zepion& v : le_jeu().voitures)
         vehicules << QString::fromStdString(v.Notes());
@@ -26,6 +28,8 @@ void Vorlan::ouvrir_joueurs()
 
 void Vorlan::preparer_courrier()
 {
+    if (refuser_ecriture(QStringLiteral("le courrier du tour")))
+        return;
     attente(QStringLiteral("Courrier du tour…"));
     const bilan b = preparer_courrier_tour(partie_, lire_preferences(reglages));
     fin_attente();
@@ -34,6 +38,8 @@ void Vorlan::preparer_courrier()
 
 void Vorlan::envoyer_courrier()
 {
+    if (refuser_ecriture(QStringLiteral("l'envoi du courrier")))
+        return;
     const etat_courrier e = examiner_courrier(partie_);
     options_envoi o;
     if (!e.prepare) {
@@ -115,7 +121,7 @@ void Vorlan::ouvrir_ordres_recus()
             return o;
         };
         a.relever = [this](bool repondre) {
-            if (envoi_en_cours_)
+            if (envoi_en_cours_ || refuser_ecriture(QStringLiteral("le relevé du courrier")))
                 return;
             options_releve o;
             o.repondre = repondre;

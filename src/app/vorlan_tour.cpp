@@ -53,6 +53,8 @@ QString Vorlan::ce_qui_part(const etat_courrier& e) const
 
 void Vorlan::finir_tour()
 {
+    if (refuser_ecriture(QStringLiteral("la fin du tour")))
+        return;
     const QString titre = QStringLiteral("Finir le tour");
     const int en_cours = partie_.journal().tour();
     // A turn just begun where nothing has moved mails the one that ended;

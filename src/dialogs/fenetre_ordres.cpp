@@ -287,6 +287,10 @@ void fenetre_ordres::annuler_phase()
 
 void fenetre_ordres::enregistrer()
 {
+    if (const resultat permis = partie_.ecriture_permise(QStringLiteral("l'enregistrement des ordres")); !permis) {
+        ajouter_rapport(permis.message);
+        return;
+    }
     // Through the link-safe writer, the previous file kept as ordres.txt.bak.
     QString t = texte_->toPlainText();
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

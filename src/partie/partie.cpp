@@ -323,6 +323,16 @@ void partie::noter(const resultat& r)
     emit journal_ecrit();
 }
 
+resultat partie::ecriture_permise(const QString& quoi) const
+{
+    if (!lecture_seule_)
+        return resultat::succes();
+    return resultat::echec(QStringLiteral("Lecture seule : une autre fenêtre de Vorlan tient cette partie, %1 n'est "
+                                          "pas fait ici. Faites-le dans l'autre fenêtre, ou fermez-la puis rouvrez "
+                                          "la partie.")
+                               .arg(quoi));
+}
+
 // Also the one place where a game shown read only refuses a change.
 bool partie::refuse_dans_le_passe()
 {

@@ -97,6 +97,9 @@ public:
     // the game or its files is refused with a caption, as in the past on
     // show; the opening tells it once.
     bool lecture_seule() const { return lecture_seule_; }
+    // For the jobs that write into the game's folder (view files, orders,
+    // players, the turn's mail): refused with the reason while read only.
+    [[nodiscard]] resultat ecriture_permise(const QString& quoi) const;
     bool ecrit_journal() const { return ecrire_journal_; }
     // A game already read, with what its reading met, taken as it is (and
     // offered for taking up as ouvrir does).
