@@ -553,14 +553,13 @@ QString Vorlan::texte_coin() const
         zoom = QStringLiteral("x%1").arg(std::lround(f));
     else
         zoom = QStringLiteral("x") + QString::number(f, 'f', 2).replace(QLatin1Char('.'), partie_.separateur());
+    // A game another window holds says so where the turn is read.
+    const QString nom = partie_.lecture_seule() ? nom_partie() + QStringLiteral(" (lecture seule)") : nom_partie();
     // With a deadline: how many players have valid orders, and the time left.
     const QString echeance = resume_echeance(partie_.le_jeu().dossier, partie_.journal().tour());
     if (!echeance.isEmpty())
-        return QStringLiteral("%1 · tour %2 · %3 · %4")
-            .arg(nom_partie())
-            .arg(partie_.journal().tour())
-            .arg(echeance, zoom);
-    return QStringLiteral("%1 · tour %2 · %3").arg(nom_partie()).arg(partie_.journal().tour()).arg(zoom);
+        return QStringLiteral("%1 · tour %2 · %3 · %4").arg(nom).arg(partie_.journal().tour()).arg(echeance, zoom);
+    return QStringLiteral("%1 · tour %2 · %3").arg(nom).arg(partie_.journal().tour()).arg(zoom);
 }
 
 QString Vorlan::nom_impression() const

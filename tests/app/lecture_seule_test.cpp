@@ -46,6 +46,9 @@ TEST(lecture_seule, the_second_window_writes_nothing_into_the_game_folder)
     std::unique_ptr<Vorlan> seconde = jeu.start();
     ASSERT_TRUE(seconde);
     ASSERT_TRUE(seconde->partie().lecture_seule());
+    EXPECT_TRUE(seconde->texte_coin().contains(QStringLiteral(" (lecture seule) · tour 1 · ")))
+        << seconde->texte_coin().toStdString();
+    EXPECT_FALSE(premiere->texte_coin().contains(QStringLiteral("lecture seule")));
     seconde->reglages = jeu.path("reglages.ini");
     QStringList messages;
     int questions = 0;
