@@ -578,8 +578,8 @@ resultat journal_ecrivain::recu(const QString& joueur, const QString& vehicule, 
         return hors_seance();
     if (issue != "valide" && issue != "a_corriger" && issue != "refuse" && issue != "en_retard")
         return hors_bornes("issue de message");
-    if (joueur.isEmpty() || fichier.isEmpty())
-        return hors_bornes("joueur ou fichier vide");
+    if (fichier.isEmpty())
+        return hors_bornes("fichier vide");
     QByteArray b;
     ligne(type_evenement::recu).texte(u8(joueur)).texte(u8(vehicule)).mot(issue).texte(u8(fichier)).terminer(b);
     return ecrire(b, true);
@@ -590,8 +590,8 @@ resultat journal_ecrivain::reponse(const QString& joueur, const QString& fichier
 {
     if (ouvert() && !seance_)
         return hors_seance();
-    if (joueur.isEmpty() || fichier.isEmpty())
-        return hors_bornes("joueur ou fichier vide");
+    if (fichier.isEmpty())
+        return hors_bornes("fichier vide");
     QByteArray b;
     ligne(type_evenement::reponse)
         .texte(u8(joueur))

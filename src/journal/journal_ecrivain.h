@@ -97,8 +97,8 @@ public:
     // address when he is no player; the vehicle of its thread; valide,
     // a_corriger, refuse or en_retard; the archived file), and an answer
     // given to the sending command (its file, its Message-ID, whether it
-    // went). Refused with nothing written: another outcome, an empty
-    // player or file.
+    // went); the player is empty for a message with no sender. Refused with
+    // nothing written: another outcome, an empty file.
     resultat recu(const QString& joueur, const QString& vehicule, std::string_view issue, const QString& fichier);
     resultat reponse(const QString& joueur, const QString& fichier, const QByteArray& message_id, bool reussi);
     // "&Load": the file read, then every piece as it now stands.

@@ -678,8 +678,8 @@ refus lire_recu(const champs_lus& c, contexte_lecture&, evenement& e)
     if (auto r = fixes(c, 7))
         return r;
     recu_journal m;
-    if (!lire_texte(c[3], m.joueur) || m.joueur.empty())
-        return champ_faux(3, "un nom de joueur");
+    if (!lire_texte(c[3], m.joueur))
+        return champ_faux(3, "un texte");
     if (!lire_texte(c[4], m.vehicule))
         return champ_faux(4, "un texte");
     if (!issue_du_mot(c[5]))
@@ -697,8 +697,8 @@ refus lire_reponse(const champs_lus& c, contexte_lecture&, evenement& e)
     if (auto r = fixes(c, 7))
         return r;
     reponse_journal m;
-    if (!lire_texte(c[3], m.joueur) || m.joueur.empty())
-        return champ_faux(3, "un nom de joueur");
+    if (!lire_texte(c[3], m.joueur))
+        return champ_faux(3, "un texte");
     if (!lire_texte(c[4], m.fichier) || m.fichier.empty())
         return champ_faux(4, "un nom de fichier");
     if (!lire_texte(c[5], m.message_id))
@@ -709,22 +709,29 @@ refus lire_reponse(const champs_lus& c, contexte_lecture&, evenement& e)
     return std::nullopt;
 }
 
+// The answer to a message with no From names nobody.
+QString expediteur(const std::string& joueur)
+{
+    return joueur.empty() ? QStringLiteral("un expéditeur sans adresse") : QString::fromStdString(joueur);
+}
+
 QString dire_recu(const evenement& e, QChar)
 {
     const recu_journal& m = std::get<recu_journal>(e.donnees);
-    const QString de = QString::fromStdString(m.joueur);
+    const QString de = m.joueur.empty() ? QStringLiteral("sans expéditeur")
+                                        : QStringLiteral("de ") + QString::fromStdString(m.joueur);
     const QString pour = m.vehicule.empty() ? QString() : QStringLiteral(" pour ") + QString::fromStdString(m.vehicule);
     const issue_recu* i = issue_du_mot(m.issue);
     const QString issue = i ? QString::fromUtf8(i->dit) : QString::fromStdString(m.issue);
-    return QStringLiteral("Message de %1%2 relevé : %3, archivé dans %4.").arg(de, pour, issue, f(m.fichier));
+    return QStringLiteral("Message %1%2 relevé : %3, archivé dans %4.").arg(de, pour, issue, f(m.fichier));
 }
 
 QString dire_reponse(const evenement& e, QChar)
 {
     const reponse_journal& m = std::get<reponse_journal>(e.donnees);
     if (m.reussi)
-        return QStringLiteral("Réponse envoyée à %1 : %2.").arg(QString::fromStdString(m.joueur), f(m.fichier));
-    return QStringLiteral("Échec de l'envoi de la réponse à %1 : %2.").arg(QString::fromStdString(m.joueur), f(m.fichier));
+        return QStringLiteral("Réponse envoyée à %1 : %2.").arg(expediteur(m.joueur), f(m.fichier));
+    return QStringLiteral("Échec de l'envoi de la réponse à %1 : %2.").arg(expediteur(m.joueur), f(m.fichier));
 }
 
 // ---------------------------------------------------------------- the table

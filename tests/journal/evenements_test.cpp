@@ -424,10 +424,11 @@ TEST(journal_reponses, messages_taken_and_answers_read_back_and_are_told)
                             "a1;b2%c3@arbitre.fr", true)
                     .ok);
     ASSERT_TRUE(a.j.reponse(QStringLiteral("Paul"), "courrier/tour-1/recus/003-vehicule.reponse.eml", {}, false).ok);
+    // A message with no From: nobody named.
+    ASSERT_TRUE(a.j.recu(QString(), QStringLiteral("Vipère"), "refuse", "courrier/tour-1/recus/004-vipere.eml").ok);
     // Nothing the reader would take for damage goes out.
     const std::int64_t avant = a.j.dernier_numero();
     EXPECT_FALSE(a.j.recu(QStringLiteral("Paul"), QStringLiteral("Vipère"), "bof", "x.eml").ok);
-    EXPECT_FALSE(a.j.recu(QString(), QStringLiteral("Vipère"), "valide", "x.eml").ok);
     EXPECT_FALSE(a.j.recu(QStringLiteral("Paul"), QStringLiteral("Vipère"), "valide", QString()).ok);
     EXPECT_FALSE(a.j.reponse(QStringLiteral("Paul"), QString(), "id@x", true).ok);
     EXPECT_EQ(a.j.dernier_numero(), avant);
@@ -435,7 +436,7 @@ TEST(journal_reponses, messages_taken_and_answers_read_back_and_are_told)
 
     const journal_lu lu = a.lire();
     ASSERT_TRUE(lu.dommages.empty()) << lu.dommages[0].message().toStdString();
-    ASSERT_EQ(lu.evenements.size(), 7u);
+    ASSERT_EQ(lu.evenements.size(), 8u);
     const auto& r = std::get<recu_journal>(lu.evenements[1].donnees);
     EXPECT_EQ(r.joueur, "Zoé; l'aînée");
     EXPECT_EQ(r.vehicule, "100% Brutus");
@@ -460,6 +461,8 @@ TEST(journal_reponses, messages_taken_and_answers_read_back_and_are_told)
                                    "« courrier/tour-1/recus/003-vehicule.eml »."));
     EXPECT_EQ(p[4], QStringLiteral("Réponse envoyée à Zoé; l'aînée : « courrier/tour-1/recus/001-100-brutus.reponse.eml »."));
     EXPECT_EQ(p[5], QStringLiteral("Échec de l'envoi de la réponse à Paul : « courrier/tour-1/recus/003-vehicule.reponse.eml »."));
+    EXPECT_EQ(p[6], QStringLiteral("Message sans expéditeur pour Vipère relevé : refusé, archivé dans "
+                                   "« courrier/tour-1/recus/004-vipere.eml »."));
 
     // Lines changed by hand: an outcome or a result the reader does not
     // know, a field missing, an empty file, are damage of that line alone.
