@@ -576,7 +576,7 @@ resultat journal_ecrivain::recu(const QString& joueur, const QString& vehicule, 
 {
     if (ouvert() && !seance_)
         return hors_seance();
-    if (issue != "valide" && issue != "a_corriger" && issue != "refuse" && issue != "en_retard")
+    if (!issue_recu_connue(issue))
         return hors_bornes("issue de message");
     if (fichier.isEmpty())
         return hors_bornes("fichier vide");

@@ -876,6 +876,11 @@ const genre_evenement* genre_du_mot(std::string_view mot)
     return nullptr;
 }
 
+bool issue_recu_connue(vue mot)
+{
+    return issue_du_mot(mot) != nullptr;
+}
+
 const char* mot_genre(genre_piece g)
 {
     return g == genre_piece::voiture ? "voiture" : "decor";
