@@ -12,9 +12,9 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QStringDecoder>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 
