@@ -114,10 +114,14 @@ void Vorlan::ouvrir_ordres_recus()
         fenetre_ordres_recus::actions a;
         a.lire = [this] {
             const releve_tour r = lire_releve(partie_);
-            ordres_recus o{r.tour, {}, r.erreur};
+            ordres_recus o;
+            o.tour = r.tour;
+            o.erreur = r.erreur;
             for (const recus_joueur& j : r.joueurs)
                 o.joueurs.push_back({j.joueur, j.vehicule, j.indice_vehicule, j.messages, j.issue, j.arrivee, j.raison,
                                      j.texte, j.valides, j.arrivee_valides});
+            for (const recu_etranger& e : r.etrangers)
+                o.etrangers.push_back({e.de, e.vehicule, e.arrivee, e.raison, e.archive});
             return o;
         };
         a.relever = [this](bool repondre) {

@@ -24,6 +24,9 @@ struct options_courrier {
     // The orders played in the turn, kept beside its mail as "ordres.txt"
     // (listed in SHA256SUMS, never sent); empty: none.
     QByteArray ordres;
+    // The phases the letters' orders form lists: those of the turn's orders
+    // as played; 0 when nothing tells, and the form lists 3.
+    int phases = 0;
 };
 
 // What was made for one player.

@@ -24,7 +24,9 @@ const version_publiee versions[] = {
      "reçoit les ordres des joueurs par courrier, tient les échéances et les rappels, et n'envoie que ce qu'il a "
      "préparé, une seule fois",
      "Ordres reçus par courrier : les réponses des joueurs lues dans une boîte Maildir, vérifiées, répondues sur "
-     "leur fil et rassemblées phase par phase (« Ordres reçus… », vorlan --relever --repondre)\n"
+     "leur fil et rassemblées phase par phase (« Ordres reçus… », vorlan --relever --repondre) ; chaque message "
+     "relevé et chaque réponse notés au journal ; le formulaire du courrier liste les phases des ordres joués ; "
+     "les messages d'une adresse inconnue montrés à l'arbitre\n"
      "Échéances et rappels : l'échéance du tour, un rappel aux seuls joueurs sans ordres valides, la règle des "
      "retardataires, un minuteur systemd par partie (vorlan --echeance, vorlan --rappels)\n"
      "Courrier envoyé une seule fois : seuls partent les messages préparés pour le présent, tels que préparés ; "

@@ -122,11 +122,22 @@ void fenetre_ordres_recus::actualiser()
         auto* i = new QTreeWidgetItem(liste_, {j.vehicule, j.joueur, e, r});
         i->setForeground(2, QBrush(couleur(j)));
     }
+    // After the players, what came from an address that is none of theirs:
+    // the referee sees who tried, and nobody's orders change.
+    for (const ordres_recus_etranger& x : etat_.etrangers) {
+        auto* i = new QTreeWidgetItem(liste_, {QStringLiteral("—"), x.de, QStringLiteral("refusé (adresse inconnue)"),
+                                               quand(x.arrivee)});
+        i->setForeground(2, QBrush(QColor(170, 90, 0)));
+        i->setToolTip(1, QStringLiteral("Cette adresse n'est celle d'aucun joueur de « joueurs.txt »."));
+    }
     QString t = QStringLiteral("Tour %1 : ordres de %2 joueur%3 sur %4.")
                     .arg(etat_.tour)
                     .arg(recus)
                     .arg(recus > 1 ? QStringLiteral("s") : QString())
                     .arg(etat_.joueurs.size());
+    if (const auto n = etat_.etrangers.size(); n > 0)
+        t += n == 1 ? QStringLiteral(" 1 message refusé d'une adresse inconnue.")
+                    : QStringLiteral(" %1 messages refusés d'adresses inconnues.").arg(n);
     if (!etat_.erreur.isEmpty())
         t += QLatin1Char(' ') + etat_.erreur;
     titre_->setText(t);
@@ -137,9 +148,31 @@ void fenetre_ordres_recus::actualiser()
         montrer(-1);
 }
 
+void fenetre_ordres_recus::montrer_etranger(const ordres_recus_etranger& e)
+{
+    QString t = QStringLiteral("Message de « %1 », qui n'est l'adresse d'aucun joueur\n").arg(e.de);
+    t += QStringLiteral("Reçu %1").arg(quand(e.arrivee));
+    if (!e.vehicule.isEmpty())
+        t += QStringLiteral(", sur le courrier de %1").arg(e.vehicule);
+    t += QStringLiteral(" : refusé, il ne compte pour aucun joueur.\n");
+    if (!e.raison.isEmpty()) {
+        t += QStringLiteral("\nRefusé :\n");
+        for (const QString& f : e.raison.split(QStringLiteral(" ; ")))
+            t += QStringLiteral("  - %1\n").arg(f);
+    }
+    if (!e.archive.isEmpty())
+        t += QStringLiteral("\nArchivé dans « %1 ».\n").arg(e.archive);
+    detail_->setPlainText(t);
+}
+
 void fenetre_ordres_recus::montrer(int ligne)
 {
-    if (ligne < 0 || ligne >= static_cast<int>(etat_.joueurs.size())) {
+    const int joueurs = static_cast<int>(etat_.joueurs.size());
+    if (ligne >= joueurs && ligne - joueurs < static_cast<int>(etat_.etrangers.size())) {
+        montrer_etranger(etat_.etrangers[size_t(ligne - joueurs)]);
+        return;
+    }
+    if (ligne < 0 || ligne >= joueurs) {
         detail_->setPlainText(etat_.joueurs.empty() ? QStringLiteral("Aucun joueur n'est inscrit (fenêtre « Joueurs… »).")
                                                     : QString());
         return;

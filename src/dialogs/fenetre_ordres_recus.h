@@ -30,9 +30,19 @@ struct ordres_recus_joueur {
     QDateTime arrivee_valides;
 };
 
+// A message refused because it came from an address that is no player's:
+// shown to the referee, counted for nobody.
+struct ordres_recus_etranger {
+    QString de, vehicule; // the sender's address; the vehicle of the thread it came on
+    QDateTime arrivee;
+    QString raison;
+    QString archive;
+};
+
 struct ordres_recus {
     int tour = 0;
     std::vector<ordres_recus_joueur> joueurs;
+    std::vector<ordres_recus_etranger> etrangers; // listed after the players
     QString erreur;
 };
 
@@ -65,6 +75,7 @@ public:
 
 private:
     void montrer(int ligne);
+    void montrer_etranger(const ordres_recus_etranger& e);
 
     actions actions_;
     ordres_recus etat_;

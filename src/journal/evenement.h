@@ -65,6 +65,9 @@ enum class type_evenement {
     contact,    // CONTACT: the piece moved by the event before touched others
     courrier,   // COURRIER: a player's mail written
     phase,      // PHASE: a phase of orders undone, its vehicles back where they stood before it
+    // The players' replies.
+    recu,       // RECU: a message of a player's taken from the mailbox
+    reponse,    // REPONSE: the answer to a message taken, given to the sending command
 };
 
 // Where a manoeuvre came from when the orders ran it: the phase and the
@@ -163,6 +166,23 @@ struct courrier_journal {
     bool reussi = true;
 };
 
+// The players' replies: a message taken from the mailbox, and the answer
+// to one given to the sending command. History only: they move nothing,
+// and the mail of a turn sent (courrier_journal) never counts them.
+struct recu_journal {
+    std::string joueur;   // the player, or the sender's address when it is no player's
+    std::string vehicule; // the vehicle whose thread or code it came with
+    std::string issue;    // valide, a_corriger, refuse, en_retard
+    std::string fichier;  // the archived message, from the game folder
+};
+
+struct reponse_journal {
+    std::string joueur;
+    std::string fichier;    // the answer's file, from the game folder
+    std::string message_id; // the answer's own, without angle brackets
+    bool reussi = true;
+};
+
 // One event of the journal, as read back.
 struct evenement {
     type_evenement type = type_evenement::fin;
@@ -175,7 +195,8 @@ struct evenement {
     // event is a step of; its own index when it is no step or starts one.
     int debut_geste = 0;
     std::variant<std::monostate, mouvement, etat_journal, lancer_des, tir_journal, ecriture_journal,
-                 marque_tour, reprise_journal, contact_journal, courrier_journal, phase_annulee>
+                 marque_tour, reprise_journal, contact_journal, courrier_journal, phase_annulee,
+                 recu_journal, reponse_journal>
         donnees;
 
     const mouvement* mvt() const { return std::get_if<mouvement>(&donnees); }

@@ -571,6 +571,37 @@ resultat journal_ecrivain::courrier(const QString& joueur, const QString& fichie
     return ecrire(b, true);
 }
 
+resultat journal_ecrivain::recu(const QString& joueur, const QString& vehicule, std::string_view issue,
+                                const QString& fichier)
+{
+    if (ouvert() && !seance_)
+        return hors_seance();
+    if (!issue_recu_connue(issue))
+        return hors_bornes("issue de message");
+    if (fichier.isEmpty())
+        return hors_bornes("fichier vide");
+    QByteArray b;
+    ligne(type_evenement::recu).texte(u8(joueur)).texte(u8(vehicule)).mot(issue).texte(u8(fichier)).terminer(b);
+    return ecrire(b, true);
+}
+
+resultat journal_ecrivain::reponse(const QString& joueur, const QString& fichier, const QByteArray& message_id,
+                                   bool reussi)
+{
+    if (ouvert() && !seance_)
+        return hors_seance();
+    if (fichier.isEmpty())
+        return hors_bornes("fichier vide");
+    QByteArray b;
+    ligne(type_evenement::reponse)
+        .texte(u8(joueur))
+        .texte(u8(fichier))
+        .texte(std::string_view(message_id.constData(), static_cast<std::size_t>(message_id.size())))
+        .mot(reussi ? "ok" : "echec")
+        .terminer(b);
+    return ecrire(b, true);
+}
+
 resultat journal_ecrivain::des(int nombre, const QString& texte)
 {
     if (ouvert() && !seance_)

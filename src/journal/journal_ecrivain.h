@@ -93,6 +93,14 @@ public:
                            const std::vector<position>& empilees);
     // A player's mail: the player, the file written, whether it was.
     resultat courrier(const QString& joueur, const QString& fichier, bool reussi);
+    // The players' replies: a message taken (the player, or the sender's
+    // address when he is no player; the vehicle of its thread; valide,
+    // a_corriger, refuse or en_retard; the archived file), and an answer
+    // given to the sending command (its file, its Message-ID, whether it
+    // went); the player is empty for a message with no sender. Refused with
+    // nothing written: another outcome, an empty file.
+    resultat recu(const QString& joueur, const QString& vehicule, std::string_view issue, const QString& fichier);
+    resultat reponse(const QString& joueur, const QString& fichier, const QByteArray& message_id, bool reussi);
     // "&Load": the file read, then every piece as it now stands.
     resultat chargement(const QString& fichier, const voitures& v, const decors& d);
     resultat sauvegarde(quoi_sauve quoi, const QString& fichier, bool reussi);

@@ -649,6 +649,93 @@ QString dire_fin(const evenement&, QChar)
     return QStringLiteral("Fin de séance.");
 }
 
+// ---------------------------------------------------------------- the players' replies
+
+// The outcomes of a message taken, as courrier/recus.txt writes them, each
+// with how the Journal window tells it.
+struct issue_recu {
+    vue mot;
+    const char* dit;
+};
+constexpr issue_recu kIssues[] = {
+    {"valide", "ordres valides"},
+    {"a_corriger", "ordres à corriger"},
+    {"refuse", "refusé"},
+    {"en_retard", "reçu après l'échéance"},
+};
+
+const issue_recu* issue_du_mot(vue v)
+{
+    for (const issue_recu& i : kIssues)
+        if (i.mot == v)
+            return &i;
+    return nullptr;
+}
+
+// RECU;n;t;joueur;vehicule;issue;fichier
+refus lire_recu(const champs_lus& c, contexte_lecture&, evenement& e)
+{
+    if (auto r = fixes(c, 7))
+        return r;
+    recu_journal m;
+    if (!lire_texte(c[3], m.joueur))
+        return champ_faux(3, "un texte");
+    if (!lire_texte(c[4], m.vehicule))
+        return champ_faux(4, "un texte");
+    if (!issue_du_mot(c[5]))
+        return QStringLiteral("son champ 6 n'est pas « valide », « a_corriger », « refuse » ou « en_retard »");
+    m.issue = std::string(c[5]);
+    if (!lire_texte(c[6], m.fichier) || m.fichier.empty())
+        return champ_faux(6, "un nom de fichier");
+    e.donnees = std::move(m);
+    return std::nullopt;
+}
+
+// REPONSE;n;t;joueur;fichier;message_id;resultat
+refus lire_reponse(const champs_lus& c, contexte_lecture&, evenement& e)
+{
+    if (auto r = fixes(c, 7))
+        return r;
+    reponse_journal m;
+    if (!lire_texte(c[3], m.joueur))
+        return champ_faux(3, "un texte");
+    if (!lire_texte(c[4], m.fichier) || m.fichier.empty())
+        return champ_faux(4, "un nom de fichier");
+    if (!lire_texte(c[5], m.message_id))
+        return champ_faux(5, "un texte");
+    if (auto r = reussite(c[6], m.reussi))
+        return r;
+    e.donnees = std::move(m);
+    return std::nullopt;
+}
+
+// The answer to a message with no From names nobody.
+QString expediteur(const std::string& joueur)
+{
+    return joueur.empty() ? QStringLiteral("un expéditeur sans adresse") : QString::fromStdString(joueur);
+}
+
+QString dire_recu(const evenement& e, QChar)
+{
+    const recu_journal& m = std::get<recu_journal>(e.donnees);
+    const QString de = m.joueur.empty() ? QStringLiteral("sans expéditeur")
+                                        : QStringLiteral("de ") + QString::fromStdString(m.joueur);
+    const QString pour = m.vehicule.empty() ? QString() : QStringLiteral(" pour ") + QString::fromStdString(m.vehicule);
+    const issue_recu* i = issue_du_mot(m.issue);
+    const QString issue = i ? QString::fromUtf8(i->dit) : QString::fromStdString(m.issue);
+    return QStringLiteral("Message %1%2 relevé : %3, archivé dans %4.").arg(de, pour, issue, f(m.fichier));
+}
+
+QString dire_reponse(const evenement& e, QChar)
+{
+    const reponse_journal& m = std::get<reponse_journal>(e.donnees);
+    if (m.reussi)
+        return QStringLiteral("Réponse envoyée à %1 : %2.").arg(expediteur(m.joueur), f(m.fichier));
+    return QStringLiteral("Échec de l'envoi de la réponse à %1 : %2.").arg(expediteur(m.joueur), f(m.fichier));
+}
+
+// ---------------------------------------------------------------- the table
+
 // In the order of type_evenement, which genre_de relies on (checked below).
 constexpr genre_evenement kGenres[] = {
     {type_evenement::debut, "DEBUT", "format;tour;fichier;fichier_decors;nv;nd", false, lire_etat, dire_debut},
@@ -672,6 +759,9 @@ constexpr genre_evenement kGenres[] = {
     {type_evenement::courrier, "COURRIER", "joueur;fichier;resultat", false, lire_courrier, dire_courrier},
     {type_evenement::phase, "PHASE", "phase;k;k fois voiture;index;nom;x;y;cap;x0;y0;cap0", false, lire_phase,
      dire_phase},
+    // The players' replies.
+    {type_evenement::recu, "RECU", "joueur;vehicule;issue;fichier", false, lire_recu, dire_recu},
+    {type_evenement::reponse, "REPONSE", "joueur;fichier;message_id;resultat", false, lire_reponse, dire_reponse},
 };
 
 constexpr bool dans_l_ordre()
@@ -784,6 +874,11 @@ const genre_evenement* genre_du_mot(std::string_view mot)
         if (g.mot == mot)
             return &g;
     return nullptr;
+}
+
+bool issue_recu_connue(vue mot)
+{
+    return issue_du_mot(mot) != nullptr;
 }
 
 const char* mot_genre(genre_piece g)

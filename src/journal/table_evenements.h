@@ -70,6 +70,9 @@ bool lire_pose(const champs_lus& c, std::size_t k, position& p);
 refus options(const champs_lus& c, std::size_t k, std::span<const std::string_view> noms,
               std::span<std::string_view> valeurs);
 
+// The outcomes a RECU line may carry: valide, a_corriger, refuse, en_retard.
+bool issue_recu_connue(std::string_view mot);
+
 // The pieces' words in the fields: "voiture", "decor".
 const char* mot_genre(genre_piece g);
 

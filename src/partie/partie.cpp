@@ -784,6 +784,16 @@ void partie::noter_courrier(const QString& joueur, const QString& fichier, bool 
     noter(journal_.courrier(joueur, fichier, reussi));
 }
 
+void partie::noter_recu(const QString& joueur, const QString& vehicule, std::string_view issue, const QString& fichier)
+{
+    noter(journal_.recu(joueur, vehicule, issue, fichier));
+}
+
+void partie::noter_reponse(const QString& joueur, const QString& fichier, const QByteArray& message_id, bool reussi)
+{
+    noter(journal_.reponse(joueur, fichier, message_id, reussi));
+}
+
 void partie::fermer()
 {
     (void)journal_.fermer();

@@ -143,6 +143,12 @@ public:
     // One message of the players' mail given to the sending command: the
     // player, the file (from the game folder), whether it went.
     void noter_courrier(const QString& joueur, const QString& fichier, bool reussi);
+    // The players' replies: a message taken from the mailbox (the player or
+    // the sender, the vehicle of its thread, its outcome, the archived file
+    // from the game folder), and the answer to one given to the sending
+    // command (its file, its Message-ID, whether it went).
+    void noter_recu(const QString& joueur, const QString& vehicule, std::string_view issue, const QString& fichier);
+    void noter_reponse(const QString& joueur, const QString& fichier, const QByteArray& message_id, bool reussi);
     // The close of the program: the journal's end line.
     void fermer();
 

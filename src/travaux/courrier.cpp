@@ -5,6 +5,7 @@
 #include "courrier/joueurs.h"
 #include "courrier/registre_envois.h"
 #include "courrier/tour_vu.h"
+#include "files/champs.h"
 #include "journal/lire_journal.h"
 #include "partie/ordres_texte.h"
 #include "partie/partie.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -57,6 +59,38 @@ QByteArray ordres_joues(const jeu& j, const journal_lu& lu)
     if (!joues || i.isSymLink() || !f.open(QIODevice::ReadOnly) || f.size() > ordres_taille_max)
         return {};
     return f.readAll();
+}
+
+// The phases of the turn's orders as played, which the next letters' form
+// lists: those of its orders file when it reads without a fault, else the
+// last phase its manoeuvres noted; 0 when nothing tells.
+int phases_jouees(const jeu& j, const journal_lu& lu, const QByteArray& ordres_du_tour)
+{
+    if (!ordres_du_tour.isEmpty()) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        QString texte = utf8.decode(ordres_du_tour);
+        if (utf8.hasError())
+            texte = QString::fromStdString(depuis_cp1252(ordres_du_tour));
+        if (texte.startsWith(u'\ufeff'))
+            texte.remove(0, 1);
+        std::vector<std::string> noms;
+        for (const zepion& v : j.voitures)
+            noms.push_back(v.Notes());
+        const ordres lus = lire_ordres(texte, noms);
+        if (lus.bon() && !lus.phases.empty())
+            return static_cast<int>(lus.phases.size());
+    }
+    const int t = indice_tour_courrier(lu);
+    if (t < 0)
+        return 0;
+    int phases = 0;
+    const tour_journal& tr = lu.tours[size_t(t)];
+    for (int k = tr.premier; k < tr.fin; ++k) {
+        const evenement& e = lu.evenements[size_t(k)];
+        if (!e.ecarte && e.mvt())
+            phases = std::max(phases, e.mvt()->ordre.phase);
+    }
+    return phases;
 }
 
 } // namespace
@@ -111,6 +145,7 @@ bilan preparer_courrier_tour(const partie& p, const preferences_courrier& prefs)
     o.separateur = p.separateur();
     const journal_lu lu = lire_journal(fichier_journal(j.dossier));
     o.ordres = ordres_joues(j, lu);
+    o.phases = phases_jouees(j, lu, o.ordres);
     const resultat_courrier r = preparer_courrier(j, lu, joueurs, o);
     for (const QString& f : r.fichiers)
         b.ecrits << QDir(r.dossier).filePath(f);

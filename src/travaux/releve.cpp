@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QLocale>
 
+#include <algorithm>
 #include <map>
 
 namespace vorlan {
@@ -422,8 +423,8 @@ QByteArray composer_reponse(const contexte_releve& c, const message_recu& m, con
 // Takes a message: archived byte for byte, its answer written beside it
 // (sent later, and only once), recorded, then marked in the Maildir, in
 // that order, so that nothing is marked taken that is not kept.
-resultat prendre(const contexte_releve& c, const message_recu& m, const message_boite& mb, const QByteArray& sha,
-                 const decision& d, std::vector<recu>& recus, bilan& b)
+resultat prendre(partie& p, const contexte_releve& c, const message_recu& m, const message_boite& mb,
+                 const QByteArray& sha, const decision& d, std::vector<recu>& recus, bilan& b)
 {
     if (const resultat r = creer_dossiers(c.racine, c.dossier_recus); !r)
         return r;
@@ -457,6 +458,9 @@ resultat prendre(const contexte_releve& c, const message_recu& m, const message_
         tout += ligne_recu(y);
     if (const resultat r = ecrire_octets_dans(c.racine, fichier_recus(c.j.dossier), tout); !r)
         return r;
+    // The journal's line is the history; recus.txt, which no take-up sets
+    // aside, stays what decides what was taken.
+    p.noter_recu(x.joueur, x.vehicule, x.issue.toStdString(), x.archive);
     if (const resultat r = marquer_vu(c.prefs.boite, mb); !r)
         b.avertissements << r.message;
     b.sortie += QStringLiteral("recu;%1;%2;%3;%4\n").arg(champ(x.joueur), champ(x.vehicule), x.issue, champ(x.raison));
@@ -516,11 +520,14 @@ void rassembler_ordres(const contexte_releve& c, const std::vector<recu>& recus,
 }
 
 // The answers not sent yet, each recorded before it goes.
-void envoyer_reponses(const contexte_releve& c, const std::vector<recu>& recus, bilan& b)
+void envoyer_reponses(partie& p, const contexte_releve& c, const std::vector<recu>& recus, bilan& b)
 {
     registre_envois registre(c.j.dossier);
     const registre_envois::etat deja = registre.lire(c.tour);
     std::vector<message_envoyable> a_envoyer;
+    // Each answer's file from the game folder and its Message-ID, for its
+    // journal line.
+    std::map<QString, std::pair<QString, QByteArray>> notes;
     for (const recu& x : recus) {
         if (x.tour != c.tour)
             continue;
@@ -529,8 +536,11 @@ void envoyer_reponses(const contexte_releve& c, const std::vector<recu>& recus, 
         if (deja.envoyes.contains(nom) || deja.douteux.contains(nom))
             continue;
         const QByteArray octets = lire_borne(reponse, octets_reponse_max);
-        if (!octets.isEmpty())
-            a_envoyer.push_back({nom, x.joueur, octets});
+        if (octets.isEmpty())
+            continue;
+        const std::optional<message_recu> lu = lire_message_recu(octets);
+        notes[nom] = {QDir(c.racine).relativeFilePath(reponse), lu ? lu->message_id : QByteArray()};
+        a_envoyer.push_back({nom, x.joueur, octets});
     }
     conduite_envoi conduite;
     conduite.delai_ms = c.prefs.delai_envoi * 1000;
@@ -538,6 +548,8 @@ void envoyer_reponses(const contexte_releve& c, const std::vector<recu>& recus, 
     const auto apres = [&](const envoi_joueur& e) {
         if (const resultat r = registre.fin(c.tour, e.fichier, e.issue.ok); !r)
             b.avertissements << r.message;
+        const auto& [fichier, message_id] = notes[e.fichier];
+        p.noter_reponse(e.joueur, fichier, message_id, e.issue.ok);
         if (e.issue.ok)
             b.envoyes << e.joueur;
         else
@@ -595,6 +607,17 @@ releve_tour lire_releve(const partie& p)
         }
         r.joueurs.push_back(rj);
     }
+    // What came from no player: no player's row would show it.
+    if (r.erreur.isEmpty())
+        for (const recu& y : recus) {
+            if (y.tour != r.tour)
+                continue;
+            const bool sien = std::any_of(joueurs.begin(), joueurs.end(), [&](const joueur& x) {
+                return QString::fromStdString(x.nom) == y.joueur && QString::fromStdString(x.vehicule) == y.vehicule;
+            });
+            if (!sien)
+                r.etrangers.push_back({y.joueur, y.vehicule, QDateTime::fromMSecsSinceEpoch(y.arrivee), y.raison, y.archive});
+        }
     return r;
 }
 
@@ -650,7 +673,7 @@ bilan relever_courrier(partie& p, const preferences_courrier& prefs, const optio
         if (!d)
             continue; // not this game's: left as it is
         juger(c, *m, mb, *d);
-        if (const resultat r = prendre(c, *m, mb, sha, *d, recus, b); !r)
+        if (const resultat r = prendre(p, c, *m, mb, sha, *d, recus, b); !r)
             return b.echouer(r.message);
         pris.insert(sha);
         nouveaux_valides = nouveaux_valides || d->ordres.etat == ordres_joueur::issue::valide;
@@ -659,7 +682,7 @@ bilan relever_courrier(partie& p, const preferences_courrier& prefs, const optio
     if (nouveaux_valides)
         rassembler_ordres(c, recus, b);
     if (o.repondre)
-        envoyer_reponses(c, recus, b);
+        envoyer_reponses(p, c, recus, b);
     const int n = static_cast<int>(b.sortie.count(QLatin1Char('\n')));
     b.legende = n == 0 ? QStringLiteral("Aucune réponse nouvelle des joueurs.")
                        : QStringLiteral("%1 %2 des joueurs %3.").arg(n).arg(n > 1 ? QStringLiteral("réponses") : QStringLiteral("réponse"),

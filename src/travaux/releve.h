@@ -60,9 +60,20 @@ struct recus_joueur {
     QDateTime arrivee_valides;
 };
 
+// A message of the turn taken from an address that is no player's (on a
+// player's thread or with his code): refused, and nobody's orders.
+struct recu_etranger {
+    QString de;       // the sender's address
+    QString vehicule; // the vehicle whose thread or code it came with
+    QDateTime arrivee;
+    QString raison;
+    QString archive; // the archived message, from the game folder
+};
+
 struct releve_tour {
     int tour = 0;
     std::vector<recus_joueur> joueurs; // in joueurs.txt's order
+    std::vector<recu_etranger> etrangers; // in arrival order
     QString erreur;                    // joueurs.txt unreadable
 };
 

@@ -3,7 +3,9 @@
 #include "courrier/code_sujet.h"
 #include "courrier/preferences.h"
 #include "dialogs/fenetre_ordres.h"
+#include "dialogs/fenetre_journal.h"
 #include "dialogs/fenetre_ordres_recus.h"
+#include "journal/lire_journal.h"
 #include "fixture.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -157,4 +160,75 @@ TEST(ordres_recus_fenetre, each_player_is_shown_valid_to_correct_or_missing_and_
     // The text is the referee's to edit before it plays.
     o->texte()->setPlainText(o->texte()->toPlainText().replace(QStringLiteral("Noire : z"), QStringLiteral("Noire : z z")));
     EXPECT_TRUE(o->verifier());
+}
+
+// A message with a player's code from an address that is no player's is
+// refused and nobody's: it shows after the players, with who sent it, when
+// and why, and changes no player's row nor the orders taken.
+TEST(ordres_recus_fenetre, a_refused_message_from_no_players_address_is_listed_after_the_players)
+{
+    table_recus t;
+    t.livrer("Bruno <bruno@exemple.fr>", "Blanche", "phase 1\r\nz d\r\n");
+    t.livrer("Mallory <mallory@ailleurs.fr>", "Noire", "phase 1\r\nz\r\n");
+    t.w->action(QStringLiteral("mnu_ordres_recus"))->trigger();
+    fenetre_ordres_recus* f = t.fenetre();
+    ASSERT_NE(f, nullptr);
+    f->findChild<QPushButton*>("relever")->click();
+    ASSERT_EQ(f->liste()->topLevelItemCount(), 4);
+    EXPECT_EQ(t.ligne(0).mid(0, 3), (QStringList{"Blanche", "Bruno", "valides"}));
+    EXPECT_EQ(t.ligne(1), (QStringList{"Noire", "Nadia", "manquants", ""}));
+    EXPECT_EQ(t.ligne(2), (QStringList{"Grise", "Gaston", "manquants", ""}));
+    const QStringList etranger = t.ligne(3);
+    ASSERT_EQ(etranger.size(), 4);
+    EXPECT_EQ(etranger.mid(0, 3), (QStringList{QStringLiteral("—"), "mallory@ailleurs.fr", "refusé (adresse inconnue)"}));
+    EXPECT_TRUE(etranger.at(3).startsWith(QStringLiteral("le "))) << etranger.at(3).toStdString();
+    const QString titre = f->findChild<QLabel*>("titre")->text();
+    EXPECT_TRUE(titre.contains(QStringLiteral("ordres de 1 joueur sur 3"))) << titre.toStdString();
+    EXPECT_TRUE(titre.contains(QStringLiteral("1 message refusé d'une adresse inconnue"))) << titre.toStdString();
+
+    f->liste()->setCurrentItem(f->liste()->topLevelItem(3));
+    const QString detail = f->detail()->toPlainText();
+    EXPECT_TRUE(detail.startsWith(QStringLiteral("Message de « mallory@ailleurs.fr », qui n'est l'adresse d'aucun joueur\n")))
+        << detail.toStdString();
+    EXPECT_TRUE(detail.contains(QStringLiteral("sur le courrier de Noire : refusé"))) << detail.toStdString();
+    EXPECT_TRUE(detail.contains(QStringLiteral("vient de « mallory@ailleurs.fr », qui n'est pas son adresse")))
+        << detail.toStdString();
+    EXPECT_TRUE(detail.contains(QStringLiteral("« courrier/tour-1/recus/002-noire.eml »"))) << detail.toStdString();
+    EXPECT_EQ(t.jeu.read("courrier/tour-1/recus/002-noire.eml").left(36), QByteArray("From: Mallory <mallory@ailleurs.fr>\r"));
+
+    // The Journal window tells each message taken, and showing one moves
+    // no piece.
+    std::vector<double> present;
+    for (const zepion& v : t.w->le_jeu().voitures)
+        present.insert(present.end(), {v.Posx(), v.Posy(), v.Angle()});
+    t.w->action(QStringLiteral("mnu_journal"))->trigger();
+    fenetre_journal* j = t.w->fenetre_du_journal();
+    ASSERT_NE(j, nullptr);
+    int recu = -1;
+    for (size_t k = 0; k < j->journal()->evenements.size(); ++k)
+        if (j->journal()->evenements[k].type == type_evenement::recu && recu < 0)
+            recu = static_cast<int>(k);
+    ASSERT_GE(recu, 0);
+    QStringList montrees;
+    const QAbstractItemModel* modele = j->findChild<QListView*>("lstEvenements")->model();
+    for (int r = 0; r < modele->rowCount(); ++r)
+        montrees << modele->index(r, 0).data().toString();
+    EXPECT_EQ(montrees.filter(QStringLiteral("Message de Bruno pour Blanche relevé : ordres valides, archivé dans "
+                                             "« courrier/tour-1/recus/001-blanche.eml »."))
+                  .size(),
+              1)
+        << montrees.join('\n').toStdString();
+    EXPECT_EQ(montrees.filter(QStringLiteral("Message de mallory@ailleurs.fr pour Noire relevé : refusé")).size(), 1);
+    j->choisir(recu);
+    std::vector<double> alors;
+    for (const zepion& v : t.w->le_jeu().voitures)
+        alors.insert(alors.end(), {v.Posx(), v.Posy(), v.Angle()});
+    EXPECT_EQ(alors, present);
+    j->close();
+
+    // Only Bruno's orders are taken.
+    f->findChild<QPushButton*>("prendre")->click();
+    ASSERT_NE(t.w->fenetre_des_ordres(), nullptr);
+    EXPECT_EQ(t.w->fenetre_des_ordres()->texte()->toPlainText(),
+              QStringLiteral("# Tour 1, ordres reçus par courrier\nphase 1\nBlanche : z d\n"));
 }

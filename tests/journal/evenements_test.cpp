@@ -400,3 +400,163 @@ TEST(journal_gestes, a_gesture_is_one_event_in_the_reading_and_one_step_of_the_c
 
 } // namespace
 } // namespace vorlan::test
+
+namespace vorlan::test {
+namespace {
+
+// The players' replies: a message taken and an answer sent read back field
+// for field and are told; a line the reader would refuse is never written,
+// and a hand-changed one is damage.
+TEST(journal_reponses, messages_taken_and_answers_read_back_and_are_told)
+{
+    atelier a;
+    voitures v;
+    decors d;
+    commencer(a, v, d);
+    ASSERT_TRUE(a.j.recu(QStringLiteral("Zoé; l'aînée"), QStringLiteral("100% Brutus"), "valide",
+                         "courrier/tour-1/recus/001-100-brutus.eml")
+                    .ok);
+    ASSERT_TRUE(a.j.recu(QStringLiteral("mallory@ailleurs.fr"), QStringLiteral("Vipère"), "refuse",
+                         "courrier/tour-1/recus/002-vipere.eml")
+                    .ok);
+    ASSERT_TRUE(a.j.recu(QStringLiteral("Paul"), QString(), "en_retard", "courrier/tour-1/recus/003-vehicule.eml").ok);
+    ASSERT_TRUE(a.j.reponse(QStringLiteral("Zoé; l'aînée"), "courrier/tour-1/recus/001-100-brutus.reponse.eml",
+                            "a1;b2%c3@arbitre.fr", true)
+                    .ok);
+    ASSERT_TRUE(a.j.reponse(QStringLiteral("Paul"), "courrier/tour-1/recus/003-vehicule.reponse.eml", {}, false).ok);
+    // A message with no From: nobody named.
+    ASSERT_TRUE(a.j.recu(QString(), QStringLiteral("Vipère"), "refuse", "courrier/tour-1/recus/004-vipere.eml").ok);
+    // Nothing the reader would take for damage goes out.
+    const std::int64_t avant = a.j.dernier_numero();
+    EXPECT_FALSE(a.j.recu(QStringLiteral("Paul"), QStringLiteral("Vipère"), "bof", "x.eml").ok);
+    EXPECT_FALSE(a.j.recu(QStringLiteral("Paul"), QStringLiteral("Vipère"), "valide", QString()).ok);
+    EXPECT_FALSE(a.j.reponse(QStringLiteral("Paul"), QString(), "id@x", true).ok);
+    EXPECT_EQ(a.j.dernier_numero(), avant);
+    a.j.fermer();
+
+    const journal_lu lu = a.lire();
+    ASSERT_TRUE(lu.dommages.empty()) << lu.dommages[0].message().toStdString();
+    ASSERT_EQ(lu.evenements.size(), 8u);
+    const auto& r = std::get<recu_journal>(lu.evenements[1].donnees);
+    EXPECT_EQ(r.joueur, "Zoé; l'aînée");
+    EXPECT_EQ(r.vehicule, "100% Brutus");
+    EXPECT_EQ(r.issue, "valide");
+    EXPECT_EQ(r.fichier, "courrier/tour-1/recus/001-100-brutus.eml");
+    EXPECT_EQ(std::get<recu_journal>(lu.evenements[3].donnees).vehicule, "");
+    const auto& e = std::get<reponse_journal>(lu.evenements[4].donnees);
+    EXPECT_EQ(e.joueur, "Zoé; l'aînée");
+    EXPECT_EQ(e.fichier, "courrier/tour-1/recus/001-100-brutus.reponse.eml");
+    EXPECT_EQ(e.message_id, "a1;b2%c3@arbitre.fr");
+    EXPECT_TRUE(e.reussi);
+    EXPECT_FALSE(std::get<reponse_journal>(lu.evenements[5].donnees).reussi);
+    for (const evenement& x : lu.evenements)
+        EXPECT_EQ(std::get_if<courrier_journal>(&x.donnees), nullptr); // no reply is a turn mail sent
+
+    const QStringList p = corps(lu);
+    EXPECT_EQ(p[1], QStringLiteral("Message de Zoé; l'aînée pour 100% Brutus relevé : ordres valides, archivé dans "
+                                   "« courrier/tour-1/recus/001-100-brutus.eml »."));
+    EXPECT_EQ(p[2], QStringLiteral("Message de mallory@ailleurs.fr pour Vipère relevé : refusé, archivé dans "
+                                   "« courrier/tour-1/recus/002-vipere.eml »."));
+    EXPECT_EQ(p[3], QStringLiteral("Message de Paul relevé : reçu après l'échéance, archivé dans "
+                                   "« courrier/tour-1/recus/003-vehicule.eml »."));
+    EXPECT_EQ(p[4], QStringLiteral("Réponse envoyée à Zoé; l'aînée : « courrier/tour-1/recus/001-100-brutus.reponse.eml »."));
+    EXPECT_EQ(p[5], QStringLiteral("Échec de l'envoi de la réponse à Paul : « courrier/tour-1/recus/003-vehicule.reponse.eml »."));
+    EXPECT_EQ(p[6], QStringLiteral("Message sans expéditeur pour Vipère relevé : refusé, archivé dans "
+                                   "« courrier/tour-1/recus/004-vipere.eml »."));
+
+    // Lines changed by hand: an outcome or a result the reader does not
+    // know, a field missing, an empty file, are damage of that line alone.
+    const QList<QByteArray> l = lignes_de(a.octets());
+    struct cas {
+        int ligne; // 0-based
+        const char* avant;
+        const char* apres;
+    };
+    const cas table[] = {
+        {6, ";valide;", ";valable;"},
+        {6, ";valide;", ";;"},
+        {6, ";courrier/tour-1/recus/001-100-brutus.eml", ""},
+        {6, ";courrier/tour-1/recus/001-100-brutus.eml", ";"},
+        {9, ";ok", ";oui"},
+        {9, ";ok", ""},
+    };
+    for (const cas& c : table) {
+        SCOPED_TRACE(std::string(c.avant) + " -> " + c.apres);
+        QList<QByteArray> m = l;
+        ASSERT_TRUE(m[c.ligne].contains(c.avant)) << m[c.ligne].constData();
+        m[c.ligne] = resigner(m[c.ligne].replace(c.avant, c.apres));
+        const journal_lu faux = lire_journal_octets(joindre(m));
+        ASSERT_EQ(faux.dommages.size(), 1u);
+        EXPECT_EQ(faux.dommages[0].ligne, c.ligne + 1);
+        EXPECT_EQ(faux.evenements.size(), lu.evenements.size() - 1);
+    }
+}
+
+// Replies move nothing: the replay, the take-up and "Reprendre à cet
+// événement" pass over them, and give the poses a journal without them
+// gives.
+TEST(journal_reponses, replay_take_up_and_taking_up_from_one_change_no_pose)
+{
+    atelier a, sans;
+    voitures v, vs;
+    decors d, ds;
+    commencer(a, v, d);
+    commencer(sans, vs, ds);
+    avance(a.j, v, 1); // 1
+    avance(sans.j, vs, 1);
+    ASSERT_TRUE(a.j.recu(QStringLiteral("Zoé"), QStringLiteral("Vipère"), "valide", "courrier/tour-1/recus/001-vipere.eml").ok); // 2
+    ASSERT_TRUE(a.j.reponse(QStringLiteral("Zoé"), "courrier/tour-1/recus/001-vipere.reponse.eml", "id@a", true).ok); // 3
+    avance(a.j, v, 2); // 4
+    avance(sans.j, vs, 2);
+    const journal_lu lu = a.lire();
+    const journal_lu lu_sans = sans.lire();
+    ASSERT_TRUE(lu.dommages.empty());
+    ASSERT_EQ(lu.evenements.size(), 5u);
+
+    curseur_replay c(lu);
+    for (int k : {2, 3})
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(c.aller(k).voitures[i].pose.x, curseur_replay(lu).aller(1).voitures[i].pose.x) << k << i;
+            EXPECT_EQ(c.aller(k).voitures[i].pose.y, curseur_replay(lu).aller(1).voitures[i].pose.y) << k << i;
+        }
+    // A gesture-free step goes through each of them, as through any event.
+    EXPECT_EQ(c.suivant(1), 2);
+    EXPECT_EQ(c.suivant(2), 3);
+
+    // The take-up counts the same moves and rebuilds the same poses.
+    voitures v1, v2;
+    decors d1, d2;
+    petit_jeu(v1, d1);
+    petit_jeu(v2, d2);
+    EXPECT_EQ(analyser(lu, v1, d1).deplacements, analyser(lu_sans, v2, d2).deplacements);
+    ASSERT_TRUE(appliquer(lu, v1, d1).ok);
+    ASSERT_TRUE(appliquer(lu_sans, v2, d2).ok);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(v1.Item(i).Posx(), v2.Item(i).Posx()) << i;
+        EXPECT_EQ(v1.Item(i).Posy(), v2.Item(i).Posy()) << i;
+        EXPECT_EQ(v1.Item(i).Angle(), v2.Item(i).Angle()) << i;
+    }
+
+    // Taken up at the message taken: the move after the answer is set
+    // aside, the two reply lines are not, and the pieces stand as after
+    // the first move.
+    ASSERT_TRUE(poser(c.aller(2), v, d));
+    ASSERT_TRUE(a.j.reprise_evenement(lu, 2, v, d).ok);
+    const journal_lu apres = a.lire();
+    ASSERT_TRUE(apres.dommages.empty()) << apres.dommages[0].message().toStdString();
+    const bool ecartes[] = {false, false, false, true, true, false};
+    ASSERT_EQ(apres.evenements.size(), std::size(ecartes));
+    for (std::size_t k = 0; k < std::size(ecartes); ++k)
+        EXPECT_EQ(apres.evenements[k].ecarte, ecartes[k]) << k;
+    EXPECT_EQ(apres.evenements.back().etat()->ecartes, 2);
+    voitures v3;
+    decors d3;
+    petit_jeu(v3, d3);
+    ASSERT_TRUE(appliquer(apres, v3, d3).ok);
+    EXPECT_NEAR(v3.Item(1).Posx(), curseur_replay(lu).aller(1).voitures[0].pose.x, 1e-12);
+    EXPECT_NEAR(v3.Item(2).Posy(), 18, 1e-12);
+    EXPECT_EQ(analyser(apres, v1, d1).deplacements, 2); // the first move and the take-up
+}
+
+} // namespace
+} // namespace vorlan::test

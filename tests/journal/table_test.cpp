@@ -81,6 +81,17 @@ std::vector<appel> un_de_chaque()
              v.Item(2).set_Posx(v.Item(2).Posx() - 1);
              return j.phase_annulee(2, v, {2}, {avant});
          }},
+        // The players' replies.
+        {type_evenement::recu,
+         [](journal_ecrivain& j, voitures&, decors&) {
+             return j.recu(QStringLiteral("Zoé"), QStringLiteral("Vipère"), "a_corriger",
+                           "courrier/tour-2/recus/001-vipere.eml");
+         }},
+        {type_evenement::reponse,
+         [](journal_ecrivain& j, voitures&, decors&) {
+             return j.reponse(QStringLiteral("Zoé"), "courrier/tour-2/recus/001-vipere.reponse.eml",
+                              "1f2e;3d%4c@arbitre.fr", false);
+         }},
         {type_evenement::fin, [](journal_ecrivain& j, voitures&, decors&) { return j.fermer(); }},
     };
 }

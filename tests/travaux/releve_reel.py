@@ -220,6 +220,24 @@ try:
                 fail("the answer to %s lacks %r:\n%s" % (adresse, ph, t))
         print("ok: answer to %s on its thread" % adresse)
 
+    # The journal's history: a RECU line per message taken (its archive),
+    # then a REPONSE line per answer, with the Message-ID the server got.
+    with open(os.path.join(partie, "journal.txt"), "rb") as f:
+        journal = [l.split(";") for l in f.read().decode("cp1252").split("\r\n")]
+    recus = [l for l in journal if l[0] == "RECU"]
+    envoyees = [l for l in journal if l[0] == "REPONSE"]
+    if sorted((l[3], l[4], l[5]) for l in recus) != sorted([("Éloïse", "Le Requin", "valide"),
+                                                            ("Jean-Marc", "Brutus", "a_corriger"),
+                                                            ("mallory@exemple.test", "Vipère", "refuse")]):
+        fail("RECU lines %r" % recus)
+    for l in recus:
+        if not os.path.isfile(os.path.join(partie, l[6])) or not l[6].startswith("courrier/tour-1/recus/"):
+            fail("a RECU line names no archived message: %r" % l)
+    ids = sorted(str(m["Message-ID"]).strip("<>") for _, m in reponses.values())
+    if sorted(l[5] for l in envoyees) != ids or any(l[6] != "ok" for l in envoyees):
+        fail("REPONSE lines %r, answers %r" % (envoyees, ids))
+    print("ok: the journal notes 3 messages taken and 3 answers")
+
     # The gathered orders: only Éloïse's, and they play.
     with open(os.path.join(partie, "ordres.txt"), "rb") as f:
         ordres = f.read().decode("cp1252")

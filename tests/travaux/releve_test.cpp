@@ -5,6 +5,8 @@
 #include "travaux/releve.h"
 
 #include "courrier/code_sujet.h"
+#include "courrier/envoi.h"
+#include "journal/lire_journal.h"
 #include "courrier/manifeste.h"
 #include "model/generateur.h"
 #include "partie/aide_partie.h"
@@ -271,4 +273,85 @@ TEST(releve, the_referees_own_mail_in_the_box_is_no_reply_and_is_left_untouched)
     EXPECT_EQ(b.sortie, QStringLiteral("recu;Bruno;Blanche;valide;\n"));
     EXPECT_EQ(QDir(t.d.chemin("boite/new")).entryList(QDir::Files, QDir::Name), (QStringList{copie, sienne}));
     EXPECT_EQ(t.envoyes(), 1);
+}
+
+// The journal keeps the history of the replies: a line per message taken
+// and per answer, after the turn mail's lines, which alone say what turn
+// mail went; a message from an address that is no player's is nobody's.
+TEST(releve, the_journal_notes_each_message_taken_and_each_answer_and_no_answer_counts_as_turn_mail)
+{
+    table_releve t;
+    ASSERT_TRUE(envoyer_courrier_tour(t.p, t.prefs, {}).ok());
+    const QString journal = fichier_journal(t.d.dossier());
+    const journal_lu avant = lire_journal(journal);
+    const QStringList envoyes = messages_envoyes(avant, 1);
+    ASSERT_EQ(envoyes.size(), 2) << envoyes.join(' ').toStdString();
+    const QByteArray code = code_sujet(t.secret, 1, QStringLiteral("Blanche")).toUtf8();
+    t.livrer(reponse("nadia@exemple.fr", "Re: Tour 1", t.id("Noire"), "Thu, 24 Dec 2026 21:05:00 +0100", "phase 1\r\nz\r\n"),
+             1);
+    t.livrer(reponse("mallory@exemple.fr", "Re: [" + code + "]", {}, "Thu, 24 Dec 2026 22:02:00 +0100", "phase 1\r\nz\r\n"),
+             2);
+    options_releve o;
+    o.repondre = true;
+    const bilan b = relever_courrier(t.p, t.prefs, o);
+    ASSERT_TRUE(b.ok()) << b.message_echecs().toStdString();
+    ASSERT_EQ(t.envoyes(), 2);
+
+    const journal_lu lu = lire_journal(journal);
+    ASSERT_TRUE(lu.dommages.empty()) << lu.dommages[0].message().toStdString();
+    std::vector<const evenement*> nouveaux;
+    for (std::size_t k = avant.evenements.size(); k < lu.evenements.size(); ++k)
+        nouveaux.push_back(&lu.evenements[k]);
+    ASSERT_EQ(nouveaux.size(), 4u);
+    struct attendu_recu {
+        const char *joueur, *vehicule, *issue, *fichier;
+    };
+    const attendu_recu recus[] = {
+        {"Nadia", "Noire", "valide", "courrier/tour-1/recus/001-noire.eml"},
+        {"mallory@exemple.fr", "Blanche", "refuse", "courrier/tour-1/recus/002-blanche.eml"},
+    };
+    for (std::size_t k = 0; k < 2; ++k) {
+        const auto* r = std::get_if<recu_journal>(&nouveaux[k]->donnees);
+        ASSERT_NE(r, nullptr) << k;
+        EXPECT_EQ(r->joueur, recus[k].joueur);
+        EXPECT_EQ(r->vehicule, recus[k].vehicule);
+        EXPECT_EQ(r->issue, recus[k].issue);
+        EXPECT_EQ(r->fichier, recus[k].fichier);
+        // The answer of that message, with the Message-ID it went with.
+        const auto* e = std::get_if<reponse_journal>(&nouveaux[k + 2]->donnees);
+        ASSERT_NE(e, nullptr) << k;
+        EXPECT_EQ(e->joueur, recus[k].joueur);
+        const QString fichier = QString::fromUtf8(recus[k].fichier).replace(".eml", ".reponse.eml");
+        EXPECT_EQ(QString::fromStdString(e->fichier), fichier);
+        const auto sienne = lire_message_recu(t.d.lire(fichier.toUtf8().constData()));
+        ASSERT_TRUE(sienne.has_value());
+        EXPECT_FALSE(sienne->message_id.isEmpty());
+        EXPECT_EQ(QByteArray::fromStdString(e->message_id), sienne->message_id);
+        EXPECT_TRUE(e->reussi);
+    }
+    // What turn mail went is what it was: no answer counts, and nothing is
+    // left to send or to prepare again.
+    EXPECT_EQ(messages_envoyes(lu, 1), envoyes);
+    const etat_courrier e = examiner_courrier(t.p);
+    EXPECT_EQ(e.tour, 1);
+    EXPECT_FALSE(e.perime) << e.refus.join(' ').toStdString();
+    EXPECT_TRUE(e.a_envoyer.isEmpty()) << e.a_envoyer.join(' ').toStdString();
+
+    // The referee's reading: Mallory's message shows apart, Bruno's row
+    // stays empty.
+    const releve_tour r = lire_releve(t.p);
+    ASSERT_EQ(r.etrangers.size(), 1u);
+    EXPECT_EQ(r.etrangers[0].de, QStringLiteral("mallory@exemple.fr"));
+    EXPECT_EQ(r.etrangers[0].vehicule, QStringLiteral("Blanche"));
+    EXPECT_EQ(r.etrangers[0].archive, QStringLiteral("courrier/tour-1/recus/002-blanche.eml"));
+    EXPECT_EQ(r.etrangers[0].arrivee, QDateTime::fromSecsSinceEpoch(1767600002));
+    EXPECT_TRUE(r.etrangers[0].raison.contains(QStringLiteral("n'est pas son adresse"))) << r.etrangers[0].raison.toStdString();
+    ASSERT_EQ(r.joueurs.size(), 2u);
+    EXPECT_EQ(r.joueurs[1].vehicule, QStringLiteral("Blanche"));
+    EXPECT_EQ(r.joueurs[1].messages, 0);
+
+    // A second run notes nothing.
+    const bilan deux = relever_courrier(t.p, t.prefs, o);
+    ASSERT_TRUE(deux.ok()) << deux.message_echecs().toStdString();
+    EXPECT_EQ(lire_journal(journal).evenements.size(), lu.evenements.size());
 }

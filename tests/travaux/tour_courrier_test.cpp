@@ -4,6 +4,8 @@
 #include "travaux/ordres.h"
 #include "travaux/ouverture.h"
 
+#include "courrier/lettre.h"
+#include "courrier/reponse.h"
 #include "model/generateur.h"
 #include "partie/aide_partie.h"
 
@@ -80,4 +82,74 @@ TEST(tour_courrier, a_new_turn_with_nothing_moved_prepares_and_sends_the_turn_th
     EXPECT_FALSE(deux.legende.contains(QStringLiteral("rien n'a encore bougé")));
     // No orders ran in turn 2: none kept.
     EXPECT_FALSE(QFileInfo::exists(t.d.chemin("courrier/tour-2/ordres.txt")));
+}
+
+namespace {
+
+// The phases the orders form of Noire's letter lists, its two lines kept
+// as they are.
+QStringList phases_du_formulaire(const QByteArray& eml)
+{
+    const auto m = lire_message_recu(eml);
+    if (!m || m->textes.empty())
+        return {QStringLiteral("(pas de lettre)")};
+    const QStringList l = m->textes.front().texte.split('\n');
+    const qsizetype debut = l.indexOf(debut_formulaire(QStringLiteral("Noire"), 1));
+    const qsizetype fin = l.indexOf(fin_formulaire());
+    if (debut < 0 || fin < debut)
+        return {QStringLiteral("(pas de formulaire)")};
+    QStringList r;
+    for (qsizetype k = debut + 1; k < fin; ++k)
+        if (l[k].startsWith(QLatin1String("phase ")))
+            r << l[k];
+        else if (l[k] != QLatin1String("Noire : "))
+            r << QStringLiteral("(ligne inattendue) ") + l[k];
+    return r;
+}
+
+QStringList phases(int n)
+{
+    QStringList r;
+    for (int k = 1; k <= n; ++k)
+        r << QStringLiteral("phase %1").arg(k);
+    return r;
+}
+
+} // namespace
+
+// The form at the end of the letter lists the phases of the turn's orders
+// as played: those of the orders file kept with the mail, else the last
+// phase the journal noted, three when nothing tells.
+TEST(tour_courrier, the_orders_form_lists_the_phases_of_the_turns_orders_as_played)
+{
+    struct cas {
+        const char* quoi;
+        const char* ordres; // played, then left as the game's ordres.txt; null: a plain move
+        bool effacer;       // ordres.txt removed after it played
+        int attendues;
+    };
+    const cas exemples[] = {
+        {"five phases played", "phase 1\r\nNoire : s\r\nphase 2\r\nBlanche : s\r\nphase 3\r\nNoire : s\r\nphase 4\r\n"
+                               "Noire : s\r\nphase 5\r\nBlanche : s\r\n",
+         false, 5},
+        {"one phase played", "phase 1\r\nNoire : s\r\n", false, 1},
+        {"the file gone, the journal tells", "phase 1\r\nNoire : s\r\nphase 2\r\nNoire : s\r\n", true, 2},
+        {"no orders ran", nullptr, false, 3},
+    };
+    for (const cas& c : exemples) {
+        SCOPED_TRACE(c.quoi);
+        table t;
+        if (c.ordres) {
+            t.d.ecrire("ordres.txt", c.ordres);
+            ASSERT_TRUE(jouer_fichier_ordres(t.p, t.d.chemin("ordres.txt")).ok());
+            if (c.effacer) {
+                ASSERT_TRUE(QFile::remove(t.d.chemin("ordres.txt")));
+            }
+        } else {
+            ASSERT_TRUE(t.p.jouer(QStringLiteral("mnu_translate"), 0));
+        }
+        const bilan b = preparer_courrier_tour(t.p, t.prefs);
+        ASSERT_TRUE(b.ok()) << b.message_echecs().toStdString();
+        EXPECT_EQ(phases_du_formulaire(t.d.lire("courrier/tour-1/noire.eml")), phases(c.attendues));
+    }
 }
