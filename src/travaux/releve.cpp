@@ -238,6 +238,12 @@ struct decision {
     int tour = 0;
     ordres_joueur ordres;
     QString joueur_affiche, vehicule_affiche;
+    // The faults his answer gives when the record's would tell him of
+    // another player (whose thread he answered).
+    QStringList fautes_pour_lui;
+    // From no player's address: kept and shown to the referee, never
+    // answered (an answer would tell a stranger of the game and its players).
+    bool sans_reponse = false;
 };
 
 QString quand(qint64 ms)
@@ -373,8 +379,10 @@ void juger(const contexte_releve& c, const message_recu& m, const message_boite&
         if (const joueur* autre = joueur_d_adresse(c.joueurs, m.de)) {
             d.joueur_affiche = QString::fromStdString(autre->nom);
             d.vehicule_affiche = QString::fromStdString(autre->vehicule);
+            d.fautes_pour_lui << QStringLiteral("ce message répond au courrier d'un autre joueur que vous");
         } else {
             d.joueur_affiche = m.de;
+            d.sans_reponse = true;
         }
         d.ordres.fautes << QStringLiteral("ce message répond au courrier de %1 (%2), mais vient de « %3 », qui "
                                           "n'est pas son adresse")
@@ -411,7 +419,10 @@ QByteArray composer_reponse(const contexte_releve& c, const message_recu& m, con
     l.de = c.prefs.arbitre;
     l.a = {QString(), m.de};
     l.sujet = m.sujet.startsWith(QLatin1String("Re:"), Qt::CaseInsensitive) ? m.sujet : QStringLiteral("Re: ") + m.sujet;
-    l.texte = texte_reponse(d, m, d.ordres.etat == ordres_joueur::issue::valide ? remplace : QString(), avertissement,
+    decision pour_lui = d;
+    if (!d.fautes_pour_lui.isEmpty())
+        pour_lui.ordres.fautes = d.fautes_pour_lui;
+    l.texte = texte_reponse(pour_lui, m, d.ordres.etat == ordres_joueur::issue::valide ? remplace : QString(), avertissement,
                             c.prefs.arbitre.nom.isEmpty() ? c.prefs.arbitre.adresse : c.prefs.arbitre.nom);
     l.en_reponse_a = m.message_id;
     l.references = m.repond_a;
@@ -437,10 +448,12 @@ resultat prendre(partie& p, const contexte_releve& c, const message_recu& m, con
     if (const resultat r = ecrire_octets_dans(c.racine, archive, mb.octets); !r)
         return r;
     b.ecrits << archive;
-    const QString fichier_reponse = QDir(c.dossier_recus).filePath(base + QStringLiteral(".reponse.eml"));
-    if (const resultat r = ecrire_octets_dans(c.racine, fichier_reponse, composer_reponse(c, m, d, recus)); !r)
-        return r;
-    b.ecrits << fichier_reponse;
+    if (!d.sans_reponse) {
+        const QString fichier_reponse = QDir(c.dossier_recus).filePath(base + QStringLiteral(".reponse.eml"));
+        if (const resultat r = ecrire_octets_dans(c.racine, fichier_reponse, composer_reponse(c, m, d, recus)); !r)
+            return r;
+        b.ecrits << fichier_reponse;
+    }
 
     recu x;
     x.tour = c.tour;

@@ -8,8 +8,8 @@ messages received, quoting them as a mail program would (one with "Le … a
 player silent) and they reach the Maildir by SMTP too. Then
 VORLAN_BOITE=<maildir> vorlan --relever --repondre takes them: its lines,
 the Maildir's marks, the answers the server receives (threading, subject,
-French text) and the gathered orders played by --ordres are checked; a
-second run takes and sends nothing.
+French text; none to the forger) and the gathered orders played by --ordres
+are checked; a second run takes and sends nothing.
 
     releve_reel.py VORLAN WORK DEMO
 """
@@ -192,14 +192,18 @@ try:
     for rcpt, octets in livreur.recus:
         m = lire(octets)
         reponses[m["In-Reply-To"]] = (rcpt, m)
-    if len(livreur.recus) != 3:
-        fail("the server received %d answers, not 3" % len(livreur.recus))
+    if len(livreur.recus) != 2:
+        fail("the server received %d answers, not 2" % len(livreur.recus))
+    # The forged reply is kept for the referee, and nothing goes back to a
+    # stranger.
+    if any("mallory@exemple.test" in [a.lower() for a in rcpt] for rcpt, _ in livreur.recus):
+        fail("an answer went to the forger")
+    if faux["Message-ID"] in reponses:
+        fail("the forged reply was answered")
     cas = [(requin, "eloise@exemple.test", ["Ordres reçus pour Le Requin, tour 1", "phase 1\n  Le Requin : z d",
                                             "phase 2\n  Le Requin : z", "SHA-256 du texte accepté : "]),
            (brutus, "jean-marc@exemple.test", ["Vos ordres pour Brutus, tour 1, ne peuvent pas être joués",
-                                               "ligne 2, colonne 3", "Renvoyez tous vos ordres"]),
-           (faux, "mallory@exemple.test", ["n'a pas été pris comme des ordres", "mallory@exemple.test",
-                                           "n'est pas son adresse"])]
+                                               "ligne 2, colonne 3", "Renvoyez tous vos ordres"])]
     for question, adresse, phrases in cas:
         if question["Message-ID"] not in reponses:
             fail("no answer names %s in In-Reply-To" % question["Message-ID"])
@@ -236,7 +240,7 @@ try:
     ids = sorted(str(m["Message-ID"]).strip("<>") for _, m in reponses.values())
     if sorted(l[5] for l in envoyees) != ids or any(l[6] != "ok" for l in envoyees):
         fail("REPONSE lines %r, answers %r" % (envoyees, ids))
-    print("ok: the journal notes 3 messages taken and 3 answers")
+    print("ok: the journal notes 3 messages taken and 2 answers")
 
     # The gathered orders: only Éloïse's, and they play.
     with open(os.path.join(partie, "ordres.txt"), "rb") as f:

@@ -231,11 +231,19 @@ TEST(releve, the_job_takes_each_players_replies_refuses_the_others_answers_once_
         EXPECT_TRUE(n.endsWith(QLatin1String(":2,S"))) << n.toStdString();
     // Archived byte for byte, with their answers, summed.
     const QDir recus(t.d.chemin("courrier/tour-1/recus"));
-    EXPECT_EQ(recus.entryList({"*.reponse.eml"}, QDir::Files).size(), 5);
+    // The stranger's is kept and not answered; Bruno's answer on Nadia's
+    // thread tells him nothing of her.
+    EXPECT_EQ(recus.entryList({"*.reponse.eml"}, QDir::Files).size(), 4);
+    EXPECT_FALSE(QFile::exists(t.d.chemin("courrier/tour-1/recus/004-blanche.reponse.eml")));
+    EXPECT_TRUE(QFile::exists(t.d.chemin("courrier/tour-1/recus/004-blanche.eml")));
+    const QByteArray a_bruno = t.d.lire("courrier/tour-1/recus/003-blanche.reponse.eml");
+    EXPECT_TRUE(a_bruno.contains("To: bruno@exemple.fr")) << a_bruno.toStdString();
+    EXPECT_TRUE(a_bruno.contains("autre joueur")) << a_bruno.toStdString();
+    EXPECT_FALSE(a_bruno.contains("Nadia")) << a_bruno.toStdString();
     EXPECT_EQ(t.d.lire("courrier/tour-1/recus/001-noire.eml"),
               reponse("Nadia <NADIA@exemple.fr>", "Re: Tour 1", t.id("Noire"), "Thu, 24 Dec 2026 21:05:00 +0100",
                       "phase 1\r\nz\r\n"));
-    EXPECT_EQ(t.d.lire("courrier/tour-1/recus/SHA256SUMS").count('\n'), 10);
+    EXPECT_EQ(t.d.lire("courrier/tour-1/recus/SHA256SUMS").count('\n'), 9);
     // Nadia's later orders replace her first, and her answer says so and
     // warns of the date.
     const QByteArray derniere = t.d.lire("courrier/tour-1/recus/005-noire.reponse.eml");
@@ -244,13 +252,13 @@ TEST(releve, the_job_takes_each_players_replies_refuses_the_others_answers_once_
     EXPECT_EQ(t.d.lire("ordres.txt"),
               QByteArray("# Tour 1, ordres re\xe7us par courrier\r\nphase 1\r\nNoire : z z\r\nBlanche : z d\r\nphase 2\r\n"
                          "Blanche : x\r\n"));
-    EXPECT_EQ(t.envoyes(), 5);
+    EXPECT_EQ(t.envoyes(), 4);
 
     // A second run takes nothing and answers nothing again.
     const bilan deux = relever_courrier(t.p, t.prefs, o);
     ASSERT_TRUE(deux.ok()) << deux.message_echecs().toStdString();
     EXPECT_TRUE(deux.sortie.isEmpty()) << deux.sortie.toStdString();
-    EXPECT_EQ(t.envoyes(), 5);
+    EXPECT_EQ(t.envoyes(), 4);
 }
 
 TEST(releve, the_referees_own_mail_in_the_box_is_no_reply_and_is_left_untouched)
@@ -289,12 +297,16 @@ TEST(releve, the_journal_notes_each_message_taken_and_each_answer_and_no_answer_
     const QByteArray code = code_sujet(t.secret, 1, QStringLiteral("Blanche")).toUtf8();
     t.livrer(reponse("nadia@exemple.fr", "Re: Tour 1", t.id("Noire"), "Thu, 24 Dec 2026 21:05:00 +0100", "phase 1\r\nz\r\n"),
              1);
-    t.livrer(reponse("mallory@exemple.fr", "Re: [" + code + "]", {}, "Thu, 24 Dec 2026 22:02:00 +0100", "phase 1\r\nz\r\n"),
+    t.livrer(reponse("bruno@exemple.fr", "Mes ordres [" + code + "]", {}, "Thu, 24 Dec 2026 21:30:00 +0100",
+                     "phase 1\r\nz v\r\n"),
              2);
+    t.livrer(reponse("mallory@exemple.fr", "Re: [" + code + "]", {}, "Thu, 24 Dec 2026 22:02:00 +0100", "phase 1\r\nz\r\n"),
+             3);
     options_releve o;
     o.repondre = true;
     const bilan b = relever_courrier(t.p, t.prefs, o);
     ASSERT_TRUE(b.ok()) << b.message_echecs().toStdString();
+    // The stranger's message is noted, not answered.
     ASSERT_EQ(t.envoyes(), 2);
 
     const journal_lu lu = lire_journal(journal);
@@ -302,23 +314,28 @@ TEST(releve, the_journal_notes_each_message_taken_and_each_answer_and_no_answer_
     std::vector<const evenement*> nouveaux;
     for (std::size_t k = avant.evenements.size(); k < lu.evenements.size(); ++k)
         nouveaux.push_back(&lu.evenements[k]);
-    ASSERT_EQ(nouveaux.size(), 4u);
+    ASSERT_EQ(nouveaux.size(), 5u);
     struct attendu_recu {
         const char *joueur, *vehicule, *issue, *fichier;
     };
     const attendu_recu recus[] = {
         {"Nadia", "Noire", "valide", "courrier/tour-1/recus/001-noire.eml"},
-        {"mallory@exemple.fr", "Blanche", "refuse", "courrier/tour-1/recus/002-blanche.eml"},
+        {"Bruno", "Blanche", "a_corriger", "courrier/tour-1/recus/002-blanche.eml"},
+        {"mallory@exemple.fr", "Blanche", "refuse", "courrier/tour-1/recus/003-blanche.eml"},
     };
-    for (std::size_t k = 0; k < 2; ++k) {
+    for (std::size_t k = 0; k < 3; ++k) {
         const auto* r = std::get_if<recu_journal>(&nouveaux[k]->donnees);
         ASSERT_NE(r, nullptr) << k;
         EXPECT_EQ(r->joueur, recus[k].joueur);
         EXPECT_EQ(r->vehicule, recus[k].vehicule);
         EXPECT_EQ(r->issue, recus[k].issue);
         EXPECT_EQ(r->fichier, recus[k].fichier);
+        if (k == 2) {
+            EXPECT_FALSE(QFile::exists(t.d.chemin("courrier/tour-1/recus/003-blanche.reponse.eml")));
+            continue;
+        }
         // The answer of that message, with the Message-ID it went with.
-        const auto* e = std::get_if<reponse_journal>(&nouveaux[k + 2]->donnees);
+        const auto* e = std::get_if<reponse_journal>(&nouveaux[k + 3]->donnees);
         ASSERT_NE(e, nullptr) << k;
         EXPECT_EQ(e->joueur, recus[k].joueur);
         const QString fichier = QString::fromUtf8(recus[k].fichier).replace(".eml", ".reponse.eml");
@@ -338,17 +355,17 @@ TEST(releve, the_journal_notes_each_message_taken_and_each_answer_and_no_answer_
     EXPECT_TRUE(e.a_envoyer.isEmpty()) << e.a_envoyer.join(' ').toStdString();
 
     // The referee's reading: Mallory's message shows apart, Bruno's row
-    // stays empty.
+    // has his own message only.
     const releve_tour r = lire_releve(t.p);
     ASSERT_EQ(r.etrangers.size(), 1u);
     EXPECT_EQ(r.etrangers[0].de, QStringLiteral("mallory@exemple.fr"));
     EXPECT_EQ(r.etrangers[0].vehicule, QStringLiteral("Blanche"));
-    EXPECT_EQ(r.etrangers[0].archive, QStringLiteral("courrier/tour-1/recus/002-blanche.eml"));
-    EXPECT_EQ(r.etrangers[0].arrivee, QDateTime::fromSecsSinceEpoch(1767600002));
+    EXPECT_EQ(r.etrangers[0].archive, QStringLiteral("courrier/tour-1/recus/003-blanche.eml"));
+    EXPECT_EQ(r.etrangers[0].arrivee, QDateTime::fromSecsSinceEpoch(1767600003));
     EXPECT_TRUE(r.etrangers[0].raison.contains(QStringLiteral("n'est pas son adresse"))) << r.etrangers[0].raison.toStdString();
     ASSERT_EQ(r.joueurs.size(), 2u);
     EXPECT_EQ(r.joueurs[1].vehicule, QStringLiteral("Blanche"));
-    EXPECT_EQ(r.joueurs[1].messages, 0);
+    EXPECT_EQ(r.joueurs[1].messages, 1);
 
     // A second run notes nothing.
     const bilan deux = relever_courrier(t.p, t.prefs, o);
