@@ -127,7 +127,8 @@ palette_gif::palette_gif(const std::vector<QImage>& echantillons, const std::vec
         prendre(c);
 
     const size_t place = couleurs_max - couleurs_.size();
-    const auto des_pieces = compter(pieces, pris, place);
+    // The pieces' pixels are few: all counted.
+    const auto des_pieces = compter(pieces, pris, SIZE_MAX - 1);
     std::unordered_set<QRgb> avec_pieces = pris;
     for (const auto& [c, n] : des_pieces)
         avec_pieces.insert(c);
@@ -139,14 +140,18 @@ palette_gif::palette_gif(const std::vector<QImage>& echantillons, const std::vec
         for (const auto& [c, n] : du_plateau)
             prendre(c);
     } else {
-        const size_t part = std::min(des_pieces.size(), place * 3 / 4);
+        const size_t part = std::min(des_pieces.size(), place / 4);
         if (des_pieces.size() <= part) {
             for (const auto& [c, n] : des_pieces)
                 prendre(c);
         } else {
+            // The commonest exactly (a body's flat colour), the rest by
+            // median cut, which works at 5 bits a primary.
+            for (size_t k = 0; k < part / 2; ++k)
+                prendre(des_pieces[k].first);
             pixels_gif p;
             p.ajouter(pieces, true, pris);
-            for (QRgb c : quantifier(p, static_cast<int>(part)))
+            for (QRgb c : quantifier(p, static_cast<int>(part - part / 2)))
                 prendre(c);
         }
         const size_t reste = couleurs_max - couleurs_.size();

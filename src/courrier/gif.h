@@ -14,8 +14,9 @@ namespace vorlan {
 // program's own marks as given, then the colours the pieces take on the
 // board, then the board's, at most 255 in all. Every colour of these that
 // fits is an entry of its own, found exactly; when they do not all fit,
-// the pieces' colours keep three quarters of the room left and each
-// colour goes to its nearest entry. The entries from utiles() on (up to
+// the pieces' colours keep up to a quarter of the room left (their
+// commonest exactly), the board the rest, and each colour goes to its
+// nearest entry. The entries from utiles() on (up to
 // 256) are black and no colour maps to them.
 class palette_gif {
 public:

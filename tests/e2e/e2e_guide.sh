@@ -219,6 +219,8 @@ stop
 # played again, "Finir le tour"; then turn 2 and its mail.
 # The sending command is the guide's "msmtp -t", its ~/.msmtprc pointing
 # at an SMTP server on 127.0.0.1 that files each message in a Maildir.
+command -v msmtp > /dev/null && /usr/bin/python3 -c 'import aiosmtpd' 2> /dev/null \
+    || fail "msmtp and python3-aiosmtpd are needed (scripts/install-deps installs them)"
 boite="$work/boite"
 port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 /usr/bin/python3 -m aiosmtpd -n -l "127.0.0.1:$port" -c aiosmtpd.handlers.Mailbox "$boite" > "$work/smtp.log" 2>&1 &
