@@ -118,10 +118,15 @@ palette_gif::palette_gif(const std::vector<QImage>& echantillons, const std::vec
                          const std::vector<QImage>& pieces)
 {
     std::unordered_set<QRgb> pris;
-    auto prendre = [&](QRgb c) {
+    // The entries that are a colour of the pictures, not a median cut's
+    // mean: only those need finding exactly.
+    std::vector<bool> exactes;
+    auto prendre = [&](QRgb c, bool exacte = true) {
         c |= 0xff000000u;
-        if (couleurs_.size() < couleurs_max && pris.insert(c).second)
+        if (couleurs_.size() < couleurs_max && pris.insert(c).second) {
             couleurs_.push_back(c);
+            exactes.push_back(exacte);
+        }
     };
     for (QRgb c : fixes)
         prendre(c);
@@ -152,7 +157,7 @@ palette_gif::palette_gif(const std::vector<QImage>& echantillons, const std::vec
             pixels_gif p;
             p.ajouter(pieces, true, pris);
             for (QRgb c : quantifier(p, static_cast<int>(part - part / 2)))
-                prendre(c);
+                prendre(c, false);
         }
         const size_t reste = couleurs_max - couleurs_.size();
         if (du_plateau.size() <= reste) {
@@ -162,7 +167,7 @@ palette_gif::palette_gif(const std::vector<QImage>& echantillons, const std::vec
             pixels_gif p;
             p.ajouter(echantillons, false, {});
             for (QRgb c : quantifier(p, static_cast<int>(reste)))
-                prendre(c);
+                prendre(c, false);
         }
     }
     if (couleurs_.empty())
@@ -183,15 +188,19 @@ palette_gif::palette_gif(const std::vector<QImage>& echantillons, const std::vec
         table_[size_t(k)] = static_cast<unsigned char>(meilleur);
     }
     // Each cell's own entries, for the colours that must be found exactly.
+    // A board's median cut leaves most cells with an entry: the others'
+    // pixels keep the table's short way.
     debut_.assign(32769, 0);
-    for (QRgb c : couleurs_)
-        ++debut_[cube(c) + 1];
+    for (size_t i = 0; i < exactes.size(); ++i)
+        if (exactes[i])
+            ++debut_[cube(couleurs_[i]) + 1];
     for (size_t k = 0; k < 32768; ++k)
         debut_[k + 1] += debut_[k];
-    dans_cube_.resize(couleurs_.size());
+    dans_cube_.resize(debut_.back());
     std::vector<std::uint32_t> suite(debut_.begin(), debut_.end() - 1);
-    for (size_t i = 0; i < couleurs_.size(); ++i)
-        dans_cube_[suite[cube(couleurs_[i])]++] = static_cast<unsigned char>(i);
+    for (size_t i = 0; i < exactes.size(); ++i)
+        if (exactes[i])
+            dans_cube_[suite[cube(couleurs_[i])]++] = static_cast<unsigned char>(i);
     while (couleurs_.size() < taille_palette)
         couleurs_.push_back(qRgb(0, 0, 0));
 }

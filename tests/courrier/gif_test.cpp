@@ -239,8 +239,8 @@ TEST(palette_gif, the_pieces_colours_are_entries_found_exactly_or_their_near_nei
             ASSERT_LE(std::abs(qGreen(eu) - qGreen(voulu)), c.ecart) << c.quoi << ", colour " << k;
             ASSERT_LE(std::abs(qBlue(eu) - qBlue(voulu)), c.ecart) << c.quoi << ", colour " << k;
         }
-        // Every entry found exactly: the board's own and the marks' too.
-        for (int i = 0; i < p.utiles(); ++i)
+        // The marks' colours found exactly; with room for all, every entry.
+        for (int i = 0; i < (c.ecart == 0 ? p.utiles() : 3); ++i)
             ASSERT_EQ(p.couleurs()[p.indice(p.couleurs()[size_t(i)])], p.couleurs()[size_t(i)]) << c.quoi << ", entry " << i;
     }
 }
