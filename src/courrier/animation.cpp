@@ -9,6 +9,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 namespace vorlan {
 
@@ -109,6 +111,50 @@ QString titre_image(const tour_vu& t, const journal_lu& journal, const vue_pilot
     return titre;
 }
 
+// The vehicles as his frames draw them, for his palette: each picture
+// ANDed with the board under it, white where the picture is white (the
+// board shows through); his own also over his path. Himself and the
+// vehicles his frames show, none other.
+std::vector<QImage> pieces_dessinees(const tour_vu& t, const vue_pilote& v)
+{
+    std::vector<QImage> r;
+    std::set<std::tuple<qint64, long, long, int>> faites;
+    // Over `sous` at `a`, or over the one colour `uni` when `sous` is null.
+    auto poser = [&](const image_piece& p, const QImage* sous, QRgb uni, QPoint a, int cle) {
+        if (p.image.isNull() || !faites.emplace(p.image.cacheKey(), a.x(), a.y(), cle).second)
+            return;
+        QImage img = p.image.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y) {
+            QRgb* d = reinterpret_cast<QRgb*>(img.scanLine(y));
+            const int ys = a.y() + y;
+            for (int x = 0; x < img.width(); ++x) {
+                const int xs = a.x() + x;
+                if ((d[x] & 0xffffffu) == 0xffffffu)
+                    continue;
+                if (!sous)
+                    d[x] &= uni | 0xff000000u;
+                else if (ys >= 0 && ys < sous->height() && xs >= 0 && xs < sous->width())
+                    d[x] &= sous->pixel(xs, ys) | 0xff000000u;
+            }
+        }
+        r.push_back(std::move(img));
+    };
+    for (size_t n : v.images) {
+        const instant_tour& it = t.instants[n];
+        const QImage& base = v.bases[size_t(v.base[n])];
+        std::vector<int> dessines = v.vus[n];
+        dessines.push_back(v.vehicule);
+        for (int g : dessines) {
+            const image_piece& p = it.rendus[size_t(g)];
+            const QPoint a(int(vers_pixels(p.left)), int(vers_pixels(p.top)));
+            poser(p, &base, 0, a, v.base[n]);
+            if (g == v.vehicule)
+                poser(p, nullptr, couleur_trace, a, -1);
+        }
+    }
+    return r;
+}
+
 } // namespace
 
 std::vector<QRgb> couleurs_fixes_animation(const tour_vu& t)
@@ -127,15 +173,7 @@ palette_gif palette_pilote(const tour_vu& t, const vue_pilote& v)
             d[x] = ombrer(d[x]);
     }
     echantillons.push_back(sombre);
-    // Himself and the vehicles his frames show, none other.
-    std::vector<int> montres{v.vehicule};
-    for (size_t n : v.images)
-        montres.insert(montres.end(), v.vus[n].begin(), v.vus[n].end());
-    std::sort(montres.begin(), montres.end());
-    montres.erase(std::unique(montres.begin(), montres.end()), montres.end());
-    for (int g : montres)
-        echantillons.push_back(t.instants.front().rendus[size_t(g)].image);
-    return palette_gif(echantillons, couleurs_fixes_animation(t));
+    return palette_gif(echantillons, couleurs_fixes_animation(t), pieces_dessinees(t, v));
 }
 
 QByteArray animation_pilote(const tour_vu& t, const vue_pilote& v, const journal_lu& journal)

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace vorlan {
 
@@ -26,48 +28,151 @@ int distance(QRgb a, QRgb b)
     return r * r + v * v + c * c;
 }
 
-} // namespace
-
-// The board's colours are chosen once by giflib's median-cut quantizer over
-// every sample pixel; frames are then mapped through one shared table, so
-// that the same board colour has the same entry in every frame of every
-// player's animation (no flicker from one frame to the next) and the marks
-// keep their exact colours.
-palette_gif::palette_gif(const std::vector<QImage>& echantillons, const std::vector<QRgb>& fixes)
-{
-    for (QRgb c : fixes)
-        if (couleurs_.size() < couleurs_max && std::find(couleurs_.begin(), couleurs_.end(), c | 0xff000000u) == couleurs_.end())
-            couleurs_.push_back(c | 0xff000000u);
-
+// The pixels of `images` as giflib's quantizer takes them, those of `sauf`
+// left out; every other pixel of large pictures unless `tous`: the colours
+// of a board are spread over far more pixels than that.
+struct pixels_gif {
     std::vector<GifByteType> r, v, b;
-    for (const QImage& brute : echantillons) {
-        if (brute.isNull())
-            continue;
-        const QImage img = brute.convertToFormat(QImage::Format_RGB32);
-        // Every other pixel of large samples: the colours of a board are
-        // spread over far more pixels than that.
-        const int pas = static_cast<long long>(img.width()) * img.height() > 200000 ? 2 : 1;
-        for (int y = 0; y < img.height(); y += pas) {
-            const QRgb* ligne = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-            for (int x = 0; x < img.width(); x += pas) {
-                r.push_back(static_cast<GifByteType>(qRed(ligne[x])));
-                v.push_back(static_cast<GifByteType>(qGreen(ligne[x])));
-                b.push_back(static_cast<GifByteType>(qBlue(ligne[x])));
+    void ajouter(const std::vector<QImage>& images, bool tous, const std::unordered_set<QRgb>& sauf)
+    {
+        for (const QImage& brute : images) {
+            if (brute.isNull())
+                continue;
+            const QImage img = brute.convertToFormat(QImage::Format_RGB32);
+            const int pas = !tous && static_cast<long long>(img.width()) * img.height() > 200000 ? 2 : 1;
+            for (int y = 0; y < img.height(); y += pas) {
+                const QRgb* ligne = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+                for (int x = 0; x < img.width(); x += pas) {
+                    if (sauf.count(ligne[x] | 0xff000000u))
+                        continue;
+                    r.push_back(static_cast<GifByteType>(qRed(ligne[x])));
+                    v.push_back(static_cast<GifByteType>(qGreen(ligne[x])));
+                    b.push_back(static_cast<GifByteType>(qBlue(ligne[x])));
+                }
             }
         }
     }
-    int demande = static_cast<int>(couleurs_max - couleurs_.size());
-    if (!r.empty() && demande > 0 && r.size() <= UINT_MAX) {
-        std::vector<GifByteType> sortie(r.size());
-        std::vector<GifColorType> choisies(static_cast<size_t>(taille_palette));
-        if (GifQuantizeBuffer(static_cast<unsigned>(r.size()), 1, &demande, r.data(), v.data(), b.data(),
-                              sortie.data(), choisies.data())
-            == GIF_OK)
-            for (int k = 0; k < demande && couleurs_.size() < couleurs_max; ++k)
-                couleurs_.push_back(qRgb(choisies[size_t(k)].Red, choisies[size_t(k)].Green, choisies[size_t(k)].Blue));
+};
+
+// At most `demande` colours for `p` by giflib's median cut.
+std::vector<QRgb> quantifier(pixels_gif& p, int demande)
+{
+    std::vector<QRgb> r;
+    if (p.r.empty() || demande <= 0 || p.r.size() > UINT_MAX)
+        return r;
+    std::vector<GifByteType> sortie(p.r.size());
+    std::vector<GifColorType> choisies(static_cast<size_t>(taille_palette));
+    if (GifQuantizeBuffer(static_cast<unsigned>(p.r.size()), 1, &demande, p.r.data(), p.v.data(), p.b.data(),
+                          sortie.data(), choisies.data())
+        == GIF_OK)
+        for (int k = 0; k < demande; ++k)
+            r.push_back(qRgb(choisies[size_t(k)].Red, choisies[size_t(k)].Green, choisies[size_t(k)].Blue));
+    return r;
+}
+
+// The colours of `images` not in `deja`, most frequent first, with their
+// count; `plafond` distinct at most (one more says there are more).
+std::vector<std::pair<QRgb, long long>> compter(const std::vector<QImage>& images,
+                                                const std::unordered_set<QRgb>& deja, size_t plafond)
+{
+    std::unordered_map<QRgb, long long> n;
+    // Counted until one more than `plafond`: beyond, the counts serve nobody.
+    const auto lire = [&] {
+        for (const QImage& brute : images) {
+            if (brute.isNull())
+                continue;
+            const QImage img = brute.convertToFormat(QImage::Format_RGB32);
+            for (int y = 0; y < img.height(); ++y) {
+                const QRgb* ligne = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+                for (int x = 0; x < img.width(); ++x) {
+                    const QRgb c = ligne[x] | 0xff000000u;
+                    if (deja.count(c))
+                        continue;
+                    if (auto i = n.find(c); i != n.end())
+                        ++i->second;
+                    else if (n.size() <= plafond)
+                        n.emplace(c, 1);
+                    else
+                        return;
+                }
+            }
+        }
+    };
+    lire();
+    std::vector<std::pair<QRgb, long long>> r(n.begin(), n.end());
+    std::sort(r.begin(), r.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    return r;
+}
+
+} // namespace
+
+// The colours are chosen once for every frame, so that the same colour has
+// the same entry in every frame of every player's animation (no flicker
+// from one frame to the next). A piece's colours on the board (its picture
+// ANDed with what lies under it) come before the board's own: a yellow car
+// on a grey board is olive in the view picture, and must not turn into the
+// nearest entry the board's colours leave, an orange.
+palette_gif::palette_gif(const std::vector<QImage>& echantillons, const std::vector<QRgb>& fixes,
+                         const std::vector<QImage>& pieces)
+{
+    std::unordered_set<QRgb> pris;
+    // The entries that are a colour of the pictures, not a median cut's
+    // mean: only those need finding exactly.
+    std::vector<bool> exactes;
+    auto prendre = [&](QRgb c, bool exacte = true) {
+        c |= 0xff000000u;
+        if (couleurs_.size() < couleurs_max && pris.insert(c).second) {
+            couleurs_.push_back(c);
+            exactes.push_back(exacte);
+        }
+    };
+    for (QRgb c : fixes)
+        prendre(c);
+
+    const size_t place = couleurs_max - couleurs_.size();
+    // The pieces' pixels are few: all counted.
+    const auto des_pieces = compter(pieces, pris, SIZE_MAX - 1);
+    std::unordered_set<QRgb> avec_pieces = pris;
+    for (const auto& [c, n] : des_pieces)
+        avec_pieces.insert(c);
+    const auto du_plateau = compter(echantillons, avec_pieces, place);
+    if (des_pieces.size() + du_plateau.size() <= place) {
+        // Few enough colours: each one its own entry.
+        for (const auto& [c, n] : des_pieces)
+            prendre(c);
+        for (const auto& [c, n] : du_plateau)
+            prendre(c);
+    } else {
+        const size_t part = std::min(des_pieces.size(), place / 4);
+        if (des_pieces.size() <= part) {
+            for (const auto& [c, n] : des_pieces)
+                prendre(c);
+        } else {
+            // The commonest exactly (a body's flat colour), the rest by
+            // median cut, which works at 5 bits a primary.
+            for (size_t k = 0; k < part / 2; ++k)
+                prendre(des_pieces[k].first);
+            pixels_gif p;
+            p.ajouter(pieces, true, pris);
+            for (QRgb c : quantifier(p, static_cast<int>(part - part / 2)))
+                prendre(c, false);
+        }
+        const size_t reste = couleurs_max - couleurs_.size();
+        if (du_plateau.size() <= reste) {
+            for (const auto& [c, n] : du_plateau)
+                prendre(c);
+        } else {
+            pixels_gif p;
+            p.ajouter(echantillons, false, {});
+            for (QRgb c : quantifier(p, static_cast<int>(reste)))
+                prendre(c, false);
+        }
     }
     if (couleurs_.empty())
         couleurs_.push_back(qRgb(0, 0, 0));
+    utiles_ = static_cast<int>(couleurs_.size());
 
     table_.resize(32768);
     for (int k = 0; k < 32768; ++k) {
@@ -82,9 +187,37 @@ palette_gif::palette_gif(const std::vector<QImage>& echantillons, const std::vec
         }
         table_[size_t(k)] = static_cast<unsigned char>(meilleur);
     }
-    utiles_ = static_cast<int>(couleurs_.size());
+    // Each cell's own entries, for the colours that must be found exactly.
+    // A board's median cut leaves most cells with an entry: the others'
+    // pixels keep the table's short way.
+    debut_.assign(32769, 0);
+    for (size_t i = 0; i < exactes.size(); ++i)
+        if (exactes[i])
+            ++debut_[cube(couleurs_[i]) + 1];
+    for (size_t k = 0; k < 32768; ++k)
+        debut_[k + 1] += debut_[k];
+    dans_cube_.resize(debut_.back());
+    std::vector<std::uint32_t> suite(debut_.begin(), debut_.end() - 1);
+    for (size_t i = 0; i < exactes.size(); ++i)
+        if (exactes[i])
+            dans_cube_[suite[cube(couleurs_[i])]++] = static_cast<unsigned char>(i);
     while (couleurs_.size() < taille_palette)
         couleurs_.push_back(qRgb(0, 0, 0));
+}
+
+unsigned char palette_gif::chercher(QRgb c, size_t k) const
+{
+    unsigned char meilleur = table_[k];
+    int d = distance(c, couleurs_[meilleur]);
+    for (std::uint32_t i = debut_[k]; i < debut_[k + 1] && d > 0; ++i) {
+        const unsigned char e = dans_cube_[i];
+        const int di = distance(c, couleurs_[e]);
+        if (di < d) {
+            d = di;
+            meilleur = e;
+        }
+    }
+    return meilleur;
 }
 
 // What giflib's LZW coder does with a string of indices, followed closely

@@ -205,3 +205,42 @@ TEST(animation_gif, transparency_makes_a_frame_that_changes_a_scatter_of_pixels_
     const qsizetype seul = un.terminer().size(), avec = deux.terminer().size();
     EXPECT_LT(avec - seul, seul / 2);
 }
+
+TEST(palette_gif, the_pieces_colours_are_entries_found_exactly_or_their_near_neighbours)
+{
+    // A board of 4,096 colours: far more than a palette holds.
+    QImage plateau(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            plateau.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) & 255));
+    // A yellow car ANDed over grey and over tarmac, an orange one over grey:
+    // olive and dark red, colours the board's median cut never gives.
+    auto piece = [](int n, const std::function<QRgb(int)>& couleur) {
+        QImage img(n, 1, QImage::Format_RGB32);
+        for (int k = 0; k < n; ++k)
+            img.setPixel(k, 0, couleur(k));
+        return img;
+    };
+    const QImage peu = piece(24, [](int k) { return qRgb(128 + (k % 3), 128 + k, k / 4); });
+    // Many shades of one orange: more than the room left.
+    const QImage beaucoup = piece(1200, [](int k) { return qRgb(120 + k % 100, 40 + k / 40, k % 7); });
+    struct cas {
+        const char* quoi;
+        QImage pieces;
+        int ecart; // the largest difference of a primary allowed
+    } cases[] = {{"a few colours", peu, 0}, {"more colours than the palette holds", beaucoup, 12}};
+    for (const cas& c : cases) {
+        const palette_gif p({plateau}, {qRgb(255, 120, 0), qRgb(0, 0, 0), qRgb(255, 255, 255)}, {c.pieces});
+        ASSERT_LE(p.utiles(), 255) << c.quoi;
+        for (int k = 0; k < c.pieces.width(); ++k) {
+            const QRgb voulu = c.pieces.pixel(k, 0);
+            const QRgb eu = p.couleurs()[p.indice(voulu)];
+            ASSERT_LE(std::abs(qRed(eu) - qRed(voulu)), c.ecart) << c.quoi << ", colour " << k;
+            ASSERT_LE(std::abs(qGreen(eu) - qGreen(voulu)), c.ecart) << c.quoi << ", colour " << k;
+            ASSERT_LE(std::abs(qBlue(eu) - qBlue(voulu)), c.ecart) << c.quoi << ", colour " << k;
+        }
+        // The marks' colours found exactly; with room for all, every entry.
+        for (int i = 0; i < (c.ecart == 0 ? p.utiles() : 3); ++i)
+            ASSERT_EQ(p.couleurs()[p.indice(p.couleurs()[size_t(i)])], p.couleurs()[size_t(i)]) << c.quoi << ", entry " << i;
+    }
+}

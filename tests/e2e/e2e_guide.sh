@@ -2,7 +2,10 @@
 # The referee's guide's screenshots, made again from the demo game under
 # Xvfb by driving the real program: the welcome window, the board, a
 # measurement, the dice, the Journal window, the take-up question and a
-# driver's view picture. Fails when a picture the guide names is not made
+# driver's view picture; then the guide's evening of mail on a fresh demo:
+# the players, turn 1's orders with a phase cancelled and played again and
+# a slip undone, "Finir le tour", turn 2 and its mail, and what each player
+# received checked. Fails when a picture the guide names is not made
 # here or is not in docs/guide/. With VORLAN_GUIDE_MAJ=1 the pictures made
 # replace those of docs/guide/.
 set -euo pipefail
@@ -32,6 +35,7 @@ app_pid=""
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
     kill "$xvfb_pid" 2>/dev/null || true
+    [ -n "${smtp_pid:-}" ] && kill "$smtp_pid" 2>/dev/null || true
     [ -n "${maison:-}" ] && rm -rf "$maison"
 }
 trap cleanup EXIT
@@ -98,6 +102,15 @@ menu_item() { # mnemonic, Right presses, Down presses
     [ "$3" -gt 0 ] && xdotool key --delay 60 $(printf 'Down %.0s' $(seq 1 "$3"))
     xdotool key Return
     wait_for windows_at_most "$before" || fail "menu alt+$1 did not close"
+}
+
+menu_fenetre() { # mnemonic, Down presses, the title of the window the item opens
+    local before
+    before=$(visible_windows)
+    xdotool key --window "$win" "alt+$1"
+    wait_for more_windows_than "$before" || fail "menu alt+$1 did not open"
+    xdotool key --delay 60 $(printf 'Down %.0s' $(seq 1 "$2")) Return
+    wait_for find_named "$3" || fail "no window $3 from menu alt+$1"
 }
 
 # --- The welcome window, started where there is no game, with two games
@@ -199,6 +212,179 @@ xdotool windowfocus --sync "$question"
 xdotool key Return
 wait_for find_named '^Vorlan$|\(' || fail "no window after taking up"
 stop
+
+# --- The mail evening, on a fresh copy of the demo: the players set in
+# "Joueurs…" with the sending command of a real mail path,
+# turn 1's orders played with a slip undone and a phase cancelled then
+# played again, "Finir le tour"; then turn 2 and its mail.
+# The sending command is the guide's "msmtp -t", its ~/.msmtprc pointing
+# at an SMTP server on 127.0.0.1 that files each message in a Maildir.
+command -v msmtp > /dev/null && /usr/bin/python3 -c 'import aiosmtpd' 2> /dev/null \
+    || fail "msmtp and python3-aiosmtpd are needed (scripts/install-deps installs them)"
+boite="$work/boite"
+port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+/usr/bin/python3 -m aiosmtpd -n -l "127.0.0.1:$port" -c aiosmtpd.handlers.Mailbox "$boite" > "$work/smtp.log" 2>&1 &
+smtp_pid=$!
+printf 'account default\nhost 127.0.0.1\nport %s\nfrom arbitre@exemple.fr\nauth off\ntls off\n' "$port" > "$maison/.msmtprc"
+chmod 600 "$maison/.msmtprc"
+ecoute() { /usr/bin/python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1).close()" 2>/dev/null; }
+wait_for ecoute || { cat "$work/smtp.log"; fail "no SMTP server on port $port"; }
+start '^Vorlan$' --demo
+
+# Players: three of the six vehicles; the other rows left empty.
+menu_fenetre f 7 '^Joueurs$' # File › Joueurs…
+joueurs=$found
+xdotool windowfocus --sync "$joueurs"
+eval "$(xdotool getwindowgeometry --shell "$joueurs")"
+ligne=0
+for j in "Léa Martin:lea.martin@exemple.fr" "Zoé Lambert:zoe.lambert@exemple.fr" "Marc Dubois:marc.dubois@exemple.fr"; do
+    # Rows of the table: Le Requin, La Mouche, Brutus, 30 pixels apart.
+    xdotool mousemove --sync $((X + 320)) $((Y + 44 + 30 * ligne)) click 1
+    xdotool type --delay 20 "${j%%:*}"
+    xdotool key Tab
+    xdotool type --delay 20 "${j#*:}"
+    xdotool key Return
+    ligne=$((ligne + 1))
+done
+xdotool key alt+n ctrl+a
+xdotool type --delay 20 "Paul Arbitre"
+xdotool key alt+d ctrl+a
+xdotool type --delay 20 "arbitre@exemple.fr"
+xdotool key alt+c ctrl+a
+xdotool type --delay 20 "msmtp -t"
+sleep 0.3
+shot "$joueurs" joueurs.png 700
+xdotool key Return
+wait_for test -s "$work/demo/joueurs.txt" || fail "no joueurs.txt"
+[ "$(grep -c . "$work/demo/joueurs.txt")" -eq 3 ] || fail "joueurs.txt: $(cat "$work/demo/joueurs.txt")"
+xdotool windowfocus --sync "$win"
+
+# Turn 1's orders: phase 2 mistyped (Brutus backs up), played, cancelled,
+# corrected, played again.
+menu_fenetre m 8 '^Ordres du tour$' # move › Ordres du tour…
+ordres=$found
+xdotool windowfocus --sync "$ordres"
+eval "$(xdotool getwindowgeometry --shell "$ordres")"
+ox=$X oy=$Y oh=$HEIGHT
+bouton() { # the orders window's buttons, left to right along its bottom
+    local x
+    case $1 in
+        jouer_tout) x=237 ;;
+        annuler) x=338 ;;
+    esac
+    xdotool mousemove --sync $((ox + x)) $((oy + oh - 23)) click 1
+}
+xdotool mousemove --sync $((ox + 300)) $((oy + 100)) click 1
+for l in "phase 1" "Le Requin : 3 d s s" "Brutus : s s" "phase 2" "Brutus : x"; do
+    xdotool type --delay 15 "$l"
+    xdotool key Return
+done
+bouton jouer_tout
+phase2() { grep -a -c ";phase=2;ordre=" "$work/demo/journal.txt" || true; }
+joue_phase2() { [ "$(phase2)" -ge "$1" ]; }
+wait_for joue_phase2 1 || fail "phase 2 not played"
+bouton annuler
+wait_for grep -a -q '^PHASE;' "$work/demo/journal.txt" || fail "phase 2 not cancelled"
+xdotool mousemove --sync $((ox + 300)) $((oy + 100)) click 1
+xdotool key ctrl+End BackSpace shift+Home
+xdotool type --delay 15 "Brutus : q s"
+bouton jouer_tout
+wait_for joue_phase2 3 || fail "phase 2 not played again"
+sleep 0.5
+shot "$ordres" ordres.png 700
+
+# A slip on the board, undone: Brutus backs up by mistake.
+xdotool windowfocus --sync "$win"
+titre_avant=$(xdotool getwindowname "$win")
+xdotool key --window "$win" x
+reculs() { [ "$(grep -a -c ';mnu_reculer;' "$work/demo/journal.txt")" -ge 2 ]; }
+wait_for reculs || fail "the slip was not played"
+xdotool key --window "$win" alt+BackSpace
+wait_for grep -a -q '^ANNULER;' "$work/demo/journal.txt" || fail "the slip was not undone"
+wait_for title_matches "$titre_avant" || fail "after the undo: '$(xdotool getwindowname "$win")'"
+
+# "Finir le tour": the question, what will go, the sending, the next turn.
+finir() { # turn number; the screenshot of what will go when a name is given
+    menu_fenetre f 10 '^Finir le tour$' # File › Finir le tour
+    local avant=$found
+    xdotool windowfocus --sync "$found"
+    xdotool key Return
+    # Each step's box is a window of its own.
+    autre() { find_named '^Finir le tour$' && [ "$found" != "$avant" ]; }
+    wait_for autre || fail "what will go is not shown (turn $1)"
+    avant=$found
+    [ -n "${2:-}" ] && shot "$found" "$2" 600
+    xdotool windowfocus --sync "$found"
+    xdotool key alt+e
+    envoyes() { [ "$(ls "$boite/new" | wc -l)" -ge $((3 * $1)) ]; }
+    wait_for envoyes "$1" || fail "the mail of turn $1 was not sent: $(ls "$boite/new" | wc -l) messages"
+    wait_for autre || fail "no question for the next turn (turn $1)"
+    xdotool windowfocus --sync "$found"
+    xdotool key Return
+    wait_for grep -a -q "^TOUR;[0-9]*;[^;]*;$(($1 + 1));" "$work/demo/journal.txt" || fail "turn $(($1 + 1)) not begun"
+    xdotool windowfocus --sync "$win"
+}
+finir 1 finir.png
+
+# Turn 2: its orders, then its mail.
+xdotool windowfocus --sync "$ordres"
+xdotool mousemove --sync $((ox + 300)) $((oy + 100)) click 1
+xdotool key ctrl+a BackSpace
+for l in "phase 1" "Le Requin : s s" "La Mouche : s"; do
+    xdotool type --delay 15 "$l"
+    xdotool key Return
+done
+bouton jouer_tout
+tour2() { [ "$(awk '/^TOUR;/ { t = 1 } t && /^MANOEUVRE;/' "$work/demo/journal.txt" | wc -l)" -ge 3 ]; }
+wait_for tour2 || fail "turn 2's orders not played"
+xdotool windowfocus --sync "$win"
+finir 2
+stop
+
+# What each player received, turn by turn: the turn as it stands, no slip,
+# no cancelled phase, turn 2's letter of turn 2 alone.
+/usr/bin/python3 - "$boite" <<'EOF' || fail "the players' mail"
+import email, email.policy, glob, os, re, sys
+recus = {}
+fichiers = glob.glob(os.path.join(sys.argv[1], "new", "*"))
+if len(fichiers) != 6:
+    print("%d messages received, 6 sent (3 players, 2 turns)" % len(fichiers), file=sys.stderr)
+    sys.exit(1)
+for f in fichiers:
+    m = email.message_from_binary_file(open(f, "rb"), policy=email.policy.default)
+    texte, pieces = "", []
+    for p in m.walk():
+        if p.get_filename():
+            pieces.append("%s %d octets" % (p.get_filename(), len(p.get_payload(decode=True))))
+        elif p.get_content_type() == "text/plain":
+            texte = p.get_content()
+    tour = int(re.match(r"Tour (\d+) — ", m["Subject"]).group(1))
+    recus[(tour, m["To"].addresses[0].addr_spec)] = (m["Subject"], texte, sorted(pieces))
+def faute(t):
+    print(t, file=sys.stderr)
+    sys.exit(1)
+if len(recus) != 6:
+    faute("6 messages expected, one a player a turn: %s" % sorted(recus))
+for (tour, qui), (sujet, texte, pieces) in sorted(recus.items()):
+    coups = [l.strip() for l in texte.splitlines() if l.startswith("  - ") and "arrive en" in l]
+    print("Tour %d, %s: %s" % (tour, qui, sujet))
+    for c in coups:
+        print("    " + c)
+    for p in pieces:
+        print("    " + p)
+    if len(pieces) != 3:
+        faute("%s, turn %d: attachments %s" % (qui, tour, pieces))
+    if any("Reculer" in c or "recul" in c for c in coups):
+        faute("%s, turn %d: a slip or a cancelled move reached the player" % (qui, tour))
+    if "Voici le tour %d " % tour not in texte:
+        faute("%s, turn %d: the letter tells another turn" % (qui, tour))
+attendus = {(1, "lea.martin@exemple.fr"): 3, (1, "marc.dubois@exemple.fr"): 4, (1, "zoe.lambert@exemple.fr"): 0,
+            (2, "lea.martin@exemple.fr"): 2, (2, "zoe.lambert@exemple.fr"): 1, (2, "marc.dubois@exemple.fr"): 0}
+for k, n in attendus.items():
+    coups = [l for l in recus[k][1].splitlines() if l.startswith("  - ") and "arrive en" in l]
+    if len(coups) != n:
+        faute("%s, turn %d: %d moves told, %d played" % (k[1], k[0], len(coups), n))
+EOF
 
 # --- Every picture the guide names was made here and is in docs/guide/.
 [ -n "${VORLAN_GUIDE_MAJ:-}" ] && cp "$images"/*.png "$docs/guide/"
