@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -88,6 +89,10 @@ int main(int argc, char** argv)
     // accepted; the window takes it as read.
     vorlan::dossiers_recents recents;
     const QString ici = o.dossier.isEmpty() ? QDir::currentPath() : o.dossier;
+    // A game named is read on a thread while the window is built.
+    std::optional<vorlan::lecture_en_fond> lecture;
+    if (vorlan::est_un_jeu(ici))
+        lecture.emplace(o.dossier, o.fichier_voitures, o.fichier_decors);
     vorlan::Vorlan window;
     // The start-up benchmark (bench/demarrage.py) gives its launch time
     // (CLOCK_MONOTONIC, nanoseconds): the milliseconds from then to the end
@@ -113,7 +118,7 @@ int main(int argc, char** argv)
     // The size and place of the last run, before the game takes its x1 from
     // the window's width.
     window.retenir_la_place();
-    if (!vorlan::est_un_jeu(ici)) {
+    if (!lecture) {
         vorlan::jeu lu;
         vorlan::rapport_chargement rapport;
         auto verifier = [&](const QString& dossier) {
@@ -134,13 +139,17 @@ int main(int argc, char** argv)
             return 1;
         window.ouvrir(std::move(lu), rapport);
     } else {
-        const vorlan::resultat r = window.ouvrir(o.dossier, o.fichier_voitures, o.fichier_decors, !o.voitures_nommees);
+        const vorlan::resultat r = window.ouvrir(*lecture, !o.voitures_nommees);
         if (!r) {
             std::cerr << "vorlan : " << r.message.toStdString() << std::endl;
             QMessageBox::critical(nullptr, QStringLiteral("Vorlan"), r.message);
             return 1;
         }
-        recents.ajouter(ici);
+        // Written to the settings once the board has painted, off the way
+        // to its first paint.
+        QObject::connect(window.findChild<vorlan::map_widget*>(QStringLiteral("Map")), &vorlan::map_widget::peint,
+                         &app, [&recents, ici] { recents.ajouter(ici); },
+                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     }
     window.agrandir_pour_le_plateau();
     window.show();

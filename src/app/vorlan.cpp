@@ -46,11 +46,14 @@
 #include <QSettings>
 #include <QLabel>
 #include <QIcon>
+#include <QIconEngine>
 #include <QPixmap>
 #include <QSvgRenderer>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 namespace vorlan {
 
@@ -66,21 +69,73 @@ std::unique_ptr<QSettings> reglages_place(const QString& fichier)
 
 } // namespace
 
+namespace {
+
+// The icon drawn from the SVG only when a size of it is first asked for: on
+// most platforms nothing asks before the board shows (under X11 the window
+// asks as it is created), and the drawing at seven sizes, made for the
+// program and again for the window, was a good part of the start-up.
+class icone_differee : public QIconEngine {
+public:
+    icone_differee() : svg_(std::make_shared<QSvgRenderer>(QStringLiteral(":/vorlan/vorlan.svg"))) {}
+
+    QIconEngine* clone() const override { return new icone_differee(*this); }
+    QString key() const override { return QStringLiteral("vorlan"); }
+    bool isNull() override { return !svg_->isValid(); }
+    void paint(QPainter* peintre, const QRect& r, QIcon::Mode mode, QIcon::State etat) override
+    {
+        dessinee().paint(peintre, r, Qt::AlignCenter, mode, etat);
+    }
+    QPixmap pixmap(const QSize& taille, QIcon::Mode mode, QIcon::State etat) override
+    {
+        return dessinee().pixmap(taille, mode, etat);
+    }
+    QPixmap scaledPixmap(const QSize& taille, QIcon::Mode mode, QIcon::State etat, qreal echelle) override
+    {
+        return dessinee().pixmap(taille, echelle, mode, etat);
+    }
+    QSize actualSize(const QSize& taille, QIcon::Mode mode, QIcon::State etat) override
+    {
+        return dessinee().actualSize(taille, mode, etat);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State etat) override
+    {
+        return dessinee().availableSizes(mode, etat);
+    }
+
+private:
+    // The same pixmaps as always, drawn once.
+    const QIcon& dessinee()
+    {
+        if (icone_)
+            return *icone_;
+        icone_.emplace();
+        if (!svg_->isValid())
+            return *icone_;
+        for (int taille : {16, 24, 32, 48, 64, 128, 256}) {
+            QPixmap p(taille, taille);
+            p.fill(Qt::transparent);
+            QPainter peintre(&p);
+            svg_->render(&peintre);
+            peintre.end();
+            icone_->addPixmap(p);
+        }
+        return *icone_;
+    }
+
+    std::shared_ptr<QSvgRenderer> svg_;
+    std::optional<QIcon> icone_;
+};
+
+} // namespace
+
 QIcon icone_vorlan()
 {
-    QIcon icone;
-    QSvgRenderer svg(QStringLiteral(":/vorlan/vorlan.svg"));
-    if (!svg.isValid())
-        return icone;
-    for (int taille : {16, 24, 32, 48, 64, 128, 256}) {
-        QPixmap p(taille, taille);
-        p.fill(Qt::transparent);
-        QPainter peintre(&p);
-        svg.render(&peintre);
-        peintre.end();
-        icone.addPixmap(p);
-    }
-    return icone;
+    // The application's, when main() made it: one drawing for every window.
+    const QIcon programme = QApplication::windowIcon();
+    if (!programme.isNull())
+        return programme;
+    return QIcon(new icone_differee);
 }
 
 Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent)
@@ -182,13 +237,49 @@ resultat Vorlan::demarrer(const QString& ligne_commande, const QString& dossier)
 resultat Vorlan::ouvrir(const QString& dossier, const QString& voitures, const QString& decors,
                         bool proposer_sauvegarde)
 {
+    debut_ouverture();
     // The generator was seeded from the clock when it was made.
     return partie_.ouvrir(dossier, voitures, decors, proposer_sauvegarde);
 }
 
 void Vorlan::ouvrir(jeu lu, const rapport_chargement& rapport)
 {
+    debut_ouverture();
     partie_.installer(std::move(lu), rapport);
+}
+
+resultat Vorlan::ouvrir(lecture_en_fond& lecture, bool proposer_sauvegarde)
+{
+    debut_ouverture();
+    // The menus and the corner need the fonts before the board shows: the
+    // system's font list is read now, while the board picture decodes.
+    (void)coin_->fontMetrics().height();
+    jeu lu;
+    rapport_chargement rapport;
+    const resultat r = lecture.attendre(lu, rapport, [this](const QString& t) {
+        if (t.isEmpty())
+            fin_attente();
+        else
+            attente(t);
+    });
+    if (!r)
+        return r;
+    partie_.installer(std::move(lu), rapport, proposer_sauvegarde);
+    return resultat::succes();
+}
+
+void Vorlan::debut_ouverture()
+{
+    // The opening's steps run on this thread without the event loop; when
+    // the loop turns again, the board is about to paint and the opening is
+    // over. A question asked meanwhile turns the loop too: the time after
+    // it is counted anew, as an opening of its own.
+    ouverture_.start();
+    const int g = ++generation_ouverture_;
+    QTimer::singleShot(0, this, [this, g] {
+        if (g == generation_ouverture_)
+            ouverture_.invalidate();
+    });
 }
 
 // The window follows the game in progress.
@@ -468,10 +559,34 @@ void Vorlan::montrer_legende(const QString& legende)
         setWindowTitle(texte);
 }
 
+namespace {
+
+// A box shown during an opening: the referee's time is not the opening's,
+// which is counted again from the answer.
+class reprise_ouverture {
+public:
+    reprise_ouverture(const QElapsedTimer& ouverture, std::function<void()> reprendre)
+        : ouvrant_(ouverture.isValid()), reprendre_(std::move(reprendre))
+    {
+    }
+    ~reprise_ouverture()
+    {
+        if (ouvrant_)
+            reprendre_();
+    }
+
+private:
+    bool ouvrant_;
+    std::function<void()> reprendre_;
+};
+
+} // namespace
+
 bool Vorlan::question(const QString& prompt, const QString& titre)
 {
     if (repondre)
         return repondre(prompt, titre);
+    const reprise_ouverture reprise(ouverture_, [this] { debut_ouverture(); });
     QMessageBox box(QMessageBox::Question, titre, prompt, QMessageBox::NoButton, this);
     QPushButton* oui = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
     box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
@@ -484,6 +599,7 @@ bool Vorlan::choisir(const vorlan::question& q)
 {
     if (repondre)
         return repondre(q.texte, q.titre);
+    const reprise_ouverture reprise(ouverture_, [this] { debut_ouverture(); });
     QMessageBox box(QMessageBox::Question, q.titre, q.texte, QMessageBox::NoButton, this);
     QPushButton* oui = box.addButton(q.oui, QMessageBox::YesRole);
     QPushButton* non = box.addButton(q.non, QMessageBox::NoRole);
@@ -499,11 +615,17 @@ void Vorlan::erreur(const QString& message)
         signaler(message);
         return;
     }
+    const reprise_ouverture reprise(ouverture_, [this] { debut_ouverture(); });
     QMessageBox::warning(this, QStringLiteral("Vorlan"), message);
 }
 
 void Vorlan::attente(const QString& texte)
 {
+    // During an opening the box waits for the delay: a quick opening shows
+    // the board and nothing before it. Once shown it follows every step.
+    if (ouverture_.isValid() && !(wait_ && wait_->isVisible())
+        && ouverture_.elapsed() < delai_attente_ouverture.count())
+        return;
     if (!wait_)
         wait_ = new frmWait(this);
     wait_->renommer(texte);
