@@ -52,12 +52,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace vorlan {
 
 namespace {
+
+// Runs its function when the scope it stands in ends.
+struct a_la_fin {
+    std::function<void()> f;
+    ~a_la_fin() { f(); }
+};
+
 
 // The settings file of the window's place: the user's own when `fichier` is empty.
 std::unique_ptr<QSettings> reglages_place(const QString& fichier)
@@ -238,6 +247,7 @@ resultat Vorlan::ouvrir(const QString& dossier, const QString& voitures, const Q
                         bool proposer_sauvegarde)
 {
     debut_ouverture();
+    const a_la_fin fin{[this] { fin_ouverture(); }};
     // The generator was seeded from the clock when it was made.
     return partie_.ouvrir(dossier, voitures, decors, proposer_sauvegarde);
 }
@@ -245,12 +255,14 @@ resultat Vorlan::ouvrir(const QString& dossier, const QString& voitures, const Q
 void Vorlan::ouvrir(jeu lu, const rapport_chargement& rapport)
 {
     debut_ouverture();
+    const a_la_fin fin{[this] { fin_ouverture(); }};
     partie_.installer(std::move(lu), rapport);
 }
 
 resultat Vorlan::ouvrir(lecture_en_fond& lecture, bool proposer_sauvegarde)
 {
     debut_ouverture();
+    const a_la_fin fin{[this] { fin_ouverture(); }};
     // The menus and the corner need the fonts before the board shows: the
     // system's font list is read now, while the board picture decodes.
     (void)coin_->fontMetrics().height();
@@ -268,18 +280,19 @@ resultat Vorlan::ouvrir(lecture_en_fond& lecture, bool proposer_sauvegarde)
     return resultat::succes();
 }
 
+// An opening's steps, and the first layout after it, run on this thread
+// without the event loop, before the board paints: a wait box asked for
+// meanwhile waits for the delay.
 void Vorlan::debut_ouverture()
 {
-    // The opening's steps run on this thread without the event loop; when
-    // the loop turns again, the board is about to paint and the opening is
-    // over. A question asked meanwhile turns the loop too: the time after
-    // it is counted anew, as an opening of its own.
+    dans_ouverture_ = true;
     ouverture_.start();
-    const int g = ++generation_ouverture_;
-    QTimer::singleShot(0, this, [this, g] {
-        if (g == generation_ouverture_)
-            ouverture_.invalidate();
-    });
+}
+
+void Vorlan::fin_ouverture()
+{
+    dans_ouverture_ = false;
+    resize_d_ouverture_ = true;
 }
 
 // The window follows the game in progress.
@@ -565,8 +578,8 @@ namespace {
 // which is counted again from the answer.
 class reprise_ouverture {
 public:
-    reprise_ouverture(const QElapsedTimer& ouverture, std::function<void()> reprendre)
-        : ouvrant_(ouverture.isValid()), reprendre_(std::move(reprendre))
+    reprise_ouverture(bool ouvrant, std::function<void()> reprendre)
+        : ouvrant_(ouvrant), reprendre_(std::move(reprendre))
     {
     }
     ~reprise_ouverture()
@@ -586,7 +599,7 @@ bool Vorlan::question(const QString& prompt, const QString& titre)
 {
     if (repondre)
         return repondre(prompt, titre);
-    const reprise_ouverture reprise(ouverture_, [this] { debut_ouverture(); });
+    const reprise_ouverture reprise(dans_ouverture_, [this] { ouverture_.start(); });
     QMessageBox box(QMessageBox::Question, titre, prompt, QMessageBox::NoButton, this);
     QPushButton* oui = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
     box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
@@ -599,7 +612,7 @@ bool Vorlan::choisir(const vorlan::question& q)
 {
     if (repondre)
         return repondre(q.texte, q.titre);
-    const reprise_ouverture reprise(ouverture_, [this] { debut_ouverture(); });
+    const reprise_ouverture reprise(dans_ouverture_, [this] { ouverture_.start(); });
     QMessageBox box(QMessageBox::Question, q.titre, q.texte, QMessageBox::NoButton, this);
     QPushButton* oui = box.addButton(q.oui, QMessageBox::YesRole);
     QPushButton* non = box.addButton(q.non, QMessageBox::NoRole);
@@ -615,7 +628,7 @@ void Vorlan::erreur(const QString& message)
         signaler(message);
         return;
     }
-    const reprise_ouverture reprise(ouverture_, [this] { debut_ouverture(); });
+    const reprise_ouverture reprise(dans_ouverture_, [this] { ouverture_.start(); });
     QMessageBox::warning(this, QStringLiteral("Vorlan"), message);
 }
 
@@ -623,7 +636,7 @@ void Vorlan::attente(const QString& texte)
 {
     // During an opening the box waits for the delay: a quick opening shows
     // the board and nothing before it. Once shown it follows every step.
-    if (ouverture_.isValid() && !(wait_ && wait_->isVisible())
+    if (dans_ouverture_ && !(wait_ && wait_->isVisible())
         && ouverture_.elapsed() < delai_attente_ouverture.count())
         return;
     if (!wait_)
@@ -643,6 +656,14 @@ void Vorlan::Resize()
 {
     if (!vue_->disposer())
         return;
+    // The first layout after an opening is still the opening, for the wait box.
+    const bool ouvrant = std::exchange(resize_d_ouverture_, false);
+    if (ouvrant)
+        dans_ouverture_ = true;
+    const a_la_fin fin{[this, ouvrant] {
+        if (ouvrant)
+            dans_ouverture_ = false;
+    }};
     // A new zoom needs the persistent layer drawn again at the new size.
     reconstruire_si_zoom(plateau_, [this] { relire_tirs(plateau_, *this); });
     rafraichir_plateau();

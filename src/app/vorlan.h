@@ -169,10 +169,12 @@ private:
     void sauver_visibles();
     void attente(const QString& texte);
     void fin_attente();
-    // An opening runs from here to the next turn of the event loop.
+    // An opening, and the first layout after it, count for the wait box.
     void debut_ouverture();
+    void fin_ouverture();
     QElapsedTimer ouverture_;
-    int generation_ouverture_ = 0;
+    bool dans_ouverture_ = false;
+    bool resize_d_ouverture_ = false;
     void invite_outil();
     void curseur_outil();
     void cocher_selection();

@@ -3,6 +3,7 @@
 #include "files/config.h"
 #include "files/dossier_sur.h"
 #include "files/fichier_texte.h"
+#include "game/png_direct.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,6 +80,13 @@ resultat lire_image_plateau(const QString& fichier, QImage& image, int limite_mo
         const QString trop = raison_taille_image(taille, limite_mo);
         if (!trop.isEmpty())
             return resultat::echec(trop);
+    }
+    // The common PNG board decoded straight, as Qt's reader would.
+    if (reader.canRead() && reader.format() == "png" && taille.isValid()
+        && qint64(taille.width()) * taille.height() * 4 <= limite_png_direct) {
+        QFile f(fichier);
+        if (f.size() <= limite_png_direct && f.open(QIODevice::ReadOnly) && decoder_png_direct(f.readAll(), image))
+            return resultat::succes();
     }
     QImage lue = reader.read();
     if (lue.isNull()) {
