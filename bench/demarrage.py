@@ -10,10 +10,13 @@ quits; vorlan also names the windows painted before its board. Prints the
 medians and the ratio vorlan / minimal.
 
     bench/demarrage.py [--construction build] [--fois 21] [--affichage 84]
-                       [--avant OTHER_VORLAN] [--sans-construire]
+                       [--avant OTHER_VORLAN] [--sans-construire] [--temp DIR]
 
 --avant runs another vorlan binary (one that knows VORLAN_MESURE_DEMARRAGE)
-in the same rounds, for a before and after in one run.
+in the same rounds, for a before and after in one run. The demo's copies,
+the settings and the journals go in --temp, by default a folder in RAM
+(/dev/shm) when there is one: on a disk shared with other work, the syncs of
+one run (and of other programs) would time the next one.
 """
 import argparse
 import os
@@ -50,6 +53,7 @@ def main():
     a.add_argument("--affichage", type=int, default=84, help="Xvfb display number")
     a.add_argument("--avant", help="another vorlan binary run in the same rounds")
     a.add_argument("--sans-construire", action="store_true")
+    a.add_argument("--temp", default="/dev/shm" if os.path.isdir("/dev/shm") else None)
     o = a.parse_args()
 
     if not o.sans_construire:
@@ -63,12 +67,22 @@ def main():
     if o.avant:
         programmes["avant"] = [o.avant, "--demo"]
 
-    tmp = tempfile.mkdtemp(prefix="demarrage-")
+    tmp = tempfile.mkdtemp(prefix="demarrage-", dir=o.temp)
     base = dict(os.environ)
     for k in ("DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"):
         base.pop(k, None)
     base.update(XDG_CONFIG_HOME=os.path.join(tmp, "config"), XDG_CACHE_HOME=os.path.join(tmp, "cache"),
                 VORLAN_DEMO_DIR=os.path.join(tmp, "demo"))
+    # Fontconfig's cache written in the run's own folder, first: a system
+    # cache gone stale is otherwise scanned again by every program, under a
+    # lock that other programs on the machine hold too.
+    if os.path.exists("/etc/fonts/fonts.conf"):
+        conf = os.path.join(tmp, "fonts.conf")
+        with open(conf, "w") as f:
+            f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n'
+                    f'  <cachedir>{os.path.join(tmp, "fontconfig")}</cachedir>\n'
+                    '  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>\n</fontconfig>\n')
+        base["FONTCONFIG_FILE"] = conf
     xvfb = subprocess.Popen(["Xvfb", f":{o.affichage}", "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
@@ -91,7 +105,7 @@ def main():
                     mesures[p].append(ms)
                     fenetres[p].add(f)
             med = {p: statistics.median(v) for p, v in mesures.items()}
-            print(f"{nom}, {o.fois} lancements chacun, médiane (plus court) :")
+            print(f"{nom}, {o.fois} lancements chacun (dossiers dans {tmp}), médiane (plus court) :")
             for p in programmes:
                 peintes = " ; ".join(sorted(x or "aucune" for x in fenetres[p]))
                 note = f"  fenêtres peintes avant le plateau : {peintes}" if p != "minimal" else ""
