@@ -98,7 +98,7 @@ bool decoder_png_direct(const QByteArray& octets, QImage& image)
     int largeur = 0, hauteur = 0, canaux = 0;
     int dpm_x = 0, dpm_y = 0;
     std::vector<unsigned char> compresse;
-    bool entete = false, donnees_finies = false, fin = false;
+    bool entete = false, donnees_finies = false, fin = false, resolution = false;
     std::size_t pos = 8;
     while (!fin) {
         if (taille - pos < 12)
@@ -132,8 +132,10 @@ bool decoder_png_direct(const QByteArray& octets, QImage& image)
                 donnees_finies = true;
             if (type_est(type, "IEND")) {
                 fin = true;
-            } else if (type_est(type, "pHYs") && longueur == 9) {
-                // Qt's reader keeps a resolution given per metre.
+            } else if (type_est(type, "pHYs") && longueur == 9 && compresse.empty() && !resolution) {
+                // Qt's reader keeps a resolution given per metre, as libpng
+                // reads it before the data, and sets it as it comes.
+                resolution = true;
                 if (donnees[8] == 1) {
                     dpm_x = static_cast<int>(grand_boutiste(donnees));
                     dpm_y = static_cast<int>(grand_boutiste(donnees + 4));
@@ -169,7 +171,7 @@ bool decoder_png_direct(const QByteArray& octets, QImage& image)
                                 : decoder_lignes<4>(brut.data(), largeur, hauteur, sortie);
     if (!ok)
         return false;
-    if (dpm_x > 0 && dpm_y > 0) {
+    if (dpm_x != 0 || dpm_y != 0) {
         sortie.setDotsPerMeterX(dpm_x);
         sortie.setDotsPerMeterY(dpm_y);
     }
