@@ -21,18 +21,33 @@ namespace vorlan {
 
 namespace {
 
-// One file through QSaveFile: a failed copy leaves the old file whole.
+// One file through QSaveFile: a failed copy leaves the old file whole. A
+// file new to the folder (the copy after renouveler_demo emptied it) has no
+// old one to keep: it is written straight, without the sync that QSaveFile
+// makes at every file, a good part of the start-up of the demo.
 QString copier_fichier(const QString& de, const QString& vers)
 {
     QFile entree(de);
     if (!entree.open(QIODevice::ReadOnly))
         return entree.errorString();
-    QSaveFile sortie(vers);
-    if (!sortie.open(QIODevice::WriteOnly))
-        return sortie.errorString();
     const QByteArray octets = entree.readAll();
     if (entree.error() != QFileDevice::NoError)
         return entree.errorString();
+    if (!QFileInfo::exists(vers)) {
+        QFile sortie(vers);
+        // NewOnly: never through something planted there meanwhile.
+        if (!sortie.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return sortie.errorString();
+        if (sortie.write(octets) != octets.size() || !sortie.flush())
+            return sortie.errorString();
+        sortie.close();
+        if (sortie.error() != QFileDevice::NoError)
+            return sortie.errorString();
+        return {};
+    }
+    QSaveFile sortie(vers);
+    if (!sortie.open(QIODevice::WriteOnly))
+        return sortie.errorString();
     if (sortie.write(octets) != octets.size() || !sortie.commit())
         return sortie.errorString();
     return {};

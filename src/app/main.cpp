@@ -1,6 +1,7 @@
 #include "app/demo.h"
 #include "app/ligne_commande.h"
 #include "app/lot.h"
+#include "app/map_widget.h"
 #include "app/traductions.h"
 #include "app/vorlan.h"
 #include "dialogs/accueil.h"
@@ -13,8 +14,38 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTimer>
 
+#include <chrono>
+#include <cstdio>
 #include <iostream>
+#include <optional>
+
+namespace {
+
+// With the start-up benchmark: the windows other than the main one that were
+// painted before the board, by name, each as often as it was.
+class fenetres_peintes : public QObject {
+public:
+    fenetres_peintes(const QWidget& principale) : principale_(principale) {}
+    QStringList noms;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            const auto* w = qobject_cast<const QWidget*>(o);
+            if (w && w->isWindow() && w != &principale_)
+                noms << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+        }
+        return false;
+    }
+
+private:
+    const QWidget& principale_;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -58,11 +89,36 @@ int main(int argc, char** argv)
     // accepted; the window takes it as read.
     vorlan::dossiers_recents recents;
     const QString ici = o.dossier.isEmpty() ? QDir::currentPath() : o.dossier;
+    // A game named is read on a thread while the window is built.
+    std::optional<vorlan::lecture_en_fond> lecture;
+    if (vorlan::est_un_jeu(ici))
+        lecture.emplace(o.dossier, o.fichier_voitures, o.fichier_decors);
     vorlan::Vorlan window;
+    // The start-up benchmark (bench/demarrage.py) gives its launch time
+    // (CLOCK_MONOTONIC, nanoseconds): the milliseconds from then to the end
+    // of the board's first paint are printed, and the program quits.
+    fenetres_peintes avant_le_plateau(window);
+    if (const QByteArray depart = qgetenv("VORLAN_MESURE_DEMARRAGE"); !depart.isEmpty()) {
+        app.installEventFilter(&avant_le_plateau);
+        QObject::connect(
+            window.findChild<vorlan::map_widget*>(QStringLiteral("Map")), &vorlan::map_widget::peint, &app,
+            [depart, &app, &avant_le_plateau] {
+                const long long maintenant = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                 std::chrono::steady_clock::now().time_since_epoch())
+                                                 .count();
+                app.removeEventFilter(&avant_le_plateau);
+                std::printf("premier_affichage_ms %.3f\n", (maintenant - depart.toLongLong()) / 1e6);
+                std::printf("fenetres_peintes_avant %s\n",
+                            qPrintable(avant_le_plateau.noms.join(QLatin1Char(','))));
+                std::fflush(stdout);
+                QTimer::singleShot(0, &app, &QCoreApplication::quit);
+            },
+            Qt::SingleShotConnection);
+    }
     // The size and place of the last run, before the game takes its x1 from
     // the window's width.
     window.retenir_la_place();
-    if (!vorlan::est_un_jeu(ici)) {
+    if (!lecture) {
         vorlan::jeu lu;
         vorlan::rapport_chargement rapport;
         auto verifier = [&](const QString& dossier) {
@@ -83,13 +139,17 @@ int main(int argc, char** argv)
             return 1;
         window.ouvrir(std::move(lu), rapport);
     } else {
-        const vorlan::resultat r = window.ouvrir(o.dossier, o.fichier_voitures, o.fichier_decors, !o.voitures_nommees);
+        const vorlan::resultat r = window.ouvrir(*lecture, !o.voitures_nommees);
         if (!r) {
             std::cerr << "vorlan : " << r.message.toStdString() << std::endl;
             QMessageBox::critical(nullptr, QStringLiteral("Vorlan"), r.message);
             return 1;
         }
-        recents.ajouter(ici);
+        // Written to the settings once the board has painted, off the way
+        // to its first paint.
+        QObject::connect(window.findChild<vorlan::map_widget*>(QStringLiteral("Map")), &vorlan::map_widget::peint,
+                         &app, [&recents, ici] { recents.ajouter(ici); },
+                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     }
     window.agrandir_pour_le_plateau();
     window.show();

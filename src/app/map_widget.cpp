@@ -47,6 +47,8 @@ void map_widget::paintEvent(QPaintEvent* event)
         part.setDevicePixelRatio(k);
         painter.drawImage(QPointF(d.topLeft()) / k, part);
     }
+    painter.end();
+    emit peint();
 }
 
 void map_widget::keyPressEvent(QKeyEvent* event)

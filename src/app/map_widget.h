@@ -17,6 +17,9 @@ signals:
     void touche(QKeyEvent* event);
     void souris_bas(int button, int shift, float x, float y);
     void souris_deplacee(int button, int shift, float x, float y);
+    // After each paint, once the surface is on screen (the start-up
+    // benchmark's mark).
+    void peint();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

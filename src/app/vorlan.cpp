@@ -46,15 +46,27 @@
 #include <QSettings>
 #include <QLabel>
 #include <QIcon>
+#include <QIconEngine>
 #include <QPixmap>
 #include <QSvgRenderer>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace vorlan {
 
 namespace {
+
+// Runs its function when the scope it stands in ends.
+struct a_la_fin {
+    std::function<void()> f;
+    ~a_la_fin() { f(); }
+};
+
 
 // The settings file of the window's place: the user's own when `fichier` is empty.
 std::unique_ptr<QSettings> reglages_place(const QString& fichier)
@@ -66,21 +78,73 @@ std::unique_ptr<QSettings> reglages_place(const QString& fichier)
 
 } // namespace
 
+namespace {
+
+// The icon drawn from the SVG only when a size of it is first asked for: on
+// most platforms nothing asks before the board shows (under X11 the window
+// asks as it is created), and the drawing at seven sizes, made for the
+// program and again for the window, was a good part of the start-up.
+class icone_differee : public QIconEngine {
+public:
+    icone_differee() : svg_(std::make_shared<QSvgRenderer>(QStringLiteral(":/vorlan/vorlan.svg"))) {}
+
+    QIconEngine* clone() const override { return new icone_differee(*this); }
+    QString key() const override { return QStringLiteral("vorlan"); }
+    bool isNull() override { return !svg_->isValid(); }
+    void paint(QPainter* peintre, const QRect& r, QIcon::Mode mode, QIcon::State etat) override
+    {
+        dessinee().paint(peintre, r, Qt::AlignCenter, mode, etat);
+    }
+    QPixmap pixmap(const QSize& taille, QIcon::Mode mode, QIcon::State etat) override
+    {
+        return dessinee().pixmap(taille, mode, etat);
+    }
+    QPixmap scaledPixmap(const QSize& taille, QIcon::Mode mode, QIcon::State etat, qreal echelle) override
+    {
+        return dessinee().pixmap(taille, echelle, mode, etat);
+    }
+    QSize actualSize(const QSize& taille, QIcon::Mode mode, QIcon::State etat) override
+    {
+        return dessinee().actualSize(taille, mode, etat);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State etat) override
+    {
+        return dessinee().availableSizes(mode, etat);
+    }
+
+private:
+    // The same pixmaps as always, drawn once.
+    const QIcon& dessinee()
+    {
+        if (icone_)
+            return *icone_;
+        icone_.emplace();
+        if (!svg_->isValid())
+            return *icone_;
+        for (int taille : {16, 24, 32, 48, 64, 128, 256}) {
+            QPixmap p(taille, taille);
+            p.fill(Qt::transparent);
+            QPainter peintre(&p);
+            svg_->render(&peintre);
+            peintre.end();
+            icone_->addPixmap(p);
+        }
+        return *icone_;
+    }
+
+    std::shared_ptr<QSvgRenderer> svg_;
+    std::optional<QIcon> icone_;
+};
+
+} // namespace
+
 QIcon icone_vorlan()
 {
-    QIcon icone;
-    QSvgRenderer svg(QStringLiteral(":/vorlan/vorlan.svg"));
-    if (!svg.isValid())
-        return icone;
-    for (int taille : {16, 24, 32, 48, 64, 128, 256}) {
-        QPixmap p(taille, taille);
-        p.fill(Qt::transparent);
-        QPainter peintre(&p);
-        svg.render(&peintre);
-        peintre.end();
-        icone.addPixmap(p);
-    }
-    return icone;
+    // The application's, when main() made it: one drawing for every window.
+    const QIcon programme = QApplication::windowIcon();
+    if (!programme.isNull())
+        return programme;
+    return QIcon(new icone_differee);
 }
 
 Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent)
@@ -182,13 +246,53 @@ resultat Vorlan::demarrer(const QString& ligne_commande, const QString& dossier)
 resultat Vorlan::ouvrir(const QString& dossier, const QString& voitures, const QString& decors,
                         bool proposer_sauvegarde)
 {
+    debut_ouverture();
+    const a_la_fin fin{[this] { fin_ouverture(); }};
     // The generator was seeded from the clock when it was made.
     return partie_.ouvrir(dossier, voitures, decors, proposer_sauvegarde);
 }
 
 void Vorlan::ouvrir(jeu lu, const rapport_chargement& rapport)
 {
+    debut_ouverture();
+    const a_la_fin fin{[this] { fin_ouverture(); }};
     partie_.installer(std::move(lu), rapport);
+}
+
+resultat Vorlan::ouvrir(lecture_en_fond& lecture, bool proposer_sauvegarde)
+{
+    debut_ouverture();
+    const a_la_fin fin{[this] { fin_ouverture(); }};
+    // The menus and the corner need the fonts before the board shows: the
+    // system's font list is read now, while the board picture decodes.
+    (void)coin_->fontMetrics().height();
+    jeu lu;
+    rapport_chargement rapport;
+    const resultat r = lecture.attendre(lu, rapport, [this](const QString& t) {
+        if (t.isEmpty())
+            fin_attente();
+        else
+            attente(t);
+    });
+    if (!r)
+        return r;
+    partie_.installer(std::move(lu), rapport, proposer_sauvegarde);
+    return resultat::succes();
+}
+
+// An opening's steps, and the first layout after it, run on this thread
+// without the event loop, before the board paints: a wait box asked for
+// meanwhile waits for the delay.
+void Vorlan::debut_ouverture()
+{
+    dans_ouverture_ = true;
+    ouverture_.start();
+}
+
+void Vorlan::fin_ouverture()
+{
+    dans_ouverture_ = false;
+    resize_d_ouverture_ = true;
 }
 
 // The window follows the game in progress.
@@ -477,10 +581,34 @@ void Vorlan::montrer_legende(const QString& legende)
         setWindowTitle(texte);
 }
 
+namespace {
+
+// A box shown during an opening: the referee's time is not the opening's,
+// which is counted again from the answer.
+class reprise_ouverture {
+public:
+    reprise_ouverture(bool ouvrant, std::function<void()> reprendre)
+        : ouvrant_(ouvrant), reprendre_(std::move(reprendre))
+    {
+    }
+    ~reprise_ouverture()
+    {
+        if (ouvrant_)
+            reprendre_();
+    }
+
+private:
+    bool ouvrant_;
+    std::function<void()> reprendre_;
+};
+
+} // namespace
+
 bool Vorlan::question(const QString& prompt, const QString& titre)
 {
     if (repondre)
         return repondre(prompt, titre);
+    const reprise_ouverture reprise(dans_ouverture_, [this] { ouverture_.start(); });
     QMessageBox box(QMessageBox::Question, titre, prompt, QMessageBox::NoButton, this);
     QPushButton* oui = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
     box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
@@ -493,6 +621,7 @@ bool Vorlan::choisir(const vorlan::question& q)
 {
     if (repondre)
         return repondre(q.texte, q.titre);
+    const reprise_ouverture reprise(dans_ouverture_, [this] { ouverture_.start(); });
     QMessageBox box(QMessageBox::Question, q.titre, q.texte, QMessageBox::NoButton, this);
     QPushButton* oui = box.addButton(q.oui, QMessageBox::YesRole);
     QPushButton* non = box.addButton(q.non, QMessageBox::NoRole);
@@ -508,11 +637,17 @@ void Vorlan::erreur(const QString& message)
         signaler(message);
         return;
     }
+    const reprise_ouverture reprise(dans_ouverture_, [this] { ouverture_.start(); });
     QMessageBox::warning(this, QStringLiteral("Vorlan"), message);
 }
 
 void Vorlan::attente(const QString& texte)
 {
+    // During an opening the box waits for the delay: a quick opening shows
+    // the board and nothing before it. Once shown it follows every step.
+    if (dans_ouverture_ && !(wait_ && wait_->isVisible())
+        && ouverture_.elapsed() < delai_attente_ouverture.count())
+        return;
     if (!wait_)
         wait_ = new frmWait(this);
     wait_->renommer(texte);
@@ -530,6 +665,14 @@ void Vorlan::Resize()
 {
     if (!vue_->disposer())
         return;
+    // The first layout after an opening is still the opening, for the wait box.
+    const bool ouvrant = std::exchange(resize_d_ouverture_, false);
+    if (ouvrant)
+        dans_ouverture_ = true;
+    const a_la_fin fin{[this, ouvrant] {
+        if (ouvrant)
+            dans_ouverture_ = false;
+    }};
     // A new zoom needs the persistent layer drawn again at the new size.
     reconstruire_si_zoom(plateau_, [this] { relire_tirs(plateau_, *this); });
     rafraichir_plateau();

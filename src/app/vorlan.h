@@ -11,11 +11,13 @@
 #include "tools/outil.h"
 #include "view/plateau.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -55,6 +57,9 @@ public:
                     const QString& fichier_decors, bool proposer_sauvegarde = true);
     // A game already read (with what its reading met), taken as it is.
     void ouvrir(jeu lu, const rapport_chargement& rapport);
+    // A game being read on a thread (start-up: the window was built
+    // meanwhile), taken once read; on failure, the reading's message.
+    resultat ouvrir(lecture_en_fond& lecture, bool proposer_sauvegarde = true);
 
     // Lays out the view in the window, rebuilds the persistent layer when the
     // zoom changed, redraws. Runs on every resize of the window.
@@ -121,6 +126,10 @@ public:
     // A typed character's code, as the board receives it from the keyboard.
     void KeyPress(int code);
 
+    // An opening's wait box shows only once the opening has run this long,
+    // so that a quick one paints nothing before the board (tests set it).
+    std::chrono::milliseconds delai_attente_ouverture{500};
+
     // The window's size and place as the settings `fichier` (the user's own
     // when empty) keep them, restored now and kept at the close.
     void retenir_la_place(const QString& fichier = {});
@@ -163,6 +172,12 @@ private:
     void sauver_visibles();
     void attente(const QString& texte);
     void fin_attente();
+    // An opening, and the first layout after it, count for the wait box.
+    void debut_ouverture();
+    void fin_ouverture();
+    QElapsedTimer ouverture_;
+    bool dans_ouverture_ = false;
+    bool resize_d_ouverture_ = false;
     void invite_outil();
     void curseur_outil();
     void cocher_selection();

@@ -3,6 +3,7 @@
 #include "files/config.h"
 #include "files/dossier_sur.h"
 #include "files/fichier_texte.h"
+#include "game/png_direct.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QImageReader>
 #include <QRegularExpression>
 
+#include <future>
+#include <mutex>
 #include <vector>
 
 namespace vorlan {
@@ -77,6 +80,13 @@ resultat lire_image_plateau(const QString& fichier, QImage& image, int limite_mo
         const QString trop = raison_taille_image(taille, limite_mo);
         if (!trop.isEmpty())
             return resultat::echec(trop);
+    }
+    // The common PNG board decoded straight, as Qt's reader would.
+    if (reader.canRead() && reader.format() == "png" && taille.isValid()
+        && qint64(taille.width()) * taille.height() * 4 <= limite_png_direct) {
+        QFile f(fichier);
+        if (f.size() <= limite_png_direct && f.open(QIODevice::ReadOnly) && decoder_png_direct(f.readAll(), image))
+            return resultat::succes();
     }
     QImage lue = reader.read();
     if (lue.isNull()) {
@@ -263,6 +273,12 @@ resultat charger_jeu(const QString& dossier, const QString& fichier_voitures,
     // A game folder: what an interrupted save left there goes now.
     retirer_temporaires(dossier);
 
+    // The board picture decodes on a thread of its own while this one reads
+    // the pieces; the wait box is told meanwhile and shows only if the
+    // decoding lasts (the window's choice).
+    QImage image;
+    std::future<resultat> decodage;
+    const QString texte = QStringLiteral("Patientez le temps de charger l'image ") + c.image;
     if (!c.image.isEmpty()) {
         // Outside the game folder, the board picture is not read at all.
         const QString hors = raison_image_hors(dossier, c.image);
@@ -271,9 +287,19 @@ resultat charger_jeu(const QString& dossier, const QString& fichier_voitures,
                 QStringLiteral("Impossible de lire l'image du plateau « %1 » (config.txt, ligne 1, champ 5) : %2.")
                     .arg(c.image, hors));
         if (attente)
-            attente(QStringLiteral("Patientez le temps de charger l'image ") + c.image);
-        QImage image;
-        const resultat ri = lire_image_plateau(j.chemin(c.image), image);
+            attente(texte);
+        // Where no thread can start, it decodes in get() below.
+        decodage = std::async(std::launch::async | std::launch::deferred,
+                              [&image, chemin = j.chemin(c.image)] { return lire_image_plateau(chemin, image); });
+    }
+    // The board's failure is told first, as when it was read first.
+    auto plateau_lu = [&]() -> resultat {
+        if (!decodage.valid())
+            return resultat::succes();
+        while (decodage.wait_for(rappel_attente) == std::future_status::timeout)
+            if (attente)
+                attente(texte);
+        const resultat ri = decodage.get();
         if (attente)
             attente(QString());
         if (!ri)
@@ -281,12 +307,16 @@ resultat charger_jeu(const QString& dossier, const QString& fichier_voitures,
                 QStringLiteral("Impossible de lire l'image du plateau « %1 » (config.txt, champ 5) : %2")
                     .arg(c.image, ri.message));
         j.Lefond = std::make_shared<const QImage>(std::move(image));
-    }
+        return resultat::succes();
+    };
 
     rapport_chargement r;
     const resultat rv = lire_fichier_voitures(j.chemin(fichier_voitures), j.voitures, &r.voitures);
-    if (!rv)
+    if (!rv) {
+        if (const resultat rp = plateau_lu(); !rp)
+            return rp;
         return rv;
+    }
     j.voiture_courante = 1;
     j.difficulte = 1;
     const rapport_chargement rd = lire_decors_jeu(j, fichier_decors);
@@ -294,9 +324,53 @@ resultat charger_jeu(const QString& dossier, const QString& fichier_voitures,
     r.decors_lus = rd.decors_lus;
     r.images = verifier_images(j, QFileInfo(r.voitures.fichier).fileName(),
                                QFileInfo(r.decors.fichier.isEmpty() ? fichier_decors : r.decors.fichier).fileName());
+    if (const resultat rp = plateau_lu(); !rp)
+        return rp;
     if (rapport)
         *rapport = r;
     lu = std::move(j);
+    return resultat::succes();
+}
+
+struct lecture_en_fond::etat {
+    std::mutex garde;
+    QString texte; // the loader's last wait text, under `garde`
+    jeu lu;
+    rapport_chargement rapport;
+    resultat r = resultat::succes();
+};
+
+lecture_en_fond::lecture_en_fond(const QString& dossier, const QString& fichier_voitures,
+                                 const QString& fichier_decors)
+    : etat_(std::make_shared<etat>())
+{
+    // Where no thread can start, the reading runs in attendre().
+    fin_ = std::async(std::launch::async | std::launch::deferred, [e = etat_, dossier, fichier_voitures, fichier_decors] {
+        e->r = charger_jeu(dossier, fichier_voitures, fichier_decors, e->lu, &e->rapport, [&e](const QString& t) {
+            const std::lock_guard<std::mutex> g(e->garde);
+            e->texte = t;
+        });
+    });
+}
+
+resultat lecture_en_fond::attendre(jeu& lu, rapport_chargement& rapport, const attente_fn& attente)
+{
+    while (fin_.wait_for(rappel_attente) == std::future_status::timeout) {
+        QString texte;
+        {
+            const std::lock_guard<std::mutex> g(etat_->garde);
+            texte = etat_->texte;
+        }
+        if (attente && !texte.isEmpty())
+            attente(texte);
+    }
+    fin_.get();
+    if (attente)
+        attente(QString());
+    if (!etat_->r)
+        return etat_->r;
+    lu = std::move(etat_->lu);
+    rapport = std::move(etat_->rapport);
     return resultat::succes();
 }
 

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
 
 namespace vorlan {
 
@@ -62,8 +65,12 @@ QString chemin_image_piece(const jeu& j, const QString& nom);
 // "cars_cur.txt.AbcDef"). Returns how many were removed.
 int retirer_temporaires(const QString& dossier);
 
-// Shows the wait box with a text, or closes it when the text is empty.
+// Shows the wait box with a text, or closes it when the text is empty. The
+// loader tells the same text again every `rappel_attente` while the board
+// picture decodes, so that the box may show once the wait grows long.
 using attente_fn = std::function<void(const QString&)>;
+
+inline constexpr std::chrono::milliseconds rappel_attente{100};
 
 // Whether the folder holds a game: a config.txt (not whether it reads).
 bool est_un_jeu(const QString& dossier);
@@ -76,6 +83,22 @@ bool est_un_jeu(const QString& dossier);
 resultat charger_jeu(const QString& dossier, const QString& fichier_voitures,
                      const QString& fichier_decors, jeu& lu,
                      rapport_chargement* rapport = nullptr, const attente_fn& attente = {});
+
+// charger_jeu run on a thread of its own from construction, so that the
+// caller builds meanwhile what does not need the game (the window).
+class lecture_en_fond {
+public:
+    lecture_en_fond(const QString& dossier, const QString& fichier_voitures, const QString& fichier_decors);
+    // Waits for the reading, telling `attente` the loader's text every
+    // rappel_attente meanwhile and an empty one at the end; then what
+    // charger_jeu gives. Called once.
+    resultat attendre(jeu& lu, rapport_chargement& rapport, const attente_fn& attente);
+
+private:
+    struct etat;
+    std::shared_ptr<etat> etat_;
+    std::future<void> fin_;
+};
 
 // Decodes a board picture into RGB32. Pictures far beyond the image reader's
 // default ceiling are accepted (a 48 x 32 inch board scanned at 150 dpi is

@@ -175,7 +175,7 @@ void partie::installer_lu(const rapport_chargement& rapport, bool proposer_sauve
     passe_.reset();
     pointeur_.reset();
     reprise_.clear();
-    masque_ = masque_sombre(jeu_);
+    masque_.reset();
     oublier_contacts();
     if (passe)
         emit passe_montre(false);
@@ -419,7 +419,9 @@ void partie::chercher_contacts(int vehicule, const position& avant, bool noter_j
         return;
     const bool avant_vide = marques_.empty();
     const zepion& v = jeu_.voitures.Item(vehicule);
-    contacts_ = vorlan::contacts(jeu_, masque_, vehicule, avant, pose_de(v));
+    if (!masque_)
+        masque_.emplace(jeu_);
+    contacts_ = vorlan::contacts(jeu_, *masque_, vehicule, avant, pose_de(v));
     // Within one gesture a contact is journaled as it comes: a drag held
     // against a piece does not write it again at every step.
     const bool deja = deja_notes && *deja_notes == contacts_;

@@ -266,8 +266,9 @@ private:
     // arrêtée à la ligne 3, 2 véhicules lus"; empty once saved.
     QString partielle_voitures_;
     QString partielle_decors_;
-    // The dark pixels of the board picture, found once at the opening.
-    masque_sombre masque_;
+    // The dark pixels of the board picture, found once after the opening,
+    // at the first search for contacts (not before the board shows).
+    std::optional<masque_sombre> masque_;
     bool contacts_actifs_ = true;
     bool ecrire_journal_ = true;
     bool lecture_seule_ = false;

@@ -4,6 +4,10 @@
 
 #include <QImageReader>
 
+#include "view/parallele.h"
+
+#include <vector>
+
 namespace vorlan {
 
 plateau::plateau(jeu& j) : j(j)
@@ -49,6 +53,21 @@ const QImage& plateau::picture(const QString& fichier)
     if (it == pictures_.end())
         it = pictures_.insert(fichier, decoder_piece(j, fichier));
     return it.value();
+}
+
+void plateau::decoder_pictures(const QStringList& fichiers, int fils)
+{
+    QStringList manquantes;
+    for (const QString& f : fichiers)
+        if (!pictures_.contains(f) && !manquantes.contains(f))
+            manquantes << f;
+    if (manquantes.size() < 2)
+        return; // one alone costs no thread
+    std::vector<QImage> lues(static_cast<size_t>(manquantes.size()));
+    en_parallele(static_cast<int>(manquantes.size()), fils,
+                 [&](int k) { lues[static_cast<size_t>(k)] = decoder_piece(j, manquantes[k]); });
+    for (qsizetype k = 0; k < manquantes.size(); ++k)
+        pictures_.insert(manquantes[k], std::move(lues[static_cast<size_t>(k)]));
 }
 
 } // namespace vorlan

@@ -6,6 +6,7 @@
 #include "view/picture_box.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QImage>
 #include <QString>
 
@@ -110,6 +111,9 @@ public:
     // where the file shows transparency; a missing or undecodable file gives
     // a null image.
     const QImage& picture(const QString& fichier);
+    // The pictures of `fichiers` not yet decoded, decoded side by side over
+    // `fils` threads (0: every core), as picture() would one by one.
+    void decoder_pictures(const QStringList& fichiers, int fils = 0);
     void forget_pictures() { pictures_.clear(); }
 
     // Map's current width and height in twips (W and H).

@@ -213,6 +213,13 @@ void rendre_pieces(plateau& p, int fils)
     if (no > 0)
         element(p.imgobjs, no);
     const repere e = p.echelle();
+    // The pictures a game opened needs, decoded side by side first.
+    QStringList fichiers;
+    for (int i = 1; i <= nv; ++i)
+        fichiers << QString::fromStdString(j.voitures.Item(i).fichier());
+    for (int i = 1; i <= no; ++i)
+        fichiers << QString::fromStdString(j.decors.Item(i).fichier());
+    p.decoder_pictures(fichiers, fils);
     std::vector<tache> taches;
     auto ajouter = [&](const zepion& piece, image_piece& box) {
         const QImage& picture = p.picture(QString::fromStdString(piece.fichier()));

@@ -73,6 +73,9 @@ TEST_F(chargement, failures_name_the_file_in_french_and_leave_the_game_as_it_was
         {"picture missing", "48;32;0;0;absent.png\r\n", false, false, "fichier introuvable"},
         {"picture broken", "48;32;0;0;board.png\r\n", true, false, "image du plateau « board.png »"},
         {"no vehicle file", "48;32;0;0;board.png\r\n", false, true, "ni « cars.txt »"},
+        // The picture decodes while the pieces are read: its failure still
+        // comes first, as when it was read first.
+        {"picture broken and no vehicle file", "48;32;0;0;board.png\r\n", true, true, "image du plateau « board.png »"},
     };
     for (const cas& c : table) {
         SCOPED_TRACE(c.nom);
@@ -101,7 +104,39 @@ TEST_F(chargement, failures_name_the_file_in_french_and_leave_the_game_as_it_was
         EXPECT_EQ(j.largeur_plateau, 99);
         ASSERT_EQ(j.voitures.Count(), 1);
         EXPECT_EQ(j.voitures.Item(1).Notes(), "avant");
+
+        // Read on a thread, the same failure, and the game left alone.
+        lecture_en_fond l(dir.path(), "cars_cur.txt", "decors.txt");
+        rapport_chargement rapport;
+        const resultat rl = l.attendre(j, rapport, {});
+        EXPECT_FALSE(rl);
+        EXPECT_EQ(rl.message, r.message);
+        EXPECT_EQ(j.largeur_plateau, 99);
+        EXPECT_EQ(j.voitures.Count(), 1);
     }
+}
+
+TEST_F(chargement, a_game_read_on_a_thread_is_the_game_read_here)
+{
+    partie_complete(d());
+    jeu ici;
+    rapport_chargement r_ici;
+    ASSERT_TRUE(charger_jeu(dir_.path(), "cars.txt", "decors.txt", ici, &r_ici));
+    lecture_en_fond l(dir_.path(), "cars.txt", "decors.txt");
+    jeu fond;
+    rapport_chargement r_fond;
+    QStringList vu;
+    ASSERT_TRUE(l.attendre(fond, r_fond, [&vu](const QString& t) { vu << t; }));
+    ASSERT_TRUE(fond.Lefond);
+    EXPECT_EQ(*fond.Lefond, *ici.Lefond);
+    EXPECT_EQ(fond.largeur_plateau, ici.largeur_plateau);
+    ASSERT_EQ(fond.voitures.Count(), 2);
+    EXPECT_EQ(fond.voitures.Item(2).Notes(), ici.voitures.Item(2).Notes());
+    EXPECT_EQ(fond.decors.Count(), ici.decors.Count());
+    EXPECT_EQ(r_fond.images, r_ici.images);
+    // The wait box is told to close at the end, whether it showed or not.
+    ASSERT_FALSE(vu.isEmpty());
+    EXPECT_TRUE(vu.back().isEmpty());
 }
 
 TEST_F(chargement, no_scenery_file_leaves_no_object_selected)
@@ -123,9 +158,11 @@ TEST_F(chargement, the_wait_box_opens_and_closes_around_the_picture)
     QStringList vu;
     ASSERT_TRUE(charger_jeu(dir_.path(), "cars.txt", "decors.txt", j, nullptr,
                             [&vu](const QString& t) { vu << t; }));
-    ASSERT_EQ(vu.size(), 2);
-    EXPECT_EQ(vu[0], QStringLiteral("Patientez le temps de charger l'image board.png"));
-    EXPECT_TRUE(vu[1].isEmpty());
+    // The text is told again while a slow decoding lasts, then closed.
+    ASSERT_GE(vu.size(), 2);
+    for (qsizetype k = 0; k + 1 < vu.size(); ++k)
+        EXPECT_EQ(vu[k], QStringLiteral("Patientez le temps de charger l'image board.png"));
+    EXPECT_TRUE(vu.back().isEmpty());
 }
 
 TEST_F(chargement, a_big_board_picture_is_accepted)
