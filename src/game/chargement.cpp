@@ -20,6 +20,16 @@ namespace vorlan {
 
 namespace {
 
+// The image reader's ceiling is one setting of the whole program, read by
+// every decoding thread (the board's, the pieces'): set once at load time,
+// before any thread runs, never while one may be decoding. A smaller
+// ceiling for one call is checked from the picture's header instead.
+void regler_plafond_images()
+{
+    QImageReader::setAllocationLimit(plafond_images_mo);
+}
+Q_CONSTRUCTOR_FUNCTION(regler_plafond_images)
+
 // The image reader's errors in French (its own strings are English).
 QString raison_image(QImageReader::ImageReaderError e)
 {
@@ -73,7 +83,6 @@ resultat lire_image_plateau(const QString& fichier, QImage& image, int limite_mo
     const QString raison = raison_lecture(fichier);
     if (!raison.isEmpty())
         return resultat::echec(raison);
-    QImageReader::setAllocationLimit(limite_mo);
     QImageReader reader(fichier);
     const QSize taille = reader.size();
     if (reader.canRead()) {

@@ -105,7 +105,8 @@ private:
 // 7200 x 4800 pixels); the ceiling is `limite_mo` megabytes of decoded
 // pixels, checked from the header before decoding. On failure, the French
 // reason.
-resultat lire_image_plateau(const QString& fichier, QImage& image, int limite_mo = 2048);
+inline constexpr int plafond_images_mo = 2048;
+resultat lire_image_plateau(const QString& fichier, QImage& image, int limite_mo = plafond_images_mo);
 
 // The scenery file read again into the game, as at start-up: no file gives
 // no object to select.
