@@ -10,6 +10,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 demo=${3:-}
 rm -rf "$work"
 mkdir -p "$work"
+# The program's settings (recent games, window places) in the work folder,
+# never in the user's own.
+export XDG_CONFIG_HOME="$work/config"
 cd "$work"
 
 fail() { echo "E2E FAIL: $*" >&2; exit 1; }

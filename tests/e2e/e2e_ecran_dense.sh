@@ -9,6 +9,9 @@ vorlan=$1
 work=$2
 rm -rf "$work"
 mkdir -p "$work"
+# The program's settings (recent games, window places) in the work folder,
+# never in the user's own.
+export XDG_CONFIG_HOME="$work/config"
 cd "$work"
 
 fail() { echo "E2E DENSE SCREEN FAIL: $*" >&2; exit 1; }
