@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <mutex>
 
 namespace vorlan {
 
@@ -135,6 +136,11 @@ palette_gif palette_pilote(const tour_vu& t, const vue_pilote& v)
     montres.erase(std::unique(montres.begin(), montres.end()), montres.end());
     for (int g : montres)
         echantillons.push_back(t.instants.front().rendus[size_t(g)].image);
+    // giflib's quantizer sorts through a variable of its own shared by
+    // every call: two players' palettes made at once would each come out
+    // as the race left them.
+    static std::mutex un_a_la_fois;
+    const std::lock_guard<std::mutex> garde(un_a_la_fois);
     return palette_gif(echantillons, couleurs_fixes_animation(t));
 }
 
