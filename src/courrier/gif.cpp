@@ -96,6 +96,16 @@ class choix_lzw {
 public:
     explicit choix_lzw(int bits) : premier_libre_((1 << bits) + 2), suite_(size_t(4096) << 8, 0) {}
 
+    // As new, for the next frame: only the strings written are wiped.
+    void recommencer()
+    {
+        for (size_t u : remplis_)
+            suite_[u] = 0;
+        remplis_.clear();
+        prochain_ = premier_libre_;
+        courant_ = -1;
+    }
+
     // The index written for the next pixel: `propre` when `libre` is false;
     // otherwise `propre` or `transparent`, whichever continues the string.
     unsigned char suivant(unsigned char propre, unsigned char transparent, bool libre)
@@ -151,6 +161,7 @@ struct animation_gif::etat {
     unsigned char transparent = 0; // an entry no colour maps to
     std::vector<unsigned char> avant; // what a viewer shows after the frame before
     std::vector<unsigned char> neuf;  // the frame being added, as indices
+    std::unique_ptr<choix_lzw> lzw;   // made once, started again for each frame
     bool premier = true;
     bool echec = false;
 };
@@ -247,7 +258,10 @@ bool animation_gif::ajouter(const QImage& brute, int centiemes)
     const int w = x1 - x0 + 1, h = y1 - y0 + 1;
     bool ok = EGifPutExtension(e.g, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK
               && EGifPutImageDesc(e.g, x0, y0, w, h, false, nullptr) == GIF_OK;
-    choix_lzw lzw(std::max(e.bits, 2));
+    if (!e.lzw)
+        e.lzw = std::make_unique<choix_lzw>(std::max(e.bits, 2));
+    choix_lzw& lzw = *e.lzw;
+    lzw.recommencer();
     std::vector<unsigned char> ligne(static_cast<size_t>(w));
     for (int y = y0; ok && y <= y1; ++y) {
         const unsigned char* d = e.neuf.data() + size_t(y) * w_ + size_t(x0);

@@ -483,9 +483,20 @@ QPointF en_pixels(const tour_vu& t, const zepion& z)
 
 masque_vue ombre_pilote(const tour_vu& t, size_t n, int vehicule, const std::vector<int>& dessines)
 {
+    vue_gardee gardee;
+    return ombre_pilote(t, n, vehicule, dessines, gardee);
+}
+
+masque_vue ombre_pilote(const tour_vu& t, size_t n, int vehicule, const std::vector<int>& dessines,
+                        vue_gardee& gardee)
+{
     const instant_tour& it = t.instants[n];
     const QPointF o = en_pixels(t, it.poses.voitures.Item(vehicule));
-    masque_vue m = calculer_ombre(t.w, t.h, o.x(), o.y(), t.sombres);
+    if (!(o.x() == gardee.ou.x() && o.y() == gardee.ou.y())) {
+        gardee.vu = calculer_ombre(t.w, t.h, o.x(), o.y(), t.sombres);
+        gardee.ou = o;
+    }
+    masque_vue m = gardee.vu;
     // A vehicle drawn is seen: the board under its picture keeps its light.
     for (int g : dessines) {
         const image_piece& b = it.rendus[size_t(g)];

@@ -12,6 +12,7 @@
 #include <QRgb>
 #include <QString>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -83,6 +84,18 @@ QPointF en_pixels(const tour_vu& t, const zepion& z);
 // His shade at moment n: the board out of his driver's sight from his pose
 // then, the pictures of the vehicles drawn (`dessines`) kept in light.
 masque_vue ombre_pilote(const tour_vu& t, size_t n, int vehicule, const std::vector<int>& dessines);
+
+// His sight over the bare board from where he last stood, kept from one
+// frame to the next: it depends on that point alone, and he stands still
+// in most of the turn's moments.
+struct vue_gardee {
+    QPointF ou{std::nan(""), std::nan("")};
+    masque_vue vu;
+};
+// The same shade, his sight taken from `gardee` when he has not moved
+// since it was worked out (and kept there otherwise).
+masque_vue ombre_pilote(const tour_vu& t, size_t n, int vehicule, const std::vector<int>& dessines,
+                        vue_gardee& gardee);
 
 // The message of a journal that does not count the game's pieces.
 QString message_pieces(std::size_t voitures, std::size_t decors, const jeu& j);
