@@ -94,15 +94,12 @@ palette_gif::palette_gif(const std::vector<QImage>& echantillons, const std::vec
 // wrong guess costs bytes, never pixels.
 class choix_lzw {
 public:
-    explicit choix_lzw(int bits) : premier_libre_((1 << bits) + 2), suite_(size_t(4096) << 8, 0) {}
+    explicit choix_lzw(int bits) : premier_libre_((1 << bits) + 2), cases_(taille_table) {}
 
     // As new, for the next frame: only the strings written are wiped.
     void recommencer()
     {
-        for (size_t u : remplis_)
-            suite_[u] = 0;
-        remplis_.clear();
-        prochain_ = premier_libre_;
+        vider();
         courant_ = -1;
     }
 
@@ -120,27 +117,49 @@ public:
     }
 
 private:
-    uint16_t suite(unsigned char c) const { return suite_[(size_t(courant_) << 8) | c]; }
+    // The strings as a small hash table (at most 4,096 of them, keyed by
+    // the code and the index that follows it), as giflib keeps them: a
+    // table of every code and index would be 2 MB a player.
+    static constexpr size_t taille_table = 8192;
+    struct case_lzw {
+        uint32_t cle = 0; // code * 256 + index, plus one; 0: empty
+        uint16_t code = 0;
+    };
+
+    static uint32_t cle(int code, unsigned char c) { return (uint32_t(code) << 8 | c) + 1; }
+    size_t place(uint32_t k) const
+    {
+        size_t i = (k * 2654435761u) >> 19 & (taille_table - 1);
+        while (cases_[i].cle != 0 && cases_[i].cle != k)
+            i = (i + 1) & (taille_table - 1);
+        return i;
+    }
+    uint16_t suite(unsigned char c) const { return cases_[place(cle(courant_, c))].code; }
+    void vider()
+    {
+        for (size_t u : remplis_)
+            cases_[u] = {};
+        remplis_.clear();
+        prochain_ = premier_libre_;
+    }
     void avancer(unsigned char c)
     {
         if (courant_ < 0) {
             courant_ = c;
             return;
         }
-        const size_t k = (size_t(courant_) << 8) | c;
-        if (suite_[k]) {
-            courant_ = suite_[k];
+        const uint32_t k = cle(courant_, c);
+        const size_t i = place(k);
+        if (cases_[i].cle == k) {
+            courant_ = cases_[i].code;
             return;
         }
         // giflib clears its table when the next code would be the 4,095th.
         if (prochain_ >= 4095) {
-            for (size_t u : remplis_)
-                suite_[u] = 0;
-            remplis_.clear();
-            prochain_ = premier_libre_;
+            vider();
         } else {
-            suite_[k] = static_cast<uint16_t>(prochain_++);
-            remplis_.push_back(k);
+            cases_[i] = {k, static_cast<uint16_t>(prochain_++)};
+            remplis_.push_back(i);
         }
         courant_ = c;
     }
@@ -148,7 +167,7 @@ private:
     int premier_libre_;
     int prochain_ = premier_libre_;
     int courant_ = -1;
-    std::vector<uint16_t> suite_;
+    std::vector<case_lzw> cases_;
     std::vector<size_t> remplis_;
 };
 
