@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 namespace vorlan {
 
@@ -246,14 +247,19 @@ bool animation_gif::ajouter(const QImage& brute, int centiemes)
         const QRgb* ligne = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         unsigned char* d = e.neuf.data() + size_t(y) * w_;
         const unsigned char* a = e.avant.data() + size_t(y) * w_;
+        // The indices first, in a loop of their own, then where they differ:
+        // most rows of a frame are those of the one before.
+        const palette_gif& p = *e.palette;
+        for (int x = 0; x < e.largeur; ++x)
+            d[x] = p.indice(ligne[x]);
         int gauche = -1, droite = -1;
-        for (int x = 0; x < e.largeur; ++x) {
-            d[x] = e.palette->indice(ligne[x]);
-            if (d[x] != a[x]) {
-                if (gauche < 0)
-                    gauche = x;
-                droite = x;
-            }
+        if (std::memcmp(d, a, w_) != 0) {
+            gauche = 0;
+            while (d[gauche] == a[gauche])
+                ++gauche;
+            droite = e.largeur - 1;
+            while (d[droite] == a[droite])
+                --droite;
         }
         if (gauche >= 0 || e.premier) {
             x0 = std::min(x0, e.premier ? 0 : gauche);
