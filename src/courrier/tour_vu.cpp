@@ -369,6 +369,10 @@ resultat construire_tour(const jeu& j, const journal_lu& journal, tour_vu& t)
     if (!vide(etats.fin) && !poser(etats.fin, fin.voitures, fin.decors))
         return resultat::echec(message_pieces(etats.fin.voitures.size(), etats.fin.decors.size(), j));
     lire_pictures(j, t);
+    t.rendus_fin.resize(size_t(fin.voitures.Count()) + 1);
+    for (int i = 1; i <= fin.voitures.Count(); ++i)
+        t.rendus_fin[size_t(i)] =
+            rendre_image(t.pictures.value(QString::fromStdString(fin.voitures.Item(i).fichier())), fin.voitures.Item(i), t.e);
     for (size_t n = 0; n < etats.etats.size(); ++n) {
         instant_tour it;
         it.evenement = etats.causes[n];

@@ -45,6 +45,7 @@ struct tour_vu {
     QHash<QString, QImage> pictures;            // the pieces' pictures by file name
     std::vector<instant_tour> instants;         // the start, then each moment
     jeu fin;                                    // every piece where the journal's last event leaves it
+    std::vector<image_piece> rendus_fin;        // each vehicle of `fin` rendered, 1..n
 };
 
 // The turn whose mail is made, as an index into journal.tours (-1 when the
