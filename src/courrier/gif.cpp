@@ -182,6 +182,10 @@ struct animation_gif::etat {
     std::vector<unsigned char> avant; // what a viewer shows after the frame before
     std::vector<unsigned char> neuf;  // the frame being added, as indices
     std::unique_ptr<choix_lzw> lzw;   // made once, started again for each frame
+    // The palette's table of the nearest entries, read by the frames'
+    // loop through a pointer of its own (a byte written could otherwise be
+    // the palette's, and its address would be read again for every pixel).
+    std::vector<unsigned char> plus_proches;
     bool premier = true;
     bool echec = false;
 };
@@ -220,6 +224,9 @@ animation_gif::animation_gif(int largeur, int hauteur, const palette_gif& palett
                 || EGifPutExtensionBlock(e_->g, 11, netscape) != GIF_OK
                 || EGifPutExtensionBlock(e_->g, 3, boucle) != GIF_OK || EGifPutExtensionTrailer(e_->g) != GIF_OK;
     e_->avant.assign(static_cast<size_t>(largeur) * static_cast<size_t>(hauteur), 0);
+    e_->plus_proches.resize(32768);
+    for (int k = 0; k < 32768; ++k)
+        e_->plus_proches[size_t(k)] = palette.indice(qRgb((k >> 10) << 3, ((k >> 5) & 31) << 3, (k & 31) << 3));
 }
 
 animation_gif::~animation_gif()
@@ -249,9 +256,13 @@ bool animation_gif::ajouter(const QImage& brute, int centiemes)
         const unsigned char* a = e.avant.data() + size_t(y) * w_;
         // The indices first, in a loop of their own, then where they differ:
         // most rows of a frame are those of the one before.
-        const palette_gif& p = *e.palette;
-        for (int x = 0; x < e.largeur; ++x)
-            d[x] = p.indice(ligne[x]);
+        const unsigned char* const table = e.plus_proches.data();
+        const int largeur = e.largeur;
+        unsigned char* __restrict indices = d;
+        for (int x = 0; x < largeur; ++x) {
+            const QRgb c = ligne[x];
+            indices[x] = table[((c >> 9) & 0x7c00) | ((c >> 6) & 0x3e0) | ((c >> 3) & 0x1f)];
+        }
         int gauche = -1, droite = -1;
         if (std::memcmp(d, a, w_) != 0) {
             gauche = 0;
@@ -288,11 +299,16 @@ bool animation_gif::ajouter(const QImage& brute, int centiemes)
     choix_lzw& lzw = *e.lzw;
     lzw.recommencer();
     std::vector<unsigned char> ligne(static_cast<size_t>(w));
+    const unsigned char transparent = e.transparent;
+    const bool premier = e.premier;
     for (int y = y0; ok && y <= y1; ++y) {
         const unsigned char* d = e.neuf.data() + size_t(y) * w_ + size_t(x0);
         const unsigned char* a = e.avant.data() + size_t(y) * w_ + size_t(x0);
+        // Written through a pointer that nothing else reaches, so that the
+        // chooser's table stays where it was read.
+        unsigned char* __restrict sortie = ligne.data();
         for (int x = 0; x < w; ++x)
-            ligne[size_t(x)] = lzw.suivant(d[x], e.transparent, !e.premier && d[x] == a[x]);
+            sortie[x] = lzw.suivant(d[x], transparent, !premier && d[x] == a[x]);
         ok = EGifPutLine(e.g, ligne.data(), w) == GIF_OK;
     }
     std::swap(e.avant, e.neuf);
