@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -61,6 +62,98 @@ TEST(png_bandes, sixteen_bit_pictures_read_by_bands_give_the_reader_s_pixels)
         QImage chargee;
         ASSERT_TRUE(lire_image_plateau(f, chargee));
         EXPECT_EQ(chargee, attendue);
+    }
+}
+
+// The standard's CRC-32 of a chunk's type and data.
+quint32 crc_png(const QByteArray& octets)
+{
+    quint32 c = 0xffffffffu;
+    for (char o : octets) {
+        c ^= quint8(o);
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+
+QByteArray chunk(const QByteArray& type, const QByteArray& donnees)
+{
+    QByteArray c;
+    const auto mot = [&c](quint32 v) {
+        for (int k = 24; k >= 0; k -= 8)
+            c += char((v >> k) & 0xff);
+    };
+    mot(quint32(donnees.size()));
+    c += type + donnees;
+    mot(crc_png(type + donnees));
+    return c;
+}
+
+// The file's chunks written again: its data cut into chunks of `pas`
+// bytes, `apres` after them (before the end), `avant` before them.
+QByteArray recoupe(const QByteArray& png, int pas, const QByteArray& avant = {}, const QByteArray& apres = {})
+{
+    QByteArray entete, donnees;
+    int k = 8;
+    while (k + 8 <= png.size()) {
+        const auto n = int((quint8(png[k]) << 24) | (quint8(png[k + 1]) << 16) | (quint8(png[k + 2]) << 8) | quint8(png[k + 3]));
+        const QByteArray type = png.mid(k + 4, 4);
+        if (type == "IDAT")
+            donnees += png.mid(k + 8, n);
+        else if (type != "IEND")
+            entete += png.mid(k, n + 12);
+        k += n + 12;
+    }
+    QByteArray r = png.left(8) + entete + avant;
+    for (int i = 0; i < donnees.size(); i += pas)
+        r += chunk("IDAT", donnees.mid(i, pas));
+    return r + apres + chunk("IEND", {});
+}
+
+TEST(png_bandes, the_data_cut_anywhere_reads_the_same_and_odd_chunks_go_to_the_reader)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray png;
+    {
+        QBuffer b(&png);
+        ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(au_hasard(QImage::Format_RGBA64, 70, 90, 11).save(&b, "png"));
+    }
+    const QImage attendue = QImage::fromData(png).convertToFormat(QImage::Format_RGB32);
+    const struct {
+        QByteArray fichier;
+        bool par_bandes;
+    } cas[] = {
+        {recoupe(png, 7), true},    // the stream's check alone in the last chunks
+        {recoupe(png, 1), true},
+        {recoupe(png, 100000), true},
+        {recoupe(png, 500, chunk("tEXt", "Comment\0essai"), chunk("tIME", QByteArray(7, '\1'))), true},
+        {recoupe(png, 500, chunk("tRNS", QByteArray(8, '\0'))), false},  // a transparent colour
+        {recoupe(png, 500, chunk("PLTE", QByteArray(6, '\0'))), false},  // a suggested palette
+        {recoupe(png, 500, {}, chunk("IDAT", {})), false},                // data after the data
+    };
+    int k = 0;
+    for (const auto& c : cas) {
+        const QString f = dir.filePath(QStringLiteral("r%1.png").arg(k++));
+        QFile sortie(f);
+        ASSERT_TRUE(sortie.open(QIODevice::WriteOnly));
+        ASSERT_EQ(sortie.write(c.fichier), c.fichier.size());
+        sortie.close();
+        QImage lue;
+        EXPECT_EQ(lire_png_16_par_bandes(f, QImage::Format_RGBA64, lue), c.par_bandes) << "case " << k;
+        if (c.par_bandes) {
+            EXPECT_EQ(lue, attendue) << "case " << k;
+        }
+        // The loader gives whatever the reader gives.
+        const QImage par_qt = QImageReader(f).read();
+        QImage chargee;
+        const resultat r = lire_image_plateau(f, chargee);
+        ASSERT_EQ(bool(r), !par_qt.isNull()) << "case " << k;
+        if (r) {
+            EXPECT_EQ(chargee, par_qt.convertToFormat(QImage::Format_RGB32)) << "case " << k;
+        }
     }
 }
 
