@@ -175,7 +175,6 @@ private:
 struct animation_gif::etat {
     QByteArray octets;
     GifFileType* g = nullptr;
-    const palette_gif* palette = nullptr;
     int largeur = 0, hauteur = 0;
     int bits = 8;                  // bits an index of the global table takes
     unsigned char transparent = 0; // an entry no colour maps to
@@ -192,7 +191,6 @@ struct animation_gif::etat {
 
 animation_gif::animation_gif(int largeur, int hauteur, const palette_gif& palette) : e_(std::make_unique<etat>())
 {
-    e_->palette = &palette;
     e_->largeur = largeur;
     e_->hauteur = hauteur;
     int erreur = 0;

@@ -485,12 +485,6 @@ QPointF en_pixels(const tour_vu& t, const zepion& z)
     return {t.e.x_vue(z.Posx()) / twips_par_pixel, t.e.y_vue(z.Posy()) / twips_par_pixel};
 }
 
-masque_vue ombre_pilote(const tour_vu& t, size_t n, int vehicule, const std::vector<int>& dessines)
-{
-    vue_gardee gardee;
-    return ombre_pilote(t, n, vehicule, dessines, gardee);
-}
-
 masque_vue ombre_pilote(const tour_vu& t, size_t n, int vehicule, const std::vector<int>& dessines,
                         vue_gardee& gardee)
 {

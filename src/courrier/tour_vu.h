@@ -82,10 +82,6 @@ vue_pilote voir_tour(const tour_vu& t, int vehicule);
 // Where a piece's centre falls on the board at "x1", in pixels.
 QPointF en_pixels(const tour_vu& t, const zepion& z);
 
-// His shade at moment n: the board out of his driver's sight from his pose
-// then, the pictures of the vehicles drawn (`dessines`) kept in light.
-masque_vue ombre_pilote(const tour_vu& t, size_t n, int vehicule, const std::vector<int>& dessines);
-
 // His sight over the bare board from where he last stood, kept from one
 // frame to the next: it depends on that point alone, and he stands still
 // in most of the turn's moments.
@@ -93,8 +89,11 @@ struct vue_gardee {
     QPointF ou{std::nan(""), std::nan("")};
     masque_vue vu;
 };
-// The same shade, his sight taken from `gardee` when he has not moved
-// since it was worked out (and kept there otherwise).
+
+// His shade at moment n: the board out of his driver's sight from his pose
+// then, the pictures of the vehicles drawn (`dessines`) kept in light; his
+// sight taken from `gardee` when he has not moved since it was worked out
+// (and kept there otherwise).
 masque_vue ombre_pilote(const tour_vu& t, size_t n, int vehicule, const std::vector<int>& dessines,
                         vue_gardee& gardee);
 
