@@ -254,12 +254,14 @@ bool animation_gif::ajouter(const QImage& brute, int centiemes)
         const unsigned char* a = e.avant.data() + size_t(y) * w_;
         // The indices first, in a loop of their own, then where they differ:
         // most rows of a frame are those of the one before.
-        const unsigned char* const table = e.plus_proches.data();
-        const int largeur = e.largeur;
-        unsigned char* __restrict indices = d;
-        for (int x = 0; x < largeur; ++x) {
-            const QRgb c = ligne[x];
-            indices[x] = table[((c >> 9) & 0x7c00) | ((c >> 6) & 0x3e0) | ((c >> 3) & 0x1f)];
+        {
+            const unsigned char* const table = e.plus_proches.data();
+            const int largeur = e.largeur;
+            unsigned char* __restrict indices = d;
+            for (int x = 0; x < largeur; ++x) {
+                const QRgb c = ligne[x];
+                indices[x] = table[((c >> 9) & 0x7c00) | ((c >> 6) & 0x3e0) | ((c >> 3) & 0x1f)];
+            }
         }
         int gauche = -1, droite = -1;
         if (std::memcmp(d, a, w_) != 0) {
@@ -302,11 +304,13 @@ bool animation_gif::ajouter(const QImage& brute, int centiemes)
     for (int y = y0; ok && y <= y1; ++y) {
         const unsigned char* d = e.neuf.data() + size_t(y) * w_ + size_t(x0);
         const unsigned char* a = e.avant.data() + size_t(y) * w_ + size_t(x0);
-        // Written through a pointer that nothing else reaches, so that the
-        // chooser's table stays where it was read.
-        unsigned char* __restrict sortie = ligne.data();
-        for (int x = 0; x < w; ++x)
-            sortie[x] = lzw.suivant(d[x], transparent, !premier && d[x] == a[x]);
+        {
+            // Written through a pointer that nothing else reaches, so that
+            // the chooser's table stays where it was read.
+            unsigned char* __restrict sortie = ligne.data();
+            for (int x = 0; x < w; ++x)
+                sortie[x] = lzw.suivant(d[x], transparent, !premier && d[x] == a[x]);
+        }
         ok = EGifPutLine(e.g, ligne.data(), w) == GIF_OK;
     }
     std::swap(e.avant, e.neuf);
