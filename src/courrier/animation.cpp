@@ -84,8 +84,9 @@ const QImage& composer_image(const tour_vu& t, const vue_pilote& vp, size_t n, c
     }
     if (a.image.width() != t.w || a.image.height() != t.h + hauteur_bande)
         a.image = QImage(t.w, t.h + hauteur_bande, QImage::Format_RGB32);
+    // No fill first: the title band paints its rows, the surface's clearing
+    // the rest.
     QImage& out = a.image;
-    out.fill(couleur_bande_vue);
     {
         picture_box v;
         v.set_size(static_cast<float>(t.e.W), static_cast<float>(t.e.H));
@@ -98,11 +99,9 @@ const QImage& composer_image(const tour_vu& t, const vue_pilote& vp, size_t n, c
         draw(moi, v, j.largeur_plateau, j.hauteur_plateau, couleur_contour);
         for (int g : dessines)
             writename(j.voitures.Item(g), v, j.largeur_plateau, j.hauteur_plateau, couleur_contour);
-        // The board's pixels straight under the band, white first as a
-        // grab of the surface starts.
+        // The board's pixels straight under the band.
         QImage sous_bande(out.bits() + qsizetype(hauteur_bande) * out.bytesPerLine(), t.w, t.h, out.bytesPerLine(),
                           QImage::Format_RGB32);
-        sous_bande.fill(0xffffffffu);
         v.render(sous_bande, QPoint(0, 0));
     }
     bande_titre(out, hauteur_bande, titre, points_titre);
