@@ -47,14 +47,18 @@ QString ce_que_fait(const evenement& e)
 }
 
 // What one animation's frames are made in, kept from one frame to the
-// next: the board with his path, the frame, his sight where he last stood.
+// next: the board with his path, the frame and the one before (made in
+// turn, so that the coder finds the rows that did not change), his sight
+// where he last stood.
 struct atelier {
-    QImage plan, image;
+    QImage plan;
+    QImage images[2];
+    int courante = 0;
     vue_gardee gardee;
 };
 
 // His path drawn over the shaded board, then the vehicles drawn, his
-// outline, their names, into `a.image`.
+// outline, their names, into the frame of `a` after the one before.
 const QImage& composer_image(const tour_vu& t, const vue_pilote& vp, size_t n, const std::vector<QPointF>& chemin,
                              const QString& titre, atelier& a)
 {
@@ -82,11 +86,12 @@ const QImage& composer_image(const tour_vu& t, const vue_pilote& vp, size_t n, c
         }
         marquer_observateur(pt, moi, en_pixels(t, moi), t.w / j.largeur_plateau);
     }
-    if (a.image.width() != t.w || a.image.height() != t.h + hauteur_bande)
-        a.image = QImage(t.w, t.h + hauteur_bande, QImage::Format_RGB32);
+    a.courante = 1 - a.courante;
+    QImage& out = a.images[a.courante];
+    if (out.width() != t.w || out.height() != t.h + hauteur_bande)
+        out = QImage(t.w, t.h + hauteur_bande, QImage::Format_RGB32);
     // No fill first: the title band paints its rows, the surface's clearing
     // the rest.
-    QImage& out = a.image;
     {
         picture_box v;
         v.set_size(static_cast<float>(t.e.W), static_cast<float>(t.e.H));
@@ -175,7 +180,8 @@ QByteArray animation_pilote(const tour_vu& t, const vue_pilote& v, const journal
         if (chemin.empty() || chemin.back() != ici)
             chemin.push_back(ici);
         const QImage& image = composer_image(t, v, n, chemin, titre_image(t, journal, v, k), a);
-        ok = ok && anim.ajouter(image, k + 1 == v.images.size() ? delai_derniere : delai_image);
+        const QImage* precedente = k > 0 ? &a.images[1 - a.courante] : nullptr;
+        ok = ok && anim.ajouter(image, k + 1 == v.images.size() ? delai_derniere : delai_image, precedente);
     }
     const QByteArray octets = anim.terminer();
     return ok ? octets : QByteArray();

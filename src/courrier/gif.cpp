@@ -239,7 +239,7 @@ animation_gif::~animation_gif()
 // rectangle where it differs is stored, and inside it a pixel left as it
 // was may take the transparent index, where that makes the LZW strings
 // longer.
-bool animation_gif::ajouter(const QImage& brute, int centiemes)
+bool animation_gif::ajouter(const QImage& brute, int centiemes, const QImage* precedente)
 {
     etat& e = *e_;
     if (e.echec || brute.width() != e.largeur || brute.height() != e.hauteur)
@@ -247,11 +247,19 @@ bool animation_gif::ajouter(const QImage& brute, int centiemes)
     const QImage image = brute.convertToFormat(QImage::Format_RGB32);
     const size_t w_ = size_t(e.largeur);
     e.neuf.resize(e.avant.size());
+    // The frame before, as given: a row of the same colours has the same
+    // indices, those a viewer shows now.
+    const bool avant_connue = !e.premier && precedente && precedente->format() == QImage::Format_RGB32
+                              && precedente->size() == image.size();
     int x0 = e.largeur, y0 = e.hauteur, x1 = -1, y1 = -1;
     for (int y = 0; y < e.hauteur; ++y) {
         const QRgb* ligne = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         unsigned char* d = e.neuf.data() + size_t(y) * w_;
         const unsigned char* a = e.avant.data() + size_t(y) * w_;
+        if (avant_connue && std::memcmp(ligne, precedente->constScanLine(y), w_ * 4) == 0) {
+            std::memcpy(d, a, w_);
+            continue;
+        }
         // The indices first, in a loop of their own, then where they differ:
         // most rows of a frame are those of the one before.
         {
