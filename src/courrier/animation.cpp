@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <tuple>
 
@@ -46,10 +47,21 @@ QString ce_que_fait(const evenement& e)
     }
 }
 
+// What one animation's frames are made in, kept from one frame to the
+// next: the board with his path, the frame and the one before (made in
+// turn, so that the coder finds the rows that did not change), his sight
+// where he last stood.
+struct atelier {
+    QImage plan;
+    QImage images[2];
+    int courante = 0;
+    vue_gardee gardee;
+};
+
 // His path drawn over the shaded board, then the vehicles drawn, his
-// outline, their names.
-QImage composer_image(const tour_vu& t, const vue_pilote& vp, size_t n, const std::vector<QPointF>& chemin,
-                      const QString& titre)
+// outline, their names, into the frame of `a` after the one before.
+const QImage& composer_image(const tour_vu& t, const vue_pilote& vp, size_t n, const std::vector<QPointF>& chemin,
+                             const QString& titre, atelier& a)
 {
     const instant_tour& it = t.instants[n];
     const jeu& j = it.poses;
@@ -57,8 +69,13 @@ QImage composer_image(const tour_vu& t, const vue_pilote& vp, size_t n, const st
     const zepion& moi = j.voitures.Item(obs);
     std::vector<int> dessines = vp.vus[n];
     dessines.push_back(obs);
-    QImage plan = vp.bases[size_t(vp.base[n])].copy();
-    ombre_pilote(t, n, obs, dessines).ombrer(plan);
+    const QImage& base = vp.bases[size_t(vp.base[n])];
+    if (a.plan.size() == base.size() && a.plan.format() == base.format() && a.plan.bytesPerLine() == base.bytesPerLine())
+        std::memcpy(a.plan.bits(), base.constBits(), size_t(base.sizeInBytes()));
+    else
+        a.plan = base.copy();
+    QImage& plan = a.plan;
+    ombre_pilote(t, n, obs, dessines, a.gardee).ombrer(plan);
     {
         QPainter pt(&plan);
         pt.setRenderHint(QPainter::Antialiasing);
@@ -70,22 +87,28 @@ QImage composer_image(const tour_vu& t, const vue_pilote& vp, size_t n, const st
         }
         marquer_observateur(pt, moi, en_pixels(t, moi), t.w / j.largeur_plateau);
     }
-    picture_box v;
-    v.set_size(static_cast<float>(t.e.W), static_cast<float>(t.e.H));
-    v.set_background(0xffffffffu);
-    v.set_memoire(true);
-    v.cls();
-    v.paint_and(plan, 0, 0);
-    for (int g : dessines)
-        v.paint_and(it.rendus[size_t(g)].image, it.rendus[size_t(g)].left, it.rendus[size_t(g)].top);
-    draw(moi, v, j.largeur_plateau, j.hauteur_plateau, couleur_contour);
-    for (int g : dessines)
-        writename(j.voitures.Item(g), v, j.largeur_plateau, j.hauteur_plateau, couleur_contour);
-    QImage out(t.w, t.h + hauteur_bande, QImage::Format_RGB32);
-    out.fill(couleur_bande_vue);
+    a.courante = 1 - a.courante;
+    QImage& out = a.images[a.courante];
+    if (out.width() != t.w || out.height() != t.h + hauteur_bande)
+        out = QImage(t.w, t.h + hauteur_bande, QImage::Format_RGB32);
+    // No fill first: the title band paints its rows, the surface's clearing
+    // the rest.
     {
-        QPainter pt(&out);
-        pt.drawImage(0, hauteur_bande, v.grab(QRect(0, 0, t.w, t.h)));
+        picture_box v;
+        v.set_size(static_cast<float>(t.e.W), static_cast<float>(t.e.H));
+        v.set_background(0xffffffffu);
+        v.set_memoire(true);
+        v.cls();
+        v.paint_and(plan, 0, 0);
+        for (int g : dessines)
+            v.paint_and(it.rendus[size_t(g)].image, it.rendus[size_t(g)].left, it.rendus[size_t(g)].top);
+        draw(moi, v, j.largeur_plateau, j.hauteur_plateau, couleur_contour);
+        for (int g : dessines)
+            writename(j.voitures.Item(g), v, j.largeur_plateau, j.hauteur_plateau, couleur_contour);
+        // The board's pixels straight under the band.
+        QImage sous_bande(out.bits() + qsizetype(hauteur_bande) * out.bytesPerLine(), t.w, t.h, out.bytesPerLine(),
+                          QImage::Format_RGB32);
+        v.render(sous_bande, QPoint(0, 0));
     }
     bande_titre(out, hauteur_bande, titre, points_titre);
     return out;
@@ -181,14 +204,16 @@ QByteArray animation_pilote(const tour_vu& t, const vue_pilote& v, const journal
     const palette_gif palette = palette_pilote(t, v);
     animation_gif anim(t.w, t.h + hauteur_bande, palette);
     std::vector<QPointF> chemin;
+    atelier a;
     bool ok = true;
     for (size_t k = 0; k < v.images.size(); ++k) {
         const size_t n = v.images[k];
         const QPointF ici = en_pixels(t, t.instants[n].poses.voitures.Item(v.vehicule));
         if (chemin.empty() || chemin.back() != ici)
             chemin.push_back(ici);
-        const QImage image = composer_image(t, v, n, chemin, titre_image(t, journal, v, k));
-        ok = ok && anim.ajouter(image, k + 1 == v.images.size() ? delai_derniere : delai_image);
+        const QImage& image = composer_image(t, v, n, chemin, titre_image(t, journal, v, k), a);
+        const QImage* precedente = k > 0 ? &a.images[1 - a.courante] : nullptr;
+        ok = ok && anim.ajouter(image, k + 1 == v.images.size() ? delai_derniere : delai_image, precedente);
     }
     const QByteArray octets = anim.terminer();
     return ok ? octets : QByteArray();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -62,6 +64,11 @@ std::vector<QRgb> quantifier(pixels_gif& p, int demande)
         return r;
     std::vector<GifByteType> sortie(p.r.size());
     std::vector<GifColorType> choisies(static_cast<size_t>(taille_palette));
+    // giflib's quantizer sorts through a variable of its own shared by every
+    // call: two players' palettes made at once would each come out as the
+    // race left them.
+    static std::mutex un_a_la_fois;
+    const std::lock_guard<std::mutex> garde(un_a_la_fois);
     if (GifQuantizeBuffer(static_cast<unsigned>(p.r.size()), 1, &demande, p.r.data(), p.v.data(), p.b.data(),
                           sortie.data(), choisies.data())
         == GIF_OK)
@@ -227,7 +234,14 @@ unsigned char palette_gif::chercher(QRgb c, size_t k) const
 // wrong guess costs bytes, never pixels.
 class choix_lzw {
 public:
-    explicit choix_lzw(int bits) : premier_libre_((1 << bits) + 2), suite_(size_t(4096) << 8, 0) {}
+    explicit choix_lzw(int bits) : premier_libre_((1 << bits) + 2), cases_(taille_table) {}
+
+    // As new, for the next frame: only the strings written are wiped.
+    void recommencer()
+    {
+        vider();
+        courant_ = -1;
+    }
 
     // The index written for the next pixel: `propre` when `libre` is false;
     // otherwise `propre` or `transparent`, whichever continues the string.
@@ -243,27 +257,49 @@ public:
     }
 
 private:
-    uint16_t suite(unsigned char c) const { return suite_[(size_t(courant_) << 8) | c]; }
+    // The strings as a small hash table (at most 4,096 of them, keyed by
+    // the code and the index that follows it), as giflib keeps them: a
+    // table of every code and index would be 2 MB a player.
+    static constexpr size_t taille_table = 8192;
+    struct case_lzw {
+        uint32_t cle = 0; // code * 256 + index, plus one; 0: empty
+        uint16_t code = 0;
+    };
+
+    static uint32_t cle(int code, unsigned char c) { return (uint32_t(code) << 8 | c) + 1; }
+    size_t place(uint32_t k) const
+    {
+        size_t i = (k * 2654435761u) >> 19 & (taille_table - 1);
+        while (cases_[i].cle != 0 && cases_[i].cle != k)
+            i = (i + 1) & (taille_table - 1);
+        return i;
+    }
+    uint16_t suite(unsigned char c) const { return cases_[place(cle(courant_, c))].code; }
+    void vider()
+    {
+        for (size_t u : remplis_)
+            cases_[u] = {};
+        remplis_.clear();
+        prochain_ = premier_libre_;
+    }
     void avancer(unsigned char c)
     {
         if (courant_ < 0) {
             courant_ = c;
             return;
         }
-        const size_t k = (size_t(courant_) << 8) | c;
-        if (suite_[k]) {
-            courant_ = suite_[k];
+        const uint32_t k = cle(courant_, c);
+        const size_t i = place(k);
+        if (cases_[i].cle == k) {
+            courant_ = cases_[i].code;
             return;
         }
         // giflib clears its table when the next code would be the 4,095th.
         if (prochain_ >= 4095) {
-            for (size_t u : remplis_)
-                suite_[u] = 0;
-            remplis_.clear();
-            prochain_ = premier_libre_;
+            vider();
         } else {
-            suite_[k] = static_cast<uint16_t>(prochain_++);
-            remplis_.push_back(k);
+            cases_[i] = {k, static_cast<uint16_t>(prochain_++)};
+            remplis_.push_back(i);
         }
         courant_ = c;
     }
@@ -271,26 +307,29 @@ private:
     int premier_libre_;
     int prochain_ = premier_libre_;
     int courant_ = -1;
-    std::vector<uint16_t> suite_;
+    std::vector<case_lzw> cases_;
     std::vector<size_t> remplis_;
 };
 
 struct animation_gif::etat {
     QByteArray octets;
     GifFileType* g = nullptr;
-    const palette_gif* palette = nullptr;
     int largeur = 0, hauteur = 0;
     int bits = 8;                  // bits an index of the global table takes
     unsigned char transparent = 0; // an entry no colour maps to
     std::vector<unsigned char> avant; // what a viewer shows after the frame before
     std::vector<unsigned char> neuf;  // the frame being added, as indices
+    std::unique_ptr<choix_lzw> lzw;   // made once, started again for each frame
+    // The palette's table of the nearest entries, read by the frames'
+    // loop through a pointer of its own (a byte written could otherwise be
+    // the palette's, and its address would be read again for every pixel).
+    std::vector<unsigned char> plus_proches;
     bool premier = true;
     bool echec = false;
 };
 
 animation_gif::animation_gif(int largeur, int hauteur, const palette_gif& palette) : e_(std::make_unique<etat>())
 {
-    e_->palette = &palette;
     e_->largeur = largeur;
     e_->hauteur = hauteur;
     int erreur = 0;
@@ -322,6 +361,9 @@ animation_gif::animation_gif(int largeur, int hauteur, const palette_gif& palett
                 || EGifPutExtensionBlock(e_->g, 11, netscape) != GIF_OK
                 || EGifPutExtensionBlock(e_->g, 3, boucle) != GIF_OK || EGifPutExtensionTrailer(e_->g) != GIF_OK;
     e_->avant.assign(static_cast<size_t>(largeur) * static_cast<size_t>(hauteur), 0);
+    e_->plus_proches.resize(32768);
+    for (int k = 0; k < 32768; ++k)
+        e_->plus_proches[size_t(k)] = palette.indice(qRgb((k >> 10) << 3, ((k >> 5) & 31) << 3, (k & 31) << 3));
 }
 
 animation_gif::~animation_gif()
@@ -336,7 +378,7 @@ animation_gif::~animation_gif()
 // rectangle where it differs is stored, and inside it a pixel left as it
 // was may take the transparent index, where that makes the LZW strings
 // longer.
-bool animation_gif::ajouter(const QImage& brute, int centiemes)
+bool animation_gif::ajouter(const QImage& brute, int centiemes, const QImage* precedente)
 {
     etat& e = *e_;
     if (e.echec || brute.width() != e.largeur || brute.height() != e.hauteur)
@@ -344,19 +386,38 @@ bool animation_gif::ajouter(const QImage& brute, int centiemes)
     const QImage image = brute.convertToFormat(QImage::Format_RGB32);
     const size_t w_ = size_t(e.largeur);
     e.neuf.resize(e.avant.size());
+    // The frame before, as given: a row of the same colours has the same
+    // indices, those a viewer shows now.
+    const bool avant_connue = !e.premier && precedente && precedente->format() == QImage::Format_RGB32
+                              && precedente->size() == image.size();
     int x0 = e.largeur, y0 = e.hauteur, x1 = -1, y1 = -1;
     for (int y = 0; y < e.hauteur; ++y) {
         const QRgb* ligne = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         unsigned char* d = e.neuf.data() + size_t(y) * w_;
         const unsigned char* a = e.avant.data() + size_t(y) * w_;
-        int gauche = -1, droite = -1;
-        for (int x = 0; x < e.largeur; ++x) {
-            d[x] = e.palette->indice(ligne[x]);
-            if (d[x] != a[x]) {
-                if (gauche < 0)
-                    gauche = x;
-                droite = x;
+        if (avant_connue && std::memcmp(ligne, precedente->constScanLine(y), w_ * 4) == 0) {
+            std::memcpy(d, a, w_);
+            continue;
+        }
+        // The indices first, in a loop of their own, then where they differ:
+        // most rows of a frame are those of the one before.
+        {
+            const unsigned char* const table = e.plus_proches.data();
+            const int largeur = e.largeur;
+            unsigned char* __restrict indices = d;
+            for (int x = 0; x < largeur; ++x) {
+                const QRgb c = ligne[x];
+                indices[x] = table[((c >> 9) & 0x7c00) | ((c >> 6) & 0x3e0) | ((c >> 3) & 0x1f)];
             }
+        }
+        int gauche = -1, droite = -1;
+        if (std::memcmp(d, a, w_) != 0) {
+            gauche = 0;
+            while (d[gauche] == a[gauche])
+                ++gauche;
+            droite = e.largeur - 1;
+            while (d[droite] == a[droite])
+                --droite;
         }
         if (gauche >= 0 || e.premier) {
             x0 = std::min(x0, e.premier ? 0 : gauche);
@@ -380,13 +441,23 @@ bool animation_gif::ajouter(const QImage& brute, int centiemes)
     const int w = x1 - x0 + 1, h = y1 - y0 + 1;
     bool ok = EGifPutExtension(e.g, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK
               && EGifPutImageDesc(e.g, x0, y0, w, h, false, nullptr) == GIF_OK;
-    choix_lzw lzw(std::max(e.bits, 2));
+    if (!e.lzw)
+        e.lzw = std::make_unique<choix_lzw>(std::max(e.bits, 2));
+    choix_lzw& lzw = *e.lzw;
+    lzw.recommencer();
     std::vector<unsigned char> ligne(static_cast<size_t>(w));
+    const unsigned char transparent = e.transparent;
+    const bool premier = e.premier;
     for (int y = y0; ok && y <= y1; ++y) {
         const unsigned char* d = e.neuf.data() + size_t(y) * w_ + size_t(x0);
         const unsigned char* a = e.avant.data() + size_t(y) * w_ + size_t(x0);
-        for (int x = 0; x < w; ++x)
-            ligne[size_t(x)] = lzw.suivant(d[x], e.transparent, !e.premier && d[x] == a[x]);
+        {
+            // Written through a pointer that nothing else reaches, so that
+            // the chooser's table stays where it was read.
+            unsigned char* __restrict sortie = ligne.data();
+            for (int x = 0; x < w; ++x)
+                sortie[x] = lzw.suivant(d[x], transparent, !premier && d[x] == a[x]);
+        }
         ok = EGifPutLine(e.g, ligne.data(), w) == GIF_OK;
     }
     std::swap(e.avant, e.neuf);

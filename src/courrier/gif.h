@@ -58,8 +58,10 @@ public:
     animation_gif& operator=(const animation_gif&) = delete;
 
     // Adds `image` (RGB32, the animation's size) shown `centiemes` hundredths
-    // of a second. False when the encoder failed.
-    bool ajouter(const QImage& image, int centiemes);
+    // of a second. `precedente`, when given, is the frame added just before,
+    // as it was given: the rows equal to its rows are not looked up in the
+    // palette again. False when the encoder failed.
+    bool ajouter(const QImage& image, int centiemes, const QImage* precedente = nullptr);
     // The file's bytes; empty when the encoder failed.
     QByteArray terminer();
 

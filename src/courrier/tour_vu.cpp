@@ -369,6 +369,10 @@ resultat construire_tour(const jeu& j, const journal_lu& journal, tour_vu& t)
     if (!vide(etats.fin) && !poser(etats.fin, fin.voitures, fin.decors))
         return resultat::echec(message_pieces(etats.fin.voitures.size(), etats.fin.decors.size(), j));
     lire_pictures(j, t);
+    t.rendus_fin.resize(size_t(fin.voitures.Count()) + 1);
+    for (int i = 1; i <= fin.voitures.Count(); ++i)
+        t.rendus_fin[size_t(i)] =
+            rendre_image(t.pictures.value(QString::fromStdString(fin.voitures.Item(i).fichier())), fin.voitures.Item(i), t.e);
     for (size_t n = 0; n < etats.etats.size(); ++n) {
         instant_tour it;
         it.evenement = etats.causes[n];
@@ -481,11 +485,16 @@ QPointF en_pixels(const tour_vu& t, const zepion& z)
     return {t.e.x_vue(z.Posx()) / twips_par_pixel, t.e.y_vue(z.Posy()) / twips_par_pixel};
 }
 
-masque_vue ombre_pilote(const tour_vu& t, size_t n, int vehicule, const std::vector<int>& dessines)
+masque_vue ombre_pilote(const tour_vu& t, size_t n, int vehicule, const std::vector<int>& dessines,
+                        vue_gardee& gardee)
 {
     const instant_tour& it = t.instants[n];
     const QPointF o = en_pixels(t, it.poses.voitures.Item(vehicule));
-    masque_vue m = calculer_ombre(t.w, t.h, o.x(), o.y(), t.sombres);
+    if (!(o.x() == gardee.ou.x() && o.y() == gardee.ou.y())) {
+        gardee.vu = calculer_ombre(t.w, t.h, o.x(), o.y(), t.sombres);
+        gardee.ou = o;
+    }
+    masque_vue m = gardee.vu;
     // A vehicle drawn is seen: the board under its picture keeps its light.
     for (int g : dessines) {
         const image_piece& b = it.rendus[size_t(g)];

@@ -12,6 +12,7 @@
 #include <QRgb>
 #include <QString>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,7 @@ struct tour_vu {
     QHash<QString, QImage> pictures;            // the pieces' pictures by file name
     std::vector<instant_tour> instants;         // the start, then each moment
     jeu fin;                                    // every piece where the journal's last event leaves it
+    std::vector<image_piece> rendus_fin;        // each vehicle of `fin` rendered, 1..n
 };
 
 // The turn whose mail is made, as an index into journal.tours (-1 when the
@@ -80,9 +82,20 @@ vue_pilote voir_tour(const tour_vu& t, int vehicule);
 // Where a piece's centre falls on the board at "x1", in pixels.
 QPointF en_pixels(const tour_vu& t, const zepion& z);
 
+// His sight over the bare board from where he last stood, kept from one
+// frame to the next: it depends on that point alone, and he stands still
+// in most of the turn's moments.
+struct vue_gardee {
+    QPointF ou{std::nan(""), std::nan("")};
+    masque_vue vu;
+};
+
 // His shade at moment n: the board out of his driver's sight from his pose
-// then, the pictures of the vehicles drawn (`dessines`) kept in light.
-masque_vue ombre_pilote(const tour_vu& t, size_t n, int vehicule, const std::vector<int>& dessines);
+// then, the pictures of the vehicles drawn (`dessines`) kept in light; his
+// sight taken from `gardee` when he has not moved since it was worked out
+// (and kept there otherwise).
+masque_vue ombre_pilote(const tour_vu& t, size_t n, int vehicule, const std::vector<int>& dessines,
+                        vue_gardee& gardee);
 
 // The message of a journal that does not count the game's pieces.
 QString message_pieces(std::size_t voitures, std::size_t decors, const jeu& j);

@@ -114,10 +114,15 @@ QByteArray image_pilote(const tour_vu& t, const vue_pilote& v, const QDate& date
     ov.tour = t.tour;
     ov.date = date;
     ov.fils = 1;
-    // The scenery drawn as he knows it, as in his animation.
+    // The scenery drawn as he knows it, as in his animation: the board his
+    // last frame was laid on, the turn's bare board and vehicles.
     jeu vu = t.fin;
     vu.decors = v.decors_fin;
-    return coder_png(image_vue(vu, t.fond, v.vehicule, liste_vue(t, v), ov));
+    plateau_vues p;
+    p.sombres = &t.sombres;
+    p.voitures = &t.rendus_fin;
+    p.base = v.bases.empty() || v.base.empty() ? QImage() : v.bases[size_t(v.base.back())];
+    return coder_png(image_vue(vu, p, v.vehicule, liste_vue(t, v), ov));
 }
 
 contenu_lettre lettre_pilote(const tour_vu& t, const vue_pilote& v, const journal_lu& journal, const en_tete_lettre& qui,

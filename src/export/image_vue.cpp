@@ -48,6 +48,7 @@ struct scene {
     int w = 0, h = 0; // pixels
     QImage nu;        // the bare board, for the sight: what couleur_fond reads
     std::vector<unsigned char> sombres; // its dark pixels, read once for every observer
+    const std::vector<unsigned char>* sombres_donnes = nullptr; // the same, made by the caller
     QImage base;      // the board and the scenery, for the eye
     std::vector<image_piece> voitures; // 1..n
 };
@@ -138,7 +139,7 @@ QImage composer(const scene& s, int obs, const std::vector<int>& vus, const opti
     const double ox = s.e.x_vue(moi.Posx()) / twips_par_pixel;
     const double oy = s.e.y_vue(moi.Posy()) / twips_par_pixel;
 
-    masque_vue m = calculer_ombre(s.w, s.h, ox, oy, s.sombres);
+    masque_vue m = calculer_ombre(s.w, s.h, ox, oy, s.sombres_donnes ? *s.sombres_donnes : s.sombres);
 
     // Only the listed vehicles are ever drawn, so an unseen one leaves no
     // trace; the observer is drawn whether listed or not.
@@ -183,10 +184,6 @@ QImage composer(const scene& s, int obs, const std::vector<int>& vus, const opti
     const int noms = static_cast<int>(std::lround(12 * facteur_valide(o.facteur)));
     for (int g : dessines)
         writename(j.voitures.Item(g), v, lp, hp, qRgb(255, 0, 0), noms);
-    QImage plan = v.grab(QRect(0, 0, s.w, s.h));
-    if (plan.isNull())
-        return QImage();
-
     const int points = taille_police(o);
     const int bande = points + points * 4 / 5;
     QImage out(s.w, s.h + bande, QImage::Format_RGB32);
@@ -194,8 +191,12 @@ QImage composer(const scene& s, int obs, const std::vector<int>& vus, const opti
         return QImage();
     out.fill(couleur_bande_vue);
     {
-        QPainter pt(&out);
-        pt.drawImage(0, bande, plan);
+        // Painted straight under the band, white first as a grab starts:
+        // no copy of the board's pixels waits beside the picture.
+        QImage plan(out.bits() + qsizetype(bande) * out.bytesPerLine(), s.w, s.h, out.bytesPerLine(),
+                    QImage::Format_RGB32);
+        plan.fill(0xffffffffu);
+        v.render(plan, QPoint(0, 0));
     }
     bande_titre(out, bande, titre_vue(moi, o), points);
     return out;
@@ -396,6 +397,28 @@ QImage image_vue(const jeu& j, QRgb fond, int observateur, const std::vector<int
     scene s;
     if (!preparer(j, fond, o, s))
         return QImage();
+    return composer(s, observateur, vus, o);
+}
+
+QImage image_vue(const jeu& j, const plateau_vues& p, int observateur, const std::vector<int>& vus,
+                 const options_vue& o)
+{
+    if (observateur < 1 || observateur > j.voitures.Count() || !p.sombres || !p.voitures || p.base.isNull()
+        || p.voitures->size() != size_t(j.voitures.Count()) + 1)
+        return QImage();
+    scene s;
+    s.j = &j;
+    const double f = facteur_valide(o.facteur);
+    picture_box surface;
+    surface.set_size(static_cast<float>(o.image.W * f), static_cast<float>(o.image.H * f));
+    s.e = {surface.width(), surface.height(), j.largeur_plateau, j.hauteur_plateau};
+    s.w = surface.pixel_width();
+    s.h = surface.pixel_height();
+    if (p.base.size() != QSize(s.w, s.h) || p.sombres->size() != size_t(s.w) * size_t(s.h))
+        return QImage();
+    s.base = p.base;
+    s.sombres_donnes = p.sombres;
+    s.voitures = *p.voitures;
     return composer(s, observateur, vus, o);
 }
 

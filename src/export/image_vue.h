@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/visibles.h"
+#include "view/plateau.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -63,6 +64,21 @@ QByteArray coder_png(const QImage& image);
 // with its outline and a ring. No other vehicle is drawn. Piece pictures
 // are read from the game's folder. A null image when it cannot be made.
 QImage image_vue(const jeu& j, QRgb fond, int observateur, const std::vector<int>& vus,
+                 const options_vue& o);
+
+// What image_vue makes first, at the pictures' size, when many
+// pictures of one board are made one at a time (a turn's mail): the bare
+// board's dark pixels (pixels_sombres_vue), every vehicle rendered at that
+// size (1..n, rendre_image), the board with the scenery laid by AND blits.
+struct plateau_vues {
+    const std::vector<unsigned char>* sombres = nullptr;
+    const std::vector<image_piece>* voitures = nullptr;
+    QImage base;
+};
+
+// The same picture as image_vue, from what `p` gives; null when `p` does
+// not fit the game and the pictures' size.
+QImage image_vue(const jeu& j, const plateau_vues& p, int observateur, const std::vector<int>& vus,
                  const options_vue& o);
 
 // Writes nom_image_vue for every vehicle into the game's folder, vus[i - 1]

@@ -21,22 +21,26 @@ QRgb ombrer(QRgb c)
 
 void masque_vue::ombrer(QImage& image) const
 {
-    for (int y = 0; y < hauteur && y < image.height(); ++y) {
+    // The bounds read once: a call a pixel cost more than the shading.
+    const int h = std::min(hauteur, image.height()), w = std::min(largeur, image.width());
+    for (int y = 0; y < h; ++y) {
         QRgb* d = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < largeur && x < image.width(); ++x)
-            if (!visible(x, y))
+        const unsigned char* v = vu.data() + size_t(y) * size_t(largeur);
+        for (int x = 0; x < w; ++x)
+            if (!v[x])
                 d[x] = vorlan::ombrer(d[x]);
     }
 }
 
 void masque_vue::eclairer(const QImage& image, long x0, long y0)
 {
-    for (int y = 0; y < image.height(); ++y) {
+    const int h = image.height(), w = image.width();
+    for (int y = 0; y < h; ++y) {
         const long ty = y0 + y;
         if (ty < 0 || ty >= hauteur)
             continue;
         const QRgb* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < w; ++x) {
             const long tx = x0 + x;
             if (tx >= 0 && tx < largeur && (src[x] & 0xffffffu) != 0xffffffu)
                 vu[size_t(ty) * size_t(largeur) + size_t(tx)] = 1;

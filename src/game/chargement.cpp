@@ -3,6 +3,7 @@
 #include "files/config.h"
 #include "files/dossier_sur.h"
 #include "files/fichier_texte.h"
+#include "game/png_bandes.h"
 #include "game/png_direct.h"
 
 #include <QDir>
@@ -97,6 +98,9 @@ resultat lire_image_plateau(const QString& fichier, QImage& image, int limite_mo
         if (f.size() <= limite_png_direct && f.open(QIODevice::ReadOnly) && decoder_png_direct(f.readAll(), image))
             return resultat::succes();
     }
+    // A 16-bit PNG by bands: never the whole picture at 8 bytes a pixel.
+    if (reader.format() == "png" && lire_png_16_par_bandes(fichier, reader.imageFormat(), image))
+        return resultat::succes();
     QImage lue = reader.read();
     if (lue.isNull()) {
         if (reader.error() == QImageReader::InvalidDataError && taille.isValid())
@@ -106,11 +110,13 @@ resultat lire_image_plateau(const QString& fichier, QImage& image, int limite_mo
                                        .arg(taille.height()));
         return resultat::echec(raison_image(reader.error()));
     }
-    image = lue.convertToFormat(QImage::Format_RGB32);
+    const QSize lue_taille = lue.size();
+    // In place where the image allows it, rather than beside a copy.
+    image = std::move(lue).convertToFormat(QImage::Format_RGB32);
     if (image.isNull())
         return resultat::echec(QStringLiteral("mémoire insuffisante pour l'image (%1 × %2 pixels)")
-                                   .arg(lue.width())
-                                   .arg(lue.height()));
+                                   .arg(lue_taille.width())
+                                   .arg(lue_taille.height()));
     return resultat::succes();
 }
 

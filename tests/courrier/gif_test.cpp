@@ -145,6 +145,12 @@ TEST(animation_gif, every_frame_composited_is_the_frame_given)
             ASSERT_TRUE(a.ajouter(donnees[k], 50 + int(k))) << c.quoi;
         const QByteArray gif = a.terminer();
         ASSERT_FALSE(gif.isEmpty()) << c.quoi;
+        // Given the frame before, the coder skips the rows that did not
+        // change, and writes the same file.
+        animation_gif b(w, h, p);
+        for (size_t k = 0; k < donnees.size(); ++k)
+            ASSERT_TRUE(b.ajouter(donnees[k], 50 + int(k), k ? &donnees[k - 1] : nullptr)) << c.quoi;
+        EXPECT_EQ(b.terminer(), gif) << c.quoi;
         const std::vector<image_lue> lues = composer(gif);
         ASSERT_EQ(lues.size(), donnees.size()) << c.quoi;
         for (size_t k = 0; k < lues.size(); ++k) {
