@@ -76,15 +76,22 @@ int64_t pixels_vue(const repere& image, double f)
 // Renders the scenery and the vehicles at the picture's size over the
 // threads (pictures decoded first, once each), then lays the board and the
 // scenery. False when the picture would be empty or too large.
-bool preparer(const jeu& j, QRgb fond, const options_vue& o, scene& s)
+// The scene's frame for `o`: `surface` sized at the export's factor, and
+// the scene's size in pixels.
+void mesurer(const jeu& j, const options_vue& o, picture_box& surface, scene& s)
 {
     s.j = &j;
     const double f = facteur_valide(o.facteur);
-    picture_box surface;
     surface.set_size(static_cast<float>(o.image.W * f), static_cast<float>(o.image.H * f));
     s.e = {surface.width(), surface.height(), j.largeur_plateau, j.hauteur_plateau};
     s.w = surface.pixel_width();
     s.h = surface.pixel_height();
+}
+
+bool preparer(const jeu& j, QRgb fond, const options_vue& o, scene& s)
+{
+    picture_box surface;
+    mesurer(j, o, surface, s);
     if (s.w <= 0 || s.h <= 0 || int64_t(s.w) * s.h > pixels_maximum_vue)
         return false;
 
@@ -407,13 +414,8 @@ QImage image_vue(const jeu& j, const plateau_vues& p, int observateur, const std
         || p.voitures->size() != size_t(j.voitures.Count()) + 1)
         return QImage();
     scene s;
-    s.j = &j;
-    const double f = facteur_valide(o.facteur);
     picture_box surface;
-    surface.set_size(static_cast<float>(o.image.W * f), static_cast<float>(o.image.H * f));
-    s.e = {surface.width(), surface.height(), j.largeur_plateau, j.hauteur_plateau};
-    s.w = surface.pixel_width();
-    s.h = surface.pixel_height();
+    mesurer(j, o, surface, s);
     if (p.base.size() != QSize(s.w, s.h) || p.sombres->size() != size_t(s.w) * size_t(s.h))
         return QImage();
     s.base = p.base;
