@@ -45,6 +45,55 @@ private:
     const QWidget& principale_;
 };
 
+// The start-up benchmark (bench/demarrage.py) gives its launch time
+// (CLOCK_MONOTONIC, nanoseconds): the milliseconds from then to the end of
+// the board's first paint are printed, with the windows painted before it,
+// and the program quits.
+void mesurer_demarrage(QApplication& app, vorlan::Vorlan& window, fenetres_peintes& avant_le_plateau,
+                       long long depart)
+{
+    app.installEventFilter(&avant_le_plateau);
+    QObject::connect(
+        window.findChild<vorlan::map_widget*>(QStringLiteral("Map")), &vorlan::map_widget::peint, &app,
+        [depart, &app, &avant_le_plateau] {
+            const long long maintenant =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                    .count();
+            app.removeEventFilter(&avant_le_plateau);
+            std::printf("premier_affichage_ms %.3f\n", (maintenant - depart) / 1e6);
+            std::printf("fenetres_peintes_avant %s\n", qPrintable(avant_le_plateau.noms.join(QLatin1Char(','))));
+            std::fflush(stdout);
+            QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        },
+        Qt::SingleShotConnection);
+}
+
+// No game where the program starts (as from the applications menu): the
+// welcome window offers to open one. The game it accepts was read to be
+// accepted; the window takes it as read. False when the user quits.
+bool accueillir(vorlan::Vorlan& window, const QString& ici, const vorlan::options& o, vorlan::dossiers_recents& recents)
+{
+    vorlan::jeu lu;
+    vorlan::rapport_chargement rapport;
+    auto verifier = [&](const QString& dossier) {
+        if (!vorlan::est_un_jeu(dossier))
+            return QStringLiteral("Ce dossier ne contient pas de partie : il n'y a pas de fichier config.txt.");
+        const vorlan::resultat r =
+            vorlan::charger_jeu(dossier, QStringLiteral("cars.txt"), QStringLiteral("decors.txt"), lu, &rapport);
+        return r ? QString() : r.message;
+    };
+    vorlan::accueil bienvenue(ici, verifier, recents);
+    bienvenue.proposer_demo(vorlan::preparer_demo);
+    // A lone name that is neither a folder nor a file is a game folder typed
+    // wrong, more likely than a vehicle file.
+    if (o.voitures_nommees && o.fichier_decors == QStringLiteral("decors.txt") && !QFileInfo::exists(o.fichier_voitures))
+        bienvenue.dire_introuvable(o.fichier_voitures);
+    if (bienvenue.exec() != QDialog::Accepted)
+        return false;
+    window.ouvrir(std::move(lu), rapport);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -84,9 +133,6 @@ int main(int argc, char** argv)
     if (!o.ordres.isEmpty() || o.vues || o.image || o.courrier || o.relever || o.rappels || !o.echeance.isEmpty())
         return vorlan::rendre_compte(o, vorlan::executer_lot(o));
 
-    // No game where the program starts (as from the applications menu): the
-    // welcome window offers to open one. The game it accepts was read to be
-    // accepted; the window takes it as read.
     vorlan::dossiers_recents recents;
     const QString ici = o.dossier.isEmpty() ? QDir::currentPath() : o.dossier;
     // A game named is read on a thread while the window is built.
@@ -94,50 +140,15 @@ int main(int argc, char** argv)
     if (vorlan::est_un_jeu(ici))
         lecture.emplace(o.dossier, o.fichier_voitures, o.fichier_decors);
     vorlan::Vorlan window;
-    // The start-up benchmark (bench/demarrage.py) gives its launch time
-    // (CLOCK_MONOTONIC, nanoseconds): the milliseconds from then to the end
-    // of the board's first paint are printed, and the program quits.
     fenetres_peintes avant_le_plateau(window);
-    if (const QByteArray depart = qgetenv("VORLAN_MESURE_DEMARRAGE"); !depart.isEmpty()) {
-        app.installEventFilter(&avant_le_plateau);
-        QObject::connect(
-            window.findChild<vorlan::map_widget*>(QStringLiteral("Map")), &vorlan::map_widget::peint, &app,
-            [depart, &app, &avant_le_plateau] {
-                const long long maintenant = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                 std::chrono::steady_clock::now().time_since_epoch())
-                                                 .count();
-                app.removeEventFilter(&avant_le_plateau);
-                std::printf("premier_affichage_ms %.3f\n", (maintenant - depart.toLongLong()) / 1e6);
-                std::printf("fenetres_peintes_avant %s\n",
-                            qPrintable(avant_le_plateau.noms.join(QLatin1Char(','))));
-                std::fflush(stdout);
-                QTimer::singleShot(0, &app, &QCoreApplication::quit);
-            },
-            Qt::SingleShotConnection);
-    }
+    if (const QByteArray depart = qgetenv("VORLAN_MESURE_DEMARRAGE"); !depart.isEmpty())
+        mesurer_demarrage(app, window, avant_le_plateau, depart.toLongLong());
     // The size and place of the last run, before the game takes its x1 from
     // the window's width.
     window.retenir_la_place();
     if (!lecture) {
-        vorlan::jeu lu;
-        vorlan::rapport_chargement rapport;
-        auto verifier = [&](const QString& dossier) {
-            if (!vorlan::est_un_jeu(dossier))
-                return QStringLiteral("Ce dossier ne contient pas de partie : il n'y a pas de fichier config.txt.");
-            const vorlan::resultat r = vorlan::charger_jeu(dossier, QStringLiteral("cars.txt"),
-                                                           QStringLiteral("decors.txt"), lu, &rapport);
-            return r ? QString() : r.message;
-        };
-        vorlan::accueil bienvenue(ici, verifier, recents);
-        bienvenue.proposer_demo(vorlan::preparer_demo);
-        // A lone name that is neither a folder nor a file is a game folder
-        // typed wrong, more likely than a vehicle file.
-        if (o.voitures_nommees && o.fichier_decors == QStringLiteral("decors.txt")
-            && !QFileInfo::exists(o.fichier_voitures))
-            bienvenue.dire_introuvable(o.fichier_voitures);
-        if (bienvenue.exec() != QDialog::Accepted)
+        if (!accueillir(window, ici, o, recents))
             return 1;
-        window.ouvrir(std::move(lu), rapport);
     } else {
         const vorlan::resultat r = window.ouvrir(*lecture, !o.voitures_nommees);
         if (!r) {
