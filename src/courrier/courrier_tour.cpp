@@ -141,7 +141,11 @@ fichiers_joueur faire_fichiers(const tour_vu& t, const journal_lu& journal, cons
     }
     const en_tete_lettre qui{QString::fromStdString(c.qui.nom), c.nom,
                              o.arbitre.nom.isEmpty() ? o.arbitre.adresse : o.arbitre.nom};
-    f.texte = texte_lettre(lettre_pilote(t, v, journal, qui, o.separateur));
+    contenu_lettre l = lettre_pilote(t, v, journal, qui, o.separateur);
+    l.echeance = o.echeance;
+    if (const auto r = o.retards.find(c.qui.vehicule); r != o.retards.end())
+        l.retard = r->second;
+    f.texte = texte_lettre(l);
     return f;
 }
 

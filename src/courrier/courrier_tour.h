@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <string>
 #include <vector>
 
 namespace vorlan {
@@ -24,6 +26,11 @@ struct options_courrier {
     // The orders played in the turn, kept beside its mail as "ordres.txt"
     // (listed in SHA256SUMS, never sent); empty: none.
     QByteArray ordres;
+    // The deadline of the orders the letters ask for, as the letter writes
+    // it; empty: none. By vehicle name, what its player alone is told of his
+    // lateness at the last deadline.
+    QString echeance;
+    std::map<std::string, QString> retards;
 };
 
 // What was made for one player.

@@ -65,6 +65,8 @@ enum class type_evenement {
     contact,    // CONTACT: the piece moved by the event before touched others
     courrier,   // COURRIER: a player's mail written
     phase,      // PHASE: a phase of orders undone, its vehicles back where they stood before it
+    // The deadlines.
+    echeance,   // ECHEANCE: a turn's deadline set
 };
 
 // Where a manoeuvre came from when the orders ran it: the phase and the
@@ -163,6 +165,14 @@ struct courrier_journal {
     bool reussi = true;
 };
 
+// A turn's deadline set: the turn, the referee's local time as set
+// ("2027-03-28 12:00"), the same instant in milliseconds since 1970.
+struct echeance_journal {
+    int tour = 0;
+    std::string locale;
+    std::int64_t ms = 0;
+};
+
 // One event of the journal, as read back.
 struct evenement {
     type_evenement type = type_evenement::fin;
@@ -175,7 +185,8 @@ struct evenement {
     // event is a step of; its own index when it is no step or starts one.
     int debut_geste = 0;
     std::variant<std::monostate, mouvement, etat_journal, lancer_des, tir_journal, ecriture_journal,
-                 marque_tour, reprise_journal, contact_journal, courrier_journal, phase_annulee>
+                 marque_tour, reprise_journal, contact_journal, courrier_journal, phase_annulee,
+                 echeance_journal>
         donnees;
 
     const mouvement* mvt() const { return std::get_if<mouvement>(&donnees); }

@@ -6,6 +6,7 @@
 #include "journal/lire_journal.h"
 #include "journal/table_evenements.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -568,6 +569,19 @@ resultat journal_ecrivain::courrier(const QString& joueur, const QString& fichie
         return hors_seance();
     QByteArray b;
     ligne(type_evenement::courrier).texte(u8(joueur)).texte(u8(fichier)).mot(reussi ? "ok" : "echec").terminer(b);
+    return ecrire(b, true);
+}
+
+resultat journal_ecrivain::echeance(int tour, const QString& locale, std::int64_t ms)
+{
+    if (ouvert() && !seance_)
+        return hors_seance();
+    if (tour < 1 || tour > journal_tour_max)
+        return hors_bornes("numéro de tour");
+    if (ms < 0 || locale.size() != 16 || !QDateTime::fromString(locale, QStringLiteral("yyyy-MM-dd HH:mm")).isValid())
+        return hors_bornes("échéance");
+    QByteArray b;
+    ligne(type_evenement::echeance).entier(tour).texte(locale.toStdString()).entier(ms).terminer(b);
     return ecrire(b, true);
 }
 

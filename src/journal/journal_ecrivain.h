@@ -93,6 +93,9 @@ public:
                            const std::vector<position>& empilees);
     // A player's mail: the player, the file written, whether it was.
     resultat courrier(const QString& joueur, const QString& fichier, bool reussi);
+    // A turn's deadline set: "2027-03-28 12:00" in the referee's time, and
+    // the instant in milliseconds since 1970.
+    resultat echeance(int tour, const QString& locale, std::int64_t ms);
     // "&Load": the file read, then every piece as it now stands.
     resultat chargement(const QString& fichier, const voitures& v, const decors& d);
     resultat sauvegarde(quoi_sauve quoi, const QString& fichier, bool reussi);

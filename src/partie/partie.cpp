@@ -774,6 +774,11 @@ void partie::noter_courrier(const QString& joueur, const QString& fichier, bool 
     noter(journal_.courrier(joueur, fichier, reussi));
 }
 
+void partie::noter_echeance(int tour, const QString& locale, std::int64_t ms)
+{
+    noter(journal_.echeance(tour, locale, ms));
+}
+
 void partie::fermer()
 {
     (void)journal_.fermer();

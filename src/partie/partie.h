@@ -140,6 +140,8 @@ public:
     // One message of the players' mail given to the sending command: the
     // player, the file (from the game folder), whether it went.
     void noter_courrier(const QString& joueur, const QString& fichier, bool reussi);
+    // A turn's deadline set ("2027-03-28 12:00" local, and its instant).
+    void noter_echeance(int tour, const QString& locale, std::int64_t ms);
     // The close of the program: the journal's end line.
     void fermer();
 

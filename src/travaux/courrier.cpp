@@ -5,6 +5,8 @@
 #include "courrier/joueurs.h"
 #include "courrier/registre_envois.h"
 #include "courrier/tour_vu.h"
+#include "courrier/echeance.h"
+#include "travaux/echeances.h"
 #include "journal/lire_journal.h"
 #include "partie/ordres_texte.h"
 #include "partie/partie.h"
@@ -111,6 +113,14 @@ bilan preparer_courrier_tour(const partie& p, const preferences_courrier& prefs)
     o.separateur = p.separateur();
     const journal_lu lu = lire_journal(fichier_journal(j.dossier));
     o.ordres = ordres_joues(j, lu);
+    // The deadline of the orders this mail asks for, and each late player's
+    // own lateness at the deadline before, for his letter alone.
+    const int tour = tour_courrier(lu);
+    if (const auto e = registre_echeances(j.dossier).lire(tour).echeance())
+        o.echeance = texte_date_echeance(*e);
+    for (const joueur& x : joueurs)
+        if (const QString avis = avis_retard(j.dossier, tour - 1, QString::fromStdString(x.vehicule)); !avis.isEmpty())
+            o.retards[x.vehicule] = avis;
     const resultat_courrier r = preparer_courrier(j, lu, joueurs, o);
     for (const QString& f : r.fichiers)
         b.ecrits << QDir(r.dossier).filePath(f);

@@ -81,6 +81,10 @@ std::vector<appel> un_de_chaque()
              v.Item(2).set_Posx(v.Item(2).Posx() - 1);
              return j.phase_annulee(2, v, {2}, {avant});
          }},
+        {type_evenement::echeance,
+         [](journal_ecrivain& j, voitures&, decors&) {
+             return j.echeance(3, QStringLiteral("2027-03-28 12:00"), 1806228000000);
+         }},
         {type_evenement::fin, [](journal_ecrivain& j, voitures&, decors&) { return j.fermer(); }},
     };
 }

@@ -51,17 +51,20 @@ TEST(echeances, the_default_orders_of_a_vehicle_are_its_lines_of_the_file)
 {
     table_echeance t;
     const std::vector<std::string> noms{"Noire", "Blanche"};
-    std::vector<std::pair<int, QString>> l;
-    ASSERT_TRUE(ordres_defaut(t.d.dossier(), noms, 1, l).ok); // no file: none
-    EXPECT_TRUE(l.empty());
+    const auto aucun = ordres_defaut(t.d.dossier(), noms, 1); // no file: none
+    ASSERT_TRUE(aucun.ok);
+    EXPECT_TRUE(aucun.valeur.empty());
     t.d.ecrire("ordres_defaut.txt", "# si rien n'arrive\r\nphase 1\r\nNoire : s s\r\nBlanche : z\r\nphase 2\r\nNoire : s\r\n");
-    ASSERT_TRUE(ordres_defaut(t.d.dossier(), noms, 1, l).ok);
-    EXPECT_EQ(l, (std::vector<std::pair<int, QString>>{{1, QStringLiteral("Noire : s s")}, {2, QStringLiteral("Noire : s")}}));
-    ASSERT_TRUE(ordres_defaut(t.d.dossier(), noms, 2, l).ok);
-    EXPECT_EQ(l, (std::vector<std::pair<int, QString>>{{1, QStringLiteral("Blanche : z")}}));
+    const auto noire = ordres_defaut(t.d.dossier(), noms, 1);
+    ASSERT_TRUE(noire.ok);
+    EXPECT_EQ(noire.valeur, (ordres_par_phase{{1, QStringLiteral("Noire : s s")}, {2, QStringLiteral("Noire : s")}}));
+    const auto blanche = ordres_defaut(t.d.dossier(), noms, 2);
+    ASSERT_TRUE(blanche.ok);
+    EXPECT_EQ(blanche.valeur, (ordres_par_phase{{1, QStringLiteral("Blanche : z")}}));
     t.d.ecrire("ordres_defaut.txt", "phase 1\r\nNoire : z v\r\n");
-    const resultat r = ordres_defaut(t.d.dossier(), noms, 1, l);
+    const auto r = ordres_defaut(t.d.dossier(), noms, 1);
     EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.valeur.empty());
     EXPECT_TRUE(r.message.contains(QStringLiteral("ordres_defaut.txt"))) << r.message.toStdString();
 }
 
