@@ -276,6 +276,10 @@ void Vorlan::installer_vue()
     partie_montree_ = true;
     zoom_ajuste_ = false;
     actualiser_coin();
+    if (fenetre_echeance_)
+        fenetre_echeance_->close();
+    // Asked once the window shows the game, not in the middle of its opening.
+    QTimer::singleShot(0, this, &Vorlan::verifier_echeance_ouverture);
 }
 
 void Vorlan::poses_changees(const changement& c)

@@ -2,6 +2,7 @@
 
 #include "travaux/bilan.h"
 
+#include "dialogs/fenetre_echeance.h"
 #include "dialogs/fenetre_ordres_recus.h"
 #include "files/resultat.h"
 #include "game/chargement.h"
@@ -90,6 +91,16 @@ public:
     // The players' replies of the turn, and the valid orders taken from them.
     void ouvrir_ordres_recus();
     fenetre_ordres_recus* fenetre_des_ordres_recus() const { return fenetre_ordres_recus_; }
+    // "Échéance du tour…": the turn's deadline, its reminders and late
+    // players.
+    void ouvrir_echeance();
+    fenetre_echeance* fenetre_de_l_echeance() const { return fenetre_echeance_; }
+    // At a game's opening: after an outage over the deadline, whether the
+    // late policy applies ("Attendre" by default); under "aperçu de
+    // l'arbitre", the preview offered.
+    void verifier_echeance_ouverture();
+    // The preview's orders put into "Ordres du tour…", nothing sent.
+    void charger_apercu();
     bool montre_le_passe() const { return partie_.montre_le_passe(); }
 
     // The state, for tests and scripts.
@@ -197,6 +208,7 @@ private:
     fenetre_journal* fenetre_journal_ = nullptr;
     fenetre_ordres* fenetre_ordres_ = nullptr;
     QPointer<fenetre_ordres_recus> fenetre_ordres_recus_;
+    QPointer<fenetre_echeance> fenetre_echeance_;
     // The contact marks of the board follow what the game found.
     void montrer_contacts();
     std::map<QString, QAction*> actions_;

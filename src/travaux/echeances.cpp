@@ -199,6 +199,11 @@ bilan fixer_echeance(partie& p, const QString& texte, const QDateTime& maintenan
     if (!verifiee)
         return b.echouer(verifiee.message);
     const std::optional<QDateTime> quand = verifiee.valeur;
+    // Only the run that holds the game records a deadline, so that its
+    // journal keeps every change.
+    if (!p.journal().ouvert())
+        return b.echouer(QStringLiteral("L'échéance n'est pas fixée : le journal de la partie n'est pas ouvert (une "
+                                        "autre fenêtre ou un autre lancement tient la partie)."));
     const QString jeu = p.le_jeu().dossier;
     const int tour = tour_en_cours(jeu);
     if (const resultat r = registre_echeances(jeu).fixer(tour, *quand); !r)
