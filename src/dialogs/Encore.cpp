@@ -25,8 +25,10 @@ const version_publiee versions[] = {
      "préparé, une seule fois",
      "Ordres reçus par courrier : les réponses des joueurs lues dans une boîte Maildir, vérifiées, répondues sur "
      "leur fil et rassemblées phase par phase (« Ordres reçus… », vorlan --relever --repondre)\n"
-     "Échéances et rappels : l'échéance du tour, un rappel aux seuls joueurs sans ordres valides, la règle des "
-     "retardataires, un minuteur systemd par partie (vorlan --echeance, vorlan --rappels)\n"
+     "Échéances et rappels : l'échéance du tour (« Échéance du tour… », vorlan --echeance), dite dans chaque "
+     "lettre et notée au journal, un rappel aux seuls joueurs sans ordres valides, la règle des retardataires "
+     "réglée dans « Joueurs… », l'aperçu de l'arbitre dans « Ordres du tour… », un minuteur systemd par partie "
+     "(vorlan --rappels)\n"
      "Courrier envoyé une seule fois : seuls partent les messages préparés pour le présent, tels que préparés ; "
      "un envoi coupé par un arrêt brutal est signalé avant d'être refait ; une commande d'envoi qui ne répond "
      "plus est arrêtée, et « Interrompre » arrête l'envoi\n"
