@@ -548,8 +548,10 @@ QString Vorlan::texte_coin() const
         zoom = QStringLiteral("x%1").arg(std::lround(f));
     else
         zoom = QStringLiteral("x") + QString::number(f, 'f', 2).replace(QLatin1Char('.'), partie_.separateur());
-    // With a deadline: how many players have valid orders, and the time left.
-    const QString echeance = resume_echeance(partie_.le_jeu().dossier, partie_.journal().tour());
+    // With a deadline: how many players have valid orders, and the time left,
+    // for the orders the players' mail answers (those of the turn that ended,
+    // in a turn just begun where nothing has moved).
+    const QString echeance = resume_echeance(partie_.le_jeu().dossier, tour_echeance(partie_.le_jeu().dossier));
     if (!echeance.isEmpty())
         return QStringLiteral("%1 · tour %2 · %3 · %4")
             .arg(nom_partie())

@@ -4,9 +4,13 @@
 
 #include "courrier/preferences.h"
 #include "dialogs/fenetre_ordres.h"
+#include "dialogs/frmWait.h"
 #include "travaux/echeances.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 namespace vorlan {
 
@@ -49,6 +53,7 @@ echeance_affichee affichee(const situation_echeance& s)
     for (const etat_joueur_tour& j : s.joueurs)
         if (!j.valide)
             e.sans_ordres << QStringLiteral("%1 (%2)").arg(j.joueur, j.vehicule);
+    e.passee = s.registre.echeance() && *s.registre.echeance() <= QDateTime::currentDateTime();
     e.panne = s.panne;
     e.apercu = s.apercu;
     if (s.registre.applique)
@@ -111,8 +116,15 @@ void Vorlan::charger_apercu()
 
 void Vorlan::verifier_echeance_ouverture()
 {
-    if (partie_.lecture_seule() || !partie_.journal().ouvert())
+    if (partie_.lecture_seule() || !partie_.journal().ouvert()
+        || !QFile::exists(registre_echeances(partie_.le_jeu().dossier).fichier()))
         return;
+    // Asked over the board, once the opening's own boxes (the take-up, the
+    // wait while the picture is scaled) are gone.
+    if (!isVisible() || (wait_ && wait_->isVisible()) || QApplication::activeModalWidget()) {
+        QTimer::singleShot(100, this, &Vorlan::verifier_echeance_ouverture);
+        return;
+    }
     const situation_echeance s = lire_situation_echeance(partie_.le_jeu().dossier);
     if (s.panne) {
         vorlan::question q;

@@ -40,7 +40,8 @@ fenetre_echeance::fenetre_echeance(actions a, QWidget* parent) : QDialog(parent)
     fixer_ = new QPushButton(QStringLiteral("&Fixer l'échéance"), this);
     fixer_->setObjectName(QStringLiteral("fixer"));
     connect(saisie_, &QLineEdit::textChanged, this, &fenetre_echeance::verifier_saisie);
-    connect(saisie_, &QLineEdit::returnPressed, this, &fenetre_echeance::fixer);
+    // Return sets it through the default button, once.
+    fixer_->setDefault(true);
     connect(fixer_, &QPushButton::clicked, this, &fenetre_echeance::fixer);
     auto* ligne = new QHBoxLayout;
     ligne->addWidget(new QLabel(QStringLiteral("&Nouvelle échéance :"), this));
@@ -96,10 +97,13 @@ void fenetre_echeance::actualiser()
     etat_ = actions_.lire ? actions_.lire() : echeance_affichee{};
     const echeance_affichee& e = etat_;
     const bool a_une = !e.historique.empty();
-    titre_->setText(a_une ? QStringLiteral("Tour %1 : les ordres sont attendus avant le %2.")
-                                .arg(e.tour)
-                                .arg(texte_date_echeance(e.historique.back().first))
-                          : QStringLiteral("Tour %1 : aucune échéance n'est fixée.").arg(e.tour));
+    titre_->setText(!a_une    ? QStringLiteral("Tour %1 : aucune échéance n'est fixée.").arg(e.tour)
+                    : e.passee ? QStringLiteral("Tour %1 : l'échéance du %2 est passée.")
+                                     .arg(e.tour)
+                                     .arg(texte_date_echeance(e.historique.back().first))
+                               : QStringLiteral("Tour %1 : les ordres sont attendus avant le %2.")
+                                     .arg(e.tour)
+                                     .arg(texte_date_echeance(e.historique.back().first)));
     regles_->setText(e.regles);
     if (e.prochain_rappel.isValid())
         rappel_->setText(e.destinataires.isEmpty()
@@ -109,7 +113,7 @@ void fenetre_echeance::actualiser()
                              : QStringLiteral("Prochain rappel le %1, à %2.")
                                    .arg(texte_date_echeance(e.prochain_rappel), e.destinataires.join(QStringLiteral(", "))));
     else
-        rappel_->setText(a_une ? QStringLiteral("Plus aucun rappel avant l'échéance.") : QString());
+        rappel_->setText(a_une && !e.passee ? QStringLiteral("Plus aucun rappel avant l'échéance.") : QString());
     QString retard;
     if (!e.applique.isEmpty())
         retard = e.applique;
@@ -127,9 +131,10 @@ void fenetre_echeance::actualiser()
                                                    .arg(texte_date_echeance(quand), texte_date_echeance(fixee))
                                              : texte_date_echeance(quand));
     if (saisie_->text().isEmpty()) {
-        // The standing deadline, or a week from now at noon, to edit.
-        const QDateTime depart = a_une ? e.historique.back().first
-                                       : QDateTime(QDate::currentDate().addDays(7), QTime(12, 0));
+        // The standing deadline, or, when there is none to come, a week from
+        // now at noon, to edit.
+        const QDateTime depart = a_une && !e.passee ? e.historique.back().first
+                                                    : QDateTime(QDate::currentDate().addDays(7), QTime(12, 0));
         saisie_->setText(depart.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     }
     verifier_saisie();
@@ -138,13 +143,17 @@ void fenetre_echeance::actualiser()
 void fenetre_echeance::verifier_saisie()
 {
     const resultat r = actions_.verifier ? actions_.verifier(saisie_->text()) : resultat::succes();
-    raison_->setText(r ? QString() : r.message);
-    fixer_->setEnabled(r.ok);
+    // The standing deadline typed again changes nothing: no second record.
+    const bool la_meme = r.ok && !etat_.historique.empty()
+                         && saisie_->text().trimmed()
+                                == etat_.historique.back().first.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    raison_->setText(r ? (la_meme ? QStringLiteral("C'est l'échéance du tour.") : QString()) : r.message);
+    fixer_->setEnabled(r.ok && !la_meme);
 }
 
 bool fenetre_echeance::fixer()
 {
-    if (!actions_.fixer)
+    if (!actions_.fixer || !fixer_->isEnabled())
         return false;
     const resultat r = actions_.fixer(saisie_->text());
     if (!r) {

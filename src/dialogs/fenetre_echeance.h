@@ -27,6 +27,7 @@ struct echeance_affichee {
     QDateTime prochain_rappel;
     QStringList destinataires; // who would get it
     QStringList sans_ordres;   // the players without valid orders
+    bool passee = false;       // the standing deadline is past
     bool panne = false;        // passed with no reading of the mail near it, not confirmed
     bool apercu = false;       // "aperçu de l'arbitre" applied
     QString applique;          // what was done at the deadline, empty when nothing

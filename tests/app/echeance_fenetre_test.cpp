@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace vorlan;
 using vorlan::test::jeu_test;
@@ -31,7 +32,7 @@ struct table_echeance {
     QStringList titres;
     bool reponse = false;
 
-    explicit table_echeance(const std::function<void(table_echeance&)>& avant = {})
+    explicit table_echeance(const std::function<void(table_echeance&)>& avant = {}, bool attendu = false)
     {
         jeu.write("joueurs.txt", "Noire;Nadia;nadia@exemple.fr\r\nBlanche;Bruno;bruno@exemple.fr\r\n");
         jeu.write("envoi.sh", "cat >> \"$1\"; echo >> \"$1\"\n");
@@ -57,7 +58,12 @@ struct table_echeance {
         EXPECT_TRUE(w->demarrer(QStringLiteral("cars.txt decors.txt")));
         w->show();
         w->Resize();
-        QCoreApplication::processEvents();
+        // Asked once the window shows, over the board: waited for a while
+        // when a question is expected, given a moment when none is.
+        if (attendu)
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !titres.isEmpty(); }, 5000));
+        else
+            QTest::qWait(300);
     }
     registre_echeances registre() const { return registre_echeances(jeu.path(QString())); }
     int lignes(const char* type) const
@@ -111,7 +117,7 @@ TEST(echeance_fenetre, after_an_outage_the_opening_asks_and_waits_unless_the_ref
         ASSERT_TRUE(t.registre().fixer(1, QDateTime::currentDateTime().addSecs(-2 * 3600)).ok);
     };
     {
-        table_echeance t(panne); // answered "Attendre", the default
+        table_echeance t(panne, true); // answered "Attendre", the default
         EXPECT_EQ(t.titres, QStringList{QStringLiteral("Échéance du tour 1")});
         const registre_echeances::etat e = t.registre().lire(1);
         EXPECT_FALSE(e.confirme);
@@ -123,7 +129,7 @@ TEST(echeance_fenetre, after_an_outage_the_opening_asks_and_waits_unless_the_ref
     table_echeance t([&](table_echeance& x) {
         x.reponse = true;
         panne(x);
-    });
+    }, true);
     EXPECT_EQ(t.titres, QStringList{QStringLiteral("Échéance du tour 1")});
     const registre_echeances::etat e = t.registre().lire(1);
     EXPECT_TRUE(e.confirme); // as --confirmer-retard records it
@@ -142,7 +148,7 @@ TEST(echeance_fenetre, the_preview_puts_the_late_vehicles_default_orders_into_th
         ASSERT_TRUE(r.fixer(1, QDateTime::currentDateTime().addSecs(-3600)).ok);
         ASSERT_TRUE(r.noter_retard(1, QStringLiteral("Blanche"), politique_retard::apercu_arbitre).ok);
         ASSERT_TRUE(r.noter_applique(1, politique_retard::apercu_arbitre).ok);
-    });
+    }, true);
     EXPECT_EQ(t.titres, QStringList{QStringLiteral("Aperçu de l'arbitre")});
     ASSERT_NE(t.w->fenetre_des_ordres(), nullptr);
     const QString ordres = t.w->fenetre_des_ordres()->texte()->toPlainText();

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 using namespace vorlan;
 
@@ -72,10 +73,17 @@ TEST(fenetre_echeance, a_text_refused_says_why_and_cannot_be_set)
     f.saisie()->setText(QStringLiteral("2027-03-28 12:00"));
     EXPECT_TRUE(f.raison()->text().isEmpty());
     ASSERT_TRUE(fixer->isEnabled());
-    fixer->click();
+    // Return in the field sets it once, through the default button.
+    f.show();
+    QTest::keyClick(f.saisie(), Qt::Key_Return);
     EXPECT_EQ(b.fixees, QStringList{QStringLiteral("2027-03-28 12:00")});
     EXPECT_EQ(f.historique()->count(), 1);
     EXPECT_TRUE(f.findChild<QLabel*>("titre")->text().contains(QStringLiteral("dimanche 28 mars 2027")));
+    // The standing deadline again is no change: not set a second time.
+    EXPECT_FALSE(fixer->isEnabled());
+    EXPECT_EQ(f.raison()->text(), QStringLiteral("C'est l'échéance du tour."));
+    EXPECT_FALSE(f.fixer());
+    EXPECT_EQ(b.fixees.size(), 1);
 }
 
 TEST(fenetre_echeance, an_outage_and_the_preview_each_offer_their_button)
@@ -100,4 +108,18 @@ TEST(fenetre_echeance, an_outage_and_the_preview_each_offer_their_button)
     EXPECT_EQ(f.findChild<QLabel*>("retard")->text(), b.e.applique);
     apercu->click();
     EXPECT_EQ(b.apercus, 1);
+}
+
+TEST(fenetre_echeance, a_past_deadline_is_said_past_and_a_new_one_is_offered_a_week_on)
+{
+    banc b;
+    b.e.tour = 4;
+    b.e.historique = {{QDateTime(QDate(2020, 3, 28), QTime(12, 0)), QDateTime()}};
+    b.e.passee = true;
+    fenetre_echeance f(b.actions());
+    EXPECT_EQ(f.findChild<QLabel*>("titre")->text(),
+              QStringLiteral("Tour 4 : l'échéance du samedi 28 mars 2020 à 12 h 00 est passée."));
+    EXPECT_TRUE(f.rappel()->text().isEmpty());
+    EXPECT_EQ(f.saisie()->text(),
+              QDateTime(QDate::currentDate().addDays(7), QTime(12, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm")));
 }
