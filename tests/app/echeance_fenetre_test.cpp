@@ -162,3 +162,15 @@ TEST(echeance_fenetre, the_preview_puts_the_late_vehicles_default_orders_into_th
     t.w->action(QStringLiteral("mnu_echeance"))->trigger();
     EXPECT_FALSE(t.w->fenetre_de_l_echeance()->findChild<QPushButton*>("apercu")->isHidden());
 }
+
+TEST(echeance_fenetre, the_corner_counts_the_orders_the_mail_answers_in_a_turn_just_begun)
+{
+    table_echeance t([](table_echeance& x) {
+        ASSERT_TRUE(x.registre().fixer(1, QDateTime::currentDateTime().addDays(2)).ok);
+    });
+    EXPECT_TRUE(t.titres.isEmpty()); // a deadline to come: nothing asked
+    EXPECT_TRUE(t.w->texte_coin().contains(QStringLiteral("tour 1 · 0/2 ordres · "))) << t.w->texte_coin().toStdString();
+    // The next turn begun, nothing moved: the players still answer turn 1's mail.
+    ASSERT_TRUE(t.w->partie().nouveau_tour());
+    EXPECT_TRUE(t.w->texte_coin().contains(QStringLiteral("tour 2 · 0/2 ordres · "))) << t.w->texte_coin().toStdString();
+}

@@ -21,6 +21,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <tuple>
 
 using namespace vorlan;
 using vorlan::test::dossier_partie;
@@ -341,10 +342,18 @@ TEST(echeances, the_turn_mail_states_the_deadline_and_only_the_late_player_reads
         EXPECT_TRUE(r.fixer(2, QDateTime(QDate(2027, 3, 28), QTime(12, 0))).ok);
         const bilan b = preparer_courrier_tour(x.p, x.prefs);
         EXPECT_TRUE(b.ok()) << b.message_echecs().toStdString();
-        return std::pair{lettre(x.t.d, 2, "noire"), lettre(x.t.d, 2, "blanche")};
+        // Nadia's whole message after its headers, its boundary named alike.
+        QByteArray m = x.t.d.lire("courrier/tour-2/noire.eml");
+        const qsizetype k = m.indexOf("\r\n\r\n");
+        const QByteArray entetes = m.left(k);
+        const qsizetype b0 = entetes.indexOf("boundary=\"") + 10;
+        m = m.mid(k).replace(entetes.mid(b0, entetes.indexOf('"', b0) - b0), "LIMITE");
+        return std::tuple{lettre(x.t.d, 2, "noire"), lettre(x.t.d, 2, "blanche"), m};
     };
-    const auto [noire, blanche] = lettres(false);
-    const auto [noire_r, blanche_r] = lettres(true);
+    const auto [noire, blanche, octets] = lettres(false);
+    const auto [noire_r, blanche_r, octets_r] = lettres(true);
+    EXPECT_GT(octets.size(), 1000);
+    EXPECT_EQ(octets_r, octets); // her letter, animation and view picture, byte for byte
     ASSERT_FALSE(noire.isEmpty());
     const QString attendus = QStringLiteral("Vos ordres sont attendus avant le dimanche 28 mars 2027 à 12 h 00 (heure "
                                             "de l'arbitre).\nVos ordres, à écrire");
