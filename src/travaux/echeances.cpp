@@ -34,11 +34,6 @@ QByteArray lire_borne(const QString& nom, qint64 max)
     return f.read(max);
 }
 
-int tour_en_cours(const QString& dossier_jeu)
-{
-    return tour_echeance(dossier_jeu);
-}
-
 QString racine_de(const partie& p)
 {
     return p.le_jeu().dossier.isEmpty() ? QDir::currentPath() : p.le_jeu().dossier;
@@ -198,24 +193,24 @@ bilan fixer_echeance(partie& p, const QString& texte, const QDateTime& maintenan
     const resultat_de<QDateTime> verifiee = verifier_echeance(texte, maintenant);
     if (!verifiee)
         return b.echouer(verifiee.message);
-    const std::optional<QDateTime> quand = verifiee.valeur;
+    const QDateTime quand = verifiee.valeur;
     // Only the run that holds the game records a deadline, so that its
     // journal keeps every change.
     if (!p.journal().ouvert())
         return b.echouer(QStringLiteral("L'échéance n'est pas fixée : le journal de la partie n'est pas ouvert (une "
                                         "autre fenêtre ou un autre lancement tient la partie)."));
     const QString jeu = p.le_jeu().dossier;
-    const int tour = tour_en_cours(jeu);
-    if (const resultat r = registre_echeances(jeu).fixer(tour, *quand); !r)
+    const int tour = tour_echeance(jeu);
+    if (const resultat r = registre_echeances(jeu).fixer(tour, quand); !r)
         return b.echouer(r.message);
     // The registry rules the reminders; the journal keeps the history beside
     // the game's other events.
-    p.noter_echeance(tour, quand->toString(QStringLiteral("yyyy-MM-dd HH:mm")), quand->toMSecsSinceEpoch());
-    b.legende = QStringLiteral("Échéance du tour %1 : %2.").arg(tour).arg(texte_date_echeance(*quand));
+    p.noter_echeance(tour, quand.toString(QStringLiteral("yyyy-MM-dd HH:mm")), quand.toMSecsSinceEpoch());
+    b.legende = QStringLiteral("Échéance du tour %1 : %2.").arg(tour).arg(texte_date_echeance(quand));
     b.sortie = QStringLiteral("echeance;%1;%2;%3\n")
                    .arg(tour)
-                   .arg(quand->toString(QStringLiteral("yyyy-MM-dd HH:mm")))
-                   .arg(quand->toUTC().toString(Qt::ISODate));
+                   .arg(quand.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                   .arg(quand.toUTC().toString(Qt::ISODate));
     return b;
 }
 
@@ -228,7 +223,7 @@ bilan envoyer_rappels(partie& p, const preferences_courrier& prefs, bool envoyer
     if (envoyer && !p.journal().ouvert())
         return b.echouer(QStringLiteral("Les rappels n'ont pas été envoyés : le journal de la partie n'est pas "
                                         "ouvert (une autre fenêtre ou un autre lancement tient la partie)."));
-    const int tour = tour_en_cours(jeu);
+    const int tour = tour_echeance(jeu);
     reglages_echeance reglages;
     if (const resultat r = lire_reglages_echeance(fichier_reglages_echeance(jeu), reglages); !r)
         return b.echouer(r.message);
@@ -304,7 +299,7 @@ bilan appliquer_echeance(partie& p, const preferences_courrier& prefs, bool conf
 {
     bilan b;
     const QString jeu = p.le_jeu().dossier;
-    const int tour = tour_en_cours(jeu);
+    const int tour = tour_echeance(jeu);
     registre_echeances registre(jeu);
     registre_echeances::etat e = registre.lire(tour);
     if (!e.echeance() || e.applique)
@@ -426,7 +421,7 @@ bilan appliquer_echeance(partie& p, const preferences_courrier& prefs, bool conf
 
 QDateTime limite_echeance(const QString& dossier_jeu)
 {
-    const std::optional<QDateTime> e = registre_echeances(dossier_jeu).lire(tour_en_cours(dossier_jeu)).echeance();
+    const std::optional<QDateTime> e = registre_echeances(dossier_jeu).lire(tour_echeance(dossier_jeu)).echeance();
     reglages_echeance r;
     if (!e || !lire_reglages_echeance(fichier_reglages_echeance(dossier_jeu), r))
         return {};
@@ -446,7 +441,7 @@ QString resume_echeance(const QString& dossier_jeu, int tour, const QDateTime& m
 situation_echeance lire_situation_echeance(const QString& dossier_jeu, const QDateTime& maintenant)
 {
     situation_echeance s;
-    s.tour = tour_en_cours(dossier_jeu);
+    s.tour = tour_echeance(dossier_jeu);
     s.registre = registre_echeances(dossier_jeu).lire(s.tour);
     if (const resultat r = lire_reglages_echeance(fichier_reglages_echeance(dossier_jeu), s.reglages); !r)
         s.erreur_reglages = r.message;
@@ -507,7 +502,7 @@ bilan relever_avec_echeance(partie& p, const preferences_courrier& prefs, option
 resultat_de<QString> ordres_apercu(const partie& p)
 {
     const QString jeu = p.le_jeu().dossier;
-    const int tour = tour_en_cours(jeu);
+    const int tour = tour_echeance(jeu);
     const registre_echeances::etat e = registre_echeances(jeu).lire(tour);
     std::vector<std::string> noms;
     for (const zepion& v : p.le_jeu().voitures)
