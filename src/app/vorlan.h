@@ -141,6 +141,9 @@ public:
     double zoom_ajuste() const;
     // The text at the right of the menu bar: "demo · tour 3 · x2".
     QString texte_coin() const;
+    // The turn whose deadline the corner tells (tour_echeance), kept while
+    // it is the journal's turn.
+    int tour_du_coin() const;
     // The print job's name: "Vorlan — demo — tour 3".
     QString nom_impression() const;
 
@@ -209,6 +212,7 @@ private:
     fenetre_ordres* fenetre_ordres_ = nullptr;
     QPointer<fenetre_ordres_recus> fenetre_ordres_recus_;
     QPointer<fenetre_echeance> fenetre_echeance_;
+    mutable int tour_coin_ = 0; // tour_du_coin's last answer; 0: to be read
     // The contact marks of the board follow what the game found.
     void montrer_contacts();
     std::map<QString, QAction*> actions_;
