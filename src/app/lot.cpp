@@ -81,20 +81,8 @@ bilan releve_lot(partie& p, bool repondre, bool confirmer)
         return b;
     options_releve o;
     o.repondre = repondre;
-    o.limite = limite_echeance(p.le_jeu().dossier);
-    const QDateTime maintenant = QDateTime::currentDateTime();
-    const std::optional<QDateTime> precedent = dernier_releve(p.le_jeu().dossier);
-    b = relever_courrier(p, prefs, o);
+    b = relever_avec_echeance(p, prefs, o, confirmer);
     b.ecrits.clear();
-    if (!b.ok())
-        return b;
-    // The mail read: the late policy may apply, and the next run knows the
-    // deadline was watched.
-    if (const resultat r = noter_releve(p.le_jeu().dossier, maintenant); !r)
-        b.avertissements << r.message;
-    bilan e = appliquer_echeance(p, prefs, confirmer, precedent, maintenant);
-    e.ecrits.clear();
-    ajouter(b, e);
     return b;
 }
 

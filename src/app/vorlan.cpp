@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
@@ -210,7 +211,10 @@ Vorlan::Vorlan(QWidget* parent) : QMainWindow(parent)
     menuBar()->setCornerWidget(coin_, Qt::TopRightCorner);
     // The time left to the deadline counts down in the corner.
     auto* minute = new QTimer(this);
-    connect(minute, &QTimer::timeout, this, &Vorlan::actualiser_coin);
+    connect(minute, &QTimer::timeout, this, [this] {
+        tour_coin_ = 0; // a take-up may have set the turn's moves aside
+        actualiser_coin();
+    });
     minute->start(60'000);
     setWindowIcon(icone_vorlan());
     // Initial outer size 12015 x 8400 twips.
@@ -356,6 +360,7 @@ void Vorlan::montrer_bilan(const bilan& b)
 // A new game in progress: its view and its menus.
 void Vorlan::installer_vue()
 {
+    tour_coin_ = 0;
     vue_->oublier_decalage();
     souris_.outil = outil_souris::selection;
     // The orders of another game name other vehicles.
@@ -389,6 +394,10 @@ void Vorlan::installer_vue()
     partie_montree_ = true;
     zoom_ajuste_ = false;
     actualiser_coin();
+    if (fenetre_echeance_)
+        fenetre_echeance_->close();
+    // Asked once the window shows the game, not in the middle of its opening.
+    QTimer::singleShot(0, this, &Vorlan::verifier_echeance_ouverture);
 }
 
 void Vorlan::poses_changees(const changement& c)
@@ -686,6 +695,19 @@ QString Vorlan::nom_partie() const
     return QFileInfo(d.isEmpty() ? QDir::currentPath() : d).fileName();
 }
 
+// The corner follows every journal line: the journal is read again only
+// while the turn whose mail the players answer is not the journal's own (a
+// turn just begun, where nothing has moved), and never for a game that has
+// no deadline.
+int Vorlan::tour_du_coin() const
+{
+    const int t = partie_.journal().tour();
+    if (tour_coin_ == t || !QFile::exists(registre_echeances(partie_.le_jeu().dossier).fichier()))
+        return t;
+    tour_coin_ = tour_echeance(partie_.le_jeu().dossier);
+    return tour_coin_;
+}
+
 QString Vorlan::texte_coin() const
 {
     const double f = plateau_.zoom_initial > 0 ? plateau_.zoom / plateau_.zoom_initial : 1;
@@ -698,8 +720,10 @@ QString Vorlan::texte_coin() const
         zoom = QStringLiteral("x") + QString::number(f, 'f', 2).replace(QLatin1Char('.'), partie_.separateur());
     // A game another window holds says so where the turn is read.
     const QString nom = partie_.lecture_seule() ? nom_partie() + QStringLiteral(" (lecture seule)") : nom_partie();
-    // With a deadline: how many players have valid orders, and the time left.
-    const QString echeance = resume_echeance(partie_.le_jeu().dossier, partie_.journal().tour());
+    // With a deadline: how many players have valid orders, and the time left,
+    // for the orders the players' mail answers (those of the turn that ended,
+    // in a turn just begun where nothing has moved).
+    const QString echeance = resume_echeance(partie_.le_jeu().dossier, tour_du_coin());
     if (!echeance.isEmpty())
         return QStringLiteral("%1 · tour %2 · %3 · %4").arg(nom).arg(partie_.journal().tour()).arg(echeance, zoom);
     return QStringLiteral("%1 · tour %2 · %3").arg(nom).arg(partie_.journal().tour()).arg(zoom);

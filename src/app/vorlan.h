@@ -2,6 +2,7 @@
 
 #include "travaux/bilan.h"
 
+#include "dialogs/fenetre_echeance.h"
 #include "dialogs/fenetre_ordres_recus.h"
 #include "files/resultat.h"
 #include "game/chargement.h"
@@ -95,6 +96,16 @@ public:
     // The players' replies of the turn, and the valid orders taken from them.
     void ouvrir_ordres_recus();
     fenetre_ordres_recus* fenetre_des_ordres_recus() const { return fenetre_ordres_recus_; }
+    // "Échéance du tour…": the turn's deadline, its reminders and late
+    // players.
+    void ouvrir_echeance();
+    fenetre_echeance* fenetre_de_l_echeance() const { return fenetre_echeance_; }
+    // At a game's opening: after an outage over the deadline, whether the
+    // late policy applies ("Attendre" by default); under "aperçu de
+    // l'arbitre", the preview offered.
+    void verifier_echeance_ouverture();
+    // The preview's orders put into "Ordres du tour…", nothing sent.
+    void charger_apercu();
     bool montre_le_passe() const { return partie_.montre_le_passe(); }
 
     // The state, for tests and scripts.
@@ -139,6 +150,9 @@ public:
     double zoom_ajuste() const;
     // The text at the right of the menu bar: "demo · tour 3 · x2".
     QString texte_coin() const;
+    // The turn whose deadline the corner tells (tour_echeance), kept while
+    // it is the journal's turn.
+    int tour_du_coin() const;
     // The print job's name: "Vorlan — demo — tour 3".
     QString nom_impression() const;
 
@@ -215,6 +229,8 @@ private:
     fenetre_journal* fenetre_journal_ = nullptr;
     fenetre_ordres* fenetre_ordres_ = nullptr;
     QPointer<fenetre_ordres_recus> fenetre_ordres_recus_;
+    QPointer<fenetre_echeance> fenetre_echeance_;
+    mutable int tour_coin_ = 0; // tour_du_coin's last answer; 0: to be read
     // The contact marks of the board follow what the game found.
     void montrer_contacts();
     std::map<QString, QAction*> actions_;

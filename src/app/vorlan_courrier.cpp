@@ -8,6 +8,7 @@
 #include "dialogs/fenetre_ordres_recus.h"
 #include "dialogs/frmWait.h"
 #include "travaux/courrier.h"
+#include "travaux/echeances.h"
 #include "travaux/releve.h"
 
 #include <QCoreApplication>
@@ -132,7 +133,7 @@ void Vorlan::ouvrir_ordres_recus()
             envoi_en_cours_ = repondre;
             attente(repondre ? QStringLiteral("Relevé du courrier et réponses aux joueurs…")
                              : QStringLiteral("Relevé du courrier…"));
-            const bilan b = relever_courrier(partie_, lire_preferences(reglages), o);
+            const bilan b = relever_avec_echeance(partie_, lire_preferences(reglages), o, false);
             fin_attente();
             envoi_en_cours_ = false;
             montrer_bilan(b);

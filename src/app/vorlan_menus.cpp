@@ -81,6 +81,8 @@ void Vorlan::construire_menus()
             &QAction::triggered, this, [this] { envoyer_courrier(); });
     connect(ajouter_action(file, QStringLiteral("mnu_finir_tour"), QStringLiteral("Finir le tour")), &QAction::triggered,
             this, [this] { finir_tour(); });
+    connect(ajouter_action(file, QStringLiteral("mnu_echeance"), QStringLiteral("Échéance du tour…")),
+            &QAction::triggered, this, [this] { ouvrir_echeance(); });
     connect(ajouter_action(file, QStringLiteral("Quit"), QStringLiteral("&Quit")), &QAction::triggered,
             this, [this] { close(); });
 

@@ -144,6 +144,9 @@ fichiers_joueur faire_fichiers(const tour_vu& t, const journal_lu& journal, cons
     contenu_lettre l = lettre_pilote(t, v, journal, qui, o.separateur);
     if (o.phases > 0)
         l.phases = o.phases;
+    l.echeance = o.echeance;
+    if (const auto r = o.retards.find(c.qui.vehicule); r != o.retards.end())
+        l.retard = r->second;
     f.texte = texte_lettre(l);
     return f;
 }

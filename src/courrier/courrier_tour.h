@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <string>
 #include <vector>
 
 namespace vorlan {
@@ -27,6 +29,11 @@ struct options_courrier {
     // The phases the letters' orders form lists: those of the turn's orders
     // as played; 0 when nothing tells, and the form lists 3.
     int phases = 0;
+    // The deadline of the orders the letters ask for, as the letter writes
+    // it; empty: none. By vehicle name, what its player alone is told of his
+    // lateness at the last deadline.
+    QString echeance;
+    std::map<std::string, QString> retards;
 };
 
 // What was made for one player.

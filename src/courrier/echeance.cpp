@@ -199,14 +199,21 @@ registre_echeances::etat registre_echeances::lire(int tour) const
         if (c[0] == "echeance" && c.size() >= 4) {
             bool ok = false;
             const qint64 ms = c[3].toLongLong(&ok);
-            if (ok)
+            if (ok) {
                 e.historique.push_back(QDateTime::fromMSecsSinceEpoch(ms).toLocalTime());
+                e.fixees.push_back(c.size() >= 5 ? QDateTime::fromString(QString::fromUtf8(c[4]), Qt::ISODate)
+                                                 : QDateTime());
+            }
         } else if (c[0] == "confirme") {
             e.confirme = true;
         } else if (c[0] == "retard" && c.size() >= 5) {
             e.retards << QString::fromUtf8(c[2]);
         } else if (c[0] == "applique") {
             e.applique = true;
+            for (politique_retard p : {politique_retard::attendre, politique_retard::ordres_defaut,
+                                       politique_retard::apercu_arbitre})
+                if (c[2] == mot_politique(p).toUtf8())
+                    e.politique = p;
         }
     }
     return e;

@@ -65,8 +65,10 @@ public:
 
     struct etat {
         std::vector<QDateTime> historique; // every deadline set for the turn, the last one standing
+        std::vector<QDateTime> fixees;     // when each was set (invalid when the line does not say)
         bool confirme = false;             // the referee let the late policy apply after an outage
         bool applique = false;             // the late policy was applied
+        politique_retard politique = politique_retard::attendre; // the one applied
         QStringList retards;               // the late vehicles
         std::optional<QDateTime> echeance() const
         {

@@ -86,6 +86,8 @@ QString texte_lettre(const contenu_lettre& c)
     QString t;
     t += QStringLiteral("Bonjour %1,\n\n").arg(c.joueur);
     t += QStringLiteral("Voici le tour %1 de votre véhicule, %2.\n\n").arg(c.tour).arg(c.vehicule);
+    if (!c.retard.isEmpty())
+        t += c.retard + QStringLiteral("\n\n");
     t += QStringLiteral("Votre position : %1\n\n").arg(c.pose);
     if (c.vus.isEmpty()) {
         t += QStringLiteral("Votre pilote ne voit aucun autre véhicule.\n\n");
@@ -118,6 +120,8 @@ QString texte_lettre(const contenu_lettre& c)
     }
     // The form the reply fills in: only what lies between its two lines is
     // read, whatever the mail program quotes around it.
+    if (!c.echeance.isEmpty())
+        t += QStringLiteral("Vos ordres sont attendus avant le %1 (heure de l'arbitre).\n").arg(c.echeance);
     t += QStringLiteral("Vos ordres, à écrire après chaque phase en répondant à ce message :\n");
     t += debut_formulaire(c.vehicule, c.tour) + QLatin1Char('\n');
     for (int k = 1; k <= c.phases; ++k)

@@ -42,6 +42,11 @@ struct contenu_lettre {
     QStringList pieces;           // "le-requin.png : ..." for each attachment
     QString arbitre;              // who signs
     int phases = 3;               // listed in the orders form (the player may add more)
+    // The deadline of the orders this letter asks for ("dimanche 28 mars 2027
+    // à 12 h 00"), and what he alone is told of his lateness at the last
+    // deadline; empty when none.
+    QString echeance;
+    QString retard;
 };
 
 // The lines around the orders form of a letter, which the player's reply

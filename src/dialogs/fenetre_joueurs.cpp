@@ -8,11 +8,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace vorlan {
@@ -31,7 +35,8 @@ QString texte(const QTableWidget* t, int ligne, int col)
 
 fenetre_joueurs::fenetre_joueurs(const QString& dossier, const QStringList& vehicules, const QString& reglages,
                                  QWidget* parent)
-    : QDialog(parent), fichier_(fichier_joueurs(dossier)), reglages_(reglages), vehicules_(vehicules)
+    : QDialog(parent), dossier_(dossier), fichier_(fichier_joueurs(dossier)), reglages_(reglages),
+      vehicules_(vehicules)
 {
     setObjectName(QStringLiteral("fenetre_joueurs"));
     setWindowTitle(QStringLiteral("Joueurs"));
@@ -83,6 +88,37 @@ fenetre_joueurs::fenetre_joueurs(const QString& dossier, const QStringList& vehi
                                       "« Relever le courrier » y lit."));
     formulaire->addRow(QStringLiteral("&Boîte aux lettres (Maildir) :"), boite_);
 
+    // The game's deadline defaults, which every turn's deadline uses.
+    const resultat lus_echeances = lire_reglages_echeance(fichier_reglages_echeance(dossier_), echeances_lus_);
+    auto* echeances = new QGroupBox(QStringLiteral("Échéances de la partie"), this);
+    rappels_ = new QLineEdit(echeances);
+    rappels_->setObjectName(QStringLiteral("rappels"));
+    rappels_->setToolTip(QStringLiteral("Les heures avant l'échéance où un rappel part aux joueurs sans ordres "
+                                        "valides, séparées par « ; » (« 24 ; 4 », « 1,5 ») ; vide : aucun rappel."));
+    QStringList heures;
+    for (int m : echeances_lus_.rappels_minutes)
+        heures << QLocale(QLocale::French).toString(m / 60.0, 'g', 6);
+    rappels_->setText(heures.join(QStringLiteral(" ; ")));
+    grace_ = new QSpinBox(echeances);
+    grace_->setObjectName(QStringLiteral("grace"));
+    grace_->setRange(0, minutes_echeance_max);
+    grace_->setSuffix(QStringLiteral(" min"));
+    grace_->setValue(echeances_lus_.grace_minutes);
+    retard_ = new QComboBox(echeances);
+    retard_->setObjectName(QStringLiteral("retard"));
+    for (politique_retard p : {politique_retard::attendre, politique_retard::ordres_defaut,
+                               politique_retard::apercu_arbitre})
+        retard_->addItem(nom_politique(p), static_cast<int>(p));
+    retard_->setCurrentIndex(retard_->findData(static_cast<int>(echeances_lus_.retard)));
+    retard_->setToolTip(QStringLiteral("À l'échéance plus la grâce, pour chaque joueur sans ordres valides : "
+                                       "« attendre » (rien avant votre décision), « ordres par défaut » (ceux "
+                                       "d'« ordres_defaut.txt », et il est prévenu), « aperçu de l'arbitre » (vous "
+                                       "voyez le tour joué avec eux avant de décider ; personne n'est prévenu)."));
+    auto* form_echeances = new QFormLayout(echeances);
+    form_echeances->addRow(QStringLiteral("R&appels (heures avant) :"), rappels_);
+    form_echeances->addRow(QStringLiteral("&Grâce :"), grace_);
+    form_echeances->addRow(QStringLiteral("Règle des &retards :"), retard_);
+
     auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(boutons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(boutons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -95,8 +131,9 @@ fenetre_joueurs::fenetre_joueurs(const QString& dossier, const QStringList& vehi
     l->addLayout(boutons_table);
     l->addWidget(note);
     l->addWidget(arbitre);
+    l->addWidget(echeances);
     l->addWidget(boutons);
-    resize(640, 460);
+    resize(640, 560);
 
     std::vector<joueur> lus;
     // A faulty file is shown as far as it reads, for the referee to mend.
@@ -105,6 +142,9 @@ fenetre_joueurs::fenetre_joueurs(const QString& dossier, const QStringList& vehi
         QMessageBox::warning(this, QStringLiteral("Joueurs"), r.message);
     if (!p.refus.isEmpty())
         QMessageBox::warning(this, QStringLiteral("Joueurs"), p.refus);
+    if (!lus_echeances)
+        QMessageBox::warning(this, QStringLiteral("Joueurs"),
+                             lus_echeances.message + QStringLiteral(" Les échéances sont montrées par défaut."));
     remplir(lus);
 }
 
@@ -192,6 +232,32 @@ preferences_courrier fenetre_joueurs::preferences() const
     return p;
 }
 
+resultat_de<reglages_echeance> fenetre_joueurs::reglages_echeances() const
+{
+    reglages_echeance r;
+    r.rappels_minutes.clear();
+    for (QString h : rappels_->text().split(QLatin1Char(';'))) {
+        h = h.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+        if (h.isEmpty())
+            continue;
+        bool ok = false;
+        const double v = h.toDouble(&ok);
+        const long m = ok ? std::lround(v * 60) : -1;
+        if (!ok || m < 1 || m > minutes_echeance_max)
+            return resultat_de<reglages_echeance>::echec(
+                QStringLiteral("Rappels : « %1 » n'est pas un nombre d'heures de 1 minute à %2 heures avant "
+                               "l'échéance.")
+                    .arg(h.replace(QLatin1Char('.'), QLatin1Char(',')))
+                    .arg(minutes_echeance_max / 60));
+        r.rappels_minutes.push_back(static_cast<int>(m));
+    }
+    std::sort(r.rappels_minutes.begin(), r.rappels_minutes.end(), std::greater<>());
+    r.rappels_minutes.erase(std::unique(r.rappels_minutes.begin(), r.rappels_minutes.end()), r.rappels_minutes.end());
+    r.grace_minutes = grace_->value();
+    r.retard = static_cast<politique_retard>(retard_->currentData().toInt());
+    return resultat_de<reglages_echeance>::succes(r);
+}
+
 QString fenetre_joueurs::defaut(int* ligne) const
 {
     if (ligne)
@@ -227,6 +293,8 @@ QString fenetre_joueurs::defaut(int* ligne) const
     const resultat c = decouper_commande(p.commande, programme, arguments);
     if (!c)
         return c.message;
+    if (const resultat e = reglages_echeances(); !e)
+        return e.message;
     return {};
 }
 
@@ -245,6 +313,15 @@ void fenetre_joueurs::accept()
         QMessageBox::warning(this, QStringLiteral("Joueurs"), r.message);
         return;
     }
+    // Written only when changed: a game whose defaults were never touched
+    // keeps no echeances.txt, and one that could not be read is kept until
+    // the referee changes something.
+    const reglages_echeance e = reglages_echeances().valeur;
+    if (texte_reglages_echeance(e) != texte_reglages_echeance(echeances_lus_))
+        if (const resultat w = ecrire_reglages_echeance(dossier_, e); !w) {
+            QMessageBox::warning(this, QStringLiteral("Joueurs"), w.message);
+            return;
+        }
     ecrire_preferences(preferences(), reglages_);
     QDialog::accept();
 }

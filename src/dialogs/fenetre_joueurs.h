@@ -1,5 +1,6 @@
 #pragma once
 
+#include "courrier/echeance.h"
 #include "courrier/joueurs.h"
 #include "courrier/preferences.h"
 
@@ -9,15 +10,18 @@
 #include <utility>
 #include <vector>
 
+class QComboBox;
 class QLineEdit;
+class QSpinBox;
 class QTableWidget;
 
 namespace vorlan {
 
 // The "Joueurs" window: the game's players as a table (vehicle, player,
 // address), the referee's name and address, the sending command and the
-// Maildir the replies arrive in; OK
-// checks every field and writes joueurs.txt and the preferences.
+// Maildir the replies arrive in, the game's deadline defaults (reminder
+// times, grace, late policy); OK checks every field and writes joueurs.txt,
+// the preferences and, when they changed, echeances.txt.
 class fenetre_joueurs : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +33,9 @@ public:
     // The rows as they stand, rows left blank (no player, no address) out.
     std::vector<joueur> joueurs() const;
     preferences_courrier preferences() const;
+    // The deadline defaults as the fields give them; fails with the reason
+    // when the reminder times do not read.
+    resultat_de<reglages_echeance> reglages_echeances() const;
     // Adds a row for `vehicule` (the first vehicle without a player when
     // empty); returns its row.
     int ajouter(const QString& vehicule = {});
@@ -45,7 +52,9 @@ private:
     std::vector<std::pair<int, joueur>> lignes() const;
     void verifier_adresse(int ligne);
 
+    QString dossier_;
     QString fichier_;
+    reglages_echeance echeances_lus_;
     QString reglages_;
     QStringList vehicules_;
     QTableWidget* table_ = nullptr;
@@ -53,6 +62,9 @@ private:
     QLineEdit* adresse_arbitre_ = nullptr;
     QLineEdit* commande_ = nullptr;
     QLineEdit* boite_ = nullptr;
+    QLineEdit* rappels_ = nullptr;
+    QSpinBox* grace_ = nullptr;
+    QComboBox* retard_ = nullptr;
 };
 
 } // namespace vorlan

@@ -68,6 +68,8 @@ enum class type_evenement {
     // The players' replies.
     recu,       // RECU: a message of a player's taken from the mailbox
     reponse,    // REPONSE: the answer to a message taken, given to the sending command
+    // The deadlines.
+    echeance,   // ECHEANCE: a turn's deadline set
 };
 
 // Where a manoeuvre came from when the orders ran it: the phase and the
@@ -183,6 +185,14 @@ struct reponse_journal {
     bool reussi = true;
 };
 
+// A turn's deadline set: the turn, the referee's local time as set
+// ("2027-03-28 12:00"), the same instant in milliseconds since 1970.
+struct echeance_journal {
+    int tour = 0;
+    std::string locale;
+    std::int64_t ms = 0;
+};
+
 // One event of the journal, as read back.
 struct evenement {
     type_evenement type = type_evenement::fin;
@@ -196,7 +206,7 @@ struct evenement {
     int debut_geste = 0;
     std::variant<std::monostate, mouvement, etat_journal, lancer_des, tir_journal, ecriture_journal,
                  marque_tour, reprise_journal, contact_journal, courrier_journal, phase_annulee,
-                 recu_journal, reponse_journal>
+                 recu_journal, reponse_journal, echeance_journal>
         donnees;
 
     const mouvement* mvt() const { return std::get_if<mouvement>(&donnees); }

@@ -6,6 +6,7 @@
 #include "journal/lire_journal.h"
 #include "journal/table_evenements.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -599,6 +600,19 @@ resultat journal_ecrivain::reponse(const QString& joueur, const QString& fichier
         .texte(std::string_view(message_id.constData(), static_cast<std::size_t>(message_id.size())))
         .mot(reussi ? "ok" : "echec")
         .terminer(b);
+    return ecrire(b, true);
+}
+
+resultat journal_ecrivain::echeance(int tour, const QString& locale, std::int64_t ms)
+{
+    if (ouvert() && !seance_)
+        return hors_seance();
+    if (tour < 1 || tour > journal_tour_max)
+        return hors_bornes("numéro de tour");
+    if (ms < 0 || locale.size() != 16 || !QDateTime::fromString(locale, QStringLiteral("yyyy-MM-dd HH:mm")).isValid())
+        return hors_bornes("échéance");
+    QByteArray b;
+    ligne(type_evenement::echeance).entier(tour).texte(locale.toStdString()).entier(ms).terminer(b);
     return ecrire(b, true);
 }
 

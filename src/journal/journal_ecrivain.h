@@ -101,6 +101,9 @@ public:
     // nothing written: another outcome, an empty file.
     resultat recu(const QString& joueur, const QString& vehicule, std::string_view issue, const QString& fichier);
     resultat reponse(const QString& joueur, const QString& fichier, const QByteArray& message_id, bool reussi);
+    // A turn's deadline set: "2027-03-28 12:00" in the referee's time, and
+    // the instant in milliseconds since 1970.
+    resultat echeance(int tour, const QString& locale, std::int64_t ms);
     // "&Load": the file read, then every piece as it now stands.
     resultat chargement(const QString& fichier, const voitures& v, const decors& d);
     resultat sauvegarde(quoi_sauve quoi, const QString& fichier, bool reussi);

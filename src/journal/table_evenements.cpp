@@ -5,6 +5,9 @@
 #include "journal/ligne_journal.h"
 #include "journal/lire_journal.h"
 
+#include <QDateTime>
+#include <QLocale>
+
 #include <array>
 #include <limits>
 #include <QStringList>
@@ -644,6 +647,37 @@ QString dire_courrier(const evenement& e, QChar)
     return QStringLiteral("Échec de l'envoi du courrier à %1 : %2.").arg(QString::fromStdString(m.joueur), f(m.fichier));
 }
 
+// ECHEANCE;n;t;tour;AAAA-MM-JJ HH:MM;ms
+refus lire_echeance(const champs_lus& c, contexte_lecture&, evenement& e)
+{
+    if (auto r = fixes(c, 6))
+        return r;
+    echeance_journal d;
+    if (!entier_borne(c[3], 1, journal_tour_max, d.tour))
+        return champ_faux(3, "un numéro de tour");
+    const QDateTime l = QDateTime::fromString(q(c[4]), QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (c[4].size() != 16 || !l.isValid())
+        return champ_faux(4, "une date « AAAA-MM-JJ HH:MM »");
+    d.locale = std::string(c[4]);
+    bool ok = false;
+    d.ms = q(c[5]).toLongLong(&ok);
+    if (!ok || d.ms < 0 || c[5].empty() || c[5][0] == '+')
+        return champ_faux(5, "un nombre de millisecondes");
+    e.donnees = std::move(d);
+    return std::nullopt;
+}
+
+QString dire_echeance(const evenement& e, QChar)
+{
+    const echeance_journal& d = std::get<echeance_journal>(e.donnees);
+    const QDateTime l = QDateTime::fromString(QString::fromStdString(d.locale), QStringLiteral("yyyy-MM-dd HH:mm"));
+    return QStringLiteral("Échéance du tour %1 fixée au %2 à %3 h %4.")
+        .arg(d.tour)
+        .arg(QLocale(QLocale::French).toString(l.date(), QStringLiteral("dddd d MMMM yyyy")))
+        .arg(l.time().hour())
+        .arg(l.time().minute(), 2, 10, QLatin1Char('0'));
+}
+
 QString dire_fin(const evenement&, QChar)
 {
     return QStringLiteral("Fin de séance.");
@@ -762,6 +796,8 @@ constexpr genre_evenement kGenres[] = {
     // The players' replies.
     {type_evenement::recu, "RECU", "joueur;vehicule;issue;fichier", false, lire_recu, dire_recu},
     {type_evenement::reponse, "REPONSE", "joueur;fichier;message_id;resultat", false, lire_reponse, dire_reponse},
+    // The deadlines.
+    {type_evenement::echeance, "ECHEANCE", "tour;echeance;ms", false, lire_echeance, dire_echeance},
 };
 
 constexpr bool dans_l_ordre()

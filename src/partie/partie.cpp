@@ -796,6 +796,11 @@ void partie::noter_reponse(const QString& joueur, const QString& fichier, const 
     noter(journal_.reponse(joueur, fichier, message_id, reussi));
 }
 
+void partie::noter_echeance(int tour, const QString& locale, std::int64_t ms)
+{
+    noter(journal_.echeance(tour, locale, ms));
+}
+
 void partie::fermer()
 {
     (void)journal_.fermer();

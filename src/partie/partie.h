@@ -149,6 +149,8 @@ public:
     // command (its file, its Message-ID, whether it went).
     void noter_recu(const QString& joueur, const QString& vehicule, std::string_view issue, const QString& fichier);
     void noter_reponse(const QString& joueur, const QString& fichier, const QByteArray& message_id, bool reussi);
+    // A turn's deadline set ("2027-03-28 12:00" local, and its instant).
+    void noter_echeance(int tour, const QString& locale, std::int64_t ms);
     // The close of the program: the journal's end line.
     void fermer();
 

@@ -1,6 +1,7 @@
 #include "travaux/courrier.h"
 
 #include "courrier/courrier_tour.h"
+#include "courrier/echeance.h"
 #include "courrier/envoi.h"
 #include "courrier/joueurs.h"
 #include "courrier/registre_envois.h"
@@ -9,6 +10,7 @@
 #include "journal/lire_journal.h"
 #include "partie/ordres_texte.h"
 #include "partie/partie.h"
+#include "travaux/echeances.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -146,6 +148,14 @@ bilan preparer_courrier_tour(const partie& p, const preferences_courrier& prefs)
     const journal_lu lu = lire_journal(fichier_journal(j.dossier));
     o.ordres = ordres_joues(j, lu);
     o.phases = phases_jouees(j, lu, o.ordres);
+    // The deadline of the orders this mail asks for, and each late player's
+    // own lateness at the deadline before, for his letter alone.
+    const int tour = tour_courrier(lu);
+    if (const auto e = registre_echeances(j.dossier).lire(tour).echeance())
+        o.echeance = texte_date_echeance(*e);
+    for (const joueur& x : joueurs)
+        if (const QString avis = avis_retard(j.dossier, tour - 1, QString::fromStdString(x.vehicule)); !avis.isEmpty())
+            o.retards[x.vehicule] = avis;
     const resultat_courrier r = preparer_courrier(j, lu, joueurs, o);
     for (const QString& f : r.fichiers)
         b.ecrits << QDir(r.dossier).filePath(f);

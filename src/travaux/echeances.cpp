@@ -6,6 +6,7 @@
 #include "courrier/manifeste.h"
 #include "courrier/message.h"
 #include "courrier/registre_envois.h"
+#include "courrier/tour_vu.h"
 #include "files/champs.h"
 #include "files/dossier_sur.h"
 #include "journal/lire_journal.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <map>
 
 namespace vorlan {
@@ -30,11 +32,6 @@ QByteArray lire_borne(const QString& nom, qint64 max)
     if (!f.open(QIODevice::ReadOnly) || f.size() > max)
         return {};
     return f.read(max);
-}
-
-int tour_en_cours(const QString& dossier_jeu)
-{
-    return lire_journal(fichier_journal(dossier_jeu)).tour_en_cours();
 }
 
 QString racine_de(const partie& p)
@@ -118,19 +115,19 @@ QString duree(qint64 secondes)
 
 } // namespace
 
-resultat ordres_defaut(const QString& dossier_jeu, const std::vector<std::string>& noms, int vehicule,
-                       std::vector<std::pair<int, QString>>& lignes)
+resultat_de<ordres_par_phase> ordres_defaut(const QString& dossier_jeu, const std::vector<std::string>& noms,
+                                         int vehicule)
 {
-    lignes.clear();
+    ordres_par_phase lignes;
     const QString fichier = fichier_ordres_defaut(dossier_jeu);
     if (!QFile::exists(fichier))
-        return resultat::succes();
+        return resultat_de<ordres_par_phase>::succes({});
     QString texte;
     if (const resultat r = lire_fichier_ordres(fichier, texte); !r)
-        return r;
+        return resultat_de<ordres_par_phase>::echec(r.message);
     const ordres lus = lire_ordres(texte, noms);
     if (!lus.bon())
-        return resultat::echec(texte_faute(QDir::toNativeSeparators(fichier), lus.fautes.front()));
+        return resultat_de<ordres_par_phase>::echec(texte_faute(QDir::toNativeSeparators(fichier), lus.fautes.front()));
     const QStringList l = texte.split(QLatin1Char('\n'));
     const QString nom = QString::fromStdString(noms.at(size_t(vehicule - 1)));
     for (const phase_ordres& ph : lus.phases)
@@ -140,7 +137,7 @@ resultat ordres_defaut(const QString& dossier_jeu, const std::vector<std::string
                 const qsizetype c = t.indexOf(QLatin1Char(':'));
                 lignes.emplace_back(ph.numero, nom + QStringLiteral(" : ") + t.mid(c + 1).trimmed());
             }
-    return resultat::succes();
+    return resultat_de<ordres_par_phase>::succes(std::move(lignes));
 }
 
 std::vector<etat_joueur_tour> etat_joueurs_tour(const QString& dossier_jeu, int tour)
@@ -169,27 +166,51 @@ std::vector<etat_joueur_tour> etat_joueurs_tour(const QString& dossier_jeu, int 
     return r;
 }
 
+int tour_echeance(const QString& dossier_jeu)
+{
+    return tour_courrier(lire_journal(fichier_journal(dossier_jeu)));
+}
+
+resultat_de<QDateTime> verifier_echeance(const QString& texte, const QDateTime& maintenant)
+{
+    const std::optional<QDateTime> quand = lire_date_echeance(texte);
+    if (!quand)
+        return resultat_de<QDateTime>::echec(
+            QStringLiteral("L'échéance « %1 » n'est pas une heure du fuseau de l'arbitre de la forme "
+                           "« AAAA-MM-JJ HH:MM » (une heure sautée au passage à l'heure d'été "
+                           "n'existe pas).")
+                .arg(texte));
+    if (*quand <= maintenant)
+        return resultat_de<QDateTime>::echec(
+            QStringLiteral("L'échéance du %1 est déjà passée (il est %2) : elle n'est pas fixée.")
+                .arg(texte_date_echeance(*quand), texte_date_echeance(maintenant)));
+    return resultat_de<QDateTime>::succes(*quand);
+}
+
 bilan fixer_echeance(partie& p, const QString& texte, const QDateTime& maintenant)
 {
     bilan b;
-    const std::optional<QDateTime> quand = lire_date_echeance(texte);
-    if (!quand)
-        return b.echouer(QStringLiteral("L'échéance « %1 » n'est pas une heure du fuseau de l'arbitre de la forme "
-                                        "« AAAA-MM-JJ HH:MM » (une heure sautée au passage à l'heure d'été "
-                                        "n'existe pas).")
-                             .arg(texte));
-    if (*quand <= maintenant)
-        return b.echouer(QStringLiteral("L'échéance du %1 est déjà passée (il est %2) : elle n'est pas fixée.")
-                             .arg(texte_date_echeance(*quand), texte_date_echeance(maintenant)));
+    const resultat_de<QDateTime> verifiee = verifier_echeance(texte, maintenant);
+    if (!verifiee)
+        return b.echouer(verifiee.message);
+    const QDateTime quand = verifiee.valeur;
+    // Only the run that holds the game records a deadline, so that its
+    // journal keeps every change.
+    if (!p.journal().ouvert())
+        return b.echouer(QStringLiteral("L'échéance n'est pas fixée : le journal de la partie n'est pas ouvert (une "
+                                        "autre fenêtre ou un autre lancement tient la partie)."));
     const QString jeu = p.le_jeu().dossier;
-    const int tour = tour_en_cours(jeu);
-    if (const resultat r = registre_echeances(jeu).fixer(tour, *quand); !r)
+    const int tour = tour_echeance(jeu);
+    if (const resultat r = registre_echeances(jeu).fixer(tour, quand); !r)
         return b.echouer(r.message);
-    b.legende = QStringLiteral("Échéance du tour %1 : %2.").arg(tour).arg(texte_date_echeance(*quand));
+    // The registry rules the reminders; the journal keeps the history beside
+    // the game's other events.
+    p.noter_echeance(tour, quand.toString(QStringLiteral("yyyy-MM-dd HH:mm")), quand.toMSecsSinceEpoch());
+    b.legende = QStringLiteral("Échéance du tour %1 : %2.").arg(tour).arg(texte_date_echeance(quand));
     b.sortie = QStringLiteral("echeance;%1;%2;%3\n")
                    .arg(tour)
-                   .arg(quand->toString(QStringLiteral("yyyy-MM-dd HH:mm")))
-                   .arg(quand->toUTC().toString(Qt::ISODate));
+                   .arg(quand.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                   .arg(quand.toUTC().toString(Qt::ISODate));
     return b;
 }
 
@@ -202,7 +223,7 @@ bilan envoyer_rappels(partie& p, const preferences_courrier& prefs, bool envoyer
     if (envoyer && !p.journal().ouvert())
         return b.echouer(QStringLiteral("Les rappels n'ont pas été envoyés : le journal de la partie n'est pas "
                                         "ouvert (une autre fenêtre ou un autre lancement tient la partie)."));
-    const int tour = tour_en_cours(jeu);
+    const int tour = tour_echeance(jeu);
     reglages_echeance reglages;
     if (const resultat r = lire_reglages_echeance(fichier_reglages_echeance(jeu), reglages); !r)
         return b.echouer(r.message);
@@ -278,7 +299,7 @@ bilan appliquer_echeance(partie& p, const preferences_courrier& prefs, bool conf
 {
     bilan b;
     const QString jeu = p.le_jeu().dossier;
-    const int tour = tour_en_cours(jeu);
+    const int tour = tour_echeance(jeu);
     registre_echeances registre(jeu);
     registre_echeances::etat e = registre.lire(tour);
     if (!e.echeance() || e.applique)
@@ -329,10 +350,13 @@ bilan appliquer_echeance(partie& p, const preferences_courrier& prefs, bool conf
         for (size_t i = 0; i < noms.size(); ++i)
             if (QString::fromStdString(noms[i]) == j.vehicule)
                 k = static_cast<int>(i) + 1;
-        std::vector<std::pair<int, QString>> lignes;
-        if (k > 0)
-            if (const resultat r = ordres_defaut(jeu, noms, k, lignes); !r)
+        ordres_par_phase lignes;
+        if (k > 0) {
+            resultat_de<ordres_par_phase> r = ordres_defaut(jeu, noms, k);
+            if (!r)
                 return b.echouer(r.message);
+            lignes = std::move(r.valeur);
+        }
         if (lignes.empty())
             b.avertissements << QStringLiteral("%1 n'a pas d'ordres par défaut dans « ordres_defaut.txt ».").arg(j.vehicule);
         QString liste;
@@ -397,7 +421,7 @@ bilan appliquer_echeance(partie& p, const preferences_courrier& prefs, bool conf
 
 QDateTime limite_echeance(const QString& dossier_jeu)
 {
-    const std::optional<QDateTime> e = registre_echeances(dossier_jeu).lire(tour_en_cours(dossier_jeu)).echeance();
+    const std::optional<QDateTime> e = registre_echeances(dossier_jeu).lire(tour_echeance(dossier_jeu)).echeance();
     reglages_echeance r;
     if (!e || !lire_reglages_echeance(fichier_reglages_echeance(dossier_jeu), r))
         return {};
@@ -412,6 +436,130 @@ QString resume_echeance(const QString& dossier_jeu, int tour, const QDateTime& m
     const std::vector<etat_joueur_tour> joueurs = etat_joueurs_tour(dossier_jeu, tour);
     const auto valides = std::count_if(joueurs.begin(), joueurs.end(), [](const etat_joueur_tour& j) { return j.valide; });
     return QStringLiteral("%1/%2 ordres · %3").arg(valides).arg(joueurs.size()).arg(duree(maintenant.secsTo(*e)));
+}
+
+situation_echeance lire_situation_echeance(const QString& dossier_jeu, const QDateTime& maintenant)
+{
+    situation_echeance s;
+    s.tour = tour_echeance(dossier_jeu);
+    s.registre = registre_echeances(dossier_jeu).lire(s.tour);
+    if (const resultat r = lire_reglages_echeance(fichier_reglages_echeance(dossier_jeu), s.reglages); !r)
+        s.erreur_reglages = r.message;
+    s.joueurs = etat_joueurs_tour(dossier_jeu, s.tour);
+    const std::optional<QDateTime> e = s.registre.echeance();
+    if (!e)
+        return s;
+    s.limite = e->addSecs(60LL * s.reglages.grace_minutes);
+    // Largest lead first: the last time still to come is the nearest.
+    for (int m : s.reglages.rappels_minutes) {
+        const QDateTime t = e->addSecs(-60LL * m);
+        if (t > maintenant && (!s.prochain_rappel.isValid() || t < s.prochain_rappel))
+            s.prochain_rappel = t;
+    }
+    if (s.prochain_rappel.isValid())
+        for (const etat_joueur_tour& j : s.joueurs)
+            if (!j.valide)
+                s.destinataires << j.joueur;
+    // As appliquer_echeance judges a reading: one shortly before the limit
+    // is a watch, anything else (none, or one after the limit that applied
+    // nothing) is not.
+    if (maintenant >= s.limite && !s.registre.applique && !s.registre.confirme && s.erreur_reglages.isEmpty()) {
+        const std::optional<QDateTime> d = dernier_releve(dossier_jeu);
+        const bool veille = d && *d <= s.limite && *d >= s.limite.addSecs(-60LL * minutes_veille);
+        s.panne = !veille;
+    }
+    s.apercu = s.registre.applique && s.registre.politique == politique_retard::apercu_arbitre
+               && !s.registre.retards.isEmpty();
+    return s;
+}
+
+bilan relever_avec_echeance(partie& p, const preferences_courrier& prefs, options_releve o, bool confirmer,
+                            const QDateTime& maintenant)
+{
+    const QString jeu = p.le_jeu().dossier;
+    o.limite = limite_echeance(jeu);
+    const std::optional<QDateTime> precedent = dernier_releve(jeu);
+    bilan b = relever_courrier(p, prefs, o);
+    if (!b.ok())
+        return b;
+    // The mail read: the late policy may apply, and the next run knows the
+    // deadline was watched.
+    if (const resultat r = noter_releve(jeu, maintenant); !r)
+        b.avertissements << r.message;
+    const bilan e = appliquer_echeance(p, prefs, confirmer, precedent, maintenant);
+    b.ecrits << e.ecrits;
+    b.envoyes << e.envoyes;
+    b.avertissements << e.avertissements;
+    b.echecs << e.echecs;
+    b.sortie += e.sortie;
+    if (!e.legende.isEmpty())
+        b.legende = e.legende;
+    if (b.statut == bilan::fin::reussi)
+        b.statut = e.statut;
+    return b;
+}
+
+resultat_de<QString> ordres_apercu(const partie& p)
+{
+    const QString jeu = p.le_jeu().dossier;
+    const int tour = tour_echeance(jeu);
+    const registre_echeances::etat e = registre_echeances(jeu).lire(tour);
+    std::vector<std::string> noms;
+    for (const zepion& v : p.le_jeu().voitures)
+        noms.push_back(v.Notes());
+    // Vehicle index -> its lines by phase: the valid ones received, then the
+    // default ones of the late vehicles.
+    std::map<int, std::map<int, QStringList>> par_phase;
+    const releve_tour recus = lire_releve(p);
+    for (const recus_joueur& j : recus.joueurs)
+        if (j.indice_vehicule > 0 && !e.retards.contains(j.vehicule))
+            for (const auto& [n, l] : j.valides)
+                par_phase[n][j.indice_vehicule] << l;
+    for (const QString& v : e.retards) {
+        const auto k = std::find(noms.begin(), noms.end(), v.toStdString());
+        if (k == noms.end())
+            continue;
+        const int indice = static_cast<int>(k - noms.begin()) + 1;
+        resultat_de<ordres_par_phase> d = ordres_defaut(jeu, noms, indice);
+        if (!d)
+            return resultat_de<QString>::echec(d.message);
+        for (const auto& [n, l] : d.valeur)
+            par_phase[n][indice] << l;
+    }
+    if (par_phase.empty())
+        return resultat_de<QString>::echec(
+            QStringLiteral("Aucun ordre pour l'aperçu du tour %1 : ni ordres valides reçus, ni ordres par défaut "
+                           "(« ordres_defaut.txt ») des retardataires.")
+                .arg(tour));
+    QString t = QStringLiteral("# Tour %1, aperçu de l'arbitre : ordres reçus et ordres par défaut de %2\n")
+                    .arg(tour)
+                    .arg(e.retards.join(QStringLiteral(", ")));
+    for (const auto& [n, vehicules] : par_phase) {
+        t += QStringLiteral("phase %1\n").arg(n);
+        for (const auto& [k, l] : vehicules)
+            t += l.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    }
+    return resultat_de<QString>::succes(t);
+}
+
+QString avis_retard(const QString& dossier_jeu, int tour, const QString& vehicule)
+{
+    const registre_echeances::etat e = registre_echeances(dossier_jeu).lire(tour);
+    if (!e.applique || !e.echeance() || !e.retards.contains(vehicule))
+        return {};
+    const QString debut = QStringLiteral("Vos ordres du tour %1 n'étaient pas arrivés à l'échéance du %2 : ")
+                              .arg(tour)
+                              .arg(texte_date_echeance(*e.echeance()));
+    switch (e.politique) {
+    case politique_retard::ordres_defaut:
+        return debut + QStringLiteral("les ordres par défaut de votre véhicule ont été joués.");
+    case politique_retard::apercu_arbitre:
+        return debut + QStringLiteral("l'arbitre a décidé de vos ordres après avoir vu le tour joué avec les ordres "
+                                      "par défaut de votre véhicule.");
+    case politique_retard::attendre:
+        break;
+    }
+    return debut + QStringLiteral("l'arbitre a attendu avant de jouer le tour.");
 }
 
 } // namespace vorlan

@@ -190,12 +190,13 @@ QString petits_decors()
     return QStringLiteral("96;32;0;2;1;Caisse;noire.png\r\n");
 }
 
-// Commands that write files, read them back (the journal window reads the
-// whole journal, which grows with the storm), or export images: rarer.
+// Commands that write files, read them back (the journal and deadline
+// windows read the whole journal, which grows with the storm), or export
+// images: rarer.
 const char* const commandes_lourdes[] = {
     "mnu_scenario_Save", "mnu_scenario_Load", "mnu_save_objects", "mnu_save_visible",
     "mnu_saveimage",     "mnu_show_fire",     "mnu_clear_tirs",   "mnu_journal",
-    "mnu_ouvrir_partie",
+    "mnu_ouvrir_partie", "mnu_echeance",
 };
 
 // Modal windows the hooks do not answer (the players window among them),

@@ -102,7 +102,7 @@ TEST(fenetre, menu_bar_order_and_captions)
     EXPECT_EQ(captions(menu_named(*w, "File_Menu")->actions()),
               (QStringList{"&Load", "&Save", "-", "Save Objects", "Save visible", "-", "&Print",
                            "save &image to img.bmp", "-", "Ouvrir une partie…", "-", "Joueurs…",
-                           "Préparer le courrier du tour", "Envoyer le courrier du tour", "Finir le tour", "&Quit"}));
+                           "Préparer le courrier du tour", "Envoyer le courrier du tour", "Finir le tour", "Échéance du tour…", "&Quit"}));
     EXPECT_EQ(captions(menu_named(*w, "mnu_zoom")->actions()),
               (QStringList{"moins", "plus", "x1/2", "x1", "x2", "x3", "x4", "x5", "x10", "x20", "-",
                            "&Centrer sur véhicule séléctionné", "&Ecrire les noms des véhicules",

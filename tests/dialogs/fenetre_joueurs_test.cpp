@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -139,4 +140,63 @@ TEST(fenetre_joueurs, the_mailbox_is_shown_saved_with_the_other_preferences_and_
     g.findChild<QLineEdit*>("boite")->clear();
     g.accept();
     EXPECT_TRUE(lire_preferences(reglages).boite.isEmpty());
+}
+
+TEST(fenetre_joueurs, the_deadline_defaults_are_written_as_the_batch_modes_read_them_and_only_when_changed)
+{
+    QTemporaryDir d;
+    auto remplir = [](fenetre_joueurs& f) {
+        auto* t = f.findChild<QTableWidget*>("joueurs");
+        t->item(0, 1)->setText(QStringLiteral("Éloïse"));
+        t->item(0, 2)->setText(QStringLiteral("eloise@exemple.fr"));
+    };
+    {
+        fenetre_joueurs f(d.path(), vehicules, d.filePath("r.ini"));
+        EXPECT_EQ(f.findChild<QLineEdit*>("rappels")->text(), QStringLiteral("24 ; 4"));
+        EXPECT_EQ(f.findChild<QSpinBox*>("grace")->value(), 0);
+        EXPECT_EQ(f.findChild<QComboBox*>("retard")->currentText(), QStringLiteral("attendre"));
+        remplir(f);
+        f.accept();
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_FALSE(QFile::exists(fichier_reglages_echeance(d.path()))); // the defaults, untouched
+    }
+    {
+        fenetre_joueurs f(d.path(), vehicules, d.filePath("r.ini"));
+        f.findChild<QLineEdit*>("rappels")->setText(QStringLiteral("4 ; 48 ; 0,5"));
+        f.findChild<QSpinBox*>("grace")->setValue(90);
+        auto* retard = f.findChild<QComboBox*>("retard");
+        retard->setCurrentIndex(retard->findText(QStringLiteral("aperçu de l'arbitre")));
+        f.accept();
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+    }
+    reglages_echeance r;
+    ASSERT_TRUE(lire_reglages_echeance(fichier_reglages_echeance(d.path()), r).ok);
+    EXPECT_EQ(r.rappels_minutes, (std::vector<int>{48 * 60, 4 * 60, 30}));
+    EXPECT_EQ(r.grace_minutes, 90);
+    EXPECT_EQ(r.retard, politique_retard::apercu_arbitre);
+    {
+        fenetre_joueurs f(d.path(), vehicules, d.filePath("r.ini"));
+        EXPECT_EQ(f.findChild<QLineEdit*>("rappels")->text(), QStringLiteral("48 ; 4 ; 0,5"));
+        EXPECT_EQ(f.findChild<QSpinBox*>("grace")->value(), 90);
+    }
+
+    // A reminder time that does not read: refused with the reason, nothing written.
+    const QByteArray avant = [&] {
+        QFile f(fichier_reglages_echeance(d.path()));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    for (const char* faux : {"24 ; demain", "0", "721"}) {
+        SCOPED_TRACE(faux);
+        fenetre_joueurs f(d.path(), vehicules, d.filePath("r.ini"));
+        f.findChild<QLineEdit*>("rappels")->setText(QString::fromUtf8(faux));
+        EXPECT_TRUE(f.defaut().startsWith(QStringLiteral("Rappels : "))) << f.defaut().toStdString();
+        QString vu;
+        fermer_message(vu);
+        f.accept();
+        EXPECT_NE(f.result(), QDialog::Accepted);
+        EXPECT_TRUE(vu.startsWith(QStringLiteral("Rappels : "))) << vu.toStdString();
+        QFile g(fichier_reglages_echeance(d.path()));
+        ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+        EXPECT_EQ(g.readAll(), avant);
+    }
 }

@@ -92,6 +92,11 @@ std::vector<appel> un_de_chaque()
              return j.reponse(QStringLiteral("Zoé"), "courrier/tour-2/recus/001-vipere.reponse.eml",
                               "1f2e;3d%4c@arbitre.fr", false);
          }},
+        // The deadlines.
+        {type_evenement::echeance,
+         [](journal_ecrivain& j, voitures&, decors&) {
+             return j.echeance(3, QStringLiteral("2027-03-28 12:00"), 1806228000000);
+         }},
         {type_evenement::fin, [](journal_ecrivain& j, voitures&, decors&) { return j.fermer(); }},
     };
 }

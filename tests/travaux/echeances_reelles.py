@@ -141,6 +141,23 @@ r = lancer(d, "2027-03-22 10:00:00", "--echeance", "2027-03-28 02:30", attendu=1
 if "heure d'été" not in r.stderr:
     fail("an hour that does not exist is not refused: %r" % r.stderr)
 
+# A deadline set before the mail is prepared: every letter states it, in
+# summer time, and the journal keeps it (ECHEANCE, the instant in ms).
+d2 = partie("annonce")
+lancer(d2, "2027-03-22 09:00:00", "--echeance", "2027-03-28 12:00")
+lancer(d2, "2027-03-22 09:05:00", "--courrier", "--envoyer")
+lettres = envoyes(d2)
+if len(lettres) != 3 or any("Vos ordres sont attendus avant le dimanche 28 mars 2027 à 12 h 00 (heure de "
+                            "l'arbitre)." not in texte(m) for m in lettres):
+    fail("the turn mail does not state the deadline: %r" % [texte(m) for m in lettres])
+with open(os.path.join(d2, "journal.txt"), "rb") as f:
+    echeances = [l.split(b";") for l in f.read().split(b"\r\n") if l.startswith(b"ECHEANCE;")]
+if [(c[3], c[4], c[5]) for c in echeances] != [(b"1", b"2027-03-28 12:00", b"1806228000000")]:
+    fail("the journal does not keep the deadline: %r" % echeances)
+# A letter prepared before any deadline was set states none.
+if "Vos ordres sont attendus" in texte(envoyes(d)[0]):
+    fail("a letter prepared before the deadline states one")
+
 # The 24 h reminder is due at 10:00 UTC on Saturday, 11:00 winter time: not
 # at 10:59, and only to those without valid orders.
 r = lancer(d, "2027-03-27 10:59:00", "--rappels")
