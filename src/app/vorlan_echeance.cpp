@@ -75,6 +75,8 @@ void Vorlan::ouvrir_echeance()
             return verifier_echeance(texte, QDateTime::currentDateTime());
         };
         a.fixer = [this](const QString& texte) -> resultat {
+            if (const resultat permis = partie_.ecriture_permise(QStringLiteral("l'échéance du tour")); !permis)
+                return permis;
             const bilan b = fixer_echeance(partie_, texte);
             if (!b.ok())
                 return resultat::echec(b.message_echecs());
@@ -83,6 +85,8 @@ void Vorlan::ouvrir_echeance()
             return resultat::succes();
         };
         a.appliquer = [this] {
+            if (refuser_ecriture(QStringLiteral("le relevé du courrier")))
+                return;
             options_releve o;
             attente(QStringLiteral("Relevé du courrier et règle des retards…"));
             const bilan b = relever_avec_echeance(partie_, lire_preferences(reglages), o, true);

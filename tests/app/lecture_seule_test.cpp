@@ -1,11 +1,14 @@
 // A second window on a game another window holds shows it and writes
 // nothing into its folder: each job that would is refused with the reason.
 #include "courrier/preferences.h"
+#include "dialogs/fenetre_echeance.h"
 #include "fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDateTime>
+#include <QLineEdit>
 #include <QDir>
 #include <QDirIterator>
 
@@ -69,6 +72,14 @@ TEST(lecture_seule, the_second_window_writes_nothing_into_the_game_folder)
         EXPECT_EQ(contenu(QDir::currentPath()), avant);
     }
     EXPECT_EQ(questions, 0);
+
+    // The deadline window shows, and sets nothing.
+    seconde->action(QStringLiteral("mnu_echeance"))->trigger();
+    auto* f = seconde->fenetre_de_l_echeance();
+    ASSERT_NE(f, nullptr);
+    f->saisie()->setText(QDateTime(QDate::currentDate().addDays(3), QTime(12, 0)).toString("yyyy-MM-dd HH:mm"));
+    EXPECT_FALSE(f->fixer());
+    EXPECT_EQ(contenu(QDir::currentPath()), avant);
 
     // The holder still does them.
     premiere->reglages = jeu.path("reglages.ini");
