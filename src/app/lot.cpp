@@ -29,15 +29,7 @@ namespace {
 // first job that failed.
 bool ajouter(bilan& tout, const bilan& b)
 {
-    tout.ecrits << b.ecrits;
-    tout.envoyes << b.envoyes;
-    tout.avertissements << b.avertissements;
-    tout.echecs << b.echecs;
-    tout.sortie += b.sortie;
-    if (!b.legende.isEmpty())
-        tout.legende = b.legende;
-    if (tout.statut == bilan::fin::reussi)
-        tout.statut = b.statut;
+    tout.ajouter(b);
     return b.ok();
 }
 

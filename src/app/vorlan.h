@@ -106,6 +106,9 @@ public:
     void verifier_echeance_ouverture();
     // The preview's orders put into "Ordres du tour…", nothing sent.
     void charger_apercu();
+    // The mail read and the late policy applied, as --relever
+    // --confirmer-retard does, its outcome shown.
+    void appliquer_regle_retards();
     bool montre_le_passe() const { return partie_.montre_le_passe(); }
 
     // The state, for tests and scripts.

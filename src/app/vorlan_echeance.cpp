@@ -85,14 +85,8 @@ void Vorlan::ouvrir_echeance()
             return resultat::succes();
         };
         a.appliquer = [this] {
-            if (refuser_ecriture(QStringLiteral("le relevé du courrier")))
-                return;
-            options_releve o;
-            attente(QStringLiteral("Relevé du courrier et règle des retards…"));
-            const bilan b = relever_avec_echeance(partie_, lire_preferences(reglages), o, true);
-            fin_attente();
-            montrer_bilan(b);
-            actualiser_coin();
+            if (!refuser_ecriture(QStringLiteral("le relevé du courrier")))
+                appliquer_regle_retards();
         };
         a.apercu = [this] { charger_apercu(); };
         fenetre_echeance_ = new fenetre_echeance(std::move(a), this);
@@ -103,6 +97,16 @@ void Vorlan::ouvrir_echeance()
     fenetre_echeance_->show();
     fenetre_echeance_->raise();
     fenetre_echeance_->activateWindow();
+}
+
+void Vorlan::appliquer_regle_retards()
+{
+    options_releve o;
+    attente(QStringLiteral("Relevé du courrier et règle des retards…"));
+    const bilan b = relever_avec_echeance(partie_, lire_preferences(reglages), o, true);
+    fin_attente();
+    montrer_bilan(b);
+    actualiser_coin();
 }
 
 void Vorlan::charger_apercu()
@@ -147,12 +151,7 @@ void Vorlan::verifier_echeance_ouverture()
                                 .arg(s.tour));
             return;
         }
-        options_releve o;
-        attente(QStringLiteral("Relevé du courrier et règle des retards…"));
-        const bilan b = relever_avec_echeance(partie_, lire_preferences(reglages), o, true);
-        fin_attente();
-        montrer_bilan(b);
-        actualiser_coin();
+        appliquer_regle_retards();
         if (!lire_situation_echeance(partie_.le_jeu().dossier).apercu)
             return;
     } else if (!s.apercu) {

@@ -34,6 +34,22 @@ struct [[nodiscard]] bilan {
         return *this;
     }
     QString message_echecs() const { return echecs.join(QLatin1Char('\n')); }
+    // What a later job of the same run did, added to this one's: its files,
+    // players, warnings, failures, lines and output; its caption when it has
+    // one; its end when this one had none worse.
+    void ajouter(const bilan& b)
+    {
+        ecrits << b.ecrits;
+        envoyes << b.envoyes;
+        avertissements << b.avertissements;
+        echecs << b.echecs;
+        details << b.details;
+        sortie += b.sortie;
+        if (!b.legende.isEmpty())
+            legende = b.legende;
+        if (statut == fin::reussi)
+            statut = b.statut;
+    }
 };
 
 } // namespace vorlan

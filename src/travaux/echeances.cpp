@@ -486,16 +486,7 @@ bilan relever_avec_echeance(partie& p, const preferences_courrier& prefs, option
     // deadline was watched.
     if (const resultat r = noter_releve(jeu, maintenant); !r)
         b.avertissements << r.message;
-    const bilan e = appliquer_echeance(p, prefs, confirmer, precedent, maintenant);
-    b.ecrits << e.ecrits;
-    b.envoyes << e.envoyes;
-    b.avertissements << e.avertissements;
-    b.echecs << e.echecs;
-    b.sortie += e.sortie;
-    if (!e.legende.isEmpty())
-        b.legende = e.legende;
-    if (b.statut == bilan::fin::reussi)
-        b.statut = e.statut;
+    b.ajouter(appliquer_echeance(p, prefs, confirmer, precedent, maintenant));
     return b;
 }
 
