@@ -335,3 +335,37 @@ TEST(sauver_visibles, writes_at_128_vehicles_the_files_of_couleur_fond)
 }
 
 } // namespace
+
+// Vehicles in a column but for the last bits of their x: a sight line
+// from one to another is all but vertical, and the walk's rounding of
+// m x + k throws its first sample into the target above, which the plain
+// walk then sees. The free distances, each way, see exactly that too.
+TEST(rayons_libres, an_all_but_vertical_line_sees_what_the_plain_walk_sees)
+{
+    jeu j;
+    j.largeur_plateau = 48;
+    j.hauteur_plateau = 32;
+    j.origine_x = 3.75;
+    j.origine_y = -2.25;
+    const QRgb fond = qRgb(58, 74, 90);
+    const repere e{12015 * 1.6, 8010 * 1.6, 48, 32};
+    voitures v;
+    const double x = 61.952391851682307;
+    v.Add({.Posx = x, .Posy = 2.2922713054093222, .Angle = 2.0642479604090512e-127, .w = 7.25, .h = 3, .Notes = "A",
+           .fichier = "a.bmp"});
+    v.Add({.Posx = x, .Posy = 3.8108491645685518, .Angle = 2.3561944901923448, .w = 7.125, .h = 1, .Notes = "B",
+           .fichier = "b.bmp"});
+    const couleurs_plateau t(j, e, fond);
+    const echantillonneur plain = [&](double px, double py) { return couleur_fond(j, e, fond, px, py); };
+    for (noyau_visees noyau : {noyau_visees::base, noyau_visees::avx2}) {
+        if (!noyau_possible(noyau))
+            continue;
+        for (auto [a, b] : {std::pair{1, 2}, std::pair{2, 1}}) {
+            double u, w;
+            centre_vue(v.Item(a), e, u, w);
+            const rayons_libres libres(t, u, w);
+            EXPECT_EQ(voit(v.Item(a), cible_vue(v.Item(b)), e, t, &libres, noyau), voit(v.Item(a), v.Item(b), e, plain))
+                << nom_noyau(noyau) << ": " << a << " towards " << b;
+        }
+    }
+}
