@@ -273,9 +273,9 @@ bool ligne_de_vue(const point_pouces& P, const point_pouces& S, const silhouette
     const double pas_pixels = std::max(ex * sx, ey * sy) / twips_par_pixel * (1 + marge) + marge;
     const double pas_pouces = std::sqrt(ex * ex + ey * ey) * (1 + marge) + marge;
     const double rayon = std::sqrt(c.h2);
-    // A line all but vertical (a slope of 10^8 or more) takes its samples'
-    // y from m x + k, whose rounding moves them further off the line than
-    // the margins below allow: such a line is walked sample by sample, every
+    // A line all but vertical (a slope of a million or more on a board of
+    // tens of inches) takes its samples' y from m x + k, whose rounding moves
+    // them further off the line than the margins below allow: such a line is walked sample by sample, every
     // sample read, so that it sees exactly what the plain walk sees.
     const bool sauts =
         d.verticale || (std::fabs(d.m) * (std::fabs(P.x) + std::fabs(S.x) + 1) + std::fabs(d.k)) * 4.5e-16 < marge / 8;
