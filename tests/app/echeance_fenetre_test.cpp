@@ -1,7 +1,6 @@
 // "Échéance du tour…" and the deadline's questions at a game's opening,
 // driven through the window's menu item, its buttons and its question hook.
 #include "courrier/echeance.h"
-#include "courrier/preferences.h"
 #include "dialogs/fenetre_echeance.h"
 #include "dialogs/fenetre_ordres.h"
 #include "fixture.h"
@@ -34,15 +33,7 @@ struct table_echeance {
 
     explicit table_echeance(const std::function<void(table_echeance&)>& avant = {}, bool attendu = false)
     {
-        jeu.write("joueurs.txt", "Noire;Nadia;nadia@exemple.fr\r\nBlanche;Bruno;bruno@exemple.fr\r\n");
-        jeu.write("envoi.sh", "cat >> \"$1\"; echo >> \"$1\"\n");
-        for (const char* s : {"boite/new", "boite/cur", "boite/tmp"})
-            QDir().mkpath(jeu.path(s));
-        preferences_courrier p;
-        p.arbitre = {QStringLiteral("L'Arbitre"), QStringLiteral("arbitre@exemple.fr")};
-        p.commande = QStringLiteral("/bin/sh \"%1\" \"%2\"").arg(jeu.path("envoi.sh"), jeu.path("envoyes"));
-        p.boite = jeu.path("boite");
-        ecrire_preferences(p, jeu.path("reglages.ini"));
+        jeu.mettre_courrier("Noire;Nadia;nadia@exemple.fr\r\nBlanche;Bruno;bruno@exemple.fr\r\n", "envoyes", true);
         if (avant)
             avant(*this);
         // Started as jeu_test starts a window, the hooks set first: the

@@ -1,6 +1,5 @@
 // "Finir le tour": the mail prepared, what will go shown, sent, then the
 // next turn; each step stops on a No.
-#include "courrier/preferences.h"
 #include "fixture.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +23,7 @@ struct soiree {
 
     soiree()
     {
-        jeu.write("joueurs.txt", "Noire;Nadia;nadia@exemple.fr\r\n");
-        jeu.write("envoi.sh", "cat >> \"$1\"; echo >> \"$1\"\n");
-        preferences_courrier p;
-        p.arbitre = {QStringLiteral("L'Arbitre"), QStringLiteral("arbitre@exemple.fr")};
-        p.commande = QStringLiteral("/bin/sh \"%1\" \"%2\"").arg(jeu.path("envoi.sh"), jeu.path("recus"));
-        ecrire_preferences(p, jeu.path("reglages.ini"));
+        jeu.mettre_courrier("Noire;Nadia;nadia@exemple.fr\r\n", "recus");
         w = jeu.start();
         w->reglages = jeu.path("reglages.ini");
         w->signaler = [this](const QString& m) { messages << m; };

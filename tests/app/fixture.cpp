@@ -1,8 +1,11 @@
 #include "fixture.h"
 
+#include "courrier/preferences.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -52,6 +55,21 @@ void jeu_test::write(const QString& name, const QByteArray& bytes) const
     QFile f(dir_.filePath(name));
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write(bytes);
+}
+
+void jeu_test::mettre_courrier(const QByteArray& joueurs, const QString& recus, bool boite) const
+{
+    write("joueurs.txt", joueurs);
+    write("envoi.sh", "cat >> \"$1\"; echo >> \"$1\"\n");
+    preferences_courrier p;
+    p.arbitre = {QStringLiteral("L'Arbitre"), QStringLiteral("arbitre@exemple.fr")};
+    p.commande = QStringLiteral("/bin/sh \"%1\" \"%2\"").arg(path("envoi.sh"), path(recus));
+    if (boite) {
+        for (const char* d : {"boite/new", "boite/cur", "boite/tmp"})
+            QDir().mkpath(path(QString::fromLatin1(d)));
+        p.boite = path("boite");
+    }
+    ecrire_preferences(p, path("reglages.ini"));
 }
 
 QByteArray jeu_test::read(const QString& name) const

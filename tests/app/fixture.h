@@ -20,6 +20,11 @@ public:
     QString path(const QString& name) const { return dir_.filePath(name); }
     void write(const QString& name, const QByteArray& bytes) const;
     QByteArray read(const QString& name) const;
+    // The game's players (`joueurs`, as joueurs.txt holds them), a sending
+    // command that appends every message to the file `recus`, and the
+    // referee's settings in reglages.ini; with `boite`, an empty Maildir
+    // "boite" those settings name.
+    void mettre_courrier(const QByteArray& joueurs, const QString& recus, bool boite = false) const;
 
     // A started, shown main window on this game.
     std::unique_ptr<Vorlan> start(const QString& ligne = QStringLiteral("cars.txt decors.txt")) const;

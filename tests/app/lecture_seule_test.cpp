@@ -1,6 +1,5 @@
 // A second window on a game another window holds shows it and writes
 // nothing into its folder: each job that would is refused with the reason.
-#include "courrier/preferences.h"
 #include "dialogs/fenetre_echeance.h"
 #include "fixture.h"
 
@@ -36,12 +35,7 @@ QStringList contenu(const QString& dossier)
 TEST(lecture_seule, the_second_window_writes_nothing_into_the_game_folder)
 {
     jeu_test jeu;
-    jeu.write("joueurs.txt", "Noire;Nadia;nadia@exemple.fr\r\n");
-    jeu.write("envoi.sh", "cat >> \"$1\"; echo >> \"$1\"\n");
-    preferences_courrier p;
-    p.arbitre = {QStringLiteral("L'Arbitre"), QStringLiteral("arbitre@exemple.fr")};
-    p.commande = QStringLiteral("/bin/sh \"%1\" \"%2\"").arg(jeu.path("envoi.sh"), jeu.path("recus"));
-    ecrire_preferences(p, jeu.path("reglages.ini"));
+    jeu.mettre_courrier("Noire;Nadia;nadia@exemple.fr\r\n", "recus");
 
     std::unique_ptr<Vorlan> premiere = jeu.start();
     ASSERT_TRUE(premiere);

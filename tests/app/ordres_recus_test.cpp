@@ -1,7 +1,6 @@
 // The "Ordres reçus" window over a game whose players answered by mail:
 // driven through its menu item and its buttons.
 #include "courrier/code_sujet.h"
-#include "courrier/preferences.h"
 #include "dialogs/fenetre_ordres.h"
 #include "dialogs/fenetre_journal.h"
 #include "dialogs/fenetre_ordres_recus.h"
@@ -38,16 +37,9 @@ struct table_recus {
 
     table_recus()
     {
-        jeu.write("joueurs.txt", "Blanche;Bruno;bruno@exemple.fr\r\nNoire;Nadia;nadia@exemple.fr\r\n"
-                                 "Grise;Gaston;gaston@exemple.fr\r\n");
-        jeu.write("envoi.sh", "cat >> \"$1\"; echo >> \"$1\"\n");
-        for (const char* s : {"boite/new", "boite/cur", "boite/tmp"})
-            QDir().mkpath(jeu.path(s));
-        preferences_courrier p;
-        p.arbitre = {QStringLiteral("L'Arbitre"), QStringLiteral("arbitre@exemple.fr")};
-        p.commande = QStringLiteral("/bin/sh \"%1\" \"%2\"").arg(jeu.path("envoi.sh"), jeu.path("envoyes"));
-        p.boite = jeu.path("boite");
-        ecrire_preferences(p, jeu.path("reglages.ini"));
+        jeu.mettre_courrier("Blanche;Bruno;bruno@exemple.fr\r\nNoire;Nadia;nadia@exemple.fr\r\n"
+                            "Grise;Gaston;gaston@exemple.fr\r\n",
+                            "envoyes", true);
         w = jeu.start();
         w->reglages = jeu.path("reglages.ini");
         w->signaler = [this](const QString& m) { messages << m; };
