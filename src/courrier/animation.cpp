@@ -95,10 +95,7 @@ const QImage& composer_image(const tour_vu& t, const vue_pilote& vp, size_t n, c
     // the rest.
     {
         picture_box v;
-        v.set_size(static_cast<float>(t.e.W), static_cast<float>(t.e.H));
-        v.set_background(0xffffffffu);
-        v.set_memoire(true);
-        v.cls();
+        v.blanche_en_memoire(static_cast<float>(t.e.W), static_cast<float>(t.e.H));
         v.paint_and(plan, 0, 0);
         for (int g : dessines)
             v.paint_and(it.rendus[size_t(g)].image, it.rendus[size_t(g)].left, it.rendus[size_t(g)].top);

@@ -296,10 +296,7 @@ bool meme_pose(const zepion& a, const zepion& b)
 QImage base_de(const tour_vu& t, const decors& d)
 {
     picture_box surface;
-    surface.set_size(static_cast<float>(t.e.W), static_cast<float>(t.e.H));
-    surface.set_background(0xffffffffu);
-    surface.set_memoire(true);
-    surface.cls();
+    surface.blanche_en_memoire(static_cast<float>(t.e.W), static_cast<float>(t.e.H));
     surface.paint_and(t.nu, 0, 0);
     for (const zepion& z : d) {
         const image_piece b = rendre_image(t.pictures.value(QString::fromStdString(z.fichier())), z, t.e);

@@ -177,10 +177,7 @@ QImage composer(const scene& s, int obs, const std::vector<int>& vus, const opti
     }
 
     picture_box v;
-    v.set_size(static_cast<float>(s.e.W), static_cast<float>(s.e.H));
-    v.set_background(0xffffffffu);
-    v.set_memoire(true);
-    v.cls();
+    v.blanche_en_memoire(static_cast<float>(s.e.W), static_cast<float>(s.e.H));
     v.paint_and(ombre, 0, 0);
     for (int g : dessines) {
         const image_piece& b = s.voitures[size_t(g)];

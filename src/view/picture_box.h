@@ -57,6 +57,15 @@ public:
     // Clear: with the memory on, empties both layers (the surface shows its
     // background); with it off, wipes the transient layer only.
     void cls();
+    // A surface of `largeur` x `hauteur` twips, white, its memory on and
+    // cleared: the ground pictures are ANDed onto off the screen.
+    void blanche_en_memoire(float largeur, float hauteur)
+    {
+        set_size(largeur, hauteur);
+        set_background(0xffffffffu);
+        set_memoire(true);
+        cls();
+    }
 
     // Straight line between two points in twips. Copy mode paints `couleur`;
     // invert mode inverts the pixels under the line and ignores `couleur`.
