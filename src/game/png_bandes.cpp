@@ -1,5 +1,7 @@
 #include "game/png_bandes.h"
 
+#include "game/png_lignes.h"
+
 #include <QFile>
 
 #include <zlib.h>
@@ -19,11 +21,6 @@ constexpr int lignes_bande = 64;
 // Rows inflated ahead of the unfiltering, at most.
 constexpr size_t lignes_avance = 64;
 constexpr qint64 morceau = 1 << 20;
-
-quint32 grand_boutiste(const unsigned char* p)
-{
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3];
-}
 
 // The file's header as this reading takes it: 16 bits a channel, grey or
 // colour, with or without alpha, not interlaced.
@@ -222,41 +219,6 @@ private:
     std::thread fil_;
 };
 
-int paeth(int a, int b, int c)
-{
-    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-}
-
-// Row `l` (filter byte first) unfiltered into `d`, `avant` being the row
-// above unfiltered (zeros for the first); false for an unknown filter.
-bool defiltrer(const unsigned char* l, unsigned char* d, const unsigned char* avant, size_t n, size_t bpp)
-{
-    const unsigned char* s = l + 1;
-    switch (l[0]) {
-    case 0: std::memcpy(d, s, n); return true;
-    case 1:
-        for (size_t i = 0; i < n; ++i)
-            d[i] = static_cast<unsigned char>(s[i] + (i >= bpp ? d[i - bpp] : 0));
-        return true;
-    case 2:
-        for (size_t i = 0; i < n; ++i)
-            d[i] = static_cast<unsigned char>(s[i] + avant[i]);
-        return true;
-    case 3:
-        for (size_t i = 0; i < n; ++i)
-            d[i] = static_cast<unsigned char>(s[i] + ((i >= bpp ? d[i - bpp] : 0) + avant[i]) / 2);
-        return true;
-    case 4:
-        for (size_t i = 0; i < bpp && i < n; ++i)
-            d[i] = static_cast<unsigned char>(s[i] + avant[i]);
-        for (size_t i = bpp; i < n; ++i)
-            d[i] = static_cast<unsigned char>(s[i] + paeth(d[i - bpp], avant[i], avant[i - bpp]));
-        return true;
-    default: return false;
-    }
-}
-
 // One unfiltered row (big-endian samples) laid as the reader's image of
 // `format` lays it: 16-bit channels in the machine's order, grey spread to
 // the three colours, an opaque alpha where the file has none.
@@ -338,7 +300,7 @@ bool lire_png_16_par_bandes(const QString& fichier, QImage::Format format_lu, QI
         const int k = std::min(lignes_bande, e.hauteur - y0);
         for (int y = y0; y < y0 + k; ++y) {
             const unsigned char* l = r.prendre(y);
-            if (!l || !defiltrer(l, ligne.data(), avant.data(), n, bpp))
+            if (!l || !defiltrer(l[0], l + 1, ligne.data(), avant.data(), n, bpp))
                 return false;
             r.rendre(y);
             disposer(ligne.data(), reinterpret_cast<quint16*>(bande.data() + size_t(y - y0) * par_ligne_bande),

@@ -1,5 +1,7 @@
 #include "game/png_direct.h"
 
+#include "game/png_lignes.h"
+
 #include <libdeflate.h>
 
 #include <cstdint>
@@ -12,52 +14,9 @@ namespace vorlan {
 
 namespace {
 
-std::uint32_t grand_boutiste(const unsigned char* p)
-{
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-}
-
 bool type_est(const unsigned char* p, const char* type)
 {
     return std::memcmp(p, type, 4) == 0;
-}
-
-// One row's filter undone in place, `precedente` the row above already
-// undone (zeros above the first). Each byte depends on the one a pixel to
-// its left, so the loop goes byte by byte within a pixel's `N` channels.
-template <int N>
-bool defiltrer(unsigned char filtre, unsigned char* ligne, const unsigned char* precedente, std::size_t octets)
-{
-    switch (filtre) {
-    case 0:
-        return true;
-    case 1:
-        for (std::size_t x = N; x < octets; ++x)
-            ligne[x] = static_cast<unsigned char>(ligne[x] + ligne[x - N]);
-        return true;
-    case 2:
-        for (std::size_t x = 0; x < octets; ++x)
-            ligne[x] = static_cast<unsigned char>(ligne[x] + precedente[x]);
-        return true;
-    case 3:
-        for (std::size_t x = 0; x < N; ++x)
-            ligne[x] = static_cast<unsigned char>(ligne[x] + (precedente[x] >> 1));
-        for (std::size_t x = N; x < octets; ++x)
-            ligne[x] = static_cast<unsigned char>(ligne[x] + ((ligne[x - N] + precedente[x]) >> 1));
-        return true;
-    case 4:
-        for (std::size_t x = 0; x < N; ++x)
-            ligne[x] = static_cast<unsigned char>(ligne[x] + precedente[x]);
-        for (std::size_t x = N; x < octets; ++x) {
-            const int a = ligne[x - N], b = precedente[x], c = precedente[x - N];
-            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-            const int p = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-            ligne[x] = static_cast<unsigned char>(ligne[x] + p);
-        }
-        return true;
-    default:
-        return false;
-    }
 }
 
 template <int N>
@@ -68,7 +27,7 @@ bool decoder_lignes(unsigned char* brut, int largeur, int hauteur, QImage& image
     const unsigned char* precedente = zeros.data();
     for (int y = 0; y < hauteur; ++y) {
         unsigned char* ligne = brut + std::size_t(y) * (octets + 1);
-        if (!defiltrer<N>(ligne[0], ligne + 1, precedente, octets))
+        if (!defiltrer<N>(ligne[0], ligne + 1, ligne + 1, precedente, octets))
             return false;
         const unsigned char* s = ligne + 1;
         // RGB32 as Qt gives it: an opaque pixel, or an RGBA one's colour
