@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <tuple>
@@ -348,7 +349,13 @@ TEST(echeances, the_turn_mail_states_the_deadline_and_only_the_late_player_reads
         const QByteArray entetes = m.left(k);
         const qsizetype b0 = entetes.indexOf("boundary=\"") + 10;
         m = m.mid(k).replace(entetes.mid(b0, entetes.indexOf('"', b0) - b0), "LIMITE");
-        return std::tuple{lettre(x.t.d, 2, "noire"), lettre(x.t.d, 2, "blanche"), m};
+        // The two runs play their move at their own second: the letters'
+        // times of play named alike (base64 has no ':', so only the text's
+        // times are met).
+        static const QRegularExpression heure(QStringLiteral("\\b\\d\\d:\\d\\d:\\d\\d\\b"));
+        auto sans_heure = [](QString t) { return t.replace(heure, QStringLiteral("HH:MM:SS")); };
+        m = sans_heure(QString::fromLatin1(m)).toLatin1();
+        return std::tuple{sans_heure(lettre(x.t.d, 2, "noire")), sans_heure(lettre(x.t.d, 2, "blanche")), m};
     };
     const auto [noire, blanche, octets] = lettres(false);
     const auto [noire_r, blanche_r, octets_r] = lettres(true);
